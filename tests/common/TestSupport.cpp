@@ -1,0 +1,14 @@
+#include "tests/common/TestSupport.h"
+
+namespace testsupport {
+
+static QString envOr(const char *name, const char *fallback)
+{
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? QString::fromUtf8(fallback) : v;
+}
+
+QString sourceDir() { return envOr("PEL_SOURCE_DIR", PEL_TEST_SOURCE_DIR); }
+QString buildDir() { return envOr("PEL_BUILD_DIR", PEL_TEST_BUILD_DIR); }
+
+} // namespace testsupport
