@@ -1,6 +1,5 @@
 #include "shell/NumberWords.h"
 
-#include <QStringList>
 #include <cmath>
 
 namespace {
