@@ -211,7 +211,7 @@ bool Dataset::locate(const QStringList &fields, const QVariantList &values)
         for (size_t j = 0; j < idx.size() && match; ++j) {
             const QVariant &a = d->view[r]->values.value(idx[j]);
             const QVariant &b = values.value(int(j));
-            match = a.isNull() == b.isNull() && (a.isNull() || compareValues(a, b) == 0);
+            match = compareValues(a, b) == 0;
         }
         if (match) {
             d->moveCurrent(int(r));

@@ -362,7 +362,7 @@ struct Dataset::Impl {
         for (size_t i = 0; i < fields.size(); ++i) {
             const FieldDef &f = fields[i];
             // Unassigned NULLs are left out so column defaults and triggers apply.
-            if (f.column.isEmpty() || (r.values.value(int(i)).isNull() && !r.assigned[i]))
+            if (f.column.isEmpty() || (r.values.value(int(i)).isNull() && !(i < r.assigned.size() && r.assigned[i])))
                 continue;
             cols << f.column;
             vals << r.values.value(int(i));
@@ -382,7 +382,7 @@ struct Dataset::Impl {
                 continue;
             const QVariant &now = r.values.value(int(i));
             const QVariant &was = r.original.value(int(i));
-            if (now.isNull() == was.isNull() && (now.isNull() || compareValues(now, was) == 0))
+            if (compareValues(now, was) == 0)
                 continue;
             cols << f.column;
             vals << now;
@@ -458,7 +458,7 @@ struct Dataset::Impl {
         if (!master || !open)
             return;
         const QVariant v = masterValue();
-        if (!force && v.isNull() == linkValue.isNull() && (v.isNull() || compareValues(v, linkValue) == 0))
+        if (!force && compareValues(v, linkValue) == 0)
             return;
         if (state != DatasetState::Browse)
             self.cancel();
