@@ -352,3 +352,35 @@ TEST_F(MainWindowTest, WorkingDatePanelAndStatusBarWidths)
     for (int i = 2; i < 7; ++i)
         EXPECT_GE(main->panel(i)->width(), fm.horizontalAdvance(main->panel(i)->text())) << i;
 }
+
+TEST_F(MainWindowTest, TabClickBringsItsWindowForward)
+{
+    addChildFactory(QStringLiteral("H33C"), QStringLiteral("سند گردش"), 134, 2);
+    addChildFactory(QStringLiteral("H34C"), QStringLiteral("تراز نامه"), 1352, 5);
+    QWidget *first = main->openChild(QStringLiteral("H33C"));
+    QWidget *second = main->openChild(QStringLiteral("H34C"));
+    settle();
+    ASSERT_EQ(main->activeChild(), second);
+    ASSERT_EQ(main->Tab_MDI->count(), 2);
+    QTest::mouseClick(main->Tab_MDI, Qt::LeftButton, {}, main->Tab_MDI->tabRect(0).center());
+    settle();
+    EXPECT_EQ(main->activeChild(), first);
+    EXPECT_EQ(main->registeredChild(), first);
+    EXPECT_EQ(main->windowTabs().current(), 0);
+}
+
+TEST_F(MainWindowTest, StatusPanelSixOpensTheLoginWithTheMenuRemovedMeanwhile)
+{
+    int logins = 0;
+    bool menuShownDuringLogin = true;
+    shellHooks().showLogin = [&](QWidget *) {
+        ++logins;
+        menuShownDuringLogin = main->MainMenu1->isVisibleTo(main);
+    };
+    main->CurrentUser = 7;
+    QTest::mouseDClick(main->panel(6), Qt::LeftButton);
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(menuShownDuringLogin);
+    EXPECT_TRUE(main->MainMenu1->isVisibleTo(main));
+    EXPECT_EQ(main->CurrentUser, 0);
+}
