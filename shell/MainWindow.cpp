@@ -255,7 +255,8 @@ void Ts_Main::buildMenus()
         QAction *a = m_actions.value(name);
         if (!a) {
             a = new QAction(e.caption, this);
-            a->setObjectName(name);
+            // Items served by a click handler (M119Click...) carry the item's name.
+            a->setObjectName(name.endsWith(QLatin1String("Click")) ? item : name);
             m_actions.insert(name, a);
             connect(a, &QAction::triggered, this, [this, name, a] { runMenuEntry(name, a); });
         } else {

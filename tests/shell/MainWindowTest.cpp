@@ -92,7 +92,9 @@ TEST_F(MainWindowTest, OpensRightToLeftWithEveryMenuAndAction)
         }
         QAction *a = main->action(QLatin1String(e.action));
         ASSERT_NE(a, nullptr) << e.action;
-        EXPECT_EQ(a->objectName(), QLatin1String(e.action));
+        const QString expectedName = QLatin1String(e.action).endsWith(QLatin1String("Click"))
+                                         ? QLatin1String(e.item) : QLatin1String(e.action);
+        EXPECT_EQ(a->objectName(), expectedName);
         EXPECT_EQ(a->text(), e.caption) << e.item;
         EXPECT_EQ(main->action(QLatin1String(e.item)), a) << e.item;
         EXPECT_TRUE(main->menu(QLatin1String(e.menu))->actions().contains(a)) << e.item;
