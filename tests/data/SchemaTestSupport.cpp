@@ -149,13 +149,4 @@ QVariant money(const char *text)
     return text ? QVariant::fromValue(dec(text)) : QVariant();
 }
 
-std::string caseName(const char *description)
-{
-    std::string n = description;
-    for (char &ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-}
-
 } // namespace testsupport

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -67,13 +66,5 @@ private:
 fb::Decimal dec(const char *text);
 // The same as a bound value; null for nullptr.
 QVariant money(const char *text);
-
-// Test names for tables of cases: the case's `name` with '_' for anything
-// but letters and digits.
-std::string caseName(const char *description);
-struct CaseName {
-    template <typename Info>
-    std::string operator()(const Info &info) const { return caseName(info.param.name); }
-};
 
 } // namespace testsupport

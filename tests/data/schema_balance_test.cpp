@@ -23,7 +23,6 @@ struct BalanceCase {
     bool passes;
 };
 
-void PrintTo(const BalanceCase &c, std::ostream *os) { *os << c.name; }
 
 const BalanceCase kCases[] = {
     {"balanced draft", kDraft, {{"100.00", nullptr}, {nullptr, "100.00"}}, true},
@@ -39,36 +38,34 @@ const BalanceCase kCases[] = {
 
 } // namespace
 
-class VoucherBalance : public ::testing::TestWithParam<BalanceCase> {};
-
-TEST_P(VoucherBalance, IsTestedWhenTheTotalsAreSaved)
+TEST(VoucherBalance, IsTestedWhenTheTotalsAreSaved)
 {
-    const BalanceCase &bc = GetParam();
-    CompanyDb c;
-    c.addChart();
-    const int code = c.addVoucher(1403, 14030105, QVariant(), bc.attr);
-    int srt = 0;
-    for (const auto &[d, cr] : bc.rows)
-        c.addRow(code, ++srt, 1101, money(d), money(cr));
-    auto save = [&] { c.exec("UPDATE SANAD_M SET SUMBEDH = 1, SUMBEST = 1 WHERE CODE = ?", {code}); };
-    if (bc.passes) {
-        EXPECT_NO_THROW(save());
-    } else {
-        try {
-            save();
-            ADD_FAILURE() << "an unbalanced voucher was saved";
-        } catch (const fb::DbError &e) {
-            EXPECT_TRUE(isUnbalancedRefusal(e)) << e.text().toStdString();
-            EXPECT_EQ(e.exceptionMessage(), QStringLiteral("ISZERO"));
+    for (const BalanceCase &bc : kCases) {
+        SCOPED_TRACE(bc.name);
+        CompanyDb c;
+        c.addChart();
+        const int code = c.addVoucher(1403, 14030105, QVariant(), bc.attr);
+        int srt = 0;
+        for (const auto &[d, cr] : bc.rows)
+            c.addRow(code, ++srt, 1101, money(d), money(cr));
+        auto save = [&] { c.exec("UPDATE SANAD_M SET SUMBEDH = 1, SUMBEST = 1 WHERE CODE = ?", {code}); };
+        if (bc.passes) {
+            EXPECT_NO_THROW(save());
+        } else {
+            try {
+                save();
+                ADD_FAILURE() << "an unbalanced voucher was saved";
+            } catch (const fb::DbError &e) {
+                EXPECT_TRUE(isUnbalancedRefusal(e)) << e.text().toStdString();
+                EXPECT_EQ(e.exceptionMessage(), QStringLiteral("ISZERO"));
+            }
+            // Nothing of the refused update stays.
+            EXPECT_FALSE(c.value("SELECT SUMBEDH FROM SANAD_M WHERE CODE = ?", {code}).isValid());
         }
-        // Nothing of the refused update stays.
-        EXPECT_FALSE(c.value("SELECT SUMBEDH FROM SANAD_M WHERE CODE = ?", {code}).isValid());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Vouchers, VoucherBalance, ::testing::ValuesIn(kCases), CaseName());
-
-TEST(VoucherBalanceRules, ACreditTotalChangeAloneIsTestedToo)
+TEST(VoucherBalance, ACreditTotalChangeAloneIsTestedToo)
 {
     CompanyDb c;
     c.addChart();
@@ -80,7 +77,7 @@ TEST(VoucherBalanceRules, ACreditTotalChangeAloneIsTestedToo)
     EXPECT_THROW(c.exec("UPDATE SANAD_M SET SUMBEST = 60 WHERE CODE = ?", {code}), fb::DbError);
 }
 
-TEST(VoucherBalanceRules, AnUnbalancedTemporaryVoucherCannotLeaveTheTemporaryState)
+TEST(VoucherBalance, AnUnbalancedTemporaryVoucherCannotLeaveTheTemporaryState)
 {
     CompanyDb c;
     c.addChart();
@@ -97,7 +94,7 @@ TEST(VoucherBalanceRules, AnUnbalancedTemporaryVoucherCannotLeaveTheTemporarySta
     EXPECT_EQ(c.value("SELECT ATTR FROM SANAD_M WHERE CODE = ?", {code}).toString(), kDraft);
 }
 
-TEST(VoucherBalanceRules, ASavedDebitTotalRenumbersTheRows)
+TEST(VoucherBalance, ASavedDebitTotalRenumbersTheRows)
 {
     CompanyDb c;
     c.addChart();

@@ -142,7 +142,6 @@ struct Scenario {
     std::vector<int> expected1403; // voucher ids by serial
 };
 
-void PrintTo(const Scenario &s, std::ostream *os) { *os << s.name; }
 
 const Scenario kScenarios[] = {
     {"inserts in date order", {ins(1, 101), ins(2, 105), ins(3, 110)}, {1, 2, 3}},
@@ -165,27 +164,25 @@ const Scenario kScenarios[] = {
 
 } // namespace
 
-class SerialScenario : public ::testing::TestWithParam<Scenario> {};
-
-TEST_P(SerialScenario, FollowsTheRules)
+TEST(SerialNumbering, ScenariosFollowTheRules)
 {
-    const Scenario &s = GetParam();
-    CompanyDb c;
-    Runner db(c);
-    Model model;
-    for (const Op &op : s.ops) {
-        db.apply(op);
-        model.apply(op);
-    }
-    EXPECT_EQ(db.order(1403), s.expected1403);
-    EXPECT_EQ(model.order(1403), s.expected1403); // the reference agrees with the table
-    for (int year : {1402, 1403, 1404}) {
-        EXPECT_EQ(db.order(year), model.order(year)) << year;
-        EXPECT_EQ(c.serialProblem(year), QString()) << year;
+    for (const Scenario &s : kScenarios) {
+        SCOPED_TRACE(s.name);
+        CompanyDb c;
+        Runner db(c);
+        Model model;
+        for (const Op &op : s.ops) {
+            db.apply(op);
+            model.apply(op);
+        }
+        EXPECT_EQ(db.order(1403), s.expected1403);
+        EXPECT_EQ(model.order(1403), s.expected1403); // the reference agrees with the table
+        for (int year : {1402, 1403, 1404}) {
+            EXPECT_EQ(db.order(year), model.order(year)) << year;
+            EXPECT_EQ(c.serialProblem(year), QString()) << year;
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Vouchers, SerialScenario, ::testing::ValuesIn(kScenarios), CaseName());
 
 TEST(SerialNumbering, RandomInsertsDatesAndDeletesStayGapFreeInDateOrder)
 {

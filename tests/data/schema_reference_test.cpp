@@ -21,7 +21,6 @@ struct RefCase {
     std::vector<Insert> inserts;
 };
 
-void PrintTo(const RefCase &c, std::ostream *os) { *os << c.name; }
 
 const QVariant none;
 
@@ -39,24 +38,22 @@ const RefCase kCases[] = {
 
 } // namespace
 
-class ReferenceNumbers : public ::testing::TestWithParam<RefCase> {};
-
-TEST_P(ReferenceNumbers, FollowTheCompanySwitch)
+TEST(ReferenceNumbers, FollowTheCompanySwitch)
 {
-    const RefCase &rc = GetParam();
-    CompanyDb c;
-    c.exec("UPDATE COMPANY SET SATF = ?", {rc.byGroup ? "Y" : "N"});
-    int day = 0;
-    for (const Insert &in : rc.inserts) {
-        const int code = c.addVoucher(in.year, in.year * 10000 + 101 + day++, in.group);
-        EXPECT_EQ(c.value("SELECT SATF FROM SANAD_M WHERE CODE = ?", {code}).toDouble(), in.expected)
-            << "voucher " << day;
+    for (const RefCase &rc : kCases) {
+        SCOPED_TRACE(rc.name);
+        CompanyDb c;
+        c.exec("UPDATE COMPANY SET SATF = ?", {rc.byGroup ? "Y" : "N"});
+        int day = 0;
+        for (const Insert &in : rc.inserts) {
+            const int code = c.addVoucher(in.year, in.year * 10000 + 101 + day++, in.group);
+            EXPECT_EQ(c.value("SELECT SATF FROM SANAD_M WHERE CODE = ?", {code}).toDouble(), in.expected)
+                << "voucher " << day;
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Vouchers, ReferenceNumbers, ::testing::ValuesIn(kCases), CaseName());
-
-TEST(ReferenceNumbersRules, ServerValueReplacesTheClientsAndStaysOnUpdate)
+TEST(ReferenceNumbers, ServerValueReplacesTheClientsAndStaysOnUpdate)
 {
     CompanyDb c;
     c.exec("INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, ATTR, FTYPE, USRA, SHOM, SATF) "
@@ -73,7 +70,7 @@ TEST(ReferenceNumbersRules, ServerValueReplacesTheClientsAndStaysOnUpdate)
     EXPECT_EQ(c.value("SELECT SATF FROM SANAD_M WHERE CODE = 900").toInt(), 2);
 }
 
-TEST(ReferenceNumbersRules, AFullGroupBandContinuesAfterTheYearsHighest)
+TEST(ReferenceNumbers, AFullGroupBandContinuesAfterTheYearsHighest)
 {
     CompanyDb c;
     c.exec("UPDATE COMPANY SET SATF = 'Y'");
@@ -86,7 +83,7 @@ TEST(ReferenceNumbersRules, AFullGroupBandContinuesAfterTheYearsHighest)
     EXPECT_EQ(c.value("SELECT SATF FROM SANAD_M WHERE CODE = ?", {again}).toInt(), 400003);
 }
 
-TEST(ReferenceNumbersRules, AVoucherMovedToAnotherYearTakesThatYearsNumber)
+TEST(ReferenceNumbers, AVoucherMovedToAnotherYearTakesThatYearsNumber)
 {
     CompanyDb c;
     c.addVoucher(1404, 14040101);
