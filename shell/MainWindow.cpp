@@ -382,9 +382,11 @@ void Ts_Main::buildStatusBar()
         StatusBar1->addWidget(l);
         m_panels.append(l);
     }
-    // The working date and the version must not be cut whatever the font.
-    m_panels[2]->setFixedWidth(qMax(kPanelWidths[2], fm.horizontalAdvance(u"ویرایش "_s + VersionText()) + 12));
-    m_panels[3]->setFixedWidth(qMax(kPanelWidths[3], fm.horizontalAdvance(u" 0000/00/00"_s) + 12));
+    // The fixed texts (version, date, placeholders) must not be cut whatever the font.
+    const QString samples[7] = {QString(), QString(), u"ویرایش "_s + VersionText(), u" 0000/00/00"_s,
+                                u" نام كاربر"_s, u" سال مالي"_s, u" نام شركت"_s};
+    for (int i = 2; i < 7; ++i)
+        m_panels[i]->setFixedWidth(qMax(kPanelWidths[i], fm.horizontalAdvance(samples[i]) + 14));
     ProgressBar1 = new QProgressBar(m_panels[1]);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setTextVisible(false);
