@@ -16,6 +16,9 @@ struct SessionIdentity {
     // (The user code, working date and supervisor flag the login also sets are
     // s_Main->CurrentUser, WorkingDate and IsSupervisor.)
     int UserAccessLevel = 0;
+    // The user may change print layouts (view right of node 117); the print
+    // manager enables its layout pages and save button by it.
+    bool PrintLayoutAllowed = true;
 
     int year() const { bool ok = false; const int y = Label_Year.toInt(&ok); return ok ? y : 0; }
     int userCode() const { bool ok = false; const int c = Label_Code.toInt(&ok); return ok ? c : 0; }
