@@ -519,7 +519,8 @@ LoginController::Outcome LoginController::bitBtn1Click()
         m_b.afterLogin();
     AccessValues(159);
     SearchAllFields = CanInsert;
-    Session().PrintLayoutAllowed = AccessValues(117) || CanAccess;
+    AccessValues(117);
+    Session().PrintLayoutAllowed = CanAccess;
     IsSupervisor = Session().Label_User == SupervisorName();
     if (s_Main)
         s_Main->updateRecordActions();
