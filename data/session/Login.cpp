@@ -13,7 +13,7 @@
 #include "shell/PersianDate.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
-#include "shell/SessionIdentity.h"
+#include "data/SessionIdentity.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,15 +13,13 @@
 #include "shell/ProgramValues.h"
 #include "shell/RecordActions.h"
 #include "shell/Rights.h"
-#include "shell/SessionIdentity.h"
+#include "data/SessionIdentity.h"
 #include "shell/ShellHooks.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/CompanyFixture.h"
 #include "tests/data/FbTestSupport.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QLockFile>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,33 +45,6 @@ struct MemoryStore : SecretStore {
     void remove(const QString &k) override { values.remove(k); }
 };
 
-// An empty company database made from the schema script once and copied for
-// each test (making it takes several seconds). Shared by the test processes
-// through a file named by the script's contents.
-QString companyTemplate()
-{
-    const QString script = testsupport::sourceDir() + "/data/schema/company.sql";
-    QFile f(script);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex().left(12);
-    const QString path = QDir::tempPath() + "/pel-company-" + QString::fromLatin1(hash) + ".gdb";
-    QLockFile lock(path + ".lock");
-    lock.setStaleLockTime(120000);
-    lock.lock();
-    if (!QFile::exists(path)) {
-        const QString tmp = path + ".part" + QString::number(QCoreApplication::applicationPid());
-        {
-            fb::Attachment make;
-            make.create(tmp);
-            fb::runScriptFile(make, script);
-            make.detach();
-        }
-        QFile::rename(tmp, path);
-    }
-    return path;
-}
-
 class LoginTest : public ::testing::Test {
 protected:
     QTemporaryDir work;
@@ -90,7 +61,7 @@ protected:
         QDir().mkpath(dataDir);
         registryFile = work.filePath("Databases.xml");
         dbPath = dataDir + "/DEMO.gdb";
-        ASSERT_TRUE(QFile::copy(companyTemplate(), dbPath));
+        ASSERT_TRUE(QFile::copy(testsupport::pristineCompanyFile(), dbPath));
         QFile(dbPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         {
             fb::Attachment make;
