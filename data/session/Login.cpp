@@ -1,4 +1,5 @@
 #include "data/session/Login.h"
+#include "data/session/InstallSettings.h"
 #include "data/session/RememberedLogin.h"
 #include "data/session/UserPasswords.h"
 
@@ -19,12 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
-
-QString InitialSupervisorPassword()
-{
-    QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
-    return s.value(QStringLiteral("Login/SupervisorInitialPassword"), QString()).toString();
-}
 
 namespace {
 
@@ -240,7 +235,7 @@ void LoginController::ensureSupervisor()
         if (fb::queryValue(a, tr, QStringLiteral("select count(*) from USERS")).toInt() > 0)
             return;
         const QVariantList code = fb::executeProcedure(a, tr, QStringLiteral("USERS_CODE"));
-        const QString initial = InitialSupervisorPassword();
+        const QString initial = InstallSettings::SupervisorInitialPassword();
         fb::executeSql(a, tr,
                        QStringLiteral("insert into USERS (U_NAME, P_WORD, DEFA, U_CODE, ISMANAGER, SCUR) values (?, ?, '*', ?, 1, 0)"),
                        {SupervisorName(), initial.isEmpty() ? QVariant() : QVariant(UserPasswords::StorePasswordHash(initial)),
