@@ -120,5 +120,6 @@ int Startup::run(QApplication &app, const Options &options)
     main->showMaximized();
     const int rc = app.exec();
     delete main;
+    delete S_QUESTION;
     return rc;
 }

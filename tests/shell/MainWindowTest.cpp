@@ -92,7 +92,9 @@ TEST_F(MainWindowTest, OpensRightToLeftWithEveryMenuAndAction)
         }
         QAction *a = main->action(QLatin1String(e.action));
         ASSERT_NE(a, nullptr) << e.action;
-        EXPECT_EQ(a->objectName(), QLatin1String(e.action));
+        const QString expectedName = QLatin1String(e.action).endsWith(QLatin1String("Click"))
+                                         ? QLatin1String(e.item) : QLatin1String(e.action);
+        EXPECT_EQ(a->objectName(), expectedName);
         EXPECT_EQ(a->text(), e.caption) << e.item;
         EXPECT_EQ(main->action(QLatin1String(e.item)), a) << e.item;
         EXPECT_TRUE(main->menu(QLatin1String(e.menu))->actions().contains(a)) << e.item;
@@ -147,7 +149,7 @@ TEST_F(MainWindowTest, ChildWindowRegistersBecomesCurrentAndIsFreedWhenClosed)
     EXPECT_EQ(main->windowTabs().texts(), QStringList{QStringLiteral("حسابهاي تفصيلي")});
     EXPECT_EQ(main->Tab_MDI->tabText(0), QStringLiteral("حسابهاي تفصيلي"));
     EXPECT_EQ(main->navigatorSource(), child->data);
-    // No rights row: every right but access (Part of the permissive rule).
+    // No rights row: the permissive rule gives every right but access.
     EXPECT_TRUE(CanEdit);
 
     // The navigator works on the child's dataset and follows its position.
@@ -351,4 +353,36 @@ TEST_F(MainWindowTest, WorkingDatePanelAndStatusBarWidths)
     const QFontMetrics fm(main->panel(3)->font());
     for (int i = 2; i < 7; ++i)
         EXPECT_GE(main->panel(i)->width(), fm.horizontalAdvance(main->panel(i)->text())) << i;
+}
+
+TEST_F(MainWindowTest, TabClickBringsItsWindowForward)
+{
+    addChildFactory(QStringLiteral("H33C"), QStringLiteral("سند گردش"), 134, 2);
+    addChildFactory(QStringLiteral("H34C"), QStringLiteral("تراز نامه"), 1352, 5);
+    QWidget *first = main->openChild(QStringLiteral("H33C"));
+    QWidget *second = main->openChild(QStringLiteral("H34C"));
+    settle();
+    ASSERT_EQ(main->activeChild(), second);
+    ASSERT_EQ(main->Tab_MDI->count(), 2);
+    QTest::mouseClick(main->Tab_MDI, Qt::LeftButton, {}, main->Tab_MDI->tabRect(0).center());
+    settle();
+    EXPECT_EQ(main->activeChild(), first);
+    EXPECT_EQ(main->registeredChild(), first);
+    EXPECT_EQ(main->windowTabs().current(), 0);
+}
+
+TEST_F(MainWindowTest, StatusPanelSixOpensTheLoginWithTheMenuRemovedMeanwhile)
+{
+    int logins = 0;
+    bool menuShownDuringLogin = true;
+    shellHooks().showLogin = [&](QWidget *) {
+        ++logins;
+        menuShownDuringLogin = main->MainMenu1->isVisibleTo(main);
+    };
+    main->CurrentUser = 7;
+    QTest::mouseDClick(main->panel(6), Qt::LeftButton);
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(menuShownDuringLogin);
+    EXPECT_TRUE(main->MainMenu1->isVisibleTo(main));
+    EXPECT_EQ(main->CurrentUser, 0);
 }

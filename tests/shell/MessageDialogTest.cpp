@@ -2,6 +2,7 @@
 #include "shell/MessageDialog.h"
 #include "tests/shell/ShellFixtures.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,4 +162,18 @@ TEST(MessageDialog, AnswererAnswersWithoutShowing)
     EXPECT_EQ(rec.shown[0].kind, MsgConfirmAsk);
     EXPECT_EQ(rec.shown[0].text, QStringLiteral("ادامه ؟"));
     EXPECT_FALSE(S_QUESTION->isVisible());
+}
+
+TEST(MessageDialog, ShownAboveTheCallersDialogThenOwnedByNothing)
+{
+    QDialog caller;
+    QWidget *ownerWhileShown = nullptr;
+    whenShown([&](TS_QUESTION *d) {
+        ownerWhileShown = d->parentWidget();
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    EXPECT_EQ(Ts_Main::MsgeMC(QStringLiteral("پيام"), MsgCaution, QString(), &caller), MsgOk);
+    EXPECT_EQ(ownerWhileShown, &caller);
+    EXPECT_EQ(S_QUESTION->parentWidget(), nullptr);
+    EXPECT_TRUE(S_QUESTION->windowFlags() & Qt::WindowStaysOnTopHint);
 }

@@ -1,5 +1,6 @@
 #include "shell/AppPaths.h"
 #include "shell/DbService.h"
+#include "shell/KeyboardLayout.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgramValues.h"
@@ -209,4 +210,16 @@ TEST_F(StartupTest, ProgramFontDefaultsToAPersianFontAndIsWrittenBack)
     ProgramFont::load();
     EXPECT_EQ(ProgramFontName, QStringLiteral("Noto Naskh Arabic"));
     EXPECT_EQ(ProgramFontSize, 12);
+}
+
+TEST_F(StartupTest, KeyboardGroupsComeFromTheSettings)
+{
+    EXPECT_EQ(KeyboardLayout::configuredGroup(QStringLiteral("00000429")), -1);
+    QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("Keyboard/PersianGroup"), 1);
+    s.setValue(QStringLiteral("Keyboard/LatinGroup"), 0);
+    s.sync();
+    EXPECT_EQ(KeyboardLayout::configuredGroup(QStringLiteral("00000429")), 1);
+    EXPECT_EQ(KeyboardLayout::configuredGroup(QStringLiteral("00000409")), 0);
+    KeyboardLayout::activatePersian();   // no X display here: nothing happens
 }
