@@ -78,7 +78,7 @@ public:
     fb::Dataset person, address, Persontype;
     fb::Dataset User, UserDef, sal, comp, Arz, Arz_D, GSnd, AccLevel, AppVals;
     fb::Dataset Rpt, RptWords, Shrh, Tatil, LockTables, conds, FieldProperties, Centers;
-    TDataSource snd_ms, snd_ds;
+    TDataSource snd_ms, snd_ds, GsndS, comps;
 
     TStoredProc H1_P1; // P_SANAD_SHOM, in Upd_Transaction
     TStoredProc H1_P2; // P_MAX_SRT (NEWSHOM -> MAX_SRT, MAX_RADIF), in Upd_Transaction
