@@ -11,8 +11,12 @@
 // Rules hang on the tables' events (fb::Dataset::beforePost and the others):
 // a rule set takes a TDM and assigns or chains its handlers, for example
 //     AddHandler(dm.sanad_m.beforePost, [&](fb::Dataset &ds) { ... });
-// Post and delete errors of the tables listed in BindErrorHandlers() are
-// already bound to personPostError / sanad_dDeleteError.
+// A handler refuses with the silent abort (Abort() of shell/SilentAbort.h)
+// after its message. The post and delete errors of the tables are already
+// bound to personPostError / sanad_dDeleteError (the chart tables' post
+// errors too, until their own handlers replace them); the small tables'
+// beforeOpen, sanad_d's and v_sanad's afterOpen and sanad_m's afterRefresh
+// are taken by the module itself: chain onto those, do not replace them.
 #include "data/ScratchQuery.h"
 #include "data/WorkingDates.h"
 #include "data/fb/Attachment.h"

@@ -131,7 +131,9 @@ TEST(DataModuleOpen, MissingTablesAreCreatedFromTheTemplate)
 TEST(DataModuleOpen, SmallTablesCreateThemselves)
 {
     TempCompany company;
-    for (const QString &t : {u"TATIL"_s, u"LOCKTABLES"_s, u"RPTWORDS"_s, u"SHRHSETTINGS"_s, u"CENTERS"_s, u"ARZ_D"_s})
+    // LOCKTABLES cannot be dropped here: the voucher numbering of this schema
+    // uses it (a database without it is older than those triggers).
+    for (const QString &t : {u"TATIL"_s, u"RPTWORDS"_s, u"SHRHSETTINGS"_s, u"CENTERS"_s, u"ARZ_D"_s})
         company.execute(u"DROP TABLE "_s + t);
     auto dm = company.makeDataModule();
     EXPECT_TRUE(dm->act_db());
