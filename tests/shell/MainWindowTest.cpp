@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, ChildWindowRegistersBecomesCurrentAndIsFreedWhenClosed)
     EXPECT_EQ(main->windowTabs().texts(), QStringList{QStringLiteral("حسابهاي تفصيلي")});
     EXPECT_EQ(main->Tab_MDI->tabText(0), QStringLiteral("حسابهاي تفصيلي"));
     EXPECT_EQ(main->navigatorSource(), child->data);
-    // No rights row: every right but access (Part of the permissive rule).
+    // No rights row: the permissive rule gives every right but access.
     EXPECT_TRUE(CanEdit);
 
     // The navigator works on the child's dataset and follows its position.
