@@ -9,7 +9,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/Rights.h"
-#include "shell/SessionIdentity.h"
+#include "data/SessionIdentity.h"
 
 #include <QEvent>
 #include <QFormLayout>

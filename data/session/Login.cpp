@@ -1,4 +1,5 @@
 #include "data/session/Login.h"
+#include "data/session/InstallSettings.h"
 #include "data/session/RememberedLogin.h"
 #include "data/session/UserPasswords.h"
 
@@ -13,18 +14,12 @@
 #include "shell/PersianDate.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
-#include "shell/SessionIdentity.h"
+#include "data/SessionIdentity.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
-
-QString InitialSupervisorPassword()
-{
-    QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
-    return s.value(QStringLiteral("Login/SupervisorInitialPassword"), QString()).toString();
-}
 
 namespace {
 
@@ -240,7 +235,7 @@ void LoginController::ensureSupervisor()
         if (fb::queryValue(a, tr, QStringLiteral("select count(*) from USERS")).toInt() > 0)
             return;
         const QVariantList code = fb::executeProcedure(a, tr, QStringLiteral("USERS_CODE"));
-        const QString initial = InitialSupervisorPassword();
+        const QString initial = InstallSettings::SupervisorInitialPassword();
         fb::executeSql(a, tr,
                        QStringLiteral("insert into USERS (U_NAME, P_WORD, DEFA, U_CODE, ISMANAGER, SCUR) values (?, ?, '*', ?, 1, 0)"),
                        {SupervisorName(), initial.isEmpty() ? QVariant() : QVariant(UserPasswords::StorePasswordHash(initial)),
@@ -314,7 +309,7 @@ void LoginController::rememberLogin(int row)
         if (!secretStore().write(id, password)) {
             id.clear(); // no keyring here: the password is not remembered
             if (s_Main)
-                s_Main->HintMessage(QStringLiteral("رمز عبور حفظ نشد: كليد ساز امن (keyring) در اين رايانه در دسترس نيست"));
+                s_Main->HintMessage(QStringLiteral("رمز عبور حفظ نشد: محل امن نگهداري رمزها (keyring) در اين رايانه در دسترس نيست"));
         }
     }
     if (!old.keyringId.isEmpty() && old.keyringId != id)
@@ -519,7 +514,8 @@ LoginController::Outcome LoginController::bitBtn1Click()
         m_b.afterLogin();
     AccessValues(159);
     SearchAllFields = CanInsert;
-    Session().PrintLayoutAllowed = AccessValues(117) || CanAccess;
+    AccessValues(117);
+    Session().PrintLayoutAllowed = CanAccess;
     IsSupervisor = Session().Label_User == SupervisorName();
     if (s_Main)
         s_Main->updateRecordActions();

@@ -102,8 +102,3 @@ private:
     bool m_oldDatabase = false;
     QString m_offeredKeyringId;  // remembered entry of the user shown
 };
-
-// The supervisor's first password (when the login creates the supervisor in
-// an empty users table): an installation setting, empty by default (no
-// password, as the supervisor always started).
-QString InitialSupervisorPassword();

@@ -23,7 +23,8 @@ std::optional<int> mask(fb::Attachment &db, int userCode, int node)
 {
     return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) -> std::optional<int> {
         const auto rows = fb::queryRows(db, tr,
-            QStringLiteral("select SELECTEDINDEX from USERDEF where U_CODE = ? and IMAGEINDEX = ?"), {userCode, node});
+            QStringLiteral("select d.SELECTEDINDEX from USERDEF d join USERS u on u.U_CODE = d.U_CODE "
+                           "where d.U_CODE = ? and d.IMAGEINDEX = ?"), {userCode, node});
         if (rows.empty())
             return std::nullopt;
         return rows.front().value(0).isValid() ? rows.front().value(0).toInt() : 0;

@@ -14,7 +14,7 @@ namespace UserRights {
 
 // Every row of the user: node -> mask.
 QHash<int, int> read(fb::Attachment &db, int userCode);
-// The mask of one node; nullopt when the user has no row for it.
+// The mask of one node; nullopt when the user does not exist or has no row for it.
 std::optional<int> mask(fb::Attachment &db, int userCode, int node);
 
 // Loads the granted masks of the tree (0 where the user has no row).

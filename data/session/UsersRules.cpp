@@ -7,7 +7,7 @@
 #include "data/fb/Transaction.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
-#include "shell/SessionIdentity.h"
+#include "data/SessionIdentity.h"
 #include "shell/SilentAbort.h"
 
 namespace UsersRules {
