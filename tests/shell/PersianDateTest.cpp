@@ -1,5 +1,7 @@
 #include "shell/PersianDate.h"
 
+#include "tests/shell/QStringPrint.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 #include <ostream>
