@@ -1,67 +1,97 @@
 #include "shell/RecordActions.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/NavigableDataset.h"
+#include "shell/Rights.h"
+#include "shell/ShellHooks.h"
+#include "shell/SilentAbort.h"
 
-namespace RecordActions {
+using State = NavigableDataset::State;
 
-bool enabled(RecordAction action, const BoundDataset &ds, const RightsFlags &f)
+bool RecordActionEnabled(RecordAction action, const NavigableDataset *ds, const RightsFlags &r)
 {
-    if (!ds.bound || !ds.open)
+    if (!ds || !ds->isOpen())
         return false;
-    const bool browsing = ds.state == BoundDataset::State::Browse;
-    const bool editing = !browsing;
+    const bool browsing = ds->state() == State::Browse;
+    const bool editing = ds->state() == State::Edit || ds->state() == State::Insert;
     switch (action) {
     case RecordAction::First:
-    case RecordAction::Prior:
-        return browsing && !ds.atFirst;
+    case RecordAction::Prior: return browsing && !ds->atFirst();
     case RecordAction::Next:
-    case RecordAction::Last:
-        return browsing && !ds.atLast;
-    case RecordAction::Insert:
-        return f.CanInsert && browsing;
-    case RecordAction::Edit:
-        return f.CanEdit && browsing;
-    case RecordAction::Post:
-        return (f.CanInsert || f.CanEdit) && editing;
-    case RecordAction::Cancel:
-        return editing;
-    case RecordAction::Delete:
-        return f.CanDelete && browsing;
-    case RecordAction::Refresh:
-        return ds.isTable && browsing;
-    case RecordAction::Export:
-        return browsing;
+    case RecordAction::Last: return browsing && !ds->atLast();
+    case RecordAction::Insert: return r.CanInsert && browsing;
+    case RecordAction::Edit: return r.CanEdit && browsing;
+    case RecordAction::Post: return (r.CanInsert || r.CanEdit) && editing;
+    case RecordAction::Cancel: return editing;
+    case RecordAction::Delete: return r.CanDelete && browsing;
+    case RecordAction::Refresh: return ds->isDatabaseTable() && browsing;
     }
     return false;
 }
 
-QString refusal(RecordAction action, const BoundDataset &ds, const RightsFlags &f,
-                const QString &labelLock, const QString &labelYear)
+QString RecordActionRefusal(RecordAction action, const RightsFlags &r, bool yearLocked, const QString &year)
 {
     bool allowed = true;
     QString text;
     switch (action) {
     case RecordAction::Insert:
-        allowed = f.CanInsert;
+        allowed = r.CanInsert;
         text = QStringLiteral("مجوز ايجاد ركورد جديد توسط مدير سيستم داده نشده است");
         break;
     case RecordAction::Edit:
-        allowed = f.CanEdit;
+        allowed = r.CanEdit;
         text = QStringLiteral("مجوز ويرايش توسط مدير سيستم داده نشده است");
         break;
     case RecordAction::Delete:
-        allowed = f.CanDelete;
+        allowed = r.CanDelete;
         text = QStringLiteral("مجوز حذف توسط مدير سيستم داده نشده است");
         break;
-    default:
-        return QString();
+    default: return {};
     }
-    if (!allowed) {
-        if (labelLock == QLatin1String("Y"))
-            return QStringLiteral("سال ") + labelYear + QStringLiteral(" توسط مدير سيستم قفل شده است ");
-        return text;
-    }
-    if (action == RecordAction::Delete && ds.empty)
-        return QStringLiteral("اطلاعاتي براي حذف وجود ندارد");
-    return QString();
+    if (allowed)
+        return {};
+    if (yearLocked)
+        return QStringLiteral("سال ") + year + QStringLiteral(" توسط مدير سيستم قفل شده است ");
+    return text;
 }
 
-} // namespace RecordActions
+void RunRecordAction(RecordAction action, NavigableDataset *ds)
+{
+    const ShellHooks &h = shellHooks();
+    const QString refusal = RecordActionRefusal(action, CurrentRights(),
+                                                h.fiscalYearLocked && h.fiscalYearLocked(),
+                                                h.fiscalYear ? h.fiscalYear() : QString());
+    if (!refusal.isEmpty()) {
+        Ts_Main::MsgeC(refusal, MsgErrorIn, QString());
+        Abort();
+    }
+    if (!ds)
+        return;
+    switch (action) {
+    case RecordAction::First: ds->first(); break;
+    case RecordAction::Prior: ds->prior(); break;
+    case RecordAction::Next: ds->next(); break;
+    case RecordAction::Last: ds->last(); break;
+    case RecordAction::Insert: ds->append(); break;
+    case RecordAction::Edit: ds->edit(); break;
+    case RecordAction::Post: ds->post(); break;
+    case RecordAction::Cancel: ds->cancel(); break;
+    case RecordAction::Delete:
+        if (ds->isEmpty()) {
+            Ts_Main::MsgeC(QStringLiteral("اطلاعاتي براي حذف وجود ندارد"), MsgErrorIn, QString());
+            Abort();
+        }
+        ds->deleteRecord();
+        break;
+    case RecordAction::Refresh: ds->refresh(); break;
+    }
+}
+
+QString RecordActionName(RecordAction action)
+{
+    static const char *const names[] = {"DataSetFirst1", "DataSetPrior1", "DataSetNext1",
+                                        "DataSetLast1", "DataSetInsert1", "DataSetEdit1",
+                                        "DataSetPost1", "DataSetCancel1", "DataSetDelete1",
+                                        "DataSetRefresh1"};
+    return QString::fromLatin1(names[static_cast<int>(action)]);
+}

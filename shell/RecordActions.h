@@ -1,32 +1,24 @@
 #pragma once
-#include "shell/Rights.h"
 #include <QString>
 
-// The ten record actions of the main toolbar and the hidden Edit menu, and the
-// spreadsheet button: when they are enabled and when they refuse. They work on
-// the dataset that the active child window registered.
-enum class RecordAction { First, Prior, Next, Last, Insert, Edit, Post, Cancel, Delete, Refresh, Export };
+class NavigableDataset;
+struct RightsFlags;
 
-// What the rules need to know of the bound dataset.
-struct BoundDataset {
-    enum class State { Browse, Edit, Insert };
-    bool bound = false;   // a child window registered a dataset
-    bool open = false;
-    State state = State::Browse;
-    bool atFirst = false;
-    bool atLast = false;
-    bool isTable = true;  // a database table (not a query or an in-memory table)
-    bool empty = false;
-};
+// Enabled state of the record actions and the rules of their refusals; kept out
+// of the window so that tests call them directly.
+enum class RecordAction { First, Prior, Next, Last, Insert, Edit, Post, Cancel, Delete, Refresh };
 
-namespace RecordActions {
+// Whether an action is enabled for the bound dataset (nullptr = none bound).
+bool RecordActionEnabled(RecordAction action, const NavigableDataset *ds, const RightsFlags &rights);
 
-bool enabled(RecordAction action, const BoundDataset &ds, const RightsFlags &flags);
+// The refusal text of insert, edit or delete without the right; empty when allowed.
+// With a locked fiscal year: "سال " + year + " توسط مدير سيستم قفل شده است ".
+QString RecordActionRefusal(RecordAction action, const RightsFlags &rights, bool yearLocked,
+                            const QString &year);
 
-// The refusal shown before executing insert, edit or delete (kind 0, no title),
-// or an empty text when the action may go on. `labelLock`/`labelYear` are the
-// session's fiscal-year lock ("Y") and year.
-QString refusal(RecordAction action, const BoundDataset &ds, const RightsFlags &flags,
-                const QString &labelLock, const QString &labelYear);
+// Runs one record action on the dataset: refusals and "nothing to delete" are
+// shown through the message dialog (kind 0) and end in SilentAbort.
+void RunRecordAction(RecordAction action, NavigableDataset *ds);
 
-} // namespace RecordActions
+// Name of the action in the main window ("DataSetFirst1"...).
+QString RecordActionName(RecordAction action);

@@ -1,57 +1,40 @@
 #pragma once
-#include <QString>
+#include <optional>
 
-// Rights of the active window, recomputed whenever a child window becomes
-// active. A rights mask (USERDEF.SELECTEDINDEX) is a bit set:
-//   1 view, 2 create, 4 edit, 8 delete, 16 print, 32 manage.
-struct RightsFlags {
+// Rights flags of the active child window (access, edit, insert, delete, print,
+// manage) computed from the user's rights mask for the window's rights node.
+struct RightsFlags
+{
     bool CanAccess = false;
-    bool CanEdit = true;
-    bool CanInsert = true;
-    bool CanDelete = true;
-    bool CanPrint = true;
-    bool CanRight6 = true; // management right
+    bool CanEdit = false;
+    bool CanInsert = false;
+    bool CanDelete = false;
+    bool CanPrint = false;
+    bool CanRight6 = false;
     bool SearchAllFields = false;
     bool operator==(const RightsFlags &) const = default;
 };
 
-namespace Rights {
+// The program-wide flags the windows read.
+extern bool CanAccess, CanEdit, CanInsert, CanDelete, CanPrint, CanRight6, SearchAllFields;
 
-enum Bit : int { View = 1, Create = 2, Edit = 4, Delete = 8, Print = 16, Manage = 32 };
+RightsFlags CurrentRights();
+void SetCurrentRights(const RightsFlags &flags);
 
-// The fiscal-years node: a locked year never write-locks it.
-constexpr int FiscalYearsNode = 1133;
+// Bit n (1 = lowest) of a rights mask; a mask outside 0..256 has no bit set.
+bool MaskBit(int mask, int bit);
 
-// Bit n (1 = lowest) of a mask; a mask outside 0..256 has no bits.
-bool maskBit(int mask, int n);
+// Flags for a node from the user's mask (bits: 1 view, 2 create, 4 edit, 8 delete,
+// 16 print, 32 manage). A locked fiscal year takes insert, edit and delete away,
+// except on the fiscal-years node 1133. SearchAllFields is left as `previous` has it.
+RightsFlags RightsFromMask(int mask, bool yearLocked, int node, const RightsFlags &previous);
 
-// What AccessValues learnt from the database for one node.
-struct Lookup {
-    bool rowFound = false;   // the user exists and has a USERDEF row for the node
-    int mask = 0;            // SELECTEDINDEX of that row
-    bool yearLocked = false; // SAL_MALI.LOCKED of the session year is "Y"
-};
+// Computes the current flags for a rights node and returns CanAccess. The user's
+// mask comes from ShellHooks::rightsMask; with no user or no rights row for the
+// node, insert, edit, delete, print and manage become true, CanAccess keeps its
+// value and the result is false.
+bool AccessValues(int node);
 
-// Applies the rules to `flags` and returns the access right (false with no row:
-// then every right but access is granted and access keeps its value).
-bool apply(RightsFlags &flags, int node, const Lookup &lookup);
-
-} // namespace Rights
-
-// The process-wide flags of the active window.
-RightsFlags &CanValues();
-// Saved copy around modal administration dialogs.
+// The saved copy that wraps modal administration dialogs.
 void SaveCanValues();
 void LoadCanValues();
-
-// Keeps the flags of the active window around a modal dialog that computes
-// rights for its own node.
-class SavedCanValues {
-public:
-    SavedCanValues() : m_saved(CanValues()) {}
-    ~SavedCanValues() { CanValues() = m_saved; }
-    SavedCanValues(const SavedCanValues &) = delete;
-    SavedCanValues &operator=(const SavedCanValues &) = delete;
-private:
-    RightsFlags m_saved;
-};

@@ -96,12 +96,12 @@ RightsTree::RightsTree() : m_granted(nodes().size(), 0) {}
 
 bool RightsTree::itemEnabled(int index, int item) const
 {
-    return Rights::maskBit(nodes()[index].applicable, item + 1);
+    return MaskBit(nodes()[index].applicable, item + 1);
 }
 
 bool RightsTree::itemTicked(int index, int item) const
 {
-    return Rights::maskBit(m_granted[index], item + 1);
+    return MaskBit(m_granted[index], item + 1);
 }
 
 QString RightsTree::itemCaption(int nodeIndex, int item)
@@ -168,7 +168,7 @@ void RightsTree::grantAll(bool supervisor)
     for (int i = 0; i < n.size(); ++i) {
         m_granted[i] = n[i].applicable;
         if (n[i].code == UsersNodeCode && !supervisor)
-            m_granted[i] = n[i].applicable & ~int(Rights::Manage);
+            m_granted[i] = n[i].applicable & ~32;
     }
 }
 
@@ -180,16 +180,16 @@ void RightsTree::revokeAll()
 bool RightsTree::usersPermission() const
 {
     const int i = indexOfCode(UsersNodeCode);
-    return Rights::maskBit(m_granted[i], 6);
+    return MaskBit(m_granted[i], 6);
 }
 
 void RightsTree::setUsersPermission(bool on)
 {
     const int i = indexOfCode(UsersNodeCode);
     if (on)
-        m_granted[i] = Rights::View | Rights::Manage;
-    else if (nodes()[i].applicable & Rights::Manage)
-        m_granted[i] &= ~int(Rights::Manage);
+        m_granted[i] = 1 | 32;
+    else if (nodes()[i].applicable & 32)
+        m_granted[i] &= ~32;
 }
 
 bool RightsTree::isManager() const

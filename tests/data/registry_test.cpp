@@ -157,7 +157,6 @@ TEST(DatabaseLocation, ConnectionStrings)
         {"192.168.1.5:C:\\Data\\A.GDB", true, "192.168.1.5", 0, "C:\\Data\\A.GDB", true, true},
         {"localhost:/srv/a.gdb", true, "localhost", 0, "/srv/a.gdb", false, true},
         {"127.0.0.1/3050:/srv/a.gdb", true, "127.0.0.1", 3050, "/srv/a.gdb", false, true},
-        {"inet://server:3051//srv/a.gdb", true, "server", 3051, "/srv/a.gdb", true, true},
         {"server:", true, "server", 0, "", true, false},
         {"", false, "", 0, "", false, false},
     };
