@@ -1,7 +1,5 @@
 #include "data/voucher/SqlRowCheckLookup.h"
 
-#include "data/fb/Queries.h"
-#include "data/fb/Transaction.h"
 
 namespace voucher {
 
@@ -16,8 +14,7 @@ int intOf(const QVariant &v)
 
 int SqlRowCheckLookup::kollGsnd(int kcod)
 {
-    m_tr.ensureStarted();
-    return intOf(fb::queryValue(m_db, m_tr, QStringLiteral("SELECT GSND FROM KOLL WHERE KCOD = ?"), {kcod}));
+    return intOf(m_env.readValue(QStringLiteral("SELECT GSND FROM KOLL WHERE KCOD = ?"), {kcod}));
 }
 
 std::optional<AccountFlags> SqlRowCheckLookup::moin(int kcod, int mcod)
@@ -37,8 +34,7 @@ std::optional<AccountFlags> SqlRowCheckLookup::tfsl(int kcod, int mcod, qint64 t
 std::optional<AccountFlags> SqlRowCheckLookup::accountFlags(const QString &sql, const QVariantList &params,
                                                             bool subSubsidiary)
 {
-    m_tr.ensureStarted();
-    const auto rows = fb::queryRows(m_db, m_tr, sql, params);
+    const auto rows = m_env.readRows(sql, params);
     if (rows.empty())
         return std::nullopt;
     const QVariantList &r = rows.front();
@@ -55,9 +51,8 @@ std::optional<AccountFlags> SqlRowCheckLookup::accountFlags(const QString &sql, 
 
 std::optional<PersonInfo> SqlRowCheckLookup::person(qint64 code)
 {
-    m_tr.ensureStarted();
     const auto rows =
-        fb::queryRows(m_db, m_tr, QStringLiteral("SELECT GSND FROM PERSON WHERE CODE = ?"), {code});
+        m_env.readRows(QStringLiteral("SELECT GSND FROM PERSON WHERE CODE = ?"), {code});
     if (rows.empty())
         return std::nullopt;
     PersonInfo p;
@@ -69,8 +64,7 @@ bool SqlRowCheckLookup::personInKinds(qint64 code, const QString &link1)
 {
     // The stored list holds two-digit kind numbers joined by commas ("01,04,12");
     // a kind matches its two-digit or its plain form. The list is a bound text.
-    m_tr.ensureStarted();
-    return fb::queryValue(m_db, m_tr,
+    return m_env.readValue(
                           QStringLiteral("SELECT 1 FROM BLNK WHERE CODE = ? AND "
                                          "(POSITION(',' || PTYP || ',' IN ',' || REPLACE(CAST(? AS VARCHAR(255)), ' ', '') || ',') > 0 "
                                          "OR POSITION(',0' || PTYP || ',' IN ',' || REPLACE(CAST(? AS VARCHAR(255)), ' ', '') || ',') > 0) "
@@ -82,7 +76,6 @@ bool SqlRowCheckLookup::personInKinds(qint64 code, const QString &link1)
 bool SqlRowCheckLookup::trackingCodeUsed(int fyear, int kcod, int mcod, qint64 tcod, const QString &pcod,
                                          int ownShom)
 {
-    m_tr.ensureStarted();
     QString sql = QStringLiteral("SELECT FIRST 1 SD.SHOM FROM SANAD_D SD JOIN SANAD_M SM ON SD.SHOM = SM.CODE "
                                  "WHERE SM.FYEAR = ? AND SD.KCOD = ? AND SD.MCOD = ?");
     QVariantList params{fyear, kcod, mcod};
@@ -92,7 +85,7 @@ bool SqlRowCheckLookup::trackingCodeUsed(int fyear, int kcod, int mcod, qint64 t
     }
     sql += QStringLiteral(" AND SD.PCOD = ? AND SD.SHOM <> ?");
     params << pcod << ownShom;
-    return fb::queryValue(m_db, m_tr, sql, params).isValid();
+    return m_env.readValue(sql, params).isValid();
 }
 
 } // namespace voucher

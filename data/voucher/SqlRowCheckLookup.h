@@ -1,20 +1,15 @@
 #pragma once
+#include "data/voucher/VoucherEnvironment.h"
 #include "data/voucher/VoucherRowCheck.h"
-
-namespace fb {
-class Attachment;
-class Transaction;
-}
 
 namespace voucher {
 
-// The row check's chart look-ups on the company database. Runs in the given
-// transaction (the connection's default one: committed data of every
-// workstation). Every value is bound; the stored link list travels as a
+// The row check's chart look-ups on the company database: committed data of
+// every workstation. Every value is bound; the stored link list travels as a
 // parameter too.
 class SqlRowCheckLookup : public RowCheckLookup {
 public:
-    SqlRowCheckLookup(fb::Attachment &db, fb::Transaction &tr) : m_db(db), m_tr(tr) {}
+    explicit SqlRowCheckLookup(const VoucherEnvironment &env) : m_env(env) {}
 
     int kollGsnd(int kcod) override;
     std::optional<AccountFlags> moin(int kcod, int mcod) override;
@@ -26,8 +21,7 @@ public:
 private:
     std::optional<AccountFlags> accountFlags(const QString &sql, const QVariantList &params, bool subSubsidiary);
 
-    fb::Attachment &m_db;
-    fb::Transaction &m_tr;
+    const VoucherEnvironment &m_env;
 };
 
 } // namespace voucher

@@ -1,11 +1,12 @@
 #pragma once
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+
 #include <QString>
 #include <functional>
 
 namespace fb {
-class Attachment;
 class DbError;
-class Transaction;
 }
 
 namespace voucher {
@@ -16,8 +17,23 @@ namespace voucher {
 // means that the voucher window is not open.
 struct VoucherEnvironment {
     fb::Attachment *db = nullptr;
-    fb::Transaction *read = nullptr; // the connection's default transaction: committed data
     fb::Transaction *upd = nullptr;  // Upd_Transaction
+
+    // Reads of committed data, each in a short read-only transaction of its
+    // own (as the data module's scratch queries), so nothing stays open.
+    template <typename F>
+    auto read(F &&work) const
+    {
+        return fb::inTransaction(*db, fb::TransactionOptions::readOnlyCommitted(), std::forward<F>(work));
+    }
+    QVariant readValue(const QString &sql, const QVariantList &params = {}) const
+    {
+        return read([&](fb::Transaction &tr) { return fb::queryValue(*db, tr, sql, params); });
+    }
+    std::vector<QVariantList> readRows(const QString &sql, const QVariantList &params = {}) const
+    {
+        return read([&](fb::Transaction &tr) { return fb::queryRows(*db, tr, sql, params); });
+    }
 
     // A column of the COMPANY row as text (switches "Y"/"N").
     std::function<QString(const QString &column)> companyValue;

@@ -116,7 +116,6 @@ QString VoucherHeaderRules::stateFrom(fb::Transaction &tr, int date, int year)
 {
     // The first voucher on or after the date is the one with the smallest serial
     // there (serials run in date order); two index look-ups instead of a scan.
-    tr.ensureStarted();
     const QVariant first = fb::queryValue(*m_env.db, tr,
                                           QStringLiteral("SELECT MIN(DAT) FROM SANAD_M WHERE FYEAR = ? AND DAT >= ?"),
                                           {year, date});
@@ -158,22 +157,22 @@ void VoucherHeaderRules::beforePost()
 
     // 3. Voucher group.
     const int gsnd = int(m_header.asInt(QStringLiteral("GSND")));
-    m_env.read->ensureStarted();
     if (gsnd != 0
-        && !fb::queryValue(*m_env.db, *m_env.read, QStringLiteral("SELECT CODE FROM GSND WHERE CODE = ?"), {gsnd})
+        && !m_env.readValue(QStringLiteral("SELECT CODE FROM GSND WHERE CODE = ?"), {gsnd})
                 .isValid())
         refuse(QStringLiteral(" گروه سند صحيح نيست "), QStringLiteral("GSND"));
 
     // 4. Not inside the range of final (or, by the company switch, confirmed) vouchers.
     if (isNew || dateChanged) {
-        const QString refusal = rangeRefusal(stateFrom(*m_env.read, date, year));
+        const QString refusal =
+            rangeRefusal(m_env.read([&](fb::Transaction &tr) { return stateFrom(tr, date, year); }));
         if (!refusal.isEmpty())
             refuse(refusal, DAT);
     }
 
     // 5. Inside the fiscal year.
     const int sessionYear = m_env.fiscalYear();
-    const auto bounds = fb::queryRows(*m_env.db, *m_env.read,
+    const auto bounds = m_env.readRows(
                                       QStringLiteral("SELECT SDAT, EDAT FROM SAL_MALI WHERE SAL = ?"), {sessionYear});
     if (!bounds.empty() && (date < bounds.front().value(0).toInt() || date > bounds.front().value(1).toInt())) {
         m_env.message(QStringLiteral("تاريخ سند در محدودة تاريخهاي تعيين شده جهت آغاز و پايان سال مالي ")
@@ -222,7 +221,7 @@ void VoucherHeaderRules::beforePost()
     const bool datedEarlier = !isNew && dateChanged && storedDate.toInt() > date;
     if (isNew || datedEarlier) {
         const int later =
-            fb::queryValue(*m_env.db, *m_env.read,
+            m_env.readValue(
                            QStringLiteral("SELECT COUNT(*) FROM SANAD_M WHERE CODE <> ? AND DAT > ? AND FYEAR = ?"),
                            {m_header.asInt(CODE), date, year})
                 .toInt();

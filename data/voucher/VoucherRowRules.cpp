@@ -111,9 +111,9 @@ void VoucherRowRules::guardEdit()
 
 void VoucherRowRules::readMaxSrt(int &maxSrt, int &maxRadif)
 {
-    m_env.read->ensureStarted();
-    const QVariantList out = fb::executeProcedure(*m_env.db, *m_env.read, QStringLiteral("P_MAX_SRT"),
-                                                  {m_header.asInt(QStringLiteral("CODE"))});
+    const qint64 code = m_header.asInt(QStringLiteral("CODE"));
+    const QVariantList out = m_env.read(
+        [&](fb::Transaction &tr) { return fb::executeProcedure(*m_env.db, tr, QStringLiteral("P_MAX_SRT"), {code}); });
     maxSrt = out.value(0).isNull() ? 0 : out.value(0).toInt();
     maxRadif = out.value(1).isNull() ? 0 : int(wholePart(fb::toDecimal(out.value(1)).value_or(fb::Decimal())));
 }
@@ -181,15 +181,17 @@ void VoucherRowRules::setCurrencyAmount(Side side, Money amount)
     const int currency = int(m_rows.asInt(QStringLiteral("TYPZ")));
     if (currency == 0)
         return;
-    m_env.read->ensureStarted();
     const QVariant baseRate =
-        fb::queryValue(*m_env.db, *m_env.read, QStringLiteral("SELECT ZRIB FROM ARZ WHERE CODE = ?"), {currency});
+        m_env.readValue(QStringLiteral("SELECT ZRIB FROM ARZ WHERE CODE = ?"), {currency});
     if (!baseRate.isValid())
         return;
     fb::Decimal rate = fb::toDecimal(baseRate).value_or(fb::Decimal());
     const int date = int(m_header.asInt(QStringLiteral("DAT")));
     if (date > 0) {
-        const auto dated = currencyrates::rateInForce(*m_env.db, *m_env.read, currency, date, m_env.fiscalYear());
+        const int year = m_env.fiscalYear();
+        const auto dated = m_env.read([&](fb::Transaction &tr) {
+            return currencyrates::rateInForce(*m_env.db, tr, currency, date, year);
+        });
         if (dated && dated->value > 0)
             rate = *dated;
     }
@@ -203,8 +205,7 @@ QString VoucherRowRules::currencyText()
 {
     if (m_rows.isNull(QStringLiteral("TYPZ")))
         return {};
-    m_env.read->ensureStarted();
-    return fb::queryValue(*m_env.db, *m_env.read, QStringLiteral("SELECT NAME FROM ARZ WHERE CODE = ?"),
+    return m_env.readValue(QStringLiteral("SELECT NAME FROM ARZ WHERE CODE = ?"),
                           {m_rows.asInt(QStringLiteral("TYPZ"))})
         .toString();
 }
@@ -219,9 +220,8 @@ void VoucherRowRules::setCurrencyText(const QString &text)
     }
     bool ok = false;
     const int code = text.trimmed().toInt(&ok);
-    m_env.read->ensureStarted();
     if (!ok
-        || !fb::queryValue(*m_env.db, *m_env.read, QStringLiteral("SELECT CODE FROM ARZ WHERE CODE = ?"), {code}).isValid())
+        || !m_env.readValue(QStringLiteral("SELECT CODE FROM ARZ WHERE CODE = ?"), {code}).isValid())
         refuse(texts::badValue(), QString());
     m_rows.setValue(QStringLiteral("TYPZ"), code);
 }
@@ -229,34 +229,31 @@ void VoucherRowRules::setCurrencyText(const QString &text)
 VoucherRowRules::Names VoucherRowRules::names()
 {
     Names n;
-    fb::Attachment &db = *m_env.db;
-    fb::Transaction &tr = *m_env.read;
-    tr.ensureStarted();
     const qint64 kcod = m_rows.asInt(QStringLiteral("KCOD"));
     const qint64 mcod = m_rows.asInt(QStringLiteral("MCOD"));
     const qint64 tcod = m_rows.asInt(QStringLiteral("TCOD"));
     const qint64 bcod = m_rows.asInt(QStringLiteral("BCOD"));
     if (kcod != 0) {
-        const auto koll = fb::queryRows(db, tr, QStringLiteral("SELECT NAME, GCOD FROM KOLL WHERE KCOD = ?"), {kcod});
+        const auto koll = m_env.readRows(QStringLiteral("SELECT NAME, GCOD FROM KOLL WHERE KCOD = ?"), {kcod});
         if (!koll.empty()) {
             n.koll = koll.front().value(0).toString();
             const int gcod = koll.front().value(1).toInt();
             if (gcod != 0)
-                n.grup = fb::queryValue(db, tr, QStringLiteral("SELECT NAME FROM GRUP WHERE CODE = ?"), {gcod}).toString();
+                n.grup = m_env.readValue(QStringLiteral("SELECT NAME FROM GRUP WHERE CODE = ?"), {gcod}).toString();
         }
         if (mcod != 0) {
-            n.moin = fb::queryValue(db, tr, QStringLiteral("SELECT NAME FROM MOIN WHERE KCOD = ? AND MCOD = ?"),
+            n.moin = m_env.readValue(QStringLiteral("SELECT NAME FROM MOIN WHERE KCOD = ? AND MCOD = ?"),
                                     {kcod, mcod})
                          .toString();
             if (tcod != 0)
-                n.tfsl = fb::queryValue(db, tr,
+                n.tfsl = m_env.readValue(
                                         QStringLiteral("SELECT TNAME FROM TFSL WHERE KCOD = ? AND MCOD = ? AND TCOD = ?"),
                                         {kcod, mcod, tcod})
                              .toString();
         }
     }
     if (bcod != 0)
-        n.bcod = fb::queryValue(db, tr, QStringLiteral("SELECT NAME FROM PERSON WHERE CODE = ?"), {bcod}).toString();
+        n.bcod = m_env.readValue(QStringLiteral("SELECT NAME FROM PERSON WHERE CODE = ?"), {bcod}).toString();
     return n;
 }
 
@@ -273,8 +270,7 @@ QString VoucherRowRules::joinedAccountName()
 
 QString VoucherRowRules::userName(int code)
 {
-    m_env.read->ensureStarted();
-    return fb::queryValue(*m_env.db, *m_env.read, QStringLiteral("SELECT U_NAME FROM USERS WHERE U_CODE = ?"), {code})
+    return m_env.readValue(QStringLiteral("SELECT U_NAME FROM USERS WHERE U_CODE = ?"), {code})
         .toString()
         .trimmed();
 }
@@ -322,7 +318,7 @@ void VoucherRowRules::checkRow()
     settings.tcodLabel = tcodLabel();
     settings.bcodLabel = bcodLabel();
 
-    SqlRowCheckLookup lookup(*m_env.db, *m_env.read);
+    SqlRowCheckLookup lookup(m_env);
     const RowCheckResult result = checkVoucherRow(row, header, settings, lookup);
 
     // What the check cleared stays cleared, also when it then refuses.
