@@ -44,6 +44,9 @@ struct VoucherEnvironment {
     std::function<bool()> canManage;   // CanRight6
     std::function<bool()> bcodLevelActive;
     std::function<QString()> programFolder; // with a trailing separator
+    // The header data source's tag (snd_ms.Tag): 0 normally; -1 while the
+    // voucher window cancels without the question or inserts without defaults.
+    std::function<int()> headerTag;
 
     // The message dialog (Ts_Main.MsgeC) and the caption of a table component.
     std::function<int(const QString &text, int kind, const QString &title)> message;

@@ -1,12 +1,12 @@
 #include "data/voucher/VoucherHeaderRules.h"
 
+#include "data/DataModule.h"
 #include "data/fb/Dataset.h"
 #include "data/fb/DbError.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "data/session/Locks.h"
 #include "data/voucher/AmountField.h"
-#include "data/voucher/EventChain.h"
 #include "data/voucher/VoucherRowRules.h"
 #include "data/voucher/VoucherTexts.h"
 #include "shell/PersianDate.h"
@@ -37,14 +37,19 @@ VoucherHeaderRules::VoucherHeaderRules(fb::Dataset &header, fb::Dataset &rows, V
 
 void VoucherHeaderRules::bind()
 {
-    chain(m_header.beforeInsert, [this] { m_header.clearFilter(); });
-    chain(m_header.afterInsert, [this] { afterInsert(); });
-    chain(m_header.beforeEdit, [this] { beforeEdit(); });
-    chain(m_header.afterEdit, [this] { recoveryFile = recoveryFileName(int(m_header.asInt(CODE))); });
-    chain(m_header.beforePost, [this] { beforePost(); });
-    chain(m_header.beforeCancel, [this] { beforeCancel(); });
-    chain(m_header.afterCancel, [this] { afterCancel(); });
-    chain(m_header.beforeDelete, [this] { beforeDelete(); });
+    AddHandler(m_header.beforeInsert, [this](fb::Dataset &) { m_header.clearFilter(); });
+    AddHandler(m_header.afterInsert, [this](fb::Dataset &) { afterInsert(); });
+    AddHandler(m_header.beforeEdit, [this](fb::Dataset &) { beforeEdit(); });
+    AddHandler(m_header.afterEdit, [this](fb::Dataset &) { recoveryFile = recoveryFileName(int(m_header.asInt(CODE))); });
+    AddHandler(m_header.beforePost, [this](fb::Dataset &) { beforePost(); });
+    AddHandler(m_header.beforeCancel, [this](fb::Dataset &) { beforeCancel(); });
+    AddHandler(m_header.afterCancel, [this](fb::Dataset &) { afterCancel(); });
+    AddHandler(m_header.beforeDelete, [this](fb::Dataset &) { beforeDelete(); });
+}
+
+int VoucherHeaderRules::headerTag() const
+{
+    return m_env.headerTag ? m_env.headerTag() : 0;
 }
 
 QString VoucherHeaderRules::title() const
@@ -77,7 +82,7 @@ bool VoucherHeaderRules::isNewVoucher() const
 
 void VoucherHeaderRules::afterInsert()
 {
-    if (tag == 0) {
+    if (headerTag() == 0) {
         int date = m_env.workingDate();
         if (m_env.yes(QStringLiteral("JULIANDATE"))) {
             const QDate today = QDate::currentDate();
@@ -405,7 +410,7 @@ void VoucherHeaderRules::beforeCancel()
 {
     if (m_cancelling)
         return;
-    if (tag != -1 && m_env.message(QStringLiteral("صرف نظر از تغييرات اعمال شده ؟"), 2, title()) == 2)
+    if (headerTag() != -1 && m_env.message(QStringLiteral("صرف نظر از تغييرات اعمال شده ؟"), 2, title()) == 2)
         throw fb::Abort();
     m_cancelCode = int(m_header.asInt(CODE));
     m_cancelling = true;

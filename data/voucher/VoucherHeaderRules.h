@@ -33,9 +33,6 @@ public:
 
     void bind();
 
-    // The header data source's tag (snd_ms.Tag): 0 normally; -1 while the
-    // voucher window cancels without the question or inserts without defaults.
-    int tag = 0;
     // VoucherRecoveryFile: the current voucher's recovery file, deleted after a successful save.
     QString recoveryFile;
 
@@ -53,6 +50,7 @@ private:
 
     [[noreturn]] void refuse(const QString &message, const QString &focusField = {});
     QString title() const;
+    int headerTag() const;
     // State of the first voucher of the year dated on or after `date` ("تنظيم" when none).
     QString stateFrom(fb::Transaction &tr, int date, int year);
     // The date-range refusal of confirmed and final vouchers, or empty.

@@ -1,11 +1,11 @@
 #include "data/voucher/VoucherRowRules.h"
 
 #include "data/CurrencyRates.h"
+#include "data/DataModule.h"
 #include "data/fb/Dataset.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "data/voucher/AmountField.h"
-#include "data/voucher/EventChain.h"
 #include "data/voucher/SqlRowCheckLookup.h"
 #include "data/voucher/VoucherRowCheck.h"
 #include "data/voucher/VoucherTexts.h"
@@ -67,16 +67,16 @@ VoucherRowRules::VoucherRowRules(fb::Dataset &header, fb::Dataset &rows, Voucher
 
 void VoucherRowRules::bind()
 {
-    chain(m_rows.beforeInsert, [this] { guardEdit(); });
-    chain(m_rows.beforeEdit, [this] { guardEdit(); });
-    chain(m_rows.afterInsert, [this] { newRow(); });
-    chain(m_rows.beforePost, [this] { checkRow(); });
-    chain(m_rows.beforeDelete, [this] { beforeDelete(); });
-    chain(m_rows.afterDelete, [this] { afterDelete(); });
-    chain(m_rows.beforeCancel, [this] { beforeCancel(); });
-    chain(m_rows.afterCancel, [this] { afterCancel(); });
+    AddHandler(m_rows.beforeInsert, [this](fb::Dataset &) { guardEdit(); });
+    AddHandler(m_rows.beforeEdit, [this](fb::Dataset &) { guardEdit(); });
+    AddHandler(m_rows.afterInsert, [this](fb::Dataset &) { newRow(); });
+    AddHandler(m_rows.beforePost, [this](fb::Dataset &) { checkRow(); });
+    AddHandler(m_rows.beforeDelete, [this](fb::Dataset &) { beforeDelete(); });
+    AddHandler(m_rows.afterDelete, [this](fb::Dataset &) { afterDelete(); });
+    AddHandler(m_rows.beforeCancel, [this](fb::Dataset &) { beforeCancel(); });
+    AddHandler(m_rows.afterCancel, [this](fb::Dataset &) { afterCancel(); });
     // Another voucher: row numbers and keys are asked of the database again.
-    chain(m_header.afterScroll, [this] {
+    AddHandler(m_header.afterScroll, [this](fb::Dataset &) {
         m_lastRowRadf = 0;
         m_lastRowSrt = 0;
     });
