@@ -11,6 +11,7 @@
 #include "tests/data/VoucherBench.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 using namespace testsupport;
@@ -40,6 +41,34 @@ QList<int> serialsByDate(VoucherBench &b)
             out << r.value(0).toInt();
     });
     return out;
+}
+
+// Another workstation holding the year's lock row in its open update transaction.
+struct OtherWorkstation {
+    explicit OtherWorkstation(VoucherBench &b) : tr(db, fb::TransactionOptions::update())
+    {
+        Locks::ensureRow(b.dm().DB, "SANAD_M", 1403);
+        db.attach(b.company.company().path());
+        tr.start();
+        fb::executeSql(db, tr, "UPDATE LOCKTABLES SET LOCKED = NULL WHERE TABLENAME = 'SANAD_M' AND FYEAR = 1403");
+    }
+    ~OtherWorkstation()
+    {
+        tr.rollback();
+        db.detach();
+    }
+    fb::Attachment db;
+    fb::Transaction tr;
+};
+
+// The user presses Cancel on the lock's wait message at once.
+void cancelLockWaits(VoucherBench &b)
+{
+    b.rules().env.setLock = [&b](int year) {
+        const Locks::Context ctx{b.dm().DB, b.dm().Upd_Transaction, false, 1403};
+        return Locks::SetLock(ctx, {"SANAD_M"}, year,
+                              LockWait::Ui{[](const QString &) { ProcessCancelled = true; }, nullptr}, 10);
+    };
 }
 
 } // namespace
@@ -269,20 +298,8 @@ TEST(VoucherSave, FailureInTheMiddleLeavesNothingHalfSaved)
 TEST(VoucherSave, BusyLockIsReportedAndKeepsThePendingChanges)
 {
     VoucherBench b;
-    // Another workstation holds the year's lock row.
-    Locks::ensureRow(b.dm().DB, "SANAD_M", 1403);
-    fb::Attachment other;
-    other.attach(b.company.company().path());
-    fb::Transaction holder(other, fb::TransactionOptions::update());
-    holder.start();
-    fb::executeSql(other, holder, "UPDATE LOCKTABLES SET LOCKED = NULL WHERE TABLENAME = 'SANAD_M' AND FYEAR = 1403");
-
-    // The user presses Cancel on the wait message at once.
-    b.rules().env.setLock = [&b](int year) {
-        const Locks::Context ctx{b.dm().DB, b.dm().Upd_Transaction, false, 1403};
-        return Locks::SetLock(ctx, {"SANAD_M"}, year, LockWait::Ui{[](const QString &) { ProcessCancelled = true; }, nullptr},
-                              10);
-    };
+    auto other = std::make_unique<OtherWorkstation>(b);
+    cancelLockWaits(b);
     b.newVoucher();
     b.addPair("10");
     EXPECT_FALSE(b.save());
@@ -290,10 +307,9 @@ TEST(VoucherSave, BusyLockIsReportedAndKeepsThePendingChanges)
     EXPECT_EQ(b.dm().sanad_m.state(), fb::DatasetState::Insert);
     EXPECT_EQ(voucherCount(b), 0);
 
-    holder.commit();
+    other.reset(); // its transaction ends
     EXPECT_TRUE(b.save());
     EXPECT_EQ(voucherCount(b), 1);
-    other.detach();
 }
 
 TEST(VoucherSave, DeleteRunsUnderTheLockAndClosesTheSerials)
@@ -324,24 +340,14 @@ TEST(VoucherSave, DeleteRunsUnderTheLockAndClosesTheSerials)
     EXPECT_FALSE(b.dm().sanad_m.locate("CODE", codes[2]));
 
     // While another workstation saves (holds the lock), the delete waits; cancelled, nothing changes.
-    fb::Attachment other;
-    other.attach(b.company.company().path());
-    fb::Transaction holder(other, fb::TransactionOptions::update());
-    holder.start();
-    fb::executeSql(other, holder, "UPDATE LOCKTABLES SET LOCKED = NULL WHERE TABLENAME = 'SANAD_M' AND FYEAR = 1403");
-    b.rules().env.setLock = [&b](int year) {
-        const Locks::Context ctx{b.dm().DB, b.dm().Upd_Transaction, false, 1403};
-        return Locks::SetLock(ctx, {"SANAD_M"}, year, LockWait::Ui{[](const QString &) { ProcessCancelled = true; }, nullptr},
-                              10);
-    };
+    OtherWorkstation other(b);
+    cancelLockWaits(b);
     ASSERT_TRUE(b.dm().sanad_m.locate("CODE", codes[3]));
     b.messages.clear();
     EXPECT_THROW(b.dm().sanad_m.remove(), fb::Abort);
     EXPECT_EQ(b.messages.back(), kBusy);
     EXPECT_EQ(voucherCount(b), 4);
     EXPECT_EQ(b.dm().sanad_m.asInt("CODE"), codes[3]);
-    holder.rollback();
-    other.detach();
 }
 
 TEST(VoucherSave, ConcurrentConfirmationIsNotOverwritten)
