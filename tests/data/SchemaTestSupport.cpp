@@ -20,10 +20,6 @@ QString schemaTemplatePath()
     return buildDir() + QStringLiteral("/app/System.gdb");
 }
 
-namespace {
-
-// Test databases write without waiting for the disk (each commit would
-// otherwise sync); the flag lives in the file's header.
 void writeWithoutSync(const QString &path)
 {
     QByteArray dpb;
@@ -40,8 +36,6 @@ void writeWithoutSync(const QString &path)
         throw std::runtime_error("cannot switch forced writes off");
     isc_detach_database(st, &h);
 }
-
-} // namespace
 
 CompanyDb::CompanyDb()
 {
