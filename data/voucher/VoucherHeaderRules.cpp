@@ -224,12 +224,14 @@ void VoucherHeaderRules::beforePost()
 
     // 8. Dated before vouchers already stored: they move one place on.
     const bool datedEarlier = !isNew && dateChanged && storedDate.toInt() > date;
+    bool othersMove = dateChanged; // the serials of other vouchers change with this save
     if (isNew || datedEarlier) {
         const int later =
             m_env.readValue(
                            QStringLiteral("SELECT COUNT(*) FROM SANAD_M WHERE CODE <> ? AND DAT > ? AND FYEAR = ?"),
                            {m_header.asInt(CODE), date, year})
                 .toInt();
+        othersMove = othersMove || later > 0;
         if (later > 0 && !m_env.yes(QStringLiteral("NOSANADDARJ"))
             && m_env.message(QStringLiteral("تاريخ سند کمتر از تاريخ آخرين سند ثبت شده بوده و بايد در محل  ")
                                  + QString::number(later) + QStringLiteral(" سند قبل درج شود، ادامه عمليات ؟"),
@@ -242,7 +244,7 @@ void VoucherHeaderRules::beforePost()
     if (m_header.asString(QStringLiteral("FTYPE")).trimmed() == texts::kindTransfer())
         m_header.setValue(QStringLiteral("FTYPE"), texts::kindOrdinary());
 
-    save(leaveTemporary, isNew || dateChanged);
+    save(leaveTemporary, isNew || dateChanged, othersMove);
 }
 
 // ---- save ----
@@ -276,7 +278,7 @@ void VoucherHeaderRules::checkUnderLock(bool checkRange)
     }
 }
 
-void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange)
+void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersMove)
 {
     fb::Transaction &upd = *m_env.upd;
     const int code = int(m_header.asInt(CODE));
@@ -299,6 +301,7 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange)
     }
 
     bool headerPosted = false;
+    bool headerStale = true;
     try {
         checkUnderLock(checkRange);
 
@@ -342,11 +345,13 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange)
         }
         // The stored header totals are the sums of the stored rows (the
         // header's balance trigger checks them again when they change).
-        fb::executeSql(*m_env.db, upd,
+        const bool totalsRewritten = fb::executeSql(*m_env.db, upd,
                        QStringLiteral("UPDATE SANAD_M SET SUMBEDH = ?, SUMBEST = ? WHERE CODE = ? "
                                       "AND (SUMBEDH IS DISTINCT FROM ? OR SUMBEST IS DISTINCT FROM ?)"),
                        {QVariant::fromValue(decimalOf(debit)), QVariant::fromValue(decimalOf(credit)), code,
-                        QVariant::fromValue(decimalOf(debit)), QVariant::fromValue(decimalOf(credit))});
+                        QVariant::fromValue(decimalOf(debit)), QVariant::fromValue(decimalOf(credit))})
+            > 0;
+        headerStale = totalsRewritten || leaveTemporary;
         if (leaveTemporary)
             fb::executeSql(*m_env.db, upd, QStringLiteral("UPDATE SANAD_M SET ATTR = ? WHERE CODE = ?"),
                            {texts::stateDraft(), code});
@@ -386,8 +391,14 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange)
 
     if (!recoveryFile.isEmpty() && QFile::exists(recoveryFile))
         QFile::remove(recoveryFile);
-    m_header.refresh();
-    m_rows.refresh();
+    // The header row was re-read as it was written (serial and reference
+    // number from the server). The whole list is read again only when other
+    // vouchers' serials moved or the header changed after it was written: a
+    // year may hold a hundred thousand vouchers.
+    if (othersMove || headerStale || nested)
+        m_header.refresh(); // the rows follow it
+    else
+        m_rows.refresh();
     if (!nested)
         throw fb::Abort();
 }

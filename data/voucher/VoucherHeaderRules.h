@@ -55,7 +55,7 @@ private:
     QString stateFrom(fb::Transaction &tr, int date, int year);
     // The date-range refusal of confirmed and final vouchers, or empty.
     QString rangeRefusal(const QString &state);
-    void save(bool leaveTemporary, bool dateMovedEarlier);
+    void save(bool leaveTemporary, bool checkRange, bool othersMove);
     void checkUnderLock(bool checkRange);
     void deleteVoucher(int code, int year);
     void reenterEdit();

@@ -26,6 +26,8 @@ QHash<const TDM *, std::shared_ptr<VoucherRules>> &installed()
 
 VoucherRules::VoucherRules(TDM &dm) : rows(dm.sanad_m, dm.sanad_d, env), header(dm.sanad_m, dm.sanad_d, rows, env)
 {
+    // Serial and reference number are the server's: a written header is re-read.
+    dm.sanad_m.setRefreshAfterWrite(true);
     env.db = &dm.DB;
     env.upd = &dm.Upd_Transaction;
     env.companyValue = [&dm](const QString &column) {
