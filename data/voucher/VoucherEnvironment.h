@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace fb {
 class DbError;
@@ -19,11 +20,20 @@ struct VoucherEnvironment {
     fb::Attachment *db = nullptr;
     fb::Transaction *upd = nullptr;  // Upd_Transaction
 
-    // Reads of committed data, each in a short read-only transaction of its
-    // own (as the data module's scratch queries), so nothing stays open.
+    // Reads of committed data in a read-only read-committed transaction.
+    // Inside a ReadScope (one rule run: a row check, a header check) every
+    // read shares one transaction, ended when the scope ends: a transaction
+    // start costs a synchronous header-page write while the database keeps
+    // forced writes on. Outside a scope each read has a transaction of its own.
     template <typename F>
     auto read(F &&work) const
     {
+        if (scopeDepth > 0) {
+            if (!shared)
+                shared = std::make_unique<fb::Transaction>(*db, fb::TransactionOptions::readOnlyCommitted());
+            shared->ensureStarted();
+            return work(*shared);
+        }
         return fb::inTransaction(*db, fb::TransactionOptions::readOnlyCommitted(), std::forward<F>(work));
     }
     QVariant readValue(const QString &sql, const QVariantList &params = {}) const
@@ -70,7 +80,31 @@ struct VoucherEnvironment {
     // before the commit (an exception here fails the save like a database error).
     std::function<void(int code)> afterApply;
 
+    mutable std::unique_ptr<fb::Transaction> shared;
+    mutable int scopeDepth = 0;
+
     bool yes(const QString &column) const { return companyValue && companyValue(column).trimmed() == QLatin1String("Y"); }
+};
+
+// One rule run whose reads share a transaction (see VoucherEnvironment::read).
+class ReadScope {
+public:
+    explicit ReadScope(const VoucherEnvironment &env) : m_env(env) { ++m_env.scopeDepth; }
+    ~ReadScope()
+    {
+        if (--m_env.scopeDepth == 0 && m_env.shared && m_env.shared->isActive()) {
+            try {
+                m_env.shared->commit();
+            } catch (...) {
+                m_env.shared->rollback();
+            }
+        }
+    }
+    ReadScope(const ReadScope &) = delete;
+    ReadScope &operator=(const ReadScope &) = delete;
+
+private:
+    const VoucherEnvironment &m_env;
 };
 
 } // namespace voucher

@@ -145,6 +145,7 @@ void VoucherHeaderRules::beforePost()
 {
     if (m_inSave)
         return; // the save posts the header into its cache itself
+    const ReadScope scope(m_env);
 
     // 1. A row being typed is posted first (its check may refuse).
     if (m_rows.state() == fb::DatasetState::Edit || m_rows.state() == fb::DatasetState::Insert)
@@ -450,6 +451,7 @@ void VoucherHeaderRules::afterCancel()
 
 void VoucherHeaderRules::beforeDelete()
 {
+    const ReadScope scope(m_env);
     const QString attr = m_header.asString(ATTR).trimmed();
     if (attr != texts::stateDraft() && attr != texts::stateTemporary())
         refuse(QStringLiteral("سند تائيد يا قطعي شده قابل حذف نيست"));

@@ -111,6 +111,7 @@ void VoucherRowRules::guardEdit()
 
 void VoucherRowRules::readMaxSrt(int &maxSrt, int &maxRadif)
 {
+    const ReadScope scope(m_env);
     const qint64 code = m_header.asInt(QStringLiteral("CODE"));
     const QVariantList out = m_env.read(
         [&](fb::Transaction &tr) { return fb::executeProcedure(*m_env.db, tr, QStringLiteral("P_MAX_SRT"), {code}); });
@@ -173,6 +174,7 @@ void VoucherRowRules::setAmountText(Side side, const QString &text)
 
 void VoucherRowRules::setCurrencyAmount(Side side, Money amount)
 {
+    const ReadScope scope(m_env);
     if (m_rows.state() == fb::DatasetState::Browse)
         m_rows.edit();
     setAmount(m_rows, side == Side::Debit ? QStringLiteral("BEDZ") : QStringLiteral("BESZ"), amount);
@@ -203,6 +205,7 @@ void VoucherRowRules::setCurrencyAmount(Side side, Money amount)
 
 QString VoucherRowRules::currencyText()
 {
+    const ReadScope scope(m_env);
     if (m_rows.isNull(QStringLiteral("TYPZ")))
         return {};
     return m_env.readValue(QStringLiteral("SELECT NAME FROM ARZ WHERE CODE = ?"),
@@ -212,6 +215,7 @@ QString VoucherRowRules::currencyText()
 
 void VoucherRowRules::setCurrencyText(const QString &text)
 {
+    const ReadScope scope(m_env);
     if (m_rows.state() == fb::DatasetState::Browse)
         m_rows.edit();
     if (text.trimmed().isEmpty()) {
@@ -228,6 +232,7 @@ void VoucherRowRules::setCurrencyText(const QString &text)
 
 VoucherRowRules::Names VoucherRowRules::names()
 {
+    const ReadScope scope(m_env);
     Names n;
     const qint64 kcod = m_rows.asInt(QStringLiteral("KCOD"));
     const qint64 mcod = m_rows.asInt(QStringLiteral("MCOD"));
@@ -294,6 +299,7 @@ void VoucherRowRules::recomputeTotals()
 
 void VoucherRowRules::checkRow()
 {
+    const ReadScope scope(m_env);
     RowValues row;
     row.kcod = int(m_rows.asInt(QStringLiteral("KCOD")));
     row.mcod = int(m_rows.asInt(QStringLiteral("MCOD")));
