@@ -20,6 +20,7 @@
 #include "data/voucher/VoucherRules.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
+#include "shell/SilentAbort.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,6 +102,7 @@ Timing saveVoucher(Session_ &s, int date)
     clock.restart();
     try {
         m.post();
+    } catch (const SilentAbort &) {
     } catch (const fb::Abort &) {
     }
     t.save = ms(clock);

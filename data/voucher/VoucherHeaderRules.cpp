@@ -9,6 +9,7 @@
 #include "data/voucher/AmountField.h"
 #include "data/voucher/VoucherRowRules.h"
 #include "data/voucher/VoucherTexts.h"
+#include "shell/SilentAbort.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramValues.h"
 
@@ -62,7 +63,7 @@ void VoucherHeaderRules::refuse(const QString &message, const QString &focusFiel
     m_env.message(message, 0, title());
     if (!focusField.isEmpty() && m_env.focusField)
         m_env.focusField(focusField);
-    throw fb::Abort();
+    Abort();
 }
 
 QString VoucherHeaderRules::recoveryFileName(int code) const
@@ -184,7 +185,7 @@ void VoucherHeaderRules::beforePost()
         m_env.message(QStringLiteral("تاريخ سند در محدودة تاريخهاي تعيين شده جهت آغاز و پايان سال مالي ")
                           + QString::number(sessionYear) + QStringLiteral("  نيست"),
                       0, title());
-        throw fb::Abort();
+        Abort();
     }
 
     // 6. Rows.
@@ -214,7 +215,7 @@ void VoucherHeaderRules::beforePost()
                     QStringLiteral(" جمع ارقام بدهكار و بستانكار سند مساوي نيست، آيا مايليد سند بصورت موقت ثبت شود؟ "), 3,
                     title())
                 == 2)
-                throw fb::Abort();
+                Abort();
             m_header.setValue(ATTR, texts::stateTemporary());
         }
     } else if (temporary) {
@@ -238,7 +239,7 @@ void VoucherHeaderRules::beforePost()
                                  + QString::number(later) + QStringLiteral(" سند قبل درج شود، ادامه عمليات ؟"),
                              2, QString())
                 == 2)
-            throw fb::Abort();
+            Abort();
     }
 
     // 9. A transfer voucher saved here becomes an ordinary one.
@@ -297,7 +298,7 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
         if (!locked) {
             m_env.message(Locks::busyMessage(), 0, QString());
             upd.rollback();
-            throw fb::Abort();
+            Abort();
         }
     }
 
@@ -377,6 +378,7 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
         } catch (const fb::DbError &e) {
             if (m_env.postError)
                 m_env.postError(e);
+        } catch (const SilentAbort &) {
         } catch (const fb::Abort &) {
         } catch (const std::exception &e) {
             m_env.message(QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what()), 0,
@@ -387,7 +389,7 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
             reenterEdit();
         if (nested)
             std::rethrow_exception(error); // the caller's transaction is the caller's to end
-        throw fb::Abort();
+        Abort();
     }
 
     if (!recoveryFile.isEmpty() && QFile::exists(recoveryFile))
@@ -401,7 +403,7 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
     else
         m_rows.refresh();
     if (!nested)
-        throw fb::Abort();
+        Abort();
 }
 
 void VoucherHeaderRules::reenterEdit()
@@ -423,7 +425,7 @@ void VoucherHeaderRules::beforeCancel()
     if (m_cancelling)
         return;
     if (headerTag() != -1 && m_env.message(QStringLiteral("صرف نظر از تغييرات اعمال شده ؟"), 2, title()) == 2)
-        throw fb::Abort();
+        Abort();
     m_cancelCode = int(m_header.asInt(CODE));
     m_cancelling = true;
     try {
@@ -462,7 +464,7 @@ void VoucherHeaderRules::beforeDelete()
         if (m_env.message(QStringLiteral("آيا جهت حذف سند نقدينگي مطمئن هستيد؟ ، شما با توجه به داشتن مجوز مديريت قادر به حذف اسناد نقدينگي هستيد"),
                           2, QString())
             == 2)
-            throw fb::Abort();
+            Abort();
     }
 
     const int code = int(m_header.asInt(CODE));
@@ -470,10 +472,10 @@ void VoucherHeaderRules::beforeDelete()
     m_header.refresh();
     if (m_header.asInt(CODE) != code) {
         m_env.message(texts::deletedByOthers(), 1, QString());
-        throw fb::Abort();
+        Abort();
     }
     if (m_env.message(QStringLiteral("حذف سند نشان داده شده ؟"), 2, QString()) == 2)
-        throw fb::Abort();
+        Abort();
     if (m_header.isEmpty())
         refuse(QStringLiteral("سندي جهت حذف وجود ندارد"));
 
@@ -483,7 +485,7 @@ void VoucherHeaderRules::beforeDelete()
         m_header.next();
     if (code != 0)
         deleteVoucher(code, year);
-    throw fb::Abort(); // the table's own delete never runs
+    Abort(); // the table's own delete never runs
 }
 
 void VoucherHeaderRules::deleteVoucher(int code, int year)

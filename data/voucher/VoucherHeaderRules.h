@@ -19,13 +19,13 @@ class VoucherRowRules;
 //   header.post()  -> checks (date, group, confirmed/final range, fiscal
 //                     year, rows, balance, earlier date), then the save in
 //                     Upd_Transaction under the year's lock row.
-// The post ends with fb::Abort in every case (also after a successful save),
+// The post ends with the silent abort (SilentAbort) in every case (also after a successful save),
 // unless the save is nested in an update transaction the caller started.
 // The outcome is told by the header's state: browsing = saved; still edited
 // or inserted = refused or failed, with every change kept pending.
 //
 // Deleting the header deletes the voucher (inside Upd_Transaction under the
-// same lock as saving) and ends with fb::Abort; cancelling it discards the
+// same lock as saving) and ends with the silent abort; cancelling it discards the
 // voucher's pending changes.
 class VoucherHeaderRules {
 public:

@@ -9,6 +9,7 @@
 #include "data/voucher/SqlRowCheckLookup.h"
 #include "data/voucher/VoucherRowCheck.h"
 #include "data/voucher/VoucherTexts.h"
+#include "shell/SilentAbort.h"
 
 namespace voucher {
 
@@ -100,7 +101,7 @@ bool VoucherRowRules::headerEditing() const
 void VoucherRowRules::refuse(const QString &message, const QString &title)
 {
     m_env.message(message, 0, title);
-    throw fb::Abort();
+    Abort();
 }
 
 void VoucherRowRules::guardEdit()
@@ -341,7 +342,7 @@ void VoucherRowRules::checkRow()
     switch (result.outcome) {
     case RowCheckResult::Outcome::DropEmpty:
         m_rows.cancel();
-        throw fb::Abort();
+        Abort();
     case RowCheckResult::Outcome::Refuse:
         if (!result.focusField.isEmpty() && m_env.focusField)
             m_env.focusField(result.focusField);

@@ -16,7 +16,7 @@ namespace voucher {
 //   dm.sanad_d.append(); dm.sanad_d.setValue("KCOD", ...) ...
 //   rules.rows.setDebitText("1500") / setCreditText(...)   amounts (totals follow)
 //   dm.sanad_d.post();                           the row check
-//   dm.sanad_m.post();                           checks and save; ends in fb::Abort
+//   dm.sanad_m.post();                           checks and save; ends in SilentAbort
 //                                                unless nested; saved when the header
 //                                                is browsing afterwards
 //   dm.sanad_m.cancel(); dm.sanad_m.remove();    discard, delete the voucher

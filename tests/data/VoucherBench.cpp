@@ -4,6 +4,7 @@
 #include "data/fb/Transaction.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
+#include "shell/SilentAbort.h"
 
 namespace testsupport {
 
@@ -122,6 +123,8 @@ bool VoucherBench::addRow(const Row &row)
     }
     try {
         d.post();
+    } catch (const SilentAbort &) {
+        return false;
     } catch (const fb::Abort &) {
         return false;
     }
@@ -138,6 +141,7 @@ bool VoucherBench::save()
 {
     try {
         dm().sanad_m.post();
+    } catch (const SilentAbort &) {
     } catch (const fb::Abort &) {
     }
     return dm().sanad_m.state() == fb::DatasetState::Browse;

@@ -16,6 +16,7 @@
 #include "data/voucher/VoucherRules.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
+#include "shell/SilentAbort.h"
 #include "tests/common/FbTestSupport.h"
 #include "tests/data/VoucherBench.h"
 
@@ -249,6 +250,7 @@ TEST(VoucherWorker, Run)
                 const int code = int(m.asInt("CODE"));
                 try {
                     m.remove();
+                } catch (const SilentAbort &) {
                 } catch (const fb::Abort &) {
                 }
                 if (!m.locate("CODE", code)) {
@@ -278,6 +280,7 @@ TEST(VoucherWorker, Run)
         }
         try {
             m.post();
+        } catch (const SilentAbort &) {
         } catch (const fb::Abort &) {
         }
         if (m.state() == fb::DatasetState::Browse && !m.hasPendingUpdates()) {

@@ -2,6 +2,7 @@
 // (one table of cases), amounts and live header totals, delete, cancel and
 // renumbering, currency amounts and the row guard.
 #include "data/voucher/AmountField.h"
+#include "shell/SilentAbort.h"
 #include "tests/data/VoucherBench.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST(VoucherRows, TotalsFollowEveryAmountExactly)
 
     // Text that is no amount is refused and changes nothing.
     b.dm().sanad_d.first();
-    EXPECT_THROW(rows.setDebitText("12a"), fb::Abort);
+    EXPECT_THROW(rows.setDebitText("12a"), SilentAbort);
     EXPECT_EQ(voucher::amountOf(m, "SUMBEDH"), money("0.3"));
 }
 
@@ -207,8 +208,8 @@ TEST(VoucherRows, RowsChangeOnlyWhileTheHeaderIsEdited)
     b.addPair("10");
     ASSERT_TRUE(b.save());
     b.messages.clear();
-    EXPECT_THROW(b.dm().sanad_d.edit(), fb::Abort);
-    EXPECT_THROW(b.dm().sanad_d.append(), fb::Abort);
+    EXPECT_THROW(b.dm().sanad_d.edit(), SilentAbort);
+    EXPECT_THROW(b.dm().sanad_d.append(), SilentAbort);
     ASSERT_EQ(b.messages.size(), 2);
     EXPECT_EQ(b.messages.front(), QStringLiteral("اطلاعات بايد در وضعيت ويرايش باشد"));
 }
@@ -228,7 +229,7 @@ TEST(VoucherRows, CurrencyAmountTakesTheRateOfTheVoucherDate)
     EXPECT_EQ(voucher::amountOf(b.dm().sanad_d, "BEDH"), money("420005"));
     EXPECT_EQ(voucher::amountOf(b.dm().sanad_m, "SUMBEDH"), money("420005"));
     EXPECT_EQ(b.rules().rows.currencyText(), QStringLiteral("دلار"));
-    EXPECT_THROW(b.rules().rows.setCurrencyText("9"), fb::Abort);
+    EXPECT_THROW(b.rules().rows.setCurrencyText("9"), SilentAbort);
 }
 
 TEST(VoucherRows, TrackingCodeMayNotRepeatWhenTheCompanySaysSo)

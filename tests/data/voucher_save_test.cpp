@@ -8,6 +8,7 @@
 #include "data/voucher/AmountField.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProcessCancel.h"
+#include "shell/SilentAbort.h"
 #include "tests/data/VoucherBench.h"
 
 #include <gtest/gtest.h>
@@ -326,13 +327,13 @@ TEST(VoucherSave, DeleteRunsUnderTheLockAndClosesTheSerials)
     b.dm().sanad_m.refresh();
     ASSERT_TRUE(b.dm().sanad_m.locate("CODE", codes[0]));
     b.messages.clear();
-    EXPECT_THROW(b.dm().sanad_m.remove(), fb::Abort);
+    EXPECT_THROW(b.dm().sanad_m.remove(), SilentAbort);
     EXPECT_EQ(b.messages, QStringList{QStringLiteral("سند تائيد يا قطعي شده قابل حذف نيست")});
 
     // Serial 3 of 5 goes: 1..4 remain without a gap, rows go with it.
     ASSERT_TRUE(b.dm().sanad_m.locate("CODE", codes[2]));
     b.messages.clear();
-    EXPECT_THROW(b.dm().sanad_m.remove(), fb::Abort);
+    EXPECT_THROW(b.dm().sanad_m.remove(), SilentAbort);
     EXPECT_EQ(b.messages, QStringList{QStringLiteral("حذف سند نشان داده شده ؟")});
     EXPECT_EQ(voucherCount(b), 4);
     EXPECT_EQ(b.countOf("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {codes[2]}), 0);
@@ -344,7 +345,7 @@ TEST(VoucherSave, DeleteRunsUnderTheLockAndClosesTheSerials)
     cancelLockWaits(b);
     ASSERT_TRUE(b.dm().sanad_m.locate("CODE", codes[3]));
     b.messages.clear();
-    EXPECT_THROW(b.dm().sanad_m.remove(), fb::Abort);
+    EXPECT_THROW(b.dm().sanad_m.remove(), SilentAbort);
     EXPECT_EQ(b.messages.back(), kBusy);
     EXPECT_EQ(voucherCount(b), 4);
     EXPECT_EQ(b.dm().sanad_m.asInt("CODE"), codes[3]);
@@ -378,7 +379,7 @@ TEST(VoucherSave, CancelDiscardsHeaderAndRows)
     b.dm().sanad_m.setValue("SHRH", QStringLiteral("ویرایش"));
     b.addPair("5");
     b.answers = {MsgNo};
-    EXPECT_THROW(b.dm().sanad_m.cancel(), fb::Abort);
+    EXPECT_THROW(b.dm().sanad_m.cancel(), SilentAbort);
     EXPECT_EQ(b.dm().sanad_m.state(), fb::DatasetState::Edit);
     b.dm().sanad_m.cancel();
     EXPECT_EQ(b.dm().sanad_m.state(), fb::DatasetState::Browse);
