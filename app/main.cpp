@@ -1,5 +1,5 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
-#include "data/session/LoginWindow.h"
+#include "data/DataModule.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -12,6 +12,7 @@ int main(int argc, char **argv)
     // The subsystems above the shell register their windows here, before start-up
     // creates the long-lived ones (WindowFactories::add) and plug in the login and
     // the data module (shellHooks()).
-    RegisterSessionWindows();
+    TDM dataModule; // the one data module, DM
+    dataModule.InstallShellHooks();
     return Startup::run(app);
 }

@@ -1,45 +1,30 @@
 #pragma once
-// The company of the benchmarks: a chart of two general accounts and a
-// fiscal year filled with vouchers, written as the voucher save writes them
-// (header, rows, row sort) through prepared inserts. Header-only: each
-// benchmark is one program.
+// Large company databases for benchmarks, written the way the voucher save
+// writes them (prepared inserts of a header and its rows). Header-only so
+// that every bench program can include it.
+//
+//   addChart(db); VoucherWriter w(db, tr); w.write(code, date, sortRows);
+//   bench::bigCompany(100000, 10)  -- built once, kept in the temporary folder
 #include "data/fb/Attachment.h"
 #include "data/fb/Decimal.h"
+#include "data/fb/Engine.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
-#include <algorithm>
+#include <QFile>
 #include <stdexcept>
 #include <vector>
 
-namespace benchcompany {
+namespace bench {
 
+constexpr int kYear = 1403;
+constexpr int kRowsPerVoucher = 10;
 inline const QString kDraft = QStringLiteral("تنظيم");
 inline const QString kOrdinary = QStringLiteral("سند معمولي");
-
-inline double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-// "median X ms (runs: ...)" of timings in milliseconds.
-inline QString median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    QStringList all;
-    for (double x : v)
-        all << QString::number(x, 'f', 1);
-    return QStringLiteral("median %1 ms (runs: %2)").arg(v[v.size() / 2], 0, 'f', 1).arg(all.join(u' '));
-}
-
-// Switches the database's forced writes (gfix, through the process's engine root).
-inline void setForcedWrites(const QString &path, bool on)
-{
-    if (QProcess::execute("gfix", {"-write", on ? "sync" : "async", path}) != 0)
-        throw std::runtime_error("gfix -write failed");
-}
 
 // Every day of the year as yyyymmdd: months 1-6 have 31 days, 7-11 30, 12 29.
 inline std::vector<int> daysOfYear(int year)
@@ -53,7 +38,7 @@ inline std::vector<int> daysOfYear(int year)
     return days;
 }
 
-// General accounts 1101 (debit side) and 1102 (credit side), each with subsidiary 1.
+// Head group 1, group 11, general accounts 1101 and 1102 with subsidiary 1.
 inline void addChart(fb::Attachment &db)
 {
     fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
@@ -66,12 +51,11 @@ inline void addChart(fb::Attachment &db)
     });
 }
 
-// Prepared inserts of a balanced voucher: half of the rows debit 100.00 on
-// 1101.1, half credit on 1102.1.
+// Prepared inserts of a header and its rows, as the voucher save writes them.
 class VoucherWriter {
 public:
-    VoucherWriter(fb::Attachment &db, fb::Transaction &tr, int year, int rowsPerVoucher)
-        : year_(year), rows_(rowsPerVoucher),
+    VoucherWriter(fb::Attachment &db, fb::Transaction &tr, int rowsPerVoucher = kRowsPerVoucher)
+        : rows_(rowsPerVoucher),
           header_(db, tr,
                   "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, SHRH, ATTR, FTYPE, USRA, SUMBEDH, SUMBEST) "
                   "VALUES (?, 1, ?, ?, ?, ?, ?, 1, ?, ?)"),
@@ -85,8 +69,8 @@ public:
     void write(int code, int date, bool sortRows)
     {
         const fb::Decimal amount(10000, 2); // 100.00 a row
-        const fb::Decimal total(amount.value * rows_ / 2, 2);
-        header_.bindInt(0, code).bindInt(1, year_).bindInt(2, date).bindText(3, QStringLiteral("سند آزمایشی"));
+        const fb::Decimal total(amount.value * (rows_ / 2), 2);
+        header_.bindInt(0, code).bindInt(1, kYear).bindInt(2, date).bindText(3, QStringLiteral("سند آزمایشی"));
         header_.bindText(4, kDraft).bindText(5, kOrdinary).bindDecimal(6, total).bindDecimal(7, total);
         header_.execute();
         for (int r = 1; r <= rows_; ++r) {
@@ -104,28 +88,77 @@ public:
     }
 
 private:
-    int year_;
     int rows_;
     fb::Statement header_, row_, sort_;
 };
 
-// Fills the year with `vouchers` vouchers spread over its days in date
-// order, codes from `firstCode` on, in one transaction; the voucher code
-// generator is moved past them. Returns the next free code.
-inline int fillYear(fb::Attachment &db, int year, int vouchers, int rowsPerVoucher, int firstCode = 1)
+// The schema template beside the program (build/app/System.gdb).
+inline QString schemaTemplate()
 {
-    const std::vector<int> days = daysOfYear(year);
-    fb::Transaction tr(db, fb::TransactionOptions::readWrite());
-    tr.start();
-    VoucherWriter w(db, tr, year, rowsPerVoucher);
-    int code = firstCode;
-    for (int i = 0; i < vouchers; ++i)
-        w.write(code++, days[size_t(i) * days.size() / size_t(vouchers)], false);
-    const qint64 generator = fb::queryValue(db, tr, "SELECT GEN_ID(GEN_SANAD_SHOM, 0) FROM RDB$DATABASE").toLongLong();
-    if (generator < code - 1)
-        fb::nextGeneratorValue(db, tr, "GEN_SANAD_SHOM", code - 1 - generator);
-    tr.commit();
-    return code;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/System.gdb");
 }
 
-} // namespace benchcompany
+struct BigCompany {
+    QString path;
+    int vouchers = 0;
+    int rowsPerVoucher = 0;
+    double buildSeconds = 0; // 0 when an existing file was reused
+};
+
+inline qint64 countRows(fb::Attachment &db, const QString &table)
+{
+    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        return fb::queryValue(db, tr, QStringLiteral("SELECT COUNT(*) FROM ") + fb::checkedIdentifier(table))
+            .toLongLong();
+    });
+}
+
+// A company of `vouchers` balanced vouchers of `rows` rows in fiscal year
+// 1403 (with its SAL_MALI row), dated in order over the year. Kept at a fixed
+// path in the temporary folder: a later run finds it complete and reuses it.
+// The engine must be prepared (fb::prepareEngine) before.
+inline BigCompany bigCompany(int vouchers = 100000, int rows = kRowsPerVoucher)
+{
+    BigCompany c;
+    c.vouchers = vouchers;
+    c.rowsPerVoucher = rows;
+    c.path = QDir::tempPath() + QStringLiteral("/pel-bench-company-%1x%2.fdb").arg(vouchers).arg(rows);
+    if (QFile::exists(c.path)) {
+        fb::Attachment db;
+        db.attach(c.path);
+        const bool complete = countRows(db, QStringLiteral("SANAD_M")) == vouchers
+            && countRows(db, QStringLiteral("SANAD_D")) == qint64(vouchers) * rows;
+        db.detach();
+        if (complete)
+            return c;
+        QFile::remove(c.path);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QString building = c.path + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(schemaTemplate(), building))
+        throw std::runtime_error("schema template not found: build the project first");
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        fb::Attachment db;
+        db.attach(building);
+        addChart(db);
+        fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+            fb::executeSql(db, tr, "INSERT INTO SAL_MALI (SAL, SDAT, EDAT, LOCKED) VALUES (?, ?, ?, 'N')",
+                           {kYear, kYear * 10000 + 101, kYear * 10000 + 1230});
+            const std::vector<int> days = daysOfYear(kYear);
+            VoucherWriter w(db, tr, rows);
+            for (int i = 0; i < vouchers; ++i)
+                w.write(i + 1, days[size_t(i) * days.size() / size_t(vouchers)], false);
+            fb::executeSql(db, tr, QStringLiteral("SET GENERATOR GEN_SANAD_SHOM TO %1").arg(vouchers));
+        });
+        db.detach();
+    }
+    if (!QFile::rename(building, c.path))
+        throw std::runtime_error("cannot place the bench company");
+    c.buildSeconds = timer.nsecsElapsed() / 1e9;
+    return c;
+}
+
+} // namespace bench

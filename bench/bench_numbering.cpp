@@ -30,12 +30,13 @@
 
 namespace {
 
-constexpr int kYear = 1403;
-constexpr int kRowsPerVoucher = 10;
-using benchcompany::VoucherWriter;
+using bench::addChart;
+using bench::daysOfYear;
+using bench::kRowsPerVoucher;
+using bench::kYear;
+using bench::VoucherWriter;
 
-using benchcompany::median;
-using benchcompany::ms;
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 struct Company {
     fb::Attachment &db;
@@ -49,7 +50,7 @@ double timedSave(Company &c, int date)
     t.start();
     fb::Transaction tr(c.db, fb::TransactionOptions::update());
     tr.start();
-    VoucherWriter w(c.db, tr, kYear, kRowsPerVoucher);
+    VoucherWriter w(c.db, tr);
     w.write(c.nextCode++, date, true);
     tr.commit();
     return ms(t);
@@ -92,6 +93,15 @@ QString checkSerials(Company &c)
     });
 }
 
+QString median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    QStringList all;
+    for (double x : v)
+        all << QString::number(x, 'f', 1);
+    return QStringLiteral("median %1 ms (runs: %2)").arg(v[v.size() / 2], 0, 'f', 1).arg(all.join(u' '));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,19 +141,27 @@ int main(int argc, char **argv)
         schema::createCompanyDatabase(db, path, script);
         if (async) {
             db.detach();
-            benchcompany::setForcedWrites(path, false);
+            if (QProcess::execute("gfix", {"-write", "async", path}) != 0)
+                throw std::runtime_error("gfix -write async failed");
             db.attach(path);
         }
-        benchcompany::addChart(db);
+        addChart(db);
         Company c{db};
-        const std::vector<int> days = benchcompany::daysOfYear(kYear);
+        const std::vector<int> days = daysOfYear(kYear);
 
         std::printf("bench_numbering: %d vouchers x %d rows in fiscal year %d, page cache %s, forced writes %s\n",
                     vouchers, kRowsPerVoucher, kYear,
                     cachePages > 0 ? qPrintable(QString::number(cachePages)) : "engine default", async ? "off" : "on");
         QElapsedTimer t;
         t.start();
-        c.nextCode = benchcompany::fillYear(db, kYear, vouchers, kRowsPerVoucher, c.nextCode);
+        {
+            fb::Transaction tr(db, fb::TransactionOptions::readWrite());
+            tr.start();
+            VoucherWriter w(db, tr);
+            for (int i = 0; i < vouchers; ++i)
+                w.write(c.nextCode++, days[size_t(i) * days.size() / size_t(vouchers)], false);
+            tr.commit();
+        }
         std::printf("build data set (one transaction, prepared inserts, date order): %.1f s\n", ms(t) / 1000);
         std::printf("  %s\n", qPrintable(checkSerials(c)));
 
