@@ -16,7 +16,6 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Engine.h"
-#include "data/schema/CompanySchema.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
@@ -24,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,12 +35,11 @@
 
 namespace {
 
-constexpr int kYear = 1403;
+using bench::kYear;
 constexpr int kRows = 20;
 
-using benchcompany::median;
-using benchcompany::ms;
-using benchcompany::setForcedWrites;
+using bench::median;
+using bench::ms;
 
 struct Session_ {
     std::unique_ptr<TDM> dm;
@@ -204,34 +203,22 @@ int main(int argc, char **argv)
     dir.setAutoRemove(!keep);
     const QString root = dir.path() + "/engine";
     fb::prepareEngine(root);
-    const QString appDir = QCoreApplication::applicationDirPath() + "/../app/";
+    const QString tpl = bench::schemaTemplate();
     const QString path = dir.path() + "/bench.fdb";
     try {
+        // The shared large company, copied: the saves below change it.
         QElapsedTimer t;
         t.start();
-        {
-            fb::Attachment db;
-            schema::createCompanyDatabase(db, path, appDir + "company.sql");
-            benchcompany::addChart(db);
-            fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
-                fb::executeSql(db, tr, "INSERT INTO SAL_MALI (SAL, SDAT, EDAT) VALUES (?, ?, ?)",
-                               {kYear, kYear * 10000 + 101, kYear * 10000 + 1229});
-            });
-            db.detach();
-            // Filled without waiting for the disk; a company keeps forced writes on.
-            setForcedWrites(path, false);
-            db.attach(path);
-            benchcompany::fillYear(db, kYear, vouchers, 10);
-            db.detach();
-            if (!async)
-                setForcedWrites(path, true);
-        }
-        std::printf("bench_voucher_save: %d vouchers x 10 rows in fiscal year %d (company built in %.1f s), "
-                    "forced writes %s\n",
+        const bench::BigCompany big = bench::bigCompany(vouchers, 10);
+        if (!QFile::copy(big.path, path))
+            throw std::runtime_error("cannot copy the bench company");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        bench::setForcedWrites(path, !async); // a company database keeps them on
+        std::printf("bench_voucher_save: %d vouchers x 10 rows in fiscal year %d (ready in %.1f s), forced writes %s\n",
                     vouchers, kYear, ms(t) / 1000, async ? "off" : "on");
 
         t.restart();
-        Session_ s = openWorkstation(path, appDir + "System.gdb", 0);
+        Session_ s = openWorkstation(path, tpl, 0);
         std::printf("open the company in the data module (all %d headers read): %.0f ms\n",
                     s.dm->sanad_m.recordCount(), ms(t));
 
@@ -260,10 +247,10 @@ int main(int argc, char **argv)
 
         std::printf("(c) %d savers at once, %d s, 20-row vouchers dated last:\n", savers, seconds);
         std::printf("    no-wait update transaction (busy lock retried every 300 ms): %.1f saves/s\n",
-                    throughput(path, appDir + "System.gdb", root, savers, seconds, 0));
+                    throughput(path, tpl, root, savers, seconds, 0));
         std::printf("    1 s lock timeout (the next saver takes the lock when it is freed): %.1f saves/s\n",
-                    throughput(path, appDir + "System.gdb", root, savers, seconds, 1));
-        std::printf("    one saver alone: %.1f saves/s\n", throughput(path, appDir + "System.gdb", root, 1, seconds, 0));
+                    throughput(path, tpl, root, savers, seconds, 1));
+        std::printf("    one saver alone: %.1f saves/s\n", throughput(path, tpl, root, 1, seconds, 0));
         if (keep)
             std::printf("database kept: %s\n", qPrintable(path));
     } catch (const std::exception &e) {
