@@ -102,7 +102,6 @@ Timing saveVoucher(Session_ &s, int date)
     try {
         m.post();
     } catch (const SilentAbort &) {
-    } catch (const fb::Abort &) {
     }
     t.save = ms(clock);
     t.saved = m.state() == fb::DatasetState::Browse && !m.hasPendingUpdates();

@@ -379,7 +379,6 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
             if (m_env.postError)
                 m_env.postError(e);
         } catch (const SilentAbort &) {
-        } catch (const fb::Abort &) {
         } catch (const std::exception &e) {
             m_env.message(QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what()), 0,
                           title());

@@ -125,8 +125,6 @@ bool VoucherBench::addRow(const Row &row)
         d.post();
     } catch (const SilentAbort &) {
         return false;
-    } catch (const fb::Abort &) {
-        return false;
     }
     return true;
 }
@@ -142,7 +140,6 @@ bool VoucherBench::save()
     try {
         dm().sanad_m.post();
     } catch (const SilentAbort &) {
-    } catch (const fb::Abort &) {
     }
     return dm().sanad_m.state() == fb::DatasetState::Browse;
 }

@@ -251,7 +251,6 @@ TEST(VoucherWorker, Run)
                 try {
                     m.remove();
                 } catch (const SilentAbort &) {
-                } catch (const fb::Abort &) {
                 }
                 if (!m.locate("CODE", code)) {
                     log.write(QStringLiteral("D %1\n").arg(code).toLatin1());
@@ -281,7 +280,6 @@ TEST(VoucherWorker, Run)
         try {
             m.post();
         } catch (const SilentAbort &) {
-        } catch (const fb::Abort &) {
         }
         if (m.state() == fb::DatasetState::Browse && !m.hasPendingUpdates()) {
             log.write(QStringLiteral("S %1\n").arg(code).toLatin1());
