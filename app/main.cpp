@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/ReferenceWindows.h"
 #include "data/session/LoginWindow.h"
+#include "data/voucher/VoucherRules.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     TDM dataModule; // the one data module, DM
     dataModule.InstallShellHooks();
     InstallAccountRules(dataModule);
+    voucher::InstallVoucherRules(dataModule);
     RegisterSessionWindows();
     RegisterReferenceWindows();
     return Startup::run(app);
