@@ -51,41 +51,33 @@ constexpr std::array<Column, 14> Columns{{
     {"BESZ", Kind::Money, 0},
 }};
 
+// The s:datatype attributes of each column kind.
+QList<std::pair<QString, QString>> datatypeOf(const Column &c)
+{
+    switch (c.kind) {
+    case Kind::Int:
+        return {{u"dt:type"_s, u"int"_s}, {u"dt:maxLength"_s, u"4"_s}, {u"rs:precision"_s, u"10"_s},
+                {u"rs:fixedlength"_s, u"true"_s}};
+    case Kind::SmallInt:
+        return {{u"dt:type"_s, u"i2"_s}, {u"dt:maxLength"_s, u"2"_s}, {u"rs:precision"_s, u"5"_s},
+                {u"rs:fixedlength"_s, u"true"_s}};
+    case Kind::Float:
+        return {{u"dt:type"_s, u"float"_s}, {u"dt:maxLength"_s, u"8"_s}, {u"rs:precision"_s, u"15"_s},
+                {u"rs:fixedlength"_s, u"true"_s}};
+    case Kind::Money:
+        return {{u"dt:type"_s, u"number"_s}, {u"rs:dbtype"_s, u"numeric"_s}, {u"dt:maxLength"_s, u"19"_s},
+                {u"rs:scale"_s, u"2"_s}, {u"rs:precision"_s, u"18"_s}, {u"rs:fixedlength"_s, u"true"_s}};
+    case Kind::Text:
+        return {{u"dt:type"_s, u"string"_s}, {u"dt:maxLength"_s, QString::number(c.length)}};
+    }
+    return {};
+}
+
 void writeDatatype(QXmlStreamWriter &w, const Column &c)
 {
     w.writeEmptyElement(u"s:datatype"_s);
-    switch (c.kind) {
-    case Kind::Int:
-        w.writeAttribute(u"dt:type"_s, u"int"_s);
-        w.writeAttribute(u"dt:maxLength"_s, u"4"_s);
-        w.writeAttribute(u"rs:precision"_s, u"10"_s);
-        w.writeAttribute(u"rs:fixedlength"_s, u"true"_s);
-        break;
-    case Kind::SmallInt:
-        w.writeAttribute(u"dt:type"_s, u"i2"_s);
-        w.writeAttribute(u"dt:maxLength"_s, u"2"_s);
-        w.writeAttribute(u"rs:precision"_s, u"5"_s);
-        w.writeAttribute(u"rs:fixedlength"_s, u"true"_s);
-        break;
-    case Kind::Float:
-        w.writeAttribute(u"dt:type"_s, u"float"_s);
-        w.writeAttribute(u"dt:maxLength"_s, u"8"_s);
-        w.writeAttribute(u"rs:precision"_s, u"15"_s);
-        w.writeAttribute(u"rs:fixedlength"_s, u"true"_s);
-        break;
-    case Kind::Money:
-        w.writeAttribute(u"dt:type"_s, u"number"_s);
-        w.writeAttribute(u"rs:dbtype"_s, u"numeric"_s);
-        w.writeAttribute(u"dt:maxLength"_s, u"19"_s);
-        w.writeAttribute(u"rs:scale"_s, u"2"_s);
-        w.writeAttribute(u"rs:precision"_s, u"18"_s);
-        w.writeAttribute(u"rs:fixedlength"_s, u"true"_s);
-        break;
-    case Kind::Text:
-        w.writeAttribute(u"dt:type"_s, u"string"_s);
-        w.writeAttribute(u"dt:maxLength"_s, QString::number(c.length));
-        break;
-    }
+    for (const auto &[name, value] : datatypeOf(c))
+        w.writeAttribute(name, value);
 }
 
 // Values of a row in column order; a null QString leaves the attribute out.

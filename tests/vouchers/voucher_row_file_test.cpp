@@ -1,5 +1,6 @@
 #include "vouchers/VoucherRowFile.h"
 #include "shell/AppPaths.h"
+#include "tests/shell/ShellFixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,17 +44,7 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class VoucherRowFileTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.isValid());
-        qputenv("PEL_WORK_DIR", work.path().toUtf8());
-    }
-    void TearDown() override { qunsetenv("PEL_WORK_DIR"); }
-    QTemporaryDir work;
-};
+using VoucherRowFileTest = WorkDirFixture;
 
 } // namespace
 
