@@ -1,5 +1,6 @@
 #include "data/TextListWindows.h"
 
+#include "data/DataModule.h"
 #include "data/PickListStore.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
@@ -7,6 +8,7 @@
 #include "shell/PelGrid.h"
 #include "shell/PickListDialog.h"
 #include "shell/ProgramFont.h"
+#include "shell/ProgramValues.h"
 #include "shell/RepeatWarningDialog.h"
 
 #include <QBoxLayout>
@@ -89,6 +91,25 @@ repeatedtext::WarningWindow warningDialog()
         reply.excludeWord = d->CB_NoAlarmInFuture->isChecked();
         return reply;
     };
+}
+
+static repeatedtext::WarningWindow &installedWindow()
+{
+    static repeatedtext::WarningWindow w;
+    return w;
+}
+
+void setWarningWindow(repeatedtext::WarningWindow window) { installedWindow() = std::move(window); }
+
+bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QString &column,
+                   const QList<QPair<QString, QVariant>> &ownKey)
+{
+    if (RepeatedTextCheckOff)
+        return false;
+    const bool on = dm.comp.isOpen() ? !dm.comp.isEmpty() && dm.comp.asString(QStringLiteral("RPTSHRH")).trimmed() == QLatin1String("Y")
+                                     : repeatedtext::companyCheckOn(dm.DB);
+    const repeatedtext::WarningWindow window = installedWindow() ? installedWindow() : warningDialog();
+    return repeatedtext::ReplicatedTxt(dm.DB, {table, column, text, ownKey}, on, window);
 }
 
 void install(fb::Attachment &db, std::function<QString()> userName)

@@ -7,6 +7,7 @@
 namespace fb { class Attachment; }
 class PelGrid;
 class QStandardItemModel;
+class TDM;
 
 // The window of excluded words (ShrhMstC): the words of one table excluded
 // from the repeated-text warning, each of which can be deleted.
@@ -30,6 +31,16 @@ namespace textlists {
 
 // The repeated-text warning window over the shared dialog.
 repeatedtext::WarningWindow warningDialog();
+
+// The window the data module's rules show; the shared dialog unless
+// replaced (an empty function restores the dialog).
+void setWarningWindow(repeatedtext::WarningWindow window);
+
+// The check as the save rules call it: on when the company switch RPTSHRH
+// is "Y" and the process-wide switch-off is not set. True when the user
+// refused (the save stops).
+bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QString &column,
+                   const QList<QPair<QString, QVariant>> &ownKey = {});
 
 // Plugs the company database into the pick-list dialog (lists and the
 // user's folder) and the warning's exclusions button.

@@ -1,0 +1,10 @@
+#include "accounts/AccountRules.h"
+
+#include "accounts/ChartRules.h"
+#include "data/CurrencyRules.h"
+
+void InstallAccountRules(TDM &dm)
+{
+    currencyrules::install(dm);
+    chartrules::install(dm);
+}

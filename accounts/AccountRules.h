@@ -1,0 +1,8 @@
+#pragma once
+
+class TDM;
+
+// Binds the rules of the chart of accounts, the detail accounts, the voucher
+// groups and currencies and the shared table handlers to the data module's
+// tables. Run once after the data module is made, before its tables open.
+void InstallAccountRules(TDM &dm);
