@@ -1,0 +1,103 @@
+#include "accounts/KindLists.h"
+
+#include "accounts/LinkList.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+
+void KindTicks::reset(const QList<KindRow> &rows)
+{
+    kinds = rows;
+    ticked = QList<bool>(rows.size(), false);
+    locked = QList<bool>(rows.size(), false);
+}
+
+int KindTicks::indexOf(int code) const
+{
+    for (int i = 0; i < kinds.size(); ++i)
+        if (kinds[i].code == code)
+            return i;
+    return -1;
+}
+
+bool KindTicks::setTicked(int index, bool on)
+{
+    if (index < 0 || index >= kinds.size() || locked[index])
+        return false;
+    ticked[index] = on;
+    return true;
+}
+
+QList<int> KindTicks::tickedCodes() const
+{
+    QList<int> out;
+    for (int i = 0; i < kinds.size(); ++i)
+        if (ticked[i])
+            out << kinds[i].code;
+    return out;
+}
+
+namespace kindlists {
+
+QList<KindRow> load(fb::Attachment &db)
+{
+    QList<KindRow> out;
+    for (const QVariantList &r : fb::queryRows(db, QStringLiteral("Select Code, Name From PersonType Order By Code")))
+        out << KindRow{r[0].toInt(), r[1].toString().trimmed()};
+    return out;
+}
+
+QString chartItemText(const KindRow &k)
+{
+    const QString code = QStringLiteral("%1").arg(k.code, 2, 10, QLatin1Char('0')).left(2);
+    return code + QLatin1Char('.') + k.name;
+}
+
+int chartItemCode(const QString &itemText) { return itemText.left(2).trimmed().toInt(); }
+
+void tickFromLink(KindTicks &ticks, const QString &storedLink)
+{
+    const LinkList link = LinkList::parse(storedLink);
+    for (int i = 0; i < ticks.kinds.size(); ++i)
+        ticks.ticked[i] = link.contains(ticks.kinds[i].code);
+}
+
+QString linkFromTicks(const KindTicks &ticks) { return LinkList::format(ticks.tickedCodes()); }
+
+QString detailItemText(const KindRow &k)
+{
+    return QString::number(k.code).leftJustified(3, QLatin1Char(' ')) + QLatin1Char('.') + k.name;
+}
+
+int detailItemCode(const QString &itemText) { return itemText.left(3).trimmed().toInt(); }
+
+void tickMembership(KindTicks &ticks, int mainKind, const QList<int> &memberKinds)
+{
+    for (int i = 0; i < ticks.kinds.size(); ++i) {
+        const bool main = ticks.kinds[i].code == mainKind;
+        ticks.ticked[i] = main || memberKinds.contains(ticks.kinds[i].code);
+        ticks.locked[i] = main;
+    }
+}
+
+QList<int> memberKinds(fb::Attachment &db, qint64 personCode)
+{
+    QList<int> out;
+    for (const QVariantList &r :
+         fb::queryRows(db,
+                       QStringLiteral("Select B.PTyp From Blnk B Join PersonType T On T.Code = B.PTyp "
+                                      "Where B.Code = ? Order By B.PTyp"),
+                       {personCode}))
+        out << r[0].toInt();
+    return out;
+}
+
+void writeMembership(fb::Attachment &db, qint64 personCode, const QList<int> &kinds)
+{
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        fb::executeSql(db, tr, QStringLiteral("Delete From Blnk Where Code = ?"), {personCode});
+        for (int k : kinds)
+            fb::executeSql(db, tr, QStringLiteral("Insert Into Blnk (Code, PTyp) Values (?, ?)"), {personCode, k});
+    });
+}
+
+} // namespace kindlists
