@@ -49,6 +49,23 @@ bool locateOrFind(TDM &dm, fb::Dataset &table, const QString &sql, const QString
     return true;
 }
 
+// A typed code must lie in 1..max; a missing one is left to the database.
+void checkCodeRange(fb::Dataset &ds, const QString &field, qint64 max, const QString &message)
+{
+    if (ds.isNull(field))
+        return;
+    const qint64 c = ds.asInt(field);
+    if (c < 1 || c > max)
+        refuse(ds, message, field);
+}
+
+// A name of blanks counts as no name (a missing one is left to the database).
+void checkNameGiven(fb::Dataset &ds, const QString &field, const QString &message)
+{
+    if (!ds.isNull(field) && blank(ds, field))
+        refuse(ds, message, field);
+}
+
 // The voucher group of an account, when given, must exist.
 void checkVoucherGroup(TDM &dm, fb::Dataset &ds)
 {
@@ -141,25 +158,15 @@ QList<QPair<QString, QVariant>> ownKey(const fb::Dataset &ds, const QStringList 
 
 void grupBeforePost(TDM &, fb::Dataset &ds)
 {
-    if (!ds.isNull(QStringLiteral("CODE"))) {
-        const qint64 code = ds.asInt(QStringLiteral("CODE"));
-        if (code < 1 || code > MaxGroupCode)
-            refuse(ds, QStringLiteral("كد گروه حساب صحيح نيست"), QStringLiteral("CODE"));
-    }
-    if (!ds.isNull(QStringLiteral("NAME")) && blank(ds, QStringLiteral("NAME")))
-        refuse(ds, QStringLiteral("نام گروه حساب وارد نشده است"), QStringLiteral("NAME"));
+    checkCodeRange(ds, QStringLiteral("CODE"), MaxGroupCode, QStringLiteral("كد گروه حساب صحيح نيست"));
+    checkNameGiven(ds, QStringLiteral("NAME"), QStringLiteral("نام گروه حساب وارد نشده است"));
     codeChangeRule(ds, changed(SavedAccountKey.group, ds.asInt(QStringLiteral("CODE"))), true);
 }
 
 void kollBeforePost(TDM &dm, fb::Dataset &ds)
 {
-    if (!ds.isNull(QStringLiteral("KCOD"))) {
-        const qint64 k = ds.asInt(QStringLiteral("KCOD"));
-        if (k < 1 || k > MaxGeneralCode)
-            refuse(ds, QStringLiteral("كد حساب كل صحيح نيست"), QStringLiteral("KCOD"));
-    }
-    if (!ds.isNull(QStringLiteral("NAME")) && blank(ds, QStringLiteral("NAME")))
-        refuse(ds, QStringLiteral("نام حساب كل وارد نشده است"), QStringLiteral("NAME"));
+    checkCodeRange(ds, QStringLiteral("KCOD"), MaxGeneralCode, QStringLiteral("كد حساب كل صحيح نيست"));
+    checkNameGiven(ds, QStringLiteral("NAME"), QStringLiteral("نام حساب كل وارد نشده است"));
     codeChangeRule(ds, changed(SavedAccountKey.general, ds.asInt(QStringLiteral("KCOD"))), false);
     checkVoucherGroup(dm, ds);
     const QVariant group = ds.value(QStringLiteral("GCOD"));
@@ -181,13 +188,8 @@ void kollBeforePost(TDM &dm, fb::Dataset &ds)
 
 void moinBeforePost(TDM &dm, fb::Dataset &ds)
 {
-    if (!ds.isNull(QStringLiteral("MCOD"))) {
-        const qint64 m = ds.asInt(QStringLiteral("MCOD"));
-        if (m < 1 || m > MaxSubsidiaryCode)
-            refuse(ds, QStringLiteral("كد حساب معين صحيح نيست"), QStringLiteral("MCOD"));
-    }
-    if (!ds.isNull(QStringLiteral("NAME")) && blank(ds, QStringLiteral("NAME")))
-        refuse(ds, QStringLiteral("نام حساب معين وارد نشده است"), QStringLiteral("NAME"));
+    checkCodeRange(ds, QStringLiteral("MCOD"), MaxSubsidiaryCode, QStringLiteral("كد حساب معين صحيح نيست"));
+    checkNameGiven(ds, QStringLiteral("NAME"), QStringLiteral("نام حساب معين وارد نشده است"));
     const bool codesChanged = changed(SavedAccountKey.general, ds.asInt(QStringLiteral("KCOD")))
                               || changed(SavedAccountKey.subsidiary, ds.asInt(QStringLiteral("MCOD")));
     if (!codeChangeRule(ds, codesChanged, false)) {

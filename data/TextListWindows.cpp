@@ -106,8 +106,7 @@ bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QSt
 {
     if (RepeatedTextCheckOff)
         return false;
-    const bool on = dm.comp.isOpen() ? !dm.comp.isEmpty() && dm.comp.asString(QStringLiteral("RPTSHRH")).trimmed() == QLatin1String("Y")
-                                     : repeatedtext::companyCheckOn(dm.DB);
+    const bool on = repeatedtext::companyCheckOn(dm.DB);
     const repeatedtext::WarningWindow window = installedWindow() ? installedWindow() : warningDialog();
     return repeatedtext::ReplicatedTxt(dm.DB, {table, column, text, ownKey}, on, window);
 }

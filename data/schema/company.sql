@@ -897,6 +897,20 @@ BEGIN
   SUSPEND;
 END^
 
+/* Serials and reference numbers of a year are computed from what the saver
+   sees, so two savers of one year must not run at once. The voucher save
+   takes this lock row first (the program's logical lock); the numbering
+   triggers take it too, so a save with the program's locks switched off, or
+   a delete that runs without them, waits for (or fails on) the other saver
+   instead of giving a serial twice or leaving a gap. */
+CREATE PROCEDURE P_SANAD_LOCK_YEAR (XYEAR SMALLINT)
+AS
+BEGIN
+  UPDATE OR INSERT INTO LOCKTABLES (TABLENAME, FYEAR, LOCKED)
+  VALUES ('SANAD_M', :XYEAR, NULL)
+  MATCHING (TABLENAME, FYEAR);
+END^
+
 /* Moves the serials XFROM..XTO of a year by XSTEP in one statement. The
    context flag lets the update triggers of the moved rows stand aside. */
 CREATE PROCEDURE P_SANAD_SHIFT_SHOM (XYEAR SMALLINT, XFROM DOUBLE PRECISION,
@@ -972,6 +986,7 @@ ACTIVE BEFORE INSERT POSITION 1
 AS
 DECLARE S DOUBLE PRECISION;
 BEGIN
+  EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(NEW.FYEAR);
   SELECT LAST_SHOM FROM P_SANAD_LAST_SHOM(NEW.FYEAR, NEW.DAT + 1) INTO :S;
   EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(NEW.FYEAR, S + 1, 1e15, 1);
   NEW.SHOM = S + 1;
@@ -999,8 +1014,11 @@ BEGIN
   IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM') IS NOT NULL) THEN
     EXIT;
   NEW.SHOM = OLD.SHOM;
+  IF (NEW.FYEAR IS DISTINCT FROM OLD.FYEAR OR NEW.DAT <> OLD.DAT) THEN
+    EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(NEW.FYEAR);
   IF (NEW.FYEAR IS DISTINCT FROM OLD.FYEAR) THEN
   BEGIN
+    EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(OLD.FYEAR);
     EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(OLD.FYEAR, OLD.SHOM + 1, 1e15, -1);
     SELECT LAST_SHOM FROM P_SANAD_LAST_SHOM(NEW.FYEAR, NEW.DAT + 1) INTO :S;
     EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(NEW.FYEAR, S + 1, 1e15, 1);
@@ -1052,6 +1070,7 @@ CREATE TRIGGER SANAD_SHOM_D FOR SANAD_M
 ACTIVE BEFORE DELETE POSITION 1
 AS
 BEGIN
+  EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(OLD.FYEAR);
   EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(OLD.FYEAR, OLD.SHOM + 1, 1e15, -1);
 END^
 

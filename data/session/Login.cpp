@@ -309,7 +309,7 @@ void LoginController::rememberLogin(int row)
         if (!secretStore().write(id, password)) {
             id.clear(); // no keyring here: the password is not remembered
             if (s_Main)
-                s_Main->HintMessage(QStringLiteral("رمز عبور حفظ نشد: كليد ساز امن (keyring) در اين رايانه در دسترس نيست"));
+                s_Main->HintMessage(QStringLiteral("رمز عبور حفظ نشد: محل امن نگهداري رمزها (keyring) در اين رايانه در دسترس نيست"));
         }
     }
     if (!old.keyringId.isEmpty() && old.keyringId != id)

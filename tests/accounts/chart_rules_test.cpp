@@ -251,7 +251,7 @@ TEST_F(ChartRules, DeleteAsksAndReferencedRowsStay)
 
 TEST_F(ChartRules, RepeatedNameWarningCanStopTheSave)
 {
-    exec(u"Insert Into Company (F_Nam1, RptShrh) Values ('c', 'Y')"_s);
+    exec(u"Update Company Set RptShrh = 'Y'"_s);
     dm->comp.refresh();
     reply = {repeatedtext::No, false};
     EXPECT_EQ(tryAdd(dm->moin, {{"KCOD", 1101}, {"MCOD", 2}, {"NAME", u"بانک صادرات"_s}}), u"<silent>"_s);

@@ -5,6 +5,7 @@
 #include "data/fb/ScriptRunner.h"
 #include "data/fb/Transaction.h"
 #include "data/session/Login.h"
+#include "data/session/LoginWindow.h"
 #include "data/session/PasswordHash.h"
 #include "data/session/RememberedLogin.h"
 #include "shell/AppPaths.h"
@@ -20,6 +21,9 @@
 #include "tests/data/FbTestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,6 +60,8 @@ protected:
 
     void SetUp() override
     {
+        // The login writes a value of the desktop's settings: keep it in the test's folder.
+        qputenv("XDG_CONFIG_HOME", work.filePath("config").toLocal8Bit());
         testsupport::prepareTestEngine();
         dataDir = work.filePath("Data");
         QDir().mkpath(dataDir);
@@ -349,4 +355,43 @@ TEST_F(LoginTest, RegistryProblemsAreToldAndNothingIsLost)
         names << r.SNam;
     EXPECT_TRUE(names.contains("GONE")) << "a registered database whose file is missing stays registered";
     EXPECT_TRUE(names.contains("DEMO"));
+}
+
+TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
+{
+    // The window over the same rules: boxes filled when it opens, a refusal
+    // keeps it open with the focus on the password.
+    LoginBackend b;
+    b.attachment = [this] { return &db; };
+    b.connect = [this](const QString &c) { db.attach(c); };
+    b.disconnect = [this] { if (db.isAttached()) db.detach(); };
+    b.isConnected = [this] { return db.isAttached(); };
+    {
+        // make DEMO the default company first
+        login->formShow();
+        login->comboCompCreateItems();
+        login->makeDefault = true;
+        login->comboCompChange(login->companies.value(0));
+        login->comboUserChange(SupervisorName());
+        login->password = "admin";
+        ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+        login->bitBtn2Click();
+    }
+    TSlogC w(b);
+    w.controller().setFolders(registryFile, dataDir);
+    w.show();
+    EXPECT_EQ(w.ComboComp->currentText(), unknownLabel());
+    EXPECT_TRUE(w.CheckComp->isChecked());
+    EXPECT_EQ(w.ComboYear->currentText(), "1403");
+    EXPECT_EQ(w.ComboUser->count(), 2);
+    EXPECT_FALSE(w.DBStart->text().isEmpty());
+    w.ComboUser->setCurrentIndex(w.ComboUser->findText(QStringLiteral("رضا")));
+    w.Password->setText("nope");
+    w.BitBtn1Click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(sawMessage(QStringLiteral("رمز عبور صحيح نيست !")));
+    w.Password->setText("pw1");
+    w.BitBtn1Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(Session().Label_User, QStringLiteral("رضا"));
 }

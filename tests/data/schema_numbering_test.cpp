@@ -3,6 +3,8 @@
 // there; a re-dated voucher goes after the vouchers of an earlier date and
 // before those of a later one; a delete closes the gap.
 #include "data/fb/DbError.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
 #include "tests/data/SchemaTestSupport.h"
 
 #include <QRandomGenerator>
@@ -249,4 +251,45 @@ TEST(SerialNumbering, DeletingAWholeYearLastFirstIsQuickAndLeavesOtherYears)
     c.exec("DELETE FROM SANAD_M WHERE FYEAR = 1403 ORDER BY SHOM DESC");
     EXPECT_EQ(c.value("SELECT COUNT(*) FROM SANAD_M").toInt(), 1);
     EXPECT_EQ(c.value("SELECT SHOM FROM SANAD_M").toInt(), 1);
+}
+
+TEST(SerialNumbering, TwoSaversOfOneYearDoNotRunAtOnce)
+{
+    // Even without the program's lock row (locks switched off, or a delete
+    // that runs without it) the second saver of a year fails at once and
+    // may retry; it never takes the same serial or leaves a gap.
+    CompanyDb c;
+    c.addVoucher(1403, 14030101);
+    const int third = c.addVoucher(1403, 14030103);
+    fb::Attachment other;
+    other.attach(c.path());
+
+    auto insertSql = QStringLiteral("INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, ATTR, FTYPE, USRA) VALUES (?, 1, ?, ?, ?, ?, 1)");
+    fb::Transaction first(c.db(), fb::TransactionOptions::update());
+    first.start();
+    fb::executeSql(c.db(), first, insertSql, {501, 1403, 14030105, kDraft, kOrdinary});
+
+    fb::Transaction second(other, fb::TransactionOptions::update());
+    second.start();
+    for (const auto &[sql, params] : std::vector<std::pair<QString, QVariantList>>{
+             {insertSql, {502, 1403, 14030106, kDraft, kOrdinary}},
+             {"DELETE FROM SANAD_M WHERE CODE = ?", {third}}}) {
+        try {
+            fb::executeSql(other, second, sql, params);
+            ADD_FAILURE() << sql.toStdString();
+        } catch (const fb::DbError &e) {
+            EXPECT_TRUE(e.isLockConflict() || e.isUniqueViolation()) << e.text().toStdString();
+        }
+    }
+    // Another year is free.
+    fb::executeSql(other, second, insertSql, {503, 1402, 14020106, kDraft, kOrdinary});
+    second.commit();
+
+    first.commit();
+    second.start();
+    fb::executeSql(other, second, insertSql, {502, 1403, 14030106, kDraft, kOrdinary});
+    second.commit();
+    other.detach();
+    EXPECT_EQ(c.codesBySerial(1403).size(), 4u);
+    EXPECT_EQ(c.serialProblem(1403), QString());
 }
