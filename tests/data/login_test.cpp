@@ -62,12 +62,13 @@ protected:
     {
         // The login writes a value of the desktop's settings: keep it in the test's folder.
         qputenv("XDG_CONFIG_HOME", work.filePath("config").toLocal8Bit());
+        PasswordHash::setIterationsForNewHashes(1000);
         testsupport::prepareTestEngine();
         dataDir = work.filePath("Data");
         QDir().mkpath(dataDir);
         registryFile = work.filePath("Databases.xml");
         dbPath = dataDir + "/DEMO.gdb";
-        ASSERT_TRUE(QFile::copy(testsupport::pristineCompanyFile(), dbPath));
+        ASSERT_TRUE(QFile::copy(testsupport::templateFile(), dbPath));
         QFile(dbPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         {
             fb::Attachment make;
