@@ -199,6 +199,10 @@ void AccountPicker::readDetails(const QString &link1, const QString &link2, cons
             + linkcond::placeholders(int(link.kinds.size())) + u")"_s;
         for (int k : link.kinds)
             m_detailParams[n] << k;
+        if (!personFilter.text.isEmpty()) {
+            m_detailSql[n] += u" And Person."_s + personFilter.text;
+            m_detailParams[n] << personFilter.params;
+        }
         detail[n]->open(m_detailSql[n] + u" Order By 1"_s, m_detailParams[n]);
     }
 }

@@ -5,6 +5,7 @@
 // detail accounts the current account accepts; which of them a call asks
 // for (the level mask), where they start, the title filters, and the codes
 // and names a choice returns.
+#include "accounts/LinkList.h"
 #include "accounts/QueryRows.h"
 
 #include <QObject>
@@ -42,6 +43,8 @@ public:
     // The voucher group the lists are restricted to (0: none). Callers set
     // it before a call and reset it afterwards.
     int Tag = 0;
+    // The user's security-level condition on the detail accounts (empty: none).
+    BoundCondition personFilter;
 
     // Prepares the lists for a call: the mask (six characters: general,
     // subsidiary, sub-subsidiary, detail 1..3; "1" asks for the level, "2"

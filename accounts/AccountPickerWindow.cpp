@@ -1,5 +1,6 @@
 #include "accounts/AccountPickerWindow.h"
 
+#include "accounts/DetailRules.h"
 #include "accounts/LevelLabels.h"
 #include "accounts/NameSearchWindow.h"
 #include "data/DataModule.h"
@@ -129,6 +130,7 @@ void Th_hesabc::prepare(const QString &mask, int focusLevel, int kcod, int mcod,
                         const std::array<QVariant, 3> &bcod)
 {
     m_lists.Tag = Tag;
+    m_lists.personFilter = detailrules::securityFilter(*DM, 121).condition();
     LevelSwitches levels;
     levels.tcod = TcodLevelActive;
     levels.bcod = {BcodLevelActive, Bcod2LevelActive, Bcod3LevelActive};

@@ -1,7 +1,11 @@
 #include "accounts/AccountTree.h"
 
+#include "data/fb/Queries.h"
+
 #include <QHash>
+#include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace accounttree {
 
@@ -82,6 +86,41 @@ int assignIds(QList<AccountNode> &nodes)
     for (AccountNode &n : nodes)
         n.parentId = n.level == AccountNode::HeadGroup ? 0 : idOfKey.value(parentKey(n), 0);
     return mended;
+}
+
+QList<AccountNode> load(fb::Attachment &db)
+{
+    // The five tables are read apart (the account-tree view casts codes to
+    // 32 bits and fails on a ten-digit sub-subsidiary code).
+    QList<AccountNode> nodes;
+    const auto add = [&](AccountNode::Level level, const QString &sql) {
+        for (const QVariantList &r : fb::queryRows(db, sql)) {
+            AccountNode n;
+            n.level = level;
+            n.dcod = r.value(0).toInt();
+            n.gcod = r.value(1).toInt();
+            n.kcod = r.value(2).toInt();
+            n.mcod = r.value(3).toInt();
+            n.tcod = qRound64(r.value(4).toDouble());
+            n.name = r.value(5).toString().trimmed();
+            n.eteb = r.value(6).isNull() ? QStringLiteral("    ") : r.value(6).toString();
+            nodes << n;
+        }
+    };
+    add(AccountNode::HeadGroup, QStringLiteral("Select Code, 0, 0, 0, 0, Name, Null From GrupDef"));
+    add(AccountNode::Group, QStringLiteral("Select FType, Code, 0, 0, 0, Name, Null From Grup"));
+    add(AccountNode::General, QStringLiteral("Select G.FType, K.GCod, K.KCod, 0, 0, K.Name, K.FType "
+                                             "From Koll K Join Grup G On G.Code = K.GCod"));
+    add(AccountNode::Subsidiary, QStringLiteral("Select G.FType, K.GCod, M.KCod, M.MCod, 0, M.Name, K.FType "
+                                                "From Moin M Join Koll K On K.KCod = M.KCod Join Grup G On G.Code = K.GCod"));
+    add(AccountNode::SubSubsidiary,
+        QStringLiteral("Select G.FType, K.GCod, T.KCod, T.MCod, T.TCod, T.TName, K.FType "
+                       "From Tfsl T Join Koll K On K.KCod = T.KCod Join Grup G On G.Code = K.GCod"));
+    std::stable_sort(nodes.begin(), nodes.end(), [](const AccountNode &a, const AccountNode &b) {
+        return std::tie(a.dcod, a.gcod, a.kcod, a.mcod, a.tcod) < std::tie(b.dcod, b.gcod, b.kcod, b.mcod, b.tcod);
+    });
+    assignIds(nodes);
+    return nodes;
 }
 
 } // namespace accounttree

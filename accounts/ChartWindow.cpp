@@ -3,6 +3,7 @@
 
 #include "accounts/ChartHooks.h"
 #include "accounts/ChartRules.h"
+#include "accounts/DetailKinds.h"
 #include "accounts/LevelLabels.h"
 #include "data/DataModule.h"
 #include "data/DatasetGridLink.h"
@@ -21,6 +22,7 @@
 #include "shell/SilentAbort.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,8 +44,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const int PageNodes[] = {1324, 1323, 1322, 1321, 4039};
-
-QString relationCode(int i) { return QStringList{u"N"_s, u"Y"_s, u"X"_s}.value(i); }
 
 QStringList relationItems() { return {u"آزاد"_s, u"اجباري"_s, u"غيرممكن"_s}; }
 
@@ -765,7 +765,7 @@ void TH20C::RefreshClbTyp()
         m_ticks[n].reset(inUse[n] ? kinds : QList<KindRow>());
         CLBTyp[n]->clear();
         for (const KindRow &k : m_ticks[n].kinds) {
-            auto *item = new QListWidgetItem(kindlists::chartItemText(k), CLBTyp[n]);
+            auto *item = new QListWidgetItem(detailkinds::chartKindItem(k.code, k.name), CLBTyp[n]);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }

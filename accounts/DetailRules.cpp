@@ -12,7 +12,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/Rights.h"
-#include "shell/SessionIdentity.h"
+#include "data/SessionIdentity.h"
 #include "shell/SilentAbort.h"
 
 qint64 PersonCodeBeforeEdit = -1;

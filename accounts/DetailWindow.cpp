@@ -2,6 +2,8 @@
 
 #include "accounts/ChartHooks.h"
 #include "accounts/DetailAccounts.h"
+#include "accounts/DetailKinds.h"
+#include "accounts/DetailRules.h"
 #include "accounts/SearchPopupWindow.h"
 #include "accounts/Turnover.h"
 #include "accounts/TurnoverWindow.h"
@@ -186,6 +188,8 @@ QWidget *TB11C::buildTop()
     kind->setObjectName(u"ATTR"_s);
     kind->setMaximumWidth(50);
     m_mapper->bind(kind, u"ATTR"_s);
+    // A kind assigned while inserting proposes the code and may bring its ledger account.
+    m_mapper->setWriter(kind, [](const QVariant &v) { detailrules::SetPersonKind(*DM, v); });
     m_edits.insert(u"ATTR"_s, kind);
     kind->installEventFilter(this);
     m_kindList = new QComboBox;
@@ -379,10 +383,13 @@ void TB11C::fillLookups()
         }
         combo->clear();
         combo->addItems(names);
-        if (!m_mapper->controls().contains(combo))
+        if (!m_mapper->controls().contains(combo)) {
             m_mapper->bind(combo, field, codes);
-        else
+            if (field == u"ATTR"_s)
+                m_mapper->setWriter(combo, [](const QVariant &v) { detailrules::SetPersonKind(*DM, v); });
+        } else {
             m_mapper->setCodes(combo, codes);
+        }
     };
     fill(m_kindList, u"ATTR"_s, u"Select Code, Name From PersonType Order By Code"_s);
     fill(m_groupList, u"GSND"_s, u"Select Code, Name From GSnd Order By Code"_s);
@@ -449,7 +456,7 @@ void TB11C::fillKindList()
     m_filling = true;
     CLBTyp->clear();
     for (const KindRow &k : m_ticks.kinds) {
-        auto *item = new QListWidgetItem(kindlists::detailItemText(k), CLBTyp);
+        auto *item = new QListWidgetItem(detailkinds::detailKindItem(k.code, k.name), CLBTyp);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -464,7 +471,7 @@ void TB11C::GetClbTyp()
     QList<int> members;
     if (code != 0) {
         try {
-            members = kindlists::memberKinds(DM->DB, code);
+            members = detailkinds::kindsOf(DM->DB, code);
         } catch (const fb::DbError &) {
             Ts_Main::MsgeC(u"فايل Blnk وجود ندارد، براي رفع مشكل در منوي پرونده گزينه مرتب سازي بانک اطلاعاتی را اجرا نمائيد"_s,
                            MsgErrorIn, QString());
@@ -514,7 +521,7 @@ void TB11C::SetClbTyp()
     const int attr = int(m_person.asInt(u"ATTR"_s));
     if (attr > 0 && m_ticks.indexOf(attr) >= 0 && !kinds.contains(attr))
         kinds.prepend(attr);
-    kindlists::writeMembership(DM->DB, qint64(m_person.asDouble(u"CODE"_s)), kinds);
+    detailkinds::writeKinds(DM->DB, qint64(m_person.asDouble(u"CODE"_s)), kinds);
 }
 
 void InstallDetailWindowEvents(TDM &dm)
@@ -558,7 +565,7 @@ bool TB11C::eventFilter(QObject *o, QEvent *e)
                 addressPickList();
                 return true;
             }
-            if (enter && v->state() != QAbstractItemView::EditingState) {
+            if (enter) { // (keys of an open cell editor go to the editor)
                 // Enter goes to the next column; after the last one a new address starts.
                 const QList<int> cols = m_addresses->visibleColumns();
                 const int src = m_addresses->proxy()->mapToSource(v->currentIndex()).column();

@@ -2,7 +2,6 @@
 
 #include "accounts/LinkList.h"
 #include "data/fb/Queries.h"
-#include "data/fb/Transaction.h"
 
 void KindTicks::reset(const QList<KindRow> &rows)
 {
@@ -46,14 +45,6 @@ QList<KindRow> load(fb::Attachment &db)
     return out;
 }
 
-QString chartItemText(const KindRow &k)
-{
-    const QString code = QStringLiteral("%1").arg(k.code, 2, 10, QLatin1Char('0')).left(2);
-    return code + QLatin1Char('.') + k.name;
-}
-
-int chartItemCode(const QString &itemText) { return itemText.left(2).trimmed().toInt(); }
-
 void tickFromLink(KindTicks &ticks, const QString &storedLink)
 {
     const LinkList link = LinkList::parse(storedLink);
@@ -63,13 +54,6 @@ void tickFromLink(KindTicks &ticks, const QString &storedLink)
 
 QString linkFromTicks(const KindTicks &ticks) { return LinkList::format(ticks.tickedCodes()); }
 
-QString detailItemText(const KindRow &k)
-{
-    return QString::number(k.code).leftJustified(3, QLatin1Char(' ')) + QLatin1Char('.') + k.name;
-}
-
-int detailItemCode(const QString &itemText) { return itemText.left(3).trimmed().toInt(); }
-
 void tickMembership(KindTicks &ticks, int mainKind, const QList<int> &memberKinds)
 {
     for (int i = 0; i < ticks.kinds.size(); ++i) {
@@ -77,27 +61,6 @@ void tickMembership(KindTicks &ticks, int mainKind, const QList<int> &memberKind
         ticks.ticked[i] = main || memberKinds.contains(ticks.kinds[i].code);
         ticks.locked[i] = main;
     }
-}
-
-QList<int> memberKinds(fb::Attachment &db, qint64 personCode)
-{
-    QList<int> out;
-    for (const QVariantList &r :
-         fb::queryRows(db,
-                       QStringLiteral("Select B.PTyp From Blnk B Join PersonType T On T.Code = B.PTyp "
-                                      "Where B.Code = ? Order By B.PTyp"),
-                       {personCode}))
-        out << r[0].toInt();
-    return out;
-}
-
-void writeMembership(fb::Attachment &db, qint64 personCode, const QList<int> &kinds)
-{
-    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
-        fb::executeSql(db, tr, QStringLiteral("Delete From Blnk Where Code = ?"), {personCode});
-        for (int k : kinds)
-            fb::executeSql(db, tr, QStringLiteral("Insert Into Blnk (Code, PTyp) Values (?, ?)"), {personCode, k});
-    });
 }
 
 } // namespace kindlists

@@ -59,9 +59,15 @@ Statement build(const SearchPopupSpec &spec, const QString &text)
         st.sql += u" And "_s + spec.condition.text;
         st.params << spec.condition.params;
     }
-    if (spec.table == u"PERSON"_s && spec.voucherGroup != 0) {
-        st.sql += u" And (GSnd Is Null or GSnd = ?)"_s;
-        st.params << spec.voucherGroup;
+    if (spec.table == u"PERSON"_s) {
+        if (spec.voucherGroup != 0) {
+            st.sql += u" And (GSnd Is Null or GSnd = ?)"_s;
+            st.params << spec.voucherGroup;
+        }
+        if (!spec.securityCondition.text.isEmpty()) {
+            st.sql += u" And "_s + spec.securityCondition.text;
+            st.params << spec.securityCondition.params;
+        }
     }
     st.sql += u" Order By "_s + spec.codeField;
     return st;

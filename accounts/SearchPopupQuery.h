@@ -19,6 +19,7 @@ struct SearchPopupSpec {
     QString fourthField; // optional, only selected
     BoundCondition condition; // the caller's extra condition with its values
     int voucherGroup = 0; // detail accounts: only those without a group or of this one
+    BoundCondition securityCondition; // detail accounts: the user's security level
 };
 
 namespace searchpopup {

@@ -1,5 +1,6 @@
 #include "accounts/SearchPopupWindow.h"
 
+#include "accounts/DetailRules.h"
 #include "accounts/SearchPopupQuery.h"
 #include "data/DataModule.h"
 #include "shell/HelpContext.h"
@@ -95,6 +96,7 @@ void TSearchPopupC::runFilter()
         SearchPopupSpec spec = searchpopup::specFor(*DS1, L_Fld1, L_Fld2, L_Fld3, L_Fld4);
         spec.condition = L_Cond;
         spec.voucherGroup = Tag;
+        spec.securityCondition = detailrules::securityFilter(*DM, 121).condition();
         const searchpopup::Statement st = searchpopup::build(spec, Edit1->text());
         m_rows.setTitle(spec.codeField, DS1->fieldIndex(spec.codeField) >= 0
                                             ? DS1->fieldDef(DS1->fieldIndex(spec.codeField)).label

@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "data/NextCode.h"
 #include "data/SharedTableRules.h"
-#include "shell/SessionIdentity.h"
+#include "data/SessionIdentity.h"
 #include "shell/SilentAbort.h"
 
 namespace currencyrules {

@@ -39,7 +39,7 @@ QString FieldMapper::plainText(const QVariant &value)
 
 void FieldMapper::bind(QLineEdit *edit, const QString &field, Display display, Parse parse)
 {
-    m_bindings.insert(edit, {field, std::move(display), std::move(parse), {}, false});
+    m_bindings.insert(edit, {field, std::move(display), std::move(parse), {}, false, {}});
     m_order << edit;
     connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &t) {
         if (const Parse &p = m_bindings[edit].parse) {
@@ -55,7 +55,7 @@ void FieldMapper::bind(QLineEdit *edit, const QString &field, Display display, P
 
 void FieldMapper::bind(QComboBox *combo, const QString &field, const QStringList &codes)
 {
-    m_bindings.insert(combo, {field, {}, {}, codes, false});
+    m_bindings.insert(combo, {field, {}, {}, codes, false, {}});
     m_order << combo;
     connect(combo, &QComboBox::activated, this, [this, combo](int i) {
         const Binding &b = m_bindings[combo];
@@ -68,7 +68,7 @@ void FieldMapper::bind(QComboBox *combo, const QString &field, const QStringList
 
 void FieldMapper::bind(QPlainTextEdit *edit, const QString &field)
 {
-    m_bindings.insert(edit, {field, {}, {}, {}, false});
+    m_bindings.insert(edit, {field, {}, {}, {}, false, {}});
     m_order << edit;
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] {
         if (!m_showing)
@@ -80,11 +80,17 @@ void FieldMapper::bind(QPlainTextEdit *edit, const QString &field)
 
 void FieldMapper::bind(RadioGroup *group, const QString &field, const QStringList &codes)
 {
-    m_bindings.insert(group, {field, {}, {}, codes, false});
+    m_bindings.insert(group, {field, {}, {}, codes, false, {}});
     m_order << group;
     connect(group, &RadioGroup::clicked, this, [this, group](int i) { typed(group, m_bindings[group].codes.value(i)); });
     connect(group, &QObject::destroyed, this, [this, group] { m_bindings.remove(group); });
     showControl(group, m_bindings[group]);
+}
+
+void FieldMapper::setWriter(QWidget *control, std::function<void(const QVariant &)> writer)
+{
+    if (m_bindings.contains(control))
+        m_bindings[control].writer = std::move(writer);
 }
 
 void FieldMapper::setCodes(QWidget *control, const QStringList &codes)
@@ -203,7 +209,11 @@ void FieldMapper::typed(QWidget *w, const QVariant &value)
     const bool editing = ensureEditing(w);
     if (editing) {
         try {
-            m_ds.setValue(m_bindings.value(w).field, value);
+            const Binding &b = m_bindings[w];
+            if (b.writer)
+                b.writer(value);
+            else
+                m_ds.setValue(b.field, value);
         } catch (const std::exception &e) {
             m_typing = nullptr;
             const fb::DatasetState st = m_ds.state();

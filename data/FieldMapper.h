@@ -47,6 +47,9 @@ public:
     void bind(QPlainTextEdit *edit, const QString &field);
     // Item i of the radio group stores codes[i].
     void bind(RadioGroup *group, const QString &field, const QStringList &codes);
+    // What typing into the control runs instead of assigning the field (a
+    // rule that assigns it and does more); it may throw to refuse.
+    void setWriter(QWidget *control, std::function<void(const QVariant &)> writer);
     // New items of a combo's list (a look-up list read again).
     void setCodes(QWidget *control, const QStringList &codes);
 
@@ -81,6 +84,7 @@ private:
         Parse parse;
         QStringList codes;
         bool alwaysReadOnly = false;
+        std::function<void(const QVariant &)> writer;
     };
     void onChange(int kind);
     void showControl(QWidget *w, const Binding &b);

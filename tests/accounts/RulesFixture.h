@@ -10,7 +10,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
-#include "shell/SessionIdentity.h"
+#include "data/SessionIdentity.h"
 #include "shell/SilentAbort.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
