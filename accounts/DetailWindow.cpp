@@ -36,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -60,6 +61,9 @@ std::optional<QVariant> dateValue(const QString &text)
         return QVariant(int(v));
     return std::nullopt; // not a date yet
 }
+
+// The window while it is open (one at a time).
+QPointer<TB11C> openWindow;
 
 template <typename F> void guarded(F &&f)
 {
@@ -136,6 +140,9 @@ TB11C::TB11C(QWidget *parent)
         if (attr != m_lastAttr && m_person.state() != fb::DatasetState::Edit)
             GetClbTyp();
         m_lastAttr = attr;
+        // The ticks belong to the record being typed, whatever code it takes.
+        if (editing())
+            m_shownCode = qint64(m_person.asDouble(u"CODE"_s));
     });
 
     ChartWindowHooks &hooks = chartWindowHooks();
@@ -145,6 +152,7 @@ TB11C::TB11C(QWidget *parent)
         return std::nullopt;
     };
     hooks.detailWindowOpen = [] { return true; };
+    openWindow = this;
     InstallDetailWindowEvents(*DM);
     resize(900, 640);
     fillLookups();
@@ -432,7 +440,9 @@ void TB11C::rowChanged()
     const bool row = m_person.isOpen() && !m_person.isEmpty();
     m_navBox->setText(row ? FieldMapper::plainText(m_person.value(u"CODE"_s)) : QString());
     m_lastAttr = row ? int(m_person.asInt(u"ATTR"_s)) : 0;
-    if (m_person.state() != fb::DatasetState::Edit)
+    // Another record (a save reads the rows again without moving).
+    const qint64 code = row ? qint64(m_person.asDouble(u"CODE"_s)) : 0;
+    if (m_person.state() != fb::DatasetState::Edit && (code != m_shownCode || !row))
         GetClbTyp();
 }
 
@@ -478,6 +488,7 @@ void TB11C::GetClbTyp()
         }
     }
     kindlists::tickMembership(m_ticks, attr, members);
+    m_shownCode = code;
     m_filling = true;
     for (int i = 0; i < m_ticks.kinds.size(); ++i) {
         QListWidgetItem *item = CLBTyp->item(i);
@@ -533,9 +544,8 @@ void InstallDetailWindowEvents(TDM &dm)
     // The kinds are written once the detail account itself is stored, so a
     // refused save (a duplicate code among them) leaves every BLNK row as it was.
     AddHandler(dm.person.afterPost, [](fb::Dataset &) {
-        if (s_Main)
-            if (auto *w = qobject_cast<TB11C *>(s_Main->childWindow(u"B11C"_s)))
-                w->SetClbTyp();
+        if (openWindow)
+            openWindow->SetClbTyp();
     });
 }
 
@@ -543,6 +553,8 @@ void InstallDetailWindowEvents(TDM &dm)
 
 bool TB11C::eventFilter(QObject *o, QEvent *e)
 {
+    if (!m_addresses) // still being built
+        return ChildForm::eventFilter(o, e);
     if (o == m_navBox) {
         if (e->type() == QEvent::FocusIn) {
             m_navBox->selectAll();

@@ -95,17 +95,18 @@ private:
     FieldMapper *m_mapper;
     DatasetNavigable *m_nav;
     QHash<QString, QLineEdit *> m_edits;
-    QLineEdit *m_navBox;
-    QStackedWidget *m_codeStack;
-    QComboBox *m_kindList;
-    QComboBox *m_groupList;
-    QComboBox *m_status;
-    QComboBox *m_personality;
-    PelGrid *m_addresses;
-    fb::DatasetModel *m_addressModel;
-    DatasetGridLink *m_addressLink;
+    QLineEdit *m_navBox = nullptr;
+    QStackedWidget *m_codeStack = nullptr;
+    QComboBox *m_kindList = nullptr;
+    QComboBox *m_groupList = nullptr;
+    QComboBox *m_status = nullptr;
+    QComboBox *m_personality = nullptr;
+    PelGrid *m_addresses = nullptr;
+    fb::DatasetModel *m_addressModel = nullptr;
+    DatasetGridLink *m_addressLink = nullptr;
     KindTicks m_ticks;
     qint64 m_navOnEntry = 0;
+    qint64 m_shownCode = -1; // the account whose kinds the list shows
     int m_lastAttr = 0;
     bool m_filling = false;
     bool m_firstActivation = true;

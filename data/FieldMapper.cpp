@@ -18,7 +18,7 @@ static int codeIndex(const QStringList &codes, const QVariant &v)
     return -1;
 }
 
-FieldMapper::FieldMapper(fb::Dataset &ds, QObject *parent) : QObject(parent), m_ds(ds)
+FieldMapper::FieldMapper(fb::Dataset &ds, QObject *parent) : QObject(parent), m_ds(ds), m_lastState(int(ds.state()))
 {
     m_observer = m_ds.addObserver([this](const fb::DatasetChange &c) { onChange(int(c.kind)); });
 }
@@ -140,23 +140,20 @@ void FieldMapper::refresh()
 
 void FieldMapper::onChange(int kind)
 {
+    // A post or an insert reads the rows anew: the state moves without a
+    // state notice of its own.
+    const int state = int(m_ds.state());
+    const bool stateMoved = kind == fb::DatasetChange::StateChanged || state != m_lastState;
+    m_lastState = state;
+    refresh();
     switch (fb::DatasetChange::Kind(kind)) {
-    case fb::DatasetChange::StateChanged:
-        applyReadOnly();
-        // A cancel puts the stored values back.
-        refresh();
-        emit stateChanged();
-        break;
-    case fb::DatasetChange::RowChanged:
-        refresh();
-        emit dataChanged();
-        break;
+    case fb::DatasetChange::RowChanged: emit dataChanged(); break;
     case fb::DatasetChange::CurrentChanged:
-    case fb::DatasetChange::Reset:
-        refresh();
-        emit rowChanged();
-        break;
+    case fb::DatasetChange::Reset: emit rowChanged(); break;
+    case fb::DatasetChange::StateChanged: break;
     }
+    if (stateMoved)
+        emit stateChanged();
 }
 
 void FieldMapper::showControl(QWidget *w, const Binding &b)

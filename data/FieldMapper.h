@@ -98,5 +98,6 @@ private:
     int m_observer = 0;
     bool m_autoEdit = true;
     bool m_showing = false;
+    int m_lastState = 0; // the dataset's state when last seen
     QWidget *m_typing = nullptr; // the control whose typing is being written
 };
