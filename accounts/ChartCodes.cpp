@@ -1,104 +1,53 @@
 #include "accounts/ChartCodes.h"
 
 #include "data/fb/Queries.h"
-
-using namespace Qt::StringLiterals;
+#include "data/fb/Transaction.h"
 
 namespace chartcodes {
 
-bool proposalApplies(qint64 parent, qint64 code, qint64 parentOnEntry)
-{
-    return parent > 0 && (code == 0 || parent != parentOnEntry);
-}
-
 namespace {
 
-std::optional<qint64> next(fb::Attachment &db, const QString &sql, const QVariantList &params)
+// The maximum of the query, 0 when there is none.
+qint64 maxOf(fb::Attachment &db, const QString &sql, const QVariantList &params)
 {
-    const QVariant max = fb::queryValue(db, sql, params);
-    const qint64 m = max.isNull() ? 0 : qint64(max.toDouble());
-    if (m == 0)
-        return std::nullopt;
-    return m + 1;
+    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        return qRound64(fb::queryValue(db, tr, sql, params).toDouble());
+    });
+}
+
+std::optional<qint64> nextAfter(qint64 max)
+{
+    return max > 0 ? std::optional<qint64>(max + 1) : std::nullopt;
 }
 
 } // namespace
 
-std::optional<qint64> nextGroupCode(fb::Attachment &db, int headGroup)
+std::optional<qint64> proposeGroupCode(fb::Attachment &db, int headGroup)
 {
-    return next(db, u"Select Max(CODE) MaxCode from GRup Where FType = ?"_s, {headGroup});
+    if (headGroup <= 0)
+        return std::nullopt;
+    return nextAfter(maxOf(db, QStringLiteral("Select Max(CODE) MaxCode from GRup Where FType = ?"), {headGroup}));
 }
 
-std::optional<qint64> nextGeneralCode(fb::Attachment &db, int group)
+std::optional<qint64> proposeGeneralCode(fb::Attachment &db, int group)
 {
-    return next(db, u"Select Max(Kcod) MaxCode from Koll Where GCod = ?"_s, {group});
+    if (group <= 0)
+        return std::nullopt;
+    return nextAfter(maxOf(db, QStringLiteral("Select Max(Kcod) MaxCode from Koll Where GCod = ?"), {group}));
 }
 
-std::optional<qint64> nextSubsidiaryCode(fb::Attachment &db, int general)
+std::optional<qint64> proposeSubsidiaryCode(fb::Attachment &db, int kcod)
 {
-    return next(db, u"Select Max(Mcod) MaxCode from Moin Where Kcod = ?"_s, {general});
+    if (kcod <= 0)
+        return std::nullopt;
+    return nextAfter(maxOf(db, QStringLiteral("Select Max(Mcod) MaxCode from Moin Where Kcod = ?"), {kcod}));
 }
 
-qint64 nextSubSubsidiaryCode(fb::Attachment &db, int general, int subsidiary)
+std::optional<qint64> proposeSubSubsidiaryCode(fb::Attachment &db, int kcod, int mcod)
 {
-    return next(db, u"Select Max(Tcod) MaxCode from Tfsl Where Kcod = ? And Mcod = ?"_s, {general, subsidiary})
-        .value_or(1);
+    if (mcod <= 0)
+        return std::nullopt;
+    return maxOf(db, QStringLiteral("Select Max(Tcod) MaxCode from Tfsl Where Kcod = ? And Mcod = ?"), {kcod, mcod}) + 1;
 }
 
 } // namespace chartcodes
-
-namespace charttree {
-
-QString levelText(const AccountNode &n)
-{
-    switch (n.level) {
-    case AccountNode::SubSubsidiary: return u" سطح : جزء معين"_s;
-    case AccountNode::Subsidiary: return u" سطح : معين"_s;
-    case AccountNode::General: return u" سطح : كل"_s;
-    case AccountNode::Group: return u" سطح : گروه"_s;
-    case AccountNode::HeadGroup: return u" سطح : سرگروه"_s;
-    }
-    return {};
-}
-
-QString nameText(const AccountNode &n) { return u" نام حساب : "_s + n.name; }
-
-QString codeText(const AccountNode &n)
-{
-    QString code;
-    switch (n.level) {
-    case AccountNode::HeadGroup: code = QString::number(n.dcod); break;
-    case AccountNode::Group: code = QString::number(n.gcod); break;
-    default:
-        code = QString::number(n.kcod);
-        if (n.mcod != 0)
-            code += u" - "_s + QString::number(n.mcod);
-        if (n.tcod != 0)
-            code += u" - "_s + QString::number(n.tcod);
-    }
-    return u" كد حساب : "_s + code;
-}
-
-QString createCaption(const AccountNode &n)
-{
-    QString word;
-    switch (n.level) {
-    case AccountNode::HeadGroup: word = u"گروه"_s; break;
-    case AccountNode::Group: word = u"كل"_s; break;
-    case AccountNode::General: word = u"معين"_s; break;
-    case AccountNode::Subsidiary: word = u"جزء معين"_s; break;
-    case AccountNode::SubSubsidiary: return {};
-    }
-    return u"ايجاد كد "_s + word + u" جديد براي "_s + n.name;
-}
-
-int ledgerType(AccountNode::Level level)
-{
-    switch (level) {
-    case AccountNode::SubSubsidiary: return 4;
-    case AccountNode::Subsidiary: return 3;
-    default: return 2;
-    }
-}
-
-} // namespace charttree

@@ -1,6 +1,7 @@
 // The chart of accounts window: code fields (proposals for new rows, jumps
 // on stored rows), name and Latin-name fields, and the look-up lists.
 #include "accounts/ChartCodes.h"
+#include "accounts/ChartTreeText.h"
 #include "accounts/ChartWindow.h"
 
 #include "data/DataModule.h"
@@ -149,20 +150,20 @@ void TH20C::propose(int page, const QString &field, QLineEdit *edit)
     try {
         if (page == GroupPage && field == u"CODE"_s) {
             const qint64 parent = codeValue(ds, u"FTYPE"_s);
-            if (chartcodes::proposalApplies(parent, codeValue(ds, field), m_parentOnEntry[page]))
-                code = chartcodes::nextGroupCode(DM->DB, int(parent));
+            if (charttree::proposalApplies(parent, codeValue(ds, field), m_parentOnEntry[page]))
+                code = chartcodes::proposeGroupCode(DM->DB, int(parent));
         } else if (page == GeneralPage && field == u"KCOD"_s) {
             const qint64 parent = codeValue(ds, u"GCOD"_s);
-            if (chartcodes::proposalApplies(parent, codeValue(ds, field), m_parentOnEntry[page]))
-                code = chartcodes::nextGeneralCode(DM->DB, int(parent));
+            if (charttree::proposalApplies(parent, codeValue(ds, field), m_parentOnEntry[page]))
+                code = chartcodes::proposeGeneralCode(DM->DB, int(parent));
         } else if (page == SubsidiaryPage && field == u"MCOD"_s) {
             const qint64 parent = codeValue(ds, u"KCOD"_s);
-            if (chartcodes::proposalApplies(parent, codeValue(ds, field), m_parentOnEntry[page]))
-                code = chartcodes::nextSubsidiaryCode(DM->DB, int(parent));
+            if (charttree::proposalApplies(parent, codeValue(ds, field), m_parentOnEntry[page]))
+                code = chartcodes::proposeSubsidiaryCode(DM->DB, int(parent));
         } else if (page == SubSubsidiaryPage && field == u"TCOD"_s) {
             if (codeValue(ds, u"TCOD"_s) == 0 && codeValue(ds, u"MCOD"_s) > 0)
-                code = chartcodes::nextSubSubsidiaryCode(DM->DB, int(codeValue(ds, u"KCOD"_s)),
-                                                         int(codeValue(ds, u"MCOD"_s)));
+                code = chartcodes::proposeSubSubsidiaryCode(DM->DB, int(codeValue(ds, u"KCOD"_s)),
+                                                            int(codeValue(ds, u"MCOD"_s)));
         }
         if (code) {
             ds.setValue(field, *code);

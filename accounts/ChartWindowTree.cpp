@@ -1,7 +1,7 @@
 // The chart of accounts window: the account tree and the commands that
 // start from a node or a page's row (view, send to a voucher row, create,
 // ledger, turnover, print).
-#include "accounts/ChartCodes.h"
+#include "accounts/ChartTreeText.h"
 #include "accounts/ChartWindow.h"
 #include "accounts/Turnover.h"
 #include "accounts/TurnoverWindow.h"

@@ -1,5 +1,6 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
 #include "accounts/AccountWindows.h"
+#include "data/ReferenceWindows.h"
 #include "data/session/LoginWindow.h"
 #include "shell/Startup.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     // creates the long-lived ones (WindowFactories::add) and plug in the login and
     // the data module (shellHooks()).
     RegisterSessionWindows();
+    RegisterReferenceWindows();
     RegisterAccountWindows();
     return Startup::run(app);
 }

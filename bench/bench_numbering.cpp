@@ -244,13 +244,12 @@ int main(int argc, char **argv)
         std::printf("    delete a voucher dated first (every later serial -1): %s\n", qPrintable(median(del)));
         std::printf("  %s\n", qPrintable(checkSerials(c)));
 
-        // Removing a whole year (copying a company keeps chosen years only):
-        // deleted last serial first, no voucher has a later serial to move.
+        // Removing a whole year (copying a company keeps chosen years only).
         t.restart();
         fb::inTransaction(db, fb::TransactionOptions::update(), [&](fb::Transaction &tr) {
-            fb::executeSql(db, tr, "DELETE FROM SANAD_M WHERE FYEAR = ? ORDER BY SHOM DESC", {kYear});
+            fb::executeSql(db, tr, "EXECUTE PROCEDURE P_SANAD_DELETE_YEAR(?)", {kYear});
         });
-        std::printf("delete the whole year, last serial first: %.1f s\n", ms(t) / 1000);
+        std::printf("delete the whole year (P_SANAD_DELETE_YEAR): %.1f s\n", ms(t) / 1000);
         if (keep)
             std::printf("database kept: %s\n", qPrintable(path));
         db.detach();

@@ -5,6 +5,7 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PickListDialog.h"
 #include "shell/ProgramFont.h"
@@ -13,6 +14,8 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -109,6 +112,19 @@ bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QSt
     const bool on = repeatedtext::companyCheckOn(dm.DB);
     const repeatedtext::WarningWindow window = installedWindow() ? installedWindow() : warningDialog();
     return repeatedtext::ReplicatedTxt(dm.DB, {table, column, text, ownKey}, on, window);
+}
+
+void ReadyShrh(fb::Dataset &ds, const QString &field)
+{
+    if (ds.state() != fb::DatasetState::Edit && ds.state() != fb::DatasetState::Insert) {
+        Ts_Main::MsgeC(QStringLiteral("اطلاعات در وضعيت ويرايش نيست"), MsgErrorIn);
+        return;
+    }
+    TP_ShrhC *d = pickListDialog();
+    d->Label_Type->setText(ds.name() + field.toUpper());
+    d->Edit_Text->setText(ds.asString(field));
+    if (d->exec() == 1)
+        ds.setValue(field, d->Edit_Text->text());
 }
 
 void install(fb::Attachment &db, std::function<QString()> userName)

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <functional>
 
-namespace fb { class Attachment; }
+namespace fb { class Attachment; class Dataset; }
 class PelGrid;
 class QStandardItemModel;
 class TDM;
@@ -41,6 +41,12 @@ void setWarningWindow(repeatedtext::WarningWindow window);
 // refused (the save stops).
 bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QString &column,
                    const QList<QPair<QString, QVariant>> &ownKey = {});
+
+// The pick list for a text field of a table being edited or inserted: the
+// list key is the table's component name and the field ("personNFLT"), the
+// start text the field's; OK writes the chosen text into the field. Outside
+// edit and insert: "اطلاعات در وضعيت ويرايش نيست" and no dialog.
+void ReadyShrh(fb::Dataset &ds, const QString &field);
 
 // Plugs the company database into the pick-list dialog (lists and the
 // user's folder) and the warning's exclusions button.

@@ -911,8 +911,9 @@ BEGIN
   MATCHING (TABLENAME, FYEAR);
 END^
 
-/* Moves the serials XFROM..XTO of a year by XSTEP in one statement. The
-   context flag lets the update triggers of the moved rows stand aside. */
+/* Moves the serials XFROM..XTO of a year by XSTEP in one statement; a null
+   XSTEP deletes those vouchers instead (whole years only: no gap is closed).
+   The context flag lets the triggers of the rows touched stand aside. */
 CREATE PROCEDURE P_SANAD_SHIFT_SHOM (XYEAR SMALLINT, XFROM DOUBLE PRECISION,
   XTO DOUBLE PRECISION, XSTEP INTEGER)
 AS
@@ -921,8 +922,12 @@ BEGIN
   IF (XFROM > XTO) THEN EXIT;
   FLAG = RDB$SET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM', '1');
   BEGIN
-    UPDATE SANAD_M SET SHOM = SHOM + :XSTEP
-    WHERE FYEAR = :XYEAR AND SHOM BETWEEN :XFROM AND :XTO;
+    IF (XSTEP IS NULL) THEN
+      DELETE FROM SANAD_M
+      WHERE FYEAR = :XYEAR AND SHOM BETWEEN :XFROM AND :XTO;
+    ELSE
+      UPDATE SANAD_M SET SHOM = SHOM + :XSTEP
+      WHERE FYEAR = :XYEAR AND SHOM BETWEEN :XFROM AND :XTO;
     WHEN ANY DO
     BEGIN
       FLAG = RDB$SET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM', NULL);
@@ -930,6 +935,16 @@ BEGIN
     END
   END
   FLAG = RDB$SET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM', NULL);
+END^
+
+/* Deletes every voucher of a fiscal year (their rows go by cascade). A whole
+   year leaves no serial to close, so it goes in one statement: one voucher
+   at a time, each would look for later serials to move. */
+CREATE PROCEDURE P_SANAD_DELETE_YEAR (XYEAR SMALLINT)
+AS
+BEGIN
+  EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(XYEAR);
+  EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(XYEAR, -1e15, 1e15, NULL);
 END^
 
 /* The next reference number of a year. With group numbering on, a group g
@@ -1070,6 +1085,8 @@ CREATE TRIGGER SANAD_SHOM_D FOR SANAD_M
 ACTIVE BEFORE DELETE POSITION 1
 AS
 BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM') IS NOT NULL) THEN
+    EXIT;
   EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(OLD.FYEAR);
   EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(OLD.FYEAR, OLD.SHOM + 1, 1e15, -1);
 END^

@@ -176,9 +176,6 @@ TEST(SchemaCreate, TableDescriptionsRecreateEachTable)
     ASSERT_EQ(statements.size(), size_t(kTables.size()));
 
     TempDatabase empty("repair");
-    empty.db().detach();
-    writeWithoutSync(empty.path());
-    empty.db().attach(empty.path());
     fb::inTransaction(empty.db(), fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
         for (const auto &[table, stmt] : statements) {
             ASSERT_TRUE(stmt.startsWith("CREATE TABLE " + table + " (")) << stmt.toStdString();

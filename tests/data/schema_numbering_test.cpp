@@ -242,15 +242,26 @@ TEST(SerialNumbering, AFailedShiftLeavesNoTraceInTheTransaction)
     EXPECT_EQ(c.value("SELECT SHOM FROM SANAD_M WHERE CODE = ?", {a}).toInt(), 1);
 }
 
-TEST(SerialNumbering, DeletingAWholeYearLastFirstIsQuickAndLeavesOtherYears)
+TEST(SerialNumbering, AWholeYearIsDeletedAtOnceAndLaterDeletesStillCloseGaps)
 {
     CompanyDb c;
+    c.addChart();
     for (int i = 0; i < 30; ++i)
-        c.addVoucher(1403, 14030101 + i % 10);
+        c.addRow(c.addVoucher(1403, 14030101 + i % 10), 1, 1101, money("1"), QVariant());
     c.addVoucher(1402, 14020101);
-    c.exec("DELETE FROM SANAD_M WHERE FYEAR = 1403 ORDER BY SHOM DESC");
-    EXPECT_EQ(c.value("SELECT COUNT(*) FROM SANAD_M").toInt(), 1);
-    EXPECT_EQ(c.value("SELECT SHOM FROM SANAD_M").toInt(), 1);
+    const int a = c.addVoucher(1404, 14040101);
+    c.addVoucher(1404, 14040102);
+    c.exec("EXECUTE PROCEDURE P_SANAD_DELETE_YEAR(1403)");
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM SANAD_M WHERE FYEAR = 1403").toInt(), 0);
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM SANAD_D").toInt(), 0);
+    EXPECT_EQ(c.codesBySerial(1402).size(), 1u);
+    // The triggers are back at work in the same transaction and after it.
+    fb::inTransaction(c.db(), fb::TransactionOptions::update(), [&](fb::Transaction &tr) {
+        fb::executeSql(c.db(), tr, "EXECUTE PROCEDURE P_SANAD_DELETE_YEAR(1402)");
+        fb::executeSql(c.db(), tr, "DELETE FROM SANAD_M WHERE CODE = ?", {a});
+    });
+    EXPECT_EQ(c.serialProblem(1404), QString());
+    EXPECT_EQ(c.codesBySerial(1404).size(), 1u);
 }
 
 TEST(SerialNumbering, TwoSaversOfOneYearDoNotRunAtOnce)
