@@ -1,5 +1,7 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
+#include "accounts/AccountRules.h"
 #include "accounts/AccountWindows.h"
+#include "data/DataModule.h"
 #include "data/ReferenceWindows.h"
 #include "data/session/LoginWindow.h"
 #include "shell/Startup.h"
@@ -14,6 +16,9 @@ int main(int argc, char **argv)
     // The subsystems above the shell register their windows here, before start-up
     // creates the long-lived ones (WindowFactories::add) and plug in the login and
     // the data module (shellHooks()).
+    TDM dataModule; // the one data module, DM
+    dataModule.InstallShellHooks();
+    InstallAccountRules(dataModule); // bound before any table opens
     RegisterSessionWindows();
     RegisterReferenceWindows();
     RegisterAccountWindows();
