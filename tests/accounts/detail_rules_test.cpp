@@ -319,3 +319,49 @@ TEST_F(DetailRules, KindMembershipAndItems)
     EXPECT_EQ(detailkinds::kindOfItem(u"7  .N"_s, 3), 7);
     EXPECT_EQ(detailkinds::kindOfItem(u"04.بانک"_s, 2), 4);
 }
+
+TEST_F(DetailRules, KindListConditionRunsWithBoundKinds)
+{
+    person(10, 1, u"n"_s);
+    person(20, 2, u"b"_s);
+    detailkinds::writeKinds(dm->DB, 10, {1});
+    detailkinds::writeKinds(dm->DB, 20, {2, 4});
+    auto codes = [&](const QString &stored) {
+        const BoundCondition c = linkcond::makeLCond1(stored);
+        QList<int> out;
+        const auto rows = fb::inTransaction(dm->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+            return fb::queryRows(dm->DB, tr, u"Select Code From Person Where"_s + c.text + u" Order By Code"_s, c.params);
+        });
+        for (const QVariantList &r : rows)
+            out << r[0].toInt();
+        return out;
+    };
+    EXPECT_EQ(codes("01,04"), (QList<int>{10, 20}));
+    EXPECT_EQ(codes("04"), QList<int>{20});
+    EXPECT_EQ(codes(",,"), QList<int>{});
+    EXPECT_EQ(codes("01) or (1=1"), QList<int>{}); // not a kind list: matches nothing
+}
+
+TEST_F(DetailRules, RepeatedNameCheckFollowsItsSwitches)
+{
+    person(10, 1, u"بانک ملت"_s);
+    refreshAll();
+    reply = {repeatedtext::No, false};
+    exec(u"Update Company Set RptShrh = 'N'"_s);
+    newPerson(2, u"بانک ملی"_s);
+    dm->person.setValue("CODE", 11);
+    EXPECT_EQ(save(dm->person), "");
+    EXPECT_TRUE(warnings.isEmpty());
+
+    exec(u"Update Company Set RptShrh = 'Y'"_s);
+    RepeatedTextCheckOff = true;
+    newPerson(2, u"بانک صادرات"_s);
+    EXPECT_EQ(save(dm->person), "");
+    EXPECT_TRUE(warnings.isEmpty());
+
+    RepeatedTextCheckOff = false;
+    newPerson(2, u"بانک تجارت"_s);
+    EXPECT_EQ(save(dm->person), u"<silent>"_s);
+    EXPECT_EQ(warnings, QStringList{u"بانک"_s});
+    dm->person.cancel();
+}
