@@ -3,6 +3,7 @@
 #include "accounts/DetailRules.h"
 #include "accounts/LevelLabels.h"
 #include "accounts/NameSearchWindow.h"
+#include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "data/fb/Queries.h"
 #include "shell/HelpContext.h"
@@ -63,10 +64,7 @@ Th_hesabc::Th_hesabc(QWidget *parent)
         grid->setObjectName(QString::fromLatin1(names[i]));
         new QueryRowsGridLink(grid, rows);
         showOnly(grid, rows, {code, name});
-        grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->view()->horizontalHeader()->setStretchLastSection(true);
-        grid->view()->verticalHeader()->hide();
+        setupListGrid(grid);
         grid->setFilterRowVisible(i != 1); // the subsidiaries have no title filter
         grid->view()->installEventFilter(this);
         grid->view()->viewport()->installEventFilter(this);
@@ -325,11 +323,5 @@ bool Th_hesabc::eventFilter(QObject *o, QEvent *e)
 
 Th_hesabc *accountPicker()
 {
-    static QPointer<Th_hesabc> own;
-    if (s_Main)
-        if (auto *w = qobject_cast<Th_hesabc *>(s_Main->longLived(u"h_hesabc"_s)))
-            return w;
-    if (!own)
-        own = new Th_hesabc(s_Main);
-    return own;
+    return longLivedWindow<Th_hesabc>(u"h_hesabc"_s);
 }

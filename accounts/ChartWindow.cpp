@@ -787,49 +787,27 @@ void TH20C::GetClbTyp()
     m_fillingTicks = false;
 }
 
-static void writeLink(fb::Dataset &moin, int level, const KindTicks &ticks)
+void TH20C::setLink(int level)
 {
-    if (!moin.isOpen() || (moin.isEmpty() && !editing(moin)))
-        return;
-    if (moin.state() == fb::DatasetState::Browse)
-        moin.edit();
-    const QString link = kindlists::linkFromTicks(ticks);
-    moin.setValue(u"LINK%1"_s.arg(level), link.isEmpty() ? QVariant() : QVariant(link));
-}
-
-void TH20C::SetClbTyp()
-{
-    // Only a list that was filled for the level in use speaks for the link list.
-    if (!BcodLevelActive || m_ticks[0].kinds.isEmpty())
+    // Only a list that was filled for a level in use speaks for its link list.
+    const std::array<bool, 3> inUse{BcodLevelActive, Bcod2LevelActive, Bcod3LevelActive};
+    const KindTicks &ticks = m_ticks[level - 1];
+    fb::Dataset &moin = DM->moin;
+    if (!inUse[level - 1] || ticks.kinds.isEmpty() || !moin.isOpen() || (moin.isEmpty() && !editing(moin)))
         return;
     try {
-        writeLink(DM->moin, 1, m_ticks[0]);
+        if (moin.state() == fb::DatasetState::Browse)
+            moin.edit();
+        const QString link = kindlists::linkFromTicks(ticks);
+        moin.setValue(u"LINK%1"_s.arg(level), link.isEmpty() ? QVariant() : QVariant(link));
     } catch (const std::exception &) {
         GetClbTyp(); // the edit did not start: the ticks show the stored list again
     }
 }
 
-void TH20C::SetClbTyp2()
-{
-    if (!Bcod2LevelActive || m_ticks[1].kinds.isEmpty())
-        return;
-    try {
-        writeLink(DM->moin, 2, m_ticks[1]);
-    } catch (const std::exception &) {
-        GetClbTyp();
-    }
-}
-
-void TH20C::SetClbTyp3()
-{
-    if (!Bcod3LevelActive || m_ticks[2].kinds.isEmpty())
-        return;
-    try {
-        writeLink(DM->moin, 3, m_ticks[2]);
-    } catch (const std::exception &) {
-        GetClbTyp();
-    }
-}
+void TH20C::SetClbTyp() { setLink(1); }
+void TH20C::SetClbTyp2() { setLink(2); }
+void TH20C::SetClbTyp3() { setLink(3); }
 
 // ---------------------------------------------------------------- permission toggle
 

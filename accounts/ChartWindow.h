@@ -142,6 +142,7 @@ private:
     void updateNameReadOnly(int page);
     void subsidiaryMoved();
     void showKindLists();
+    void setLink(int level);
     void updateFooter(int page);
     void pageChanged(int page);
     void moveDown(int from, int to);

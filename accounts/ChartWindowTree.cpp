@@ -6,6 +6,7 @@
 #include "accounts/Turnover.h"
 #include "accounts/TurnoverWindow.h"
 
+#include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "shell/MainWindow.h"
@@ -35,16 +36,6 @@ AccountRef refOf(const AccountNode &n)
 }
 
 // Runs a command; a refusal already told the user why.
-template <typename F> void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const SilentAbort &) {
-    } catch (const fb::Abort &) {
-    } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromLocal8Bit(e.what()), MsgPlainError);
-    }
-}
 
 } // namespace
 
@@ -160,7 +151,7 @@ void TH20C::N5Click()
     const AccountNode *n = currentNode();
     if (!n)
         return;
-    guarded([&] {
+    runCommand([&] {
         locateNode(*n);
         static const int pageOf[] = {0, HeadGroupPage, GroupPage, GeneralPage, SubsidiaryPage, SubSubsidiaryPage};
         showPage(pageOf[n->level]);
@@ -178,7 +169,7 @@ void TH20C::NSendClick()
     if (n->level == AccountNode::Group || n->level == AccountNode::HeadGroup)
         return;
     const AccountNode node = *n;
-    guarded([&] {
+    runCommand([&] {
         rows.setValue(u"KCOD"_s, node.kcod);
         if (node.level == AccountNode::General)
             rows.setNull(u"MCOD"_s);
@@ -200,7 +191,7 @@ void TH20C::NCreateClick()
     if (!n || n->level == AccountNode::SubSubsidiary)
         return;
     const AccountNode node = *n;
-    guarded([&] {
+    runCommand([&] {
         int page = -1;
         QString focus;
         if (node.level == AccountNode::Subsidiary && TcodLevelActive) {
@@ -270,7 +261,7 @@ void TH20C::N2Click()
     const AccountNode *n = currentNode();
     if (!n)
         return;
-    guarded([&] { showTurnover(turnover::forAccount(refOf(*n), Session().year(), false)); });
+    runCommand([&] { showTurnover(turnover::forAccount(refOf(*n), Session().year(), false)); });
 }
 
 void TH20C::NX1Click()
@@ -297,7 +288,7 @@ void TH20C::NX1Click()
         break;
     default: return;
     }
-    guarded([&] { showTurnover(turnover::forAccount(a, Session().year(), true)); });
+    runCommand([&] { showTurnover(turnover::forAccount(a, Session().year(), true)); });
 }
 
 void TH20C::N6Click() { RefreshTree(); }

@@ -7,6 +7,7 @@
 #include "accounts/SearchPopupWindow.h"
 #include "accounts/Turnover.h"
 #include "accounts/TurnoverWindow.h"
+#include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "data/DatasetGridLink.h"
 #include "data/FieldMapper.h"
@@ -65,16 +66,6 @@ std::optional<QVariant> dateValue(const QString &text)
 // The window while it is open (one at a time).
 QPointer<TB11C> openWindow;
 
-template <typename F> void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const SilentAbort &) {
-    } catch (const fb::Abort &) {
-    } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromLocal8Bit(e.what()), MsgPlainError);
-    }
-}
 
 } // namespace
 
@@ -125,7 +116,7 @@ TB11C::TB11C(QWidget *parent)
     connect(m_addresses->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
         // An address needs a stored detail account: a new one with no code yet is saved first.
         if (editing() && m_person.isNull(u"CODE"_s))
-            guarded([this] {
+            runCommand([this] {
                 m_person.post();
                 m_person.edit();
             });
@@ -586,7 +577,7 @@ bool TB11C::eventFilter(QObject *o, QEvent *e)
                     v->setCurrentIndex(m_addresses->proxy()->mapFromSource(
                         m_addressModel->index(m_addressModel->rowCount() ? qMax(0, DM->address.recNo()) : 0, cols[at + 1])));
                 } else if (editing()) {
-                    guarded([] { DM->address.append(); });
+                    runCommand([] { DM->address.append(); });
                 }
                 return true;
             }
@@ -654,7 +645,7 @@ void TB11C::openList(QWidget *box)
         p->Label_Type->setText(u"NFLT"_s);
         p->Edit_Text->setText(m_person.asString(u"NFLT"_s));
         if (p->exec() == 1)
-            guarded([&] { m_person.setValue(u"NFLT"_s, p->Edit_Text->text()); });
+            runCommand([&] { m_person.setValue(u"NFLT"_s, p->Edit_Text->text()); });
     }
 }
 
@@ -676,7 +667,7 @@ void TB11C::addressPickList()
     p->Edit_Text->setText(address.isEmpty() ? QString() : address.asString(field));
     if (p->exec() != 1)
         return;
-    guarded([&] {
+    runCommand([&] {
         if (address.state() == fb::DatasetState::Browse) {
             if (address.isEmpty())
                 address.append();
@@ -714,7 +705,7 @@ void TB11C::turnoverClick()
 {
     if (m_person.isEmpty())
         return;
-    guarded([this] {
+    runCommand([this] {
         showTurnover(turnover::forDetailAccount(qint64(m_person.asDouble(u"CODE"_s)),
                                                 m_person.asString(u"NAME"_s).trimmed(), Session().year()));
     });
@@ -733,7 +724,7 @@ void TB11C::balanceClick()
 {
     if (m_person.isEmpty())
         return;
-    guarded([this] {
+    runCommand([this] {
         const std::optional<fb::Decimal> limit = fb::toDecimal(m_person.value(u"ETEB"_s));
         const DetailBalance b = detailaccounts::balance(DM->DB, qint64(m_person.asDouble(u"CODE"_s)), Session().year(),
                                                         limit ? Money::fromScaled(limit->value, limit->scale) : Money());
@@ -774,7 +765,7 @@ void TB11C::mergeInto(qint64 target, const QString &targetName)
                        MsgWarningAsk, QString())
         == MsgNo)
         return;
-    guarded([&] {
+    runCommand([&] {
         const detailaccounts::MergeOutcome out = detailaccounts::mergeTurnover(code, target);
         if (!out.done) {
             Ts_Main::MsgeC(out.refusal, MsgErrorIn, QString());

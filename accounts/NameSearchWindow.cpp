@@ -1,6 +1,7 @@
 #include "accounts/NameSearchWindow.h"
 
 #include "accounts/AccountNameSearch.h"
+#include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "shell/GridHelpers.h"
 #include "shell/HelpContext.h"
@@ -48,10 +49,7 @@ Th_SrchNamC::Th_SrchNamC(QWidget *parent) : QDialog(parent), m_rows(nullptr)
     DBGrid6->setObjectName(u"DBGrid6"_s);
     new QueryRowsGridLink(DBGrid6, m_rows);
     DBGrid6->setFilterRowVisible(true);
-    DBGrid6->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid6->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid6->view()->horizontalHeader()->setStretchLastSection(true);
-    DBGrid6->view()->verticalHeader()->hide();
+    setupListGrid(DBGrid6);
     DBGrid6->view()->installEventFilter(this);
     DBGrid6->view()->viewport()->installEventFilter(this);
     // Title filter and sorting act on the rows found.
@@ -157,11 +155,5 @@ bool Th_SrchNamC::eventFilter(QObject *o, QEvent *e)
 
 Th_SrchNamC *nameSearchWindow()
 {
-    static QPointer<Th_SrchNamC> own;
-    if (s_Main)
-        if (auto *w = qobject_cast<Th_SrchNamC *>(s_Main->longLived(u"h_SrchNamC"_s)))
-            return w;
-    if (!own)
-        own = new Th_SrchNamC(s_Main);
-    return own;
+    return longLivedWindow<Th_SrchNamC>(u"h_SrchNamC"_s);
 }

@@ -2,6 +2,7 @@
 
 #include "accounts/DetailRules.h"
 #include "accounts/SearchPopupQuery.h"
+#include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "shell/HelpContext.h"
 #include "shell/MainWindow.h"
@@ -30,10 +31,7 @@ TSearchPopupC::TSearchPopupC(QWidget *parent) : QDialog(parent), m_rows(nullptr)
     DBGrid1->setObjectName(u"DBGrid1"_s);
     new QueryRowsGridLink(DBGrid1, m_rows);
     DBGrid1->setFooterVisible(true);
-    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->view()->verticalHeader()->hide();
+    setupListGrid(DBGrid1);
     DBGrid1->view()->installEventFilter(this);
     Edit1->installEventFilter(this);
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, &QDialog::accept);
@@ -170,11 +168,5 @@ bool TSearchPopupC::eventFilter(QObject *o, QEvent *e)
 
 TSearchPopupC *searchPopup()
 {
-    static QPointer<TSearchPopupC> own;
-    if (s_Main)
-        if (auto *w = qobject_cast<TSearchPopupC *>(s_Main->longLived(u"SearchPopupC"_s)))
-            return w;
-    if (!own)
-        own = new TSearchPopupC(s_Main);
-    return own;
+    return longLivedWindow<TSearchPopupC>(u"SearchPopupC"_s);
 }

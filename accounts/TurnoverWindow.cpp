@@ -1,5 +1,6 @@
 #include "accounts/TurnoverWindow.h"
 
+#include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
@@ -156,13 +157,7 @@ bool TGrdsC::eventFilter(QObject *o, QEvent *e)
 
 TGrdsC *turnoverWindow()
 {
-    static QPointer<TGrdsC> own;
-    if (s_Main)
-        if (auto *w = qobject_cast<TGrdsC *>(s_Main->longLived(u"GrdsC"_s)))
-            return w;
-    if (!own)
-        own = new TGrdsC(s_Main);
-    return own;
+    return longLivedWindow<TGrdsC>(u"GrdsC"_s);
 }
 
 std::function<void(const TurnoverQuery &)> &turnoverShower()
