@@ -127,9 +127,16 @@ QLineEdit *TH20C::addField(int page, QGridLayout *grid, int row, const QString &
     auto *edit = new QLineEdit;
     edit->setObjectName(field);
     grid->addWidget(new QLabel(label), row, 0);
-    grid->addWidget(edit, row, 1);
-    if (lookup)
-        grid->addWidget(lookup, row, 2);
+    // Codes are short boxes with their list beside them; texts take the width.
+    const bool text = field == u"NAME"_s || field == u"TNAME"_s || field == u"NAM1"_s || field == u"NAM2"_s;
+    if (text) {
+        grid->addWidget(edit, row, 1, 1, 3);
+    } else {
+        edit->setMaximumWidth(130);
+        grid->addWidget(edit, row, 1);
+        if (lookup)
+            grid->addWidget(lookup, row, 2, 1, 2);
+    }
     PageData &pd = m_pages[page];
     pd.mapper->bind(edit, field);
     pd.edits.insert(field.toUpper(), edit);
@@ -151,6 +158,7 @@ QComboBox *TH20C::addLookup(int page, const QString &field)
     auto *combo = new QComboBox;
     combo->setObjectName(u"Lookup_"_s + field);
     combo->setMinimumWidth(220);
+    combo->setMaximumWidth(360);
     PageData &pd = m_pages[page];
     pd.mapper->bind(combo, field, QStringList());
     pd.lookups.insert(field.toUpper(), combo);
@@ -176,6 +184,10 @@ QWidget *TH20C::buildEditPage(int page, fb::Dataset &ds, const QStringList &grid
     pd.grid->setModel(pd.model);
     for (const QString &f : gridFields)
         pd.grid->setColumnTitle(f.section(u'=', 0, 0), f.section(u'=', 1));
+    // The name column takes the grid's free width.
+    const int nameColumn = int(std::max(fields.indexOf(u"NAME"_s), fields.indexOf(u"TNAME"_s)));
+    if (nameColumn >= 0)
+        pd.grid->view()->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
     pd.grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pd.grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     pd.grid->setFooterVisible(true);
@@ -213,7 +225,7 @@ void TH20C::buildPages()
         addField(p, grid, 6, u"ارز"_s, u"ARZ"_s, addLookup(p, u"ARZ"_s));
         addField(p, grid, 7, u"نام لاتين"_s, u"NAM1"_s)->setLayoutDirection(Qt::LeftToRight);
         addField(p, grid, 8, u"ملاحظات"_s, u"NAM2"_s);
-        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
         auto *v = new QVBoxLayout(w);
         v->addLayout(grid);
         v->addWidget(m_pages[p].grid, 1);
@@ -233,6 +245,7 @@ void TH20C::buildPages()
         auto *nature = new QComboBox;
         nature->setObjectName(u"ATTR"_s);
         nature->addItems(chartrules::natureTexts());
+        nature->setMinimumWidth(nature->sizeHint().width());
         QStringList natureCodes;
         for (const QString &t : chartrules::natureTexts())
             natureCodes << chartrules::moinATTRSetText(t);
@@ -245,16 +258,17 @@ void TH20C::buildPages()
                     chartrules::moinATTRGetText(DM->moin.asString(u"ATTR"_s)))));
         });
         grid->addWidget(new QLabel(u"ماهيت حساب"_s), 3, 0);
-        grid->addWidget(nature, 3, 1);
+        grid->addWidget(nature, 3, 1, 1, 2);
         addField(p, grid, 4, u"گروه سند"_s, u"GSND"_s, addLookup(p, u"GSND"_s));
         addField(p, grid, 5, u"ارز"_s, u"ARZ"_s, addLookup(p, u"ARZ"_s));
         addField(p, grid, 6, u"نام لاتين"_s, u"NAM1"_s)->setLayoutDirection(Qt::LeftToRight);
         addField(p, grid, 7, u"ملاحظات"_s, u"NAM2"_s);
-        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
         buildSubsidiaryRelations(w);
         auto *top = new QHBoxLayout;
         top->addLayout(grid, 1);
         top->addWidget(PageControl2, 1);
+        PageControl2->setMaximumHeight(300);
         auto *v = new QVBoxLayout(w);
         v->addLayout(top);
         v->addWidget(m_pages[p].grid, 1);
@@ -280,7 +294,7 @@ void TH20C::buildPages()
         addField(p, grid, 4, u"گروه سند"_s, u"GSND"_s, addLookup(p, u"GSND"_s));
         addField(p, grid, 5, u"نام لاتين"_s, u"NAM1"_s)->setLayoutDirection(Qt::LeftToRight);
         addField(p, grid, 6, u"ملاحظات"_s, u"NAM2"_s);
-        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
         auto *v = new QVBoxLayout(w);
         v->addLayout(grid);
         v->addWidget(m_pages[p].grid, 1);
@@ -297,7 +311,7 @@ void TH20C::buildPages()
         addField(p, grid, 2, u"نام گروه"_s, u"NAME"_s);
         addField(p, grid, 3, u"نام لاتين"_s, u"NAM1"_s)->setLayoutDirection(Qt::LeftToRight);
         addField(p, grid, 4, u"ملاحظات"_s, u"NAM2"_s);
-        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
         auto *v = new QVBoxLayout(w);
         v->addLayout(grid);
         v->addWidget(m_pages[p].grid, 1);
@@ -601,6 +615,7 @@ void TH20C::pageChanged(int page)
         }
     } else if (page >= 0 && page <= HeadGroupPage) {
         fillLookups(page);
+        updateFooter(page);
     }
     activated();
 }

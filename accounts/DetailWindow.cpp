@@ -89,7 +89,7 @@ TB11C::TB11C(QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     lay->addWidget(buildTop());
-    lay->addWidget(buildTabs(), 1);
+    lay->addWidget(buildTabs(), 2);
 
     // Addresses of the detail account.
     m_addressModel = new fb::DatasetModel(DM->address, this);
@@ -111,7 +111,7 @@ TB11C::TB11C(QWidget *parent)
     m_addresses->view()->setColumnWidth(3, 260);
     m_addresses->view()->installEventFilter(this);
     m_addresses->view()->viewport()->installEventFilter(this);
-    m_addresses->setMinimumHeight(110);
+    m_addresses->setMinimumHeight(150);
     m_addressLink = new DatasetGridLink(m_addresses, DM->address, this);
     connect(m_addresses->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
         // An address needs a stored detail account: a new one with no code yet is saved first.
@@ -121,7 +121,7 @@ TB11C::TB11C(QWidget *parent)
                 m_person.edit();
             });
     });
-    lay->addWidget(m_addresses);
+    lay->addWidget(m_addresses, 1);
 
     connect(m_mapper, &FieldMapper::stateChanged, this, &TB11C::stateChanged);
     connect(m_mapper, &FieldMapper::rowChanged, this, &TB11C::rowChanged);
@@ -221,19 +221,19 @@ QWidget *TB11C::buildTop()
     m_status->setObjectName(u"STATUS"_s);
     m_status->addItems({u"فعال"_s, u"راکد"_s, u"تعليق"_s, u"بدحساب"_s, u"نامشخص"_s});
     m_mapper->bind(m_status, u"STATUS"_s);
-    g->addWidget(new QLabel(u"وضعيت"_s), 1, 2);
-    g->addWidget(m_status, 1, 3);
+    g->addWidget(new QLabel(u"وضعيت"_s), 0, 4);
+    g->addWidget(m_status, 0, 5);
 
-    addEdit(g, 2, 0, u"نام تجاری"_s, u"BRAND"_s);
+    addEdit(g, 1, 2, u"نام تجاری"_s, u"BRAND"_s);
     m_personality = new QComboBox;
     m_personality->setObjectName(u"FTYPE"_s);
     m_personality->addItems({u"حقيقي"_s, u"حقوقي"_s});
     m_mapper->bind(m_personality, u"FTYPE"_s);
-    g->addWidget(new QLabel(u"شخصيت"_s), 2, 2);
-    g->addWidget(m_personality, 2, 3);
+    g->addWidget(new QLabel(u"شخصيت"_s), 1, 4);
+    g->addWidget(m_personality, 1, 5);
 
-    addEdit(g, 3, 0, u"نام لاتين"_s, u"NAM1"_s)->setLayoutDirection(Qt::LeftToRight);
-    addEdit(g, 3, 2, u"ملاحظات"_s, u"NAM2"_s);
+    addEdit(g, 2, 0, u"نام لاتين"_s, u"NAM1"_s)->setLayoutDirection(Qt::LeftToRight);
+    addEdit(g, 2, 2, u"ملاحظات"_s, u"NAM2"_s);
 
     auto *group = new QLineEdit;
     group->setObjectName(u"GSND"_s);
@@ -249,20 +249,22 @@ QWidget *TB11C::buildTop()
     auto *groupRow = new QHBoxLayout;
     groupRow->addWidget(group);
     groupRow->addWidget(m_groupList, 1);
-    g->addWidget(new QLabel(u"گروه سند"_s), 4, 0);
-    g->addLayout(groupRow, 4, 1);
-    addEdit(g, 4, 2, u"حساب بانكي"_s, u"BANK"_s);
-    addEdit(g, 5, 0, u"كد پستي"_s, u"PCOD"_s);
-    addEdit(g, 5, 2, u"کد بايگاني"_s, u"FBCOD"_s);
-    addEdit(g, 6, 0, u"شروع فعالیت"_s, u"SDAT"_s, true);
+    g->addWidget(new QLabel(u"گروه سند"_s), 2, 4);
+    g->addLayout(groupRow, 2, 5);
+    addEdit(g, 3, 0, u"حساب بانكي"_s, u"BANK"_s);
+    addEdit(g, 3, 2, u"كد پستي"_s, u"PCOD"_s);
+    addEdit(g, 3, 4, u"کد بايگاني"_s, u"FBCOD"_s);
+    addEdit(g, 4, 0, u"شروع فعالیت"_s, u"SDAT"_s, true);
 
     auto *menuButton = new QToolButton;
     menuButton->setText(u"عمليات"_s);
     menuButton->setMenu(PopupMenu1);
     menuButton->setPopupMode(QToolButton::InstantPopup);
-    g->addWidget(menuButton, 6, 3, Qt::AlignLeading);
+    g->addWidget(menuButton, 4, 5, Qt::AlignTrailing);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 1);
+    g->setVerticalSpacing(4);
     return w;
 }
 
@@ -284,7 +286,7 @@ QWidget *TB11C::buildTabs()
                          u"GVNO=شمارة گواهينامه"_s, u"GVDT=تاريخ صدور"_s, u"CARD=شماره کارت"_s};
     for (int i = 0; i < nf.size(); ++i) {
         const QString f = nf[i].section(u'=', 0, 0);
-        addEdit(ng, i / 2, (i % 2) * 2, nf[i].section(u'=', 1), f, f == u"IDAT"_s || f == u"BDAT"_s || f == u"GVDT"_s);
+        addEdit(ng, i / 3, (i % 3) * 2, nf[i].section(u'=', 1), f, f == u"IDAT"_s || f == u"BDAT"_s || f == u"GVDT"_s);
     }
     PageControl1->addTab(natural, u"شخصیت حقیقی"_s);
 
@@ -294,11 +296,11 @@ QWidget *TB11C::buildTabs()
                          u"FARDRABET=نام فرد رابط"_s, u"SEMTRABET=سمت فردرابط"_s, u"NFLT=زمينه فعاليت"_s,
                          u"S_SABT=شماره ثبت"_s,      u"SABT_SHAHR=شهر ثبت"_s};
     for (int i = 0; i < lf.size(); ++i)
-        addEdit(lg, i / 2, (i % 2) * 2, lf[i].section(u'=', 1), lf[i].section(u'=', 0, 0));
+        addEdit(lg, i / 3, (i % 3) * 2, lf[i].section(u'=', 1), lf[i].section(u'=', 0, 0));
     auto *activity = new QToolButton;
     activity->setText(u"..."_s);
     connect(activity, &QToolButton::clicked, this, [this] { openList(edit(u"NFLT"_s)); });
-    lg->addWidget(activity, 2, 4);
+    lg->addWidget(activity, 1, 6); // beside "زمينه فعاليت"
     PageControl1->addTab(legal, u"شخصیت حقوقی"_s);
 
     CLBTyp = new QListWidget;
