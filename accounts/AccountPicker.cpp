@@ -203,7 +203,10 @@ void AccountPicker::readDetails(const QString &link1, const QString &link2, cons
             m_detailSql[n] += u" And Person."_s + personFilter.text;
             m_detailParams[n] << personFilter.params;
         }
-        detail[n]->open(m_detailSql[n] + u" Order By 1"_s, m_detailParams[n]);
+        // Accounts that accept the same kinds share the list: it is read once.
+        const QString sql = m_detailSql[n] + u" Order By 1"_s;
+        if (!detail[n]->isOpen() || detail[n]->sql() != sql || detail[n]->params() != m_detailParams[n])
+            detail[n]->open(sql, m_detailParams[n]);
     }
 }
 

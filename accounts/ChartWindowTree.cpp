@@ -69,10 +69,15 @@ void TH20C::RefreshTree()
         byId.insert(n.id, row[0]);
     }
     DBGridEh1->expandToDepth(0);
-    DBGridEh1->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DBGridEh1->header()->setStretchLastSection(false);
-    for (int c = 1; c < m_treeModel->columnCount(); ++c)
-        DBGridEh1->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // Fixed code columns: measuring every row of a large chart would cost more than the tree.
+    QHeaderView *h = DBGridEh1->header();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    const int codeWidth = DBGridEh1->fontMetrics().horizontalAdvance(u"0000000000"_s) + 16;
+    for (int c = 1; c < m_treeModel->columnCount(); ++c) {
+        h->setSectionResizeMode(c, QHeaderView::Interactive);
+        h->resizeSection(c, codeWidth);
+    }
     DBGridEh1->setUpdatesEnabled(true);
     if (!keep || !selectNode(keep))
         if (m_treeModel->rowCount())
