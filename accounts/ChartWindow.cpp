@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -477,6 +479,12 @@ void TH20C::showEvent(QShowEvent *e)
 
 void TH20C::activated()
 {
+    if (!m_placed) {
+        // Near the top, centred over the main window's work area.
+        m_placed = true;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea())
+            sub->move(qMax(0, (sub->mdiArea()->viewport()->width() - sub->width()) / 2), 20);
+    }
     const int page = currentPage();
     if (s_Main) {
         s_Main->actform(this);

@@ -174,5 +174,6 @@ private:
     bool m_fillingTicks = false;
     bool m_changingPage = false;
     bool m_fromVoucher = false;
+    bool m_placed = false;
     int m_voucherWindowObserver = 0;
 };

@@ -203,7 +203,7 @@ QWidget *TB11C::buildTop()
     // Code: the data box while editing, the navigation box while browsing.
     auto *code = new QLineEdit;
     code->setObjectName(u"CODE"_s);
-    code->setMaxLength(10);
+    code->setMaxLength(9); // the code's display width
     m_mapper->bind(code, u"CODE"_s);
     m_edits.insert(u"CODE"_s, code);
     m_navBox = new QLineEdit;

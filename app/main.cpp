@@ -2,6 +2,7 @@
 #include "accounts/AccountRules.h"
 #include "accounts/AccountWindows.h"
 #include "data/DataModule.h"
+#include "data/FieldMapper.h"
 #include "data/ReferenceWindows.h"
 #include "data/session/LoginWindow.h"
 #include "shell/Startup.h"
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
     // the data module (shellHooks()).
     TDM dataModule; // the one data module, DM
     dataModule.InstallShellHooks();
+    // A refused save puts the focus on the field's box in the window showing it.
+    dataModule.FocusField = [](fb::Dataset &ds, const QString &field) { FieldMapper::focusField(ds, field); };
     InstallAccountRules(dataModule); // bound before any table opens
     RegisterSessionWindows();
     RegisterReferenceWindows();

@@ -8,6 +8,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+// Live mappers, the newest last.
+static QList<FieldMapper *> &liveMappers()
+{
+    static QList<FieldMapper *> list;
+    return list;
+}
+
 // The item whose code is the value's text; -1 for none.
 static int codeIndex(const QStringList &codes, const QVariant &v)
 {
@@ -21,9 +28,28 @@ static int codeIndex(const QStringList &codes, const QVariant &v)
 FieldMapper::FieldMapper(fb::Dataset &ds, QObject *parent) : QObject(parent), m_ds(ds), m_lastState(int(ds.state()))
 {
     m_observer = m_ds.addObserver([this](const fb::DatasetChange &c) { onChange(int(c.kind)); });
+    liveMappers().append(this);
 }
 
-FieldMapper::~FieldMapper() { m_ds.removeObserver(m_observer); }
+FieldMapper::~FieldMapper()
+{
+    liveMappers().removeAll(this);
+    m_ds.removeObserver(m_observer);
+}
+
+bool FieldMapper::focusField(fb::Dataset &ds, const QString &field)
+{
+    const QList<FieldMapper *> &list = liveMappers();
+    for (auto it = list.crbegin(); it != list.crend(); ++it) {
+        if (&(*it)->m_ds != &ds)
+            continue;
+        if (QWidget *w = (*it)->control(field); w && w->isVisible() && w->isEnabled()) {
+            w->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
 
 QString FieldMapper::plainText(const QVariant &value)
 {

@@ -67,6 +67,9 @@ public:
 
     // Text of a value as the line edits show it by default.
     static QString plainText(const QVariant &value);
+    // Focuses the control bound to the field of the dataset in the mapper
+    // made last (the data module's FocusField); false when none shows it.
+    static bool focusField(fb::Dataset &ds, const QString &field);
 
 signals:
     void stateChanged();

@@ -284,3 +284,21 @@ TEST_F(ChartWindow, TurnoverFromAPageLeavesTemporaryVouchersOutAndFromTheTreeNot
     EXPECT_EQ(tree.credit, Money::fromCents(250000000));
     EXPECT_EQ(tree.kindText(), u"بستانكار"_s);
 }
+
+TEST_F(ChartWindow, RefusedSaveKeepsTheRowAndFocusesTheField)
+{
+    dm->FocusField = [](fb::Dataset &ds, const QString &field) { FieldMapper::focusField(ds, field); };
+    w->showPage(TH20C::TreePage);
+    ASSERT_NE(node(411010001), nullptr);
+    w->NCreateClick();
+    ASSERT_EQ(dm->Tfsl.state(), fb::DatasetState::Insert);
+    w->fieldEdit(TH20C::SubSubsidiaryPage, "TCOD")->setFocus();
+    QApplication::processEvents();
+    log.clear();
+    EXPECT_ANY_THROW(save(TH20C::SubSubsidiaryPage));
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().text, u"نام حساب جزء وارد نشده است"_s);
+    EXPECT_EQ(dm->Tfsl.state(), fb::DatasetState::Insert);
+    EXPECT_TRUE(w->fieldEdit(TH20C::SubSubsidiaryPage, "TNAME")->hasFocus());
+    EXPECT_EQ(count("Tfsl"), 0);
+}
