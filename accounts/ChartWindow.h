@@ -160,7 +160,6 @@ private:
     void treeMoved();
     bool locateNode(const AccountNode &n);
     void sendToLedger(int kcod, int mcod, qint64 tcod, int type);
-    void ckeckTreeTransferMode();
 
     std::array<PageData, 5> m_pages;
     QStandardItemModel *m_treeModel;
@@ -170,10 +169,9 @@ private:
     QHash<QString, qint64> m_codeOnEntry;  // "page.field" -> value when the field was entered
     std::array<qint64, 5> m_parentOnEntry{}; // per page: the parent field's value when entered
     int m_lastPage = -1;
-    int m_activePage = -1;
+    int m_activePage = -1; // the page shown first; -1 until the window is shown
     bool m_fillingTicks = false;
     bool m_changingPage = false;
     bool m_fromVoucher = false;
     bool m_placed = false;
-    int m_voucherWindowObserver = 0;
 };
