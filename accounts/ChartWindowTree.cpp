@@ -187,7 +187,8 @@ void TH20C::NSendClick()
     });
     close();
     // The voucher grid goes on past the account's code columns.
-    QMetaObject::invokeMethod(voucher, "selectColumnAfterAccount");
+    if (voucher->metaObject()->indexOfMethod("selectColumnAfterAccount()") >= 0)
+        QMetaObject::invokeMethod(voucher, "selectColumnAfterAccount");
 }
 
 void TH20C::NCreateClick()

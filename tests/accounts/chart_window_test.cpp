@@ -6,7 +6,11 @@
 #include "accounts/TurnoverWindow.h"
 #include "data/FieldMapper.h"
 #include "data/session/DatasetNavigable.h"
+#include "shell/MainWindow.h"
 #include "tests/accounts/AccountsFixture.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -301,4 +305,39 @@ TEST_F(ChartWindow, RefusedSaveKeepsTheRowAndFocusesTheField)
     EXPECT_EQ(dm->Tfsl.state(), fb::DatasetState::Insert);
     EXPECT_TRUE(w->fieldEdit(TH20C::SubSubsidiaryPage, "TNAME")->hasFocus());
     EXPECT_EQ(count("Tfsl"), 0);
+}
+
+TEST_F(ChartWindow, SendingAGeneralAccountToAVoucherRowClearsTheLowerCodes)
+{
+    Ts_Main main;
+    s_Main = &main;
+    main.setAskOnExit(false);
+    auto *voucher = new QWidget;
+    voucher->setObjectName("H1C");
+    main.MdiArea->addSubWindow(voucher)->show();
+    dm->sanad_m.append();
+    dm->sanad_d.append();
+    dm->sanad_d.setValue("KCOD", 1101);
+    dm->sanad_d.setValue("MCOD", 2);
+    dm->sanad_d.setValue("TCOD", 7);
+
+    w->showPage(TH20C::TreePage);
+    ASSERT_NE(node(300001101), nullptr);
+    w->preparePopup();
+    EXPECT_TRUE(w->NSend->isEnabled());
+    w->NSendClick();
+    EXPECT_EQ(dm->sanad_d.asInt("KCOD"), 1101);
+    EXPECT_TRUE(dm->sanad_d.isNull("MCOD"));
+    EXPECT_TRUE(dm->sanad_d.isNull("TCOD"));
+    EXPECT_FALSE(w->isVisible()); // the chart window closed
+
+    // A group node changes nothing.
+    w->show();
+    dm->sanad_d.setValue("MCOD", 2);
+    ASSERT_NE(node(200000011), nullptr);
+    w->NSendClick();
+    EXPECT_EQ(dm->sanad_d.asInt("MCOD"), 2);
+    dm->sanad_d.cancel();
+    dm->sanad_m.cancel();
+    s_Main = nullptr;
 }
