@@ -341,12 +341,9 @@ void TB11C::activated()
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->move(sub->x(), 10);
     }
-    if (s_Main) {
-        s_Main->actform(this);
-        s_Main->setNavigatorSource(m_nav);
-    } else {
-        AccessValues(121);
-    }
+    ChildForm::activated(); // registers, binds the navigator to navigatorDataset()
+    if (!s_Main)
+        AccessValues(helpContext());
     setTabWidths();
     fillLookups();
     RefreshClbTyp(); // kinds added meanwhile appear

@@ -68,12 +68,9 @@ void TB121C::activated()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->move(sub->x(), 100);
-    if (s_Main) {
-        s_Main->actform(this);
-        s_Main->setNavigatorSource(m_nav);
-    } else {
-        AccessValues(1241);
-    }
+    ChildForm::activated(); // registers, binds the navigator to navigatorDataset()
+    if (!s_Main)
+        AccessValues(helpContext());
 }
 
 void TB121C::stateChanged()
