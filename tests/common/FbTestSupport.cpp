@@ -1,4 +1,4 @@
-#include "tests/data/FbTestSupport.h"
+#include "tests/common/FbTestSupport.h"
 
 #include "data/fb/Engine.h"
 
