@@ -207,7 +207,8 @@ struct Dataset::Impl {
             describe(s);
         // A detail whose master has no row shows nothing: no need to ask.
         if (master && link.isNull()) {
-            tr.commit();
+            if (tr.isActive())
+                tr.commit();
             return rows;
         }
         s.execute(q.params);

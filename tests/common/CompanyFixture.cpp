@@ -24,7 +24,7 @@ QString pristineCompanyFile()
     QFile script(companyScriptPath());
     if (!script.open(QIODevice::ReadOnly))
         throw std::runtime_error("schema script not found");
-    const QByteArray hash = QCryptographicHash::hash(script.readAll(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash = QCryptographicHash::hash(script.readAll() + "nfw", QCryptographicHash::Sha1).toHex().left(16);
     const QString file = QDir::tempPath() + QStringLiteral("/pel-company-") + QString::fromLatin1(hash)
         + QStringLiteral(".fdb");
     if (QFile::exists(file))
@@ -40,7 +40,7 @@ QString pristineCompanyFile()
     QFile::remove(building);
     {
         fb::Attachment db;
-        db.create(building);
+        db.create(building, {}, false); // test copies need not wait for the disk
         fb::runScriptFile(db, companyScriptPath());
         db.detach();
     }

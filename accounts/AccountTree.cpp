@@ -1,0 +1,87 @@
+#include "accounts/AccountTree.h"
+
+#include <QHash>
+#include <limits>
+
+namespace accounttree {
+
+qint64 bandId(const AccountNode &n)
+{
+    switch (n.level) {
+    case AccountNode::HeadGroup: return qint64(n.dcod) + 100000000;
+    case AccountNode::Group: return qint64(n.gcod) + 200000000;
+    case AccountNode::General: return qint64(n.kcod) + 300000000;
+    case AccountNode::Subsidiary: return qint64(n.kcod) * 10000 + n.mcod + 400000000;
+    case AccountNode::SubSubsidiary: return n.tcod + 500000000;
+    }
+    return 0;
+}
+
+namespace {
+
+// Above every band identifier (those fit 32 bits): level, then the full key.
+// Codes: group < 100, general and subsidiary < 100000 (16-bit), sub-subsidiary < 10^10.
+qint64 mendedId(const AccountNode &n)
+{
+    constexpr qint64 base = qint64(1) << 32;
+    switch (n.level) {
+    case AccountNode::HeadGroup: return base + n.dcod;
+    case AccountNode::Group: return base * 2 + n.gcod;
+    case AccountNode::General: return base * 3 + n.kcod;
+    case AccountNode::Subsidiary: return base * 4 + qint64(n.kcod) * 100000 + n.mcod;
+    case AccountNode::SubSubsidiary:
+        // (kcod, mcod) < 10^10 pairs, tcod < 10^10: 10^18 + 10^10 keys below 2^62.
+        return base * 5 + (qint64(n.kcod) * 100000 + n.mcod) * 10000000000LL + n.tcod;
+    }
+    return 0;
+}
+
+QString keyOf(AccountNode::Level level, int dcod, int gcod, int kcod, int mcod, qint64 tcod)
+{
+    switch (level) {
+    case AccountNode::HeadGroup: return QStringLiteral("D%1").arg(dcod);
+    case AccountNode::Group: return QStringLiteral("G%1").arg(gcod);
+    case AccountNode::General: return QStringLiteral("K%1").arg(kcod);
+    case AccountNode::Subsidiary: return QStringLiteral("M%1.%2").arg(kcod).arg(mcod);
+    case AccountNode::SubSubsidiary: return QStringLiteral("T%1.%2.%3").arg(kcod).arg(mcod).arg(tcod);
+    }
+    return {};
+}
+
+QString parentKey(const AccountNode &n)
+{
+    switch (n.level) {
+    case AccountNode::HeadGroup: return {};
+    case AccountNode::Group: return keyOf(AccountNode::HeadGroup, n.dcod, 0, 0, 0, 0);
+    case AccountNode::General: return keyOf(AccountNode::Group, 0, n.gcod, 0, 0, 0);
+    case AccountNode::Subsidiary: return keyOf(AccountNode::General, 0, 0, n.kcod, 0, 0);
+    case AccountNode::SubSubsidiary: return keyOf(AccountNode::Subsidiary, 0, 0, n.kcod, n.mcod, 0);
+    }
+    return {};
+}
+
+} // namespace
+
+int assignIds(QList<AccountNode> &nodes)
+{
+    QHash<qint64, int> uses;
+    for (AccountNode &n : nodes) {
+        n.bandId = bandId(n);
+        ++uses[n.bandId];
+    }
+    QHash<QString, qint64> idOfKey;
+    int mended = 0;
+    for (AccountNode &n : nodes) {
+        const bool keep = uses.value(n.bandId) == 1 && n.bandId <= std::numeric_limits<qint32>::max()
+                          && n.bandId > 0;
+        n.id = keep ? n.bandId : mendedId(n);
+        n.mended = !keep;
+        mended += n.mended ? 1 : 0;
+        idOfKey.insert(keyOf(n.level, n.dcod, n.gcod, n.kcod, n.mcod, n.tcod), n.id);
+    }
+    for (AccountNode &n : nodes)
+        n.parentId = n.level == AccountNode::HeadGroup ? 0 : idOfKey.value(parentKey(n), 0);
+    return mended;
+}
+
+} // namespace accounttree
