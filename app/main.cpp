@@ -1,4 +1,5 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
+#include "data/YearSettingsWindows.h"
 #include "data/session/LoginWindow.h"
 #include "shell/Startup.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     // creates the long-lived ones (WindowFactories::add) and plug in the login and
     // the data module (shellHooks()).
     RegisterSessionWindows();
+    RegisterYearAndSettingsWindows();
     return Startup::run(app);
 }
