@@ -287,8 +287,8 @@ Result Run(TDM &dm, const Options &options)
     // 11. Every detail account is a member of its main kind.
     progressStep();
     tryExec(db, tr,
-            u"Insert Into Blnk (Code,PTyp) Select Code,Attr From Person Where Attr Is Not Null And (Code * 1000 + Attr) "
-            "Not In (Select DistInct (Code * 1000 + PTyp) From Blnk BK)"_s);
+            u"Insert Into Blnk (Code,PTyp) Select Code,Attr From Person Where (Code * 1000 + Attr) Not In (Select "
+            "DistInct (Code * 1000 + PTyp) From Blnk BK)"_s);
     commitRetaining(tr);
     // 12.
     progressStep();
