@@ -19,6 +19,7 @@
 #include "shell/UserValues.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
+#include "tests/data/VoucherHeaders.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -46,11 +47,6 @@ QVariant value(TDM &dm, const QString &sql, const QVariantList &params = {})
     return fb::queryValue(dm.DB, sql, params);
 }
 
-void addVoucher(TDM &dm, int code, int year, int dat)
-{
-    exec(dm, u"INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, ATTR, FTYPE, USRA) VALUES (?, 1, ?, 0, ?, 'تنظيم', 'سند معمولي', 1)"_s,
-         {code, year, dat});
-}
 
 qint64 calc(TDM &dm, const char *table, const char *gen, const char *field, qint64 min = 0)
 {
@@ -73,7 +69,7 @@ TEST(CalcGenerator, SiteRangeAndKeysAlreadyHandedOut)
 {
     OpenCompany c;
     TDM &dm = c.dm();
-    addVoucher(dm, 1234, 1403, 14030101);
+    testsupport::addVoucherHeader(dm, 1234, 1403, 14030101);
     exec(dm, u"SET GENERATOR GEN_SANAD_SHOM TO 0"_s);
 
     // Site 0: the highest stored key.
@@ -91,8 +87,8 @@ TEST(CalcGenerator, SiteRangeAndKeysAlreadyHandedOut)
     exec(dm, u"Update COMPANY Set LOCNO = 2"_s);
     EXPECT_EQ(calc(dm, "SANAD_M", "GEN_SANAD_SHOM", "CODE"), 20'000'000);
     // A key of the site's range counts; a key above the range does not.
-    addVoucher(dm, 20'000'050, 1403, 14030102);
-    addVoucher(dm, 30'000'001, 1403, 14030103);
+    testsupport::addVoucherHeader(dm, 20'000'050, 1403, 14030102);
+    testsupport::addVoucherHeader(dm, 30'000'001, 1403, 14030103);
     EXPECT_EQ(calc(dm, "SANAD_M", "GEN_SANAD_SHOM", "CODE"), 20'000'050);
     // Back to site 0: a generator left in another site's range is set into this one.
     exec(dm, u"Update COMPANY Set LOCNO = 0"_s);
@@ -113,7 +109,7 @@ TEST(Maintenance, LeavesGeneratorsAboveEveryStoredKey)
     OpenCompany c;
     TDM &dm = c.dm();
     MessageLog log;
-    addVoucher(dm, 700, 1403, 14030101);
+    testsupport::addVoucherHeader(dm, 700, 1403, 14030101);
     exec(dm, u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')"_s);
     exec(dm, u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'جاری', 1)"_s);
     exec(dm, u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1101, 11, 'کل', 'دائم')"_s);
@@ -146,7 +142,7 @@ TEST(Maintenance, NoResetWithoutTheVoucherLock)
 {
     OpenCompany c;
     TDM &dm = c.dm();
-    addVoucher(dm, 700, 1403, 14030101);
+    testsupport::addVoucherHeader(dm, 700, 1403, 14030101);
     exec(dm, u"SET GENERATOR GEN_SANAD_SHOM TO 3"_s);
     Locks::ensureRow(dm.DB, u"SANAD_M"_s, 1403);
     // Another workstation is saving a voucher of 1403: it holds the lock row.

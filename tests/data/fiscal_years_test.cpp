@@ -13,6 +13,7 @@
 #include "shell/Rights.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
+#include "tests/data/VoucherHeaders.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -26,12 +27,6 @@ using testsupport::OpenCompany;
 
 namespace {
 
-void addVoucher(TDM &dm, int code, int year, int dat)
-{
-    dm.Q_Free.ExecSQL(u"INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, ATTR, FTYPE, USRA) "
-                      "VALUES (?, 1, ?, 0, ?, 'تنظيم', 'سند معمولي', 1)"_s,
-                      {code, year, dat});
-}
 
 int years(TDM &dm)
 {
@@ -125,8 +120,8 @@ TEST(FiscalYears, CreatedSelectedAndTheWorkingDatesFollow)
     // Creating a year does not switch to it.
     EXPECT_EQ(Session().Label_Year, u"1403"_s);
 
-    addVoucher(dm, 1, 1403, 14030505);
-    addVoucher(dm, 2, 1404, 14040707);
+    testsupport::addVoucherHeader(dm, 1, 1403, 14030505);
+    testsupport::addVoucherHeader(dm, 2, 1404, 14040707);
     ASSERT_TRUE(SelectYear(dm, 1404));
     EXPECT_EQ(Session().Label_Year, u"1404"_s);
     EXPECT_EQ(Session().Label_Lock, u"N"_s);
@@ -149,8 +144,8 @@ TEST(FiscalYears, BadInputIsRefusedAndNothingIsSaved)
 {
     OpenCompany c;
     TDM &dm = c.dm();
-    addVoucher(dm, 1, 1403, 14030505);
-    addVoucher(dm, 2, 1403, 14031105);
+    testsupport::addVoucherHeader(dm, 1, 1403, 14030505);
+    testsupport::addVoucherHeader(dm, 2, 1403, 14031105);
     YearTable t(dm.sal, dm.DB);
     const int before = years(dm);
 
@@ -196,7 +191,7 @@ TEST(FiscalYears, DeleteRefusals)
     TDM &dm = c.dm();
     for (int y : {1404, 1405, 1406, 1407})
         c.company().addFiscalYear(y, y * 10000 + 101, y * 10000 + 1229);
-    addVoucher(dm, 1, 1404, 14040101);
+    testsupport::addVoucherHeader(dm, 1, 1404, 14040101);
     dm.Q_Free.ExecSQL(u"Insert Into FACT_M (CODE, FYEAR) Values (1, 1405)"_s);
     dm.Q_Free.ExecSQL(u"Insert Into IN_M (CODE, FYEAR) Values (1, 1406)"_s);
 
