@@ -316,9 +316,17 @@ TDatePickerLC::TDatePickerLC(QWidget *parent) : QDialog(parent)
     prepareDialog(this, u"DatePickerLC"_s, u" انتخاب تاريخ"_s, 0);
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setObjectName(u"MonthCalendar1"_s);
+    // The locale first: it would reset the first day of the week.
+    MonthCalendar1->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     MonthCalendar1->setFirstDayOfWeek(Qt::Saturday);
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    MonthCalendar1->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Friday is the weekly holiday here.
+    QTextCharFormat plain, holiday;
+    holiday.setForeground(Qt::red);
+    plain.setForeground(palette().color(QPalette::Text));
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
+        MonthCalendar1->setWeekdayTextFormat(Qt::DayOfWeek(d), plain);
+    MonthCalendar1->setWeekdayTextFormat(Qt::Friday, holiday);
     QTextCharFormat title;
     title.setForeground(PersianMonthGrid::moneyGreen().darker(160));
     MonthCalendar1->setHeaderTextFormat(title);

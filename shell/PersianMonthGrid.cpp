@@ -22,16 +22,19 @@ public:
         const qint64 date = day ? qint64(m.year()) * 10000 + m.month() * 100 + day : 0;
         const bool selected = option.state & QStyle::State_Selected;
         const bool red = row == 6 || (date && holidayTable().has(date));
+        // The popup calendar shows Fridays bold (the item's font).
+        const QVariant itemFont = index.data(Qt::FontRole);
+        const bool bold = itemFont.isValid() && itemFont.value<QFont>().bold();
         if (col == 0) {
             p->fillRect(option.rect, PersianMonthGrid::moneyGreen());
-            drawText(p, option, index.data().toString(), red ? Qt::red : option.palette.color(QPalette::Text), false);
+            drawText(p, option, index.data().toString(), red ? Qt::red : option.palette.color(QPalette::Text), bold);
             return;
         }
         if (!red || selected) {
             QStyledItemDelegate::paint(p, option, index);
         } else {
             p->fillRect(option.rect, option.palette.color(QPalette::ToolTipBase));
-            drawText(p, option, index.data().toString(), Qt::red, false);
+            drawText(p, option, index.data().toString(), Qt::red, bold);
         }
         if (date && date == m_grid->m_circled) {
             p->save();
@@ -113,6 +116,10 @@ void PersianMonthGrid::fitCells()
     for (const QString &n : weekdayNames())
         nameWidth = qMax(nameWidth, fm.horizontalAdvance(n.trimmed()));
     const int dayWidth = fm.horizontalAdvance(u"30"_s) + 18;
+    // The headers are hidden; their minimum section size (from the font's
+    // height) must not widen the day columns.
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
     setColumnWidth(0, qMax(base[0], nameWidth + 18));
     for (int c = 1; c < 7; ++c)
         setColumnWidth(c, qMax(base[c], dayWidth));

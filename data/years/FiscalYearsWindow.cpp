@@ -192,7 +192,7 @@ TFSalC::TFSalC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_table(dm
     });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (current.isValid() && !m_table.editing() && m_dm.sal.recNo() != current.row())
+                if (!m_syncingGrid && current.isValid() && !m_table.editing() && m_dm.sal.recNo() != current.row())
                     m_dm.sal.moveTo(current.row());
             });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { RunWindowCommand([this] { BitBtn2Click(); }); });
@@ -247,9 +247,12 @@ void TFSalC::DataSourceChanged()
 void TFSalC::selectCurrentRowInGrid()
 {
     const int row = m_dm.sal.recNo();
-    if (row >= 0 && DBGrid1->currentIndex().row() != row) {
-        const QSignalBlocker b(DBGrid1->selectionModel());
-        DBGrid1->selectRow(row);
+    if (row >= 0 && (DBGrid1->currentIndex().row() != row || !DBGrid1->selectionModel()->isRowSelected(row, {}))) {
+        m_syncingGrid = true;
+        // (QTableView::selectRow misses the row in a right-to-left view.)
+        DBGrid1->selectionModel()->setCurrentIndex(DBGrid1->model()->index(row, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_syncingGrid = false;
     }
 }
 

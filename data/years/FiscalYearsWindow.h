@@ -67,4 +67,5 @@ private:
     FieldMapper *m_mapper;
     int m_observer = -1;
     bool m_yearTyped = false;
+    bool m_syncingGrid = false;
 };
