@@ -29,6 +29,7 @@ void AddHandler(fb::Dataset::Event &event, fb::Dataset::Event handler)
 TDM::TDM(QObject *parent)
     : QObject(parent),
       TemplatePath(AppPaths::programDir() + QStringLiteral("System.gdb")),
+      ReadTransaction(DB, fb::TransactionOptions::readOnlyCommitted()),
       Upd_Transaction(DB, fb::TransactionOptions::update()),
       Upd_SQL(DB, QStringLiteral("Upd_SQL"), &Upd_Transaction),
       UPD_Query(DB, QStringLiteral("UPD_Query"), &Upd_Transaction),
@@ -46,11 +47,11 @@ TDM::TDM(QObject *parent)
       FieldProperties(DB, QStringLiteral("FieldProperties")), Centers(DB, QStringLiteral("Centers")),
       H1_P1(DB, Upd_Transaction, QStringLiteral("P_SANAD_SHOM")),
       H1_P2(DB, Upd_Transaction, QStringLiteral("P_MAX_SRT")),
-      Q_Free(DB, QStringLiteral("Q_Free")), Q_Free2(DB, QStringLiteral("Q_Free2")),
-      Q_Free3(DB, QStringLiteral("Q_Free3")), Q_Free4(DB, QStringLiteral("Q_Free4")),
-      Q_Free5(DB, QStringLiteral("Q_Free5")), Q_Free6(DB, QStringLiteral("Q_Free6")),
-      QFullName(DB, QStringLiteral("QFullName")), Q_Tafsil(DB, QStringLiteral("Q_Tafsil")),
-      LockQuery(DB, QStringLiteral("LockQuery")), QCGen(DB, QStringLiteral("QCGen"))
+      Q_Free(DB, QStringLiteral("Q_Free"), nullptr, &ReadTransaction), Q_Free2(DB, QStringLiteral("Q_Free2"), nullptr, &ReadTransaction),
+      Q_Free3(DB, QStringLiteral("Q_Free3"), nullptr, &ReadTransaction), Q_Free4(DB, QStringLiteral("Q_Free4"), nullptr, &ReadTransaction),
+      Q_Free5(DB, QStringLiteral("Q_Free5"), nullptr, &ReadTransaction), Q_Free6(DB, QStringLiteral("Q_Free6"), nullptr, &ReadTransaction),
+      QFullName(DB, QStringLiteral("QFullName"), nullptr, &ReadTransaction), Q_Tafsil(DB, QStringLiteral("Q_Tafsil"), nullptr, &ReadTransaction),
+      LockQuery(DB, QStringLiteral("LockQuery"), nullptr, &ReadTransaction), QCGen(DB, QStringLiteral("QCGen"), nullptr, &ReadTransaction)
 {
     // Persistent fields: the columns this program's schema gives each table,
     // so that columns of other modules sharing the database stay out.
@@ -107,6 +108,10 @@ TDM::TDM(QObject *parent)
     sanad_m.setCachedUpdates(true);
     sanad_m.setKeyGenerator(u"CODE"_s, u"GEN_SANAD_SHOM"_s);
     sanad_m.setStrictUpdate(false);
+    // A year may hold a hundred thousand vouchers: opening reads the latest
+    // ones (the year switch shows the last voucher) and the earlier ones when
+    // the user moves back to them or a grid lists them.
+    sanad_m.setFetchTail(500);
     sanad_d.setCachedUpdates(true);
     sanad_d.setMaster(&sanad_m, u"CODE"_s, u"SHOM"_s);
     sanad_d.setRefreshAfterWrite(true);
@@ -119,6 +124,8 @@ TDM::TDM(QObject *parent)
 
     snd_ms = {&sanad_m, false, 0};
     snd_ds = {&sanad_d, true, 0};
+    GsndS = {&GSnd, false, 0};
+    comps = {&comp, true, 0};
     QCGen.setSQL(u"select max(code) MaxCode from Person"_s);
 
     bindEvents();
@@ -149,6 +156,7 @@ void TDM::setup(fb::Dataset &ds, const QString &table, const QString &keys, cons
     s.fields = fields.split(u' ', Qt::SkipEmptyParts);
     s.autoEdit = autoEdit;
     ds.setTable(table, s.keys);
+    ds.setReadTransaction(&ReadTransaction);
     if (!s.fields.isEmpty())
         ds.setFieldList(s.fields);
     if (!s.order.isEmpty())
@@ -173,6 +181,7 @@ void TDM::Connect(const QString &connectionString)
 {
     Disconnect();
     DB.attach(connectionString, Credentials);
+    ReadTransaction.start();
 }
 
 void TDM::Disconnect()
@@ -185,6 +194,8 @@ void TDM::Disconnect()
     for (TQuery *q : {&Upd_SQL, &UPD_Query, &Q_Free, &Q_Free2, &Q_Free3, &Q_Free4, &Q_Free5, &Q_Free6, &QFullName,
                       &Q_Tafsil, &LockQuery, &QCGen})
         q->Close();
+    if (ReadTransaction.isActive())
+        ReadTransaction.commit();
     if (System.isAttached())
         System.detach();
     if (DB.isAttached())

@@ -11,8 +11,12 @@
 // Rules hang on the tables' events (fb::Dataset::beforePost and the others):
 // a rule set takes a TDM and assigns or chains its handlers, for example
 //     AddHandler(dm.sanad_m.beforePost, [&](fb::Dataset &ds) { ... });
-// Post and delete errors of the tables listed in BindErrorHandlers() are
-// already bound to personPostError / sanad_dDeleteError.
+// A handler refuses with the silent abort (Abort() of shell/SilentAbort.h)
+// after its message. The post and delete errors of the tables are already
+// bound to personPostError / sanad_dDeleteError (the chart tables' post
+// errors too, until their own handlers replace them); the small tables'
+// beforeOpen, sanad_d's and v_sanad's afterOpen and sanad_m's afterRefresh
+// are taken by the module itself: chain onto those, do not replace them.
 #include "data/ScratchQuery.h"
 #include "data/WorkingDates.h"
 #include "data/fb/Attachment.h"
@@ -58,6 +62,13 @@ public:
     void Disconnect();
     bool Connected() const { return DB.isAttached(); }
 
+    // The default transaction of reading: read-only, read committed, running
+    // while DB is connected. Every table reads in it and every scratch query
+    // opens in it, so each read sees what others committed and costs no
+    // transaction of its own. Writes (posts, ExecSQL) commit at once in
+    // transactions of their own.
+    fb::Transaction ReadTransaction;
+
     // The update transaction: read committed, no wait. Started and ended by
     // its users (voucher save, batch changes of vouchers, lock rows).
     fb::Transaction Upd_Transaction;
@@ -71,12 +82,13 @@ public:
     fb::Dataset person, address, Persontype;
     fb::Dataset User, UserDef, sal, comp, Arz, Arz_D, GSnd, AccLevel, AppVals;
     fb::Dataset Rpt, RptWords, Shrh, Tatil, LockTables, conds, FieldProperties, Centers;
-    TDataSource snd_ms, snd_ds;
+    TDataSource snd_ms, snd_ds, GsndS, comps;
 
     TStoredProc H1_P1; // P_SANAD_SHOM, in Upd_Transaction
     TStoredProc H1_P2; // P_MAX_SRT (NEWSHOM -> MAX_SRT, MAX_RADIF), in Upd_Transaction
 
-    // Scratch queries on DB, each statement committed at once.
+    // Scratch queries on DB: selects open in ReadTransaction, other
+    // statements are committed at once.
     TQuery Q_Free, Q_Free2, Q_Free3, Q_Free4, Q_Free5, Q_Free6, QFullName, Q_Tafsil, LockQuery, QCGen;
 
     // ---- working dates -----------------------------------------------------
@@ -145,8 +157,14 @@ private:
     void createSmallTable(const QString &table, const QStringList &statements);
     void setDetailCaptions(fb::Dataset &ds, bool viewCaptions);
     bool attachTemplate();
+    template <typename F> auto inReadTransaction(F &&work);
     int salRowCount();
     bool locateYear(int year);
+    // Sets the header table's condition for the year; true when it changed.
+    bool applyVoucherYearFilter(int year);
+
+    QVariantList voucherYearParams_;
+    bool voucherHeadersFresh_ = false; // read by act_db, not yet shown by ChangeSal
 
     QHash<const fb::Dataset *, Spec> specs_;
     QList<fb::Dataset *> all_;

@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 
 #include "data/SchemaTemplate.h"
+#include "data/SessionIdentity.h"
 #include "data/TableCaptions.h"
 #include "data/fb/Queries.h"
 #include "shell/MainWindow.h"
@@ -22,14 +23,16 @@ void hint(const QString &text)
         s_Main->HintMessage(text, QString());
 }
 
+} // namespace
+
 // A missing table or column is looked up in the metadata, not by letting a
 // probe statement fail.
-template <typename F> auto inReadTransaction(fb::Attachment &db, F &&work)
+template <typename F> auto TDM::inReadTransaction(F &&work)
 {
-    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), work);
+    if (ReadTransaction.isActive())
+        return work(ReadTransaction);
+    return fb::inTransaction(DB, fb::TransactionOptions::readOnlyCommitted(), work);
 }
-
-} // namespace
 
 QList<fb::Dataset *> TDM::WorkingTables()
 {
@@ -57,7 +60,12 @@ bool TDM::act_db()
                 if (i == firstGroup)
                     ArzActive = comp.isOpen() && !comp.isEmpty()
                         && comp.asString(u"ARZ"_s).trimmed() == QLatin1String("Y");
+                // The headers are read once, already limited to the login year.
+                if (tables[i] == &sanad_m && !sanad_m.isOpen() && Session().year() != 0)
+                    applyVoucherYearFilter(Session().year());
                 result = DoActive(*tables[i]) && result;
+                if (tables[i] == &sanad_m)
+                    voucherHeadersFresh_ = sanad_m.isOpen();
             }
         } catch (...) {
             if (System.isAttached())
@@ -104,7 +112,7 @@ bool TDM::DoActive(fb::Dataset &XTable)
         SchemaRepaired = true;
         try {
             const bool exists =
-                inReadTransaction(DB, [&](fb::Transaction &tr) { return schema::relationExists(DB, tr, table); });
+                inReadTransaction([&](fb::Transaction &tr) { return schema::relationExists(DB, tr, table); });
             if (!exists) {
                 hint(table + u" :بروز رساني بانک اطلاعاتي، ايجاد ساختار فايل "_s);
                 if (!attachTemplate())
@@ -115,7 +123,7 @@ bool TDM::DoActive(fb::Dataset &XTable)
                 continue;
             }
             const QStringList present =
-                inReadTransaction(DB, [&](fb::Transaction &tr) { return schema::relationColumns(DB, tr, table); });
+                inReadTransaction([&](fb::Transaction &tr) { return schema::relationColumns(DB, tr, table); });
             for (const QString &field : spec.fields) {
                 if (present.contains(field, Qt::CaseInsensitive))
                     continue;
@@ -140,7 +148,7 @@ bool TDM::DoActive(fb::Dataset &XTable)
 void TDM::createSmallTable(const QString &table, const QStringList &statements)
 {
     const bool exists =
-        inReadTransaction(DB, [&](fb::Transaction &tr) { return schema::relationExists(DB, tr, table); });
+        inReadTransaction([&](fb::Transaction &tr) { return schema::relationExists(DB, tr, table); });
     if (exists)
         return;
     for (const QString &sql : statements)
@@ -155,7 +163,7 @@ void TDM::setDetailCaptions(fb::Dataset &ds, bool viewCaptions)
         return;
     QHash<int, QString> labels;
     try {
-        for (const QVariantList &r : inReadTransaction(DB, [&](fb::Transaction &tr) {
+        for (const QVariantList &r : inReadTransaction([&](fb::Transaction &tr) {
                  return fb::queryRows(DB, tr, u"SELECT CODE, LABEL FROM ACCLEVEL WHERE CODE IN (0, 1)"_s);
              }))
             labels.insert(r[0].toInt(), r[1].toString().trimmed());

@@ -19,6 +19,18 @@ int TDM::salRowCount()
     return n;
 }
 
+bool TDM::applyVoucherYearFilter(int year)
+{
+    // A company with a single fiscal year sees all its vouchers.
+    const QString cond = salRowCount() > 1 ? u"FYEAR = ?"_s : QString();
+    const QVariantList params = cond.isEmpty() ? QVariantList() : QVariantList{year};
+    if (cond == sanad_m.serverFilter() && params == voucherYearParams_)
+        return false;
+    sanad_m.setServerFilter(cond, params);
+    voucherYearParams_ = params;
+    return true;
+}
+
 bool TDM::locateYear(int year)
 {
     return sal.isOpen() && year != 0 && sal.locate(u"SAL"_s, year);
@@ -41,13 +53,13 @@ void TDM::ChangeSal(const QString &X_Sal)
 
     if (sanad_m.isOpen()) {
         sanad_m.clearFilter();
-        // A company with a single fiscal year sees all its vouchers.
-        if (salRowCount() > 1)
-            sanad_m.setServerFilter(u"FYEAR = ?"_s, {year});
-        else
-            sanad_m.setServerFilter({});
-        sanad_m.refresh();
+        // Re-read, unless act_db has just read it with this year's condition.
+        if (applyVoucherYearFilter(year) || !voucherHeadersFresh_)
+            sanad_m.refresh();
+        voucherHeadersFresh_ = false;
         sanad_m.last();
+    } else {
+        applyVoucherYearFilter(year);
     }
 
     CalcCurrentDay(CompanyJulianDate());

@@ -5,8 +5,8 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 
-TQuery::TQuery(fb::Attachment &db, const QString &name, fb::Transaction *bound)
-    : db_(db), name_(name), bound_(bound)
+TQuery::TQuery(fb::Attachment &db, const QString &name, fb::Transaction *bound, fb::Transaction *read)
+    : db_(db), name_(name), bound_(bound), read_(read)
 {
 }
 
@@ -29,13 +29,17 @@ template <typename F> auto TQuery::run(F &&work)
 void TQuery::Open()
 {
     Close();
-    run([&](fb::Transaction &tr) {
+    const auto read = [&](fb::Transaction &tr) {
         fb::Statement s(db_, tr, sql_);
         s.execute(params_);
         for (int i = 0; i < s.columnCount(); ++i)
             columns_ << s.column(i).name;
         rows_ = s.fetchAll();
-    });
+    };
+    if (!bound_ && read_ && read_->isActive())
+        read(*read_);
+    else
+        run(read);
     cur_ = 0;
     active_ = true;
 }

@@ -21,7 +21,9 @@ public:
     // of its own that is committed at once; with one, it runs inside that
     // transaction when it is active (never committed here); while it is idle,
     // in a transaction of its own with the same parameters, committed at once.
-    TQuery(fb::Attachment &db, const QString &name, fb::Transaction *bound = nullptr);
+    // `read`, when given and active, is where an unbound query opens its selects.
+    TQuery(fb::Attachment &db, const QString &name, fb::Transaction *bound = nullptr,
+           fb::Transaction *read = nullptr);
     TQuery(const TQuery &) = delete;
     TQuery &operator=(const TQuery &) = delete;
 
@@ -58,6 +60,7 @@ private:
     fb::Attachment &db_;
     QString name_;
     fb::Transaction *bound_;
+    fb::Transaction *read_;
     QString sql_;
     QVariantList params_;
     bool active_ = false;

@@ -2,6 +2,7 @@
 #include "data/fb/DbError.h"
 #include "data/fb/Decimal.h"
 #include "data/fb/Statement.h"
+#include "shell/SilentAbort.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,8 @@ class Transaction;
 
 // The silent abort: an event handler or a rule throws it to stop the
 // operation after it has told the user why; callers catch it and show nothing.
-class Abort : public std::exception {
+// It is the shell's SilentAbort, so the main window's handlers stay quiet.
+class Abort : public SilentAbort {
 public:
     const char *what() const noexcept override { return "operation aborted"; }
 };
@@ -123,10 +125,22 @@ public:
     void setReadOnly(bool on);
     // Direct mode writes go into this transaction instead of their own one.
     void setWriteTransaction(Transaction *tr);
+    // Reads (open, refresh, detail re-reads) run in this transaction while it
+    // is active, which they never end; otherwise each in a short read-only one.
+    void setReadTransaction(Transaction *tr);
     // When a new row is inserted, `field` takes GEN_ID(generator, 1).
     void setKeyGenerator(const QString &field, const QString &generator);
     // Re-read a row from the table after it is written (values set by triggers).
     void setRefreshAfterWrite(bool on);
+    // open() and refresh() read only the last `rows` rows of the order given
+    // by setOrderBy() (0, the default: all rows). The earlier rows are read
+    // when something needs them: first(), prior() on the first row read,
+    // moveTo(), recNo(), recordCount() and valueAt() (so any grid), a
+    // locate() that is not by the whole key or finds nothing among the rows
+    // read, and client-side filters and sorting. bof() is false while
+    // earlier rows are unread.
+    void setFetchTail(int rows);
+    bool isPartial() const; // earlier rows are not read yet
     // Updates and deletes that find no row fail as RecordNotFound (default on).
     void setStrictUpdate(bool on);
     // This dataset shows the rows whose `detailField` equals the master's

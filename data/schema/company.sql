@@ -897,8 +897,23 @@ BEGIN
   SUSPEND;
 END^
 
-/* Moves the serials XFROM..XTO of a year by XSTEP in one statement. The
-   context flag lets the update triggers of the moved rows stand aside. */
+/* Serials and reference numbers of a year are computed from what the saver
+   sees, so two savers of one year must not run at once. The voucher save
+   takes this lock row first (the program's logical lock); the numbering
+   triggers take it too, so a save with the program's locks switched off, or
+   a delete that runs without them, waits for (or fails on) the other saver
+   instead of giving a serial twice or leaving a gap. */
+CREATE PROCEDURE P_SANAD_LOCK_YEAR (XYEAR SMALLINT)
+AS
+BEGIN
+  UPDATE OR INSERT INTO LOCKTABLES (TABLENAME, FYEAR, LOCKED)
+  VALUES ('SANAD_M', :XYEAR, NULL)
+  MATCHING (TABLENAME, FYEAR);
+END^
+
+/* Moves the serials XFROM..XTO of a year by XSTEP in one statement; a null
+   XSTEP deletes those vouchers instead (whole years only: no gap is closed).
+   The context flag lets the triggers of the rows touched stand aside. */
 CREATE PROCEDURE P_SANAD_SHIFT_SHOM (XYEAR SMALLINT, XFROM DOUBLE PRECISION,
   XTO DOUBLE PRECISION, XSTEP INTEGER)
 AS
@@ -907,8 +922,12 @@ BEGIN
   IF (XFROM > XTO) THEN EXIT;
   FLAG = RDB$SET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM', '1');
   BEGIN
-    UPDATE SANAD_M SET SHOM = SHOM + :XSTEP
-    WHERE FYEAR = :XYEAR AND SHOM BETWEEN :XFROM AND :XTO;
+    IF (XSTEP IS NULL) THEN
+      DELETE FROM SANAD_M
+      WHERE FYEAR = :XYEAR AND SHOM BETWEEN :XFROM AND :XTO;
+    ELSE
+      UPDATE SANAD_M SET SHOM = SHOM + :XSTEP
+      WHERE FYEAR = :XYEAR AND SHOM BETWEEN :XFROM AND :XTO;
     WHEN ANY DO
     BEGIN
       FLAG = RDB$SET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM', NULL);
@@ -916,6 +935,16 @@ BEGIN
     END
   END
   FLAG = RDB$SET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM', NULL);
+END^
+
+/* Deletes every voucher of a fiscal year (their rows go by cascade). A whole
+   year leaves no serial to close, so it goes in one statement: one voucher
+   at a time, each would look for later serials to move. */
+CREATE PROCEDURE P_SANAD_DELETE_YEAR (XYEAR SMALLINT)
+AS
+BEGIN
+  EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(XYEAR);
+  EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(XYEAR, -1e15, 1e15, NULL);
 END^
 
 /* The next reference number of a year. With group numbering on, a group g
@@ -972,6 +1001,7 @@ ACTIVE BEFORE INSERT POSITION 1
 AS
 DECLARE S DOUBLE PRECISION;
 BEGIN
+  EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(NEW.FYEAR);
   SELECT LAST_SHOM FROM P_SANAD_LAST_SHOM(NEW.FYEAR, NEW.DAT + 1) INTO :S;
   EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(NEW.FYEAR, S + 1, 1e15, 1);
   NEW.SHOM = S + 1;
@@ -999,8 +1029,11 @@ BEGIN
   IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM') IS NOT NULL) THEN
     EXIT;
   NEW.SHOM = OLD.SHOM;
+  IF (NEW.FYEAR IS DISTINCT FROM OLD.FYEAR OR NEW.DAT <> OLD.DAT) THEN
+    EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(NEW.FYEAR);
   IF (NEW.FYEAR IS DISTINCT FROM OLD.FYEAR) THEN
   BEGIN
+    EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(OLD.FYEAR);
     EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(OLD.FYEAR, OLD.SHOM + 1, 1e15, -1);
     SELECT LAST_SHOM FROM P_SANAD_LAST_SHOM(NEW.FYEAR, NEW.DAT + 1) INTO :S;
     EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(NEW.FYEAR, S + 1, 1e15, 1);
@@ -1052,6 +1085,9 @@ CREATE TRIGGER SANAD_SHOM_D FOR SANAD_M
 ACTIVE BEFORE DELETE POSITION 1
 AS
 BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM') IS NOT NULL) THEN
+    EXIT;
+  EXECUTE PROCEDURE P_SANAD_LOCK_YEAR(OLD.FYEAR);
   EXECUTE PROCEDURE P_SANAD_SHIFT_SHOM(OLD.FYEAR, OLD.SHOM + 1, 1e15, -1);
 END^
 

@@ -1,7 +1,7 @@
 #pragma once
-// Company databases for tests: made from the program's schema script (built
-// once per script text and cached in the temporary folder, then copied), each
-// in its own temporary folder with the schema template System.gdb beside it.
+// Company databases for tests: copies of the schema template System.gdb that
+// the build makes from the schema script, each in its own temporary folder
+// with a copy of the template beside it.
 //
 //     testsupport::OpenCompany c;            // fresh company, data module open
 //     c.dm().sanad_m ...                     // the tables, scratch queries, TD
@@ -18,11 +18,8 @@
 
 namespace testsupport {
 
-// The schema script of the program (data/schema/company.sql in the sources).
-QString companyScriptPath();
-// A company database made from that script and never opened for writing
-// afterwards; built on first use. Throws when it cannot be built.
-QString pristineCompanyFile();
+// The schema template made by the build (app/System.gdb in the build tree).
+QString templateFile();
 
 class TempCompany {
 public:

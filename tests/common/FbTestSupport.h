@@ -12,6 +12,11 @@ namespace testsupport {
 // Prepares this process's engine root (once) in a temporary folder.
 void prepareTestEngine();
 
+// Test databases write without waiting for the disk (each commit would
+// otherwise sync); the flag lives in the file's header. Throws when the file
+// cannot be opened.
+void writeWithoutSync(const QString &path);
+
 class TempDatabase {
 public:
     // Creates "<tmp>/<name>.fdb" and attaches to it.

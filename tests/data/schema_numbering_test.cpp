@@ -3,6 +3,8 @@
 // there; a re-dated voucher goes after the vouchers of an earlier date and
 // before those of a later one; a delete closes the gap.
 #include "data/fb/DbError.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
 #include "tests/data/SchemaTestSupport.h"
 
 #include <QRandomGenerator>
@@ -240,13 +242,65 @@ TEST(SerialNumbering, AFailedShiftLeavesNoTraceInTheTransaction)
     EXPECT_EQ(c.value("SELECT SHOM FROM SANAD_M WHERE CODE = ?", {a}).toInt(), 1);
 }
 
-TEST(SerialNumbering, DeletingAWholeYearLastFirstIsQuickAndLeavesOtherYears)
+TEST(SerialNumbering, AWholeYearIsDeletedAtOnceAndLaterDeletesStillCloseGaps)
 {
     CompanyDb c;
+    c.addChart();
     for (int i = 0; i < 30; ++i)
-        c.addVoucher(1403, 14030101 + i % 10);
+        c.addRow(c.addVoucher(1403, 14030101 + i % 10), 1, 1101, money("1"), QVariant());
     c.addVoucher(1402, 14020101);
-    c.exec("DELETE FROM SANAD_M WHERE FYEAR = 1403 ORDER BY SHOM DESC");
-    EXPECT_EQ(c.value("SELECT COUNT(*) FROM SANAD_M").toInt(), 1);
-    EXPECT_EQ(c.value("SELECT SHOM FROM SANAD_M").toInt(), 1);
+    const int a = c.addVoucher(1404, 14040101);
+    c.addVoucher(1404, 14040102);
+    c.exec("EXECUTE PROCEDURE P_SANAD_DELETE_YEAR(1403)");
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM SANAD_M WHERE FYEAR = 1403").toInt(), 0);
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM SANAD_D").toInt(), 0);
+    EXPECT_EQ(c.codesBySerial(1402).size(), 1u);
+    // The triggers are back at work in the same transaction and after it.
+    fb::inTransaction(c.db(), fb::TransactionOptions::update(), [&](fb::Transaction &tr) {
+        fb::executeSql(c.db(), tr, "EXECUTE PROCEDURE P_SANAD_DELETE_YEAR(1402)");
+        fb::executeSql(c.db(), tr, "DELETE FROM SANAD_M WHERE CODE = ?", {a});
+    });
+    EXPECT_EQ(c.serialProblem(1404), QString());
+    EXPECT_EQ(c.codesBySerial(1404).size(), 1u);
+}
+
+TEST(SerialNumbering, TwoSaversOfOneYearDoNotRunAtOnce)
+{
+    // Even without the program's lock row (locks switched off, or a delete
+    // that runs without it) the second saver of a year fails at once and
+    // may retry; it never takes the same serial or leaves a gap.
+    CompanyDb c;
+    c.addVoucher(1403, 14030101);
+    const int third = c.addVoucher(1403, 14030103);
+    fb::Attachment other;
+    other.attach(c.path());
+
+    auto insertSql = QStringLiteral("INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, ATTR, FTYPE, USRA) VALUES (?, 1, ?, ?, ?, ?, 1)");
+    fb::Transaction first(c.db(), fb::TransactionOptions::update());
+    first.start();
+    fb::executeSql(c.db(), first, insertSql, {501, 1403, 14030105, kDraft, kOrdinary});
+
+    fb::Transaction second(other, fb::TransactionOptions::update());
+    second.start();
+    for (const auto &[sql, params] : std::vector<std::pair<QString, QVariantList>>{
+             {insertSql, {502, 1403, 14030106, kDraft, kOrdinary}},
+             {"DELETE FROM SANAD_M WHERE CODE = ?", {third}}}) {
+        try {
+            fb::executeSql(other, second, sql, params);
+            ADD_FAILURE() << sql.toStdString();
+        } catch (const fb::DbError &e) {
+            EXPECT_TRUE(e.isLockConflict() || e.isUniqueViolation()) << e.text().toStdString();
+        }
+    }
+    // Another year is free.
+    fb::executeSql(other, second, insertSql, {503, 1402, 14020106, kDraft, kOrdinary});
+    second.commit();
+
+    first.commit();
+    second.start();
+    fb::executeSql(other, second, insertSql, {502, 1403, 14030106, kDraft, kOrdinary});
+    second.commit();
+    other.detach();
+    EXPECT_EQ(c.codesBySerial(1403).size(), 4u);
+    EXPECT_EQ(c.serialProblem(1403), QString());
 }

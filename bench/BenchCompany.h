@@ -1,0 +1,164 @@
+#pragma once
+// Large company databases for benchmarks, written the way the voucher save
+// writes them (prepared inserts of a header and its rows). Header-only so
+// that every bench program can include it.
+//
+//   addChart(db); VoucherWriter w(db, tr); w.write(code, date, sortRows);
+//   bench::bigCompany(100000, 10)  -- built once, kept in the temporary folder
+#include "data/fb/Attachment.h"
+#include "data/fb/Decimal.h"
+#include "data/fb/Engine.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Statement.h"
+#include "data/fb/Transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <stdexcept>
+#include <vector>
+
+namespace bench {
+
+constexpr int kYear = 1403;
+constexpr int kRowsPerVoucher = 10;
+inline const QString kDraft = QStringLiteral("تنظيم");
+inline const QString kOrdinary = QStringLiteral("سند معمولي");
+
+// Every day of the year as yyyymmdd: months 1-6 have 31 days, 7-11 30, 12 29.
+inline std::vector<int> daysOfYear(int year)
+{
+    std::vector<int> days;
+    for (int m = 1; m <= 12; ++m) {
+        const int n = m <= 6 ? 31 : (m <= 11 ? 30 : 29);
+        for (int d = 1; d <= n; ++d)
+            days.push_back(year * 10000 + m * 100 + d);
+    }
+    return days;
+}
+
+// Head group 1, group 11, general accounts 1101 and 1102 with subsidiary 1.
+inline void addChart(fb::Attachment &db)
+{
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        fb::executeSql(db, tr, "INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')");
+        fb::executeSql(db, tr, "INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'جاری', 1)");
+        for (int k : {1101, 1102}) {
+            fb::executeSql(db, tr, "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (?, 11, 'کل', 'دائم')", {k});
+            fb::executeSql(db, tr, "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (?, 1, 'معین')", {k});
+        }
+    });
+}
+
+// Prepared inserts of a header and its rows, as the voucher save writes them.
+class VoucherWriter {
+public:
+    VoucherWriter(fb::Attachment &db, fb::Transaction &tr, int rowsPerVoucher = kRowsPerVoucher)
+        : rows_(rowsPerVoucher),
+          header_(db, tr,
+                  "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, SHRH, ATTR, FTYPE, USRA, SUMBEDH, SUMBEST) "
+                  "VALUES (?, 1, ?, ?, ?, ?, ?, 1, ?, ?)"),
+          row_(db, tr,
+               "INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, BEDH, BEST, USR, SYST, SYSC, SHRH) "
+               "VALUES (?, ?, ?, ?, 1, ?, ?, 1, 0, 0, ?)"),
+          sort_(db, tr, "EXECUTE PROCEDURE P_SANAD_SORT(?)")
+    {
+    }
+
+    void write(int code, int date, bool sortRows)
+    {
+        const fb::Decimal amount(10000, 2); // 100.00 a row
+        const fb::Decimal total(amount.value * (rows_ / 2), 2);
+        header_.bindInt(0, code).bindInt(1, kYear).bindInt(2, date).bindText(3, QStringLiteral("سند آزمایشی"));
+        header_.bindText(4, kDraft).bindText(5, kOrdinary).bindDecimal(6, total).bindDecimal(7, total);
+        header_.execute();
+        for (int r = 1; r <= rows_; ++r) {
+            const bool debit = r <= rows_ / 2;
+            row_.bindInt(0, code).bindInt(1, r).bindInt(2, r).bindInt(3, debit ? 1101 : 1102);
+            if (debit)
+                row_.bindDecimal(4, amount).bindNull(5);
+            else
+                row_.bindNull(4).bindDecimal(5, amount);
+            row_.bindText(6, QStringLiteral("ردیف %1").arg(r));
+            row_.execute();
+        }
+        if (sortRows)
+            sort_.bindInt(0, code).execute();
+    }
+
+private:
+    int rows_;
+    fb::Statement header_, row_, sort_;
+};
+
+// The schema template beside the program (build/app/System.gdb).
+inline QString schemaTemplate()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/System.gdb");
+}
+
+struct BigCompany {
+    QString path;
+    int vouchers = 0;
+    int rowsPerVoucher = 0;
+    double buildSeconds = 0; // 0 when an existing file was reused
+};
+
+inline qint64 countRows(fb::Attachment &db, const QString &table)
+{
+    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        return fb::queryValue(db, tr, QStringLiteral("SELECT COUNT(*) FROM ") + fb::checkedIdentifier(table))
+            .toLongLong();
+    });
+}
+
+// A company of `vouchers` balanced vouchers of `rows` rows in fiscal year
+// 1403 (with its SAL_MALI row), dated in order over the year. Kept at a fixed
+// path in the temporary folder: a later run finds it complete and reuses it.
+// The engine must be prepared (fb::prepareEngine) before.
+inline BigCompany bigCompany(int vouchers = 100000, int rows = kRowsPerVoucher)
+{
+    BigCompany c;
+    c.vouchers = vouchers;
+    c.rowsPerVoucher = rows;
+    c.path = QDir::tempPath() + QStringLiteral("/pel-bench-company-%1x%2.fdb").arg(vouchers).arg(rows);
+    if (QFile::exists(c.path)) {
+        fb::Attachment db;
+        db.attach(c.path);
+        const bool complete = countRows(db, QStringLiteral("SANAD_M")) == vouchers
+            && countRows(db, QStringLiteral("SANAD_D")) == qint64(vouchers) * rows;
+        db.detach();
+        if (complete)
+            return c;
+        QFile::remove(c.path);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QString building = c.path + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(schemaTemplate(), building))
+        throw std::runtime_error("schema template not found: build the project first");
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        fb::Attachment db;
+        db.attach(building);
+        addChart(db);
+        fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+            fb::executeSql(db, tr, "INSERT INTO SAL_MALI (SAL, SDAT, EDAT, LOCKED) VALUES (?, ?, ?, 'N')",
+                           {kYear, kYear * 10000 + 101, kYear * 10000 + 1230});
+            const std::vector<int> days = daysOfYear(kYear);
+            VoucherWriter w(db, tr, rows);
+            for (int i = 0; i < vouchers; ++i)
+                w.write(i + 1, days[size_t(i) * days.size() / size_t(vouchers)], false);
+            fb::executeSql(db, tr, QStringLiteral("SET GENERATOR GEN_SANAD_SHOM TO %1").arg(vouchers));
+        });
+        db.detach();
+    }
+    if (!QFile::rename(building, c.path))
+        throw std::runtime_error("cannot place the bench company");
+    c.buildSeconds = timer.nsecsElapsed() / 1e9;
+    return c;
+}
+
+} // namespace bench
