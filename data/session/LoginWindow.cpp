@@ -32,6 +32,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+void TLoginDateBox::openPicker()
+{
+    if (s_Main)
+        s_Main->Pickdate(this);
+}
+
+void TLoginDateBox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseDoubleClickEvent(e);
+    openPicker();
+}
+
 TSlogC::TSlogC(LoginBackend backend, QWidget *parent)
     : QDialog(parent), m_c(std::make_unique<LoginController>(std::move(backend)))
 {
@@ -56,7 +68,7 @@ TSlogC::TSlogC(LoginBackend backend, QWidget *parent)
     ComboYear = new QComboBox(this);
     ComboYear->setObjectName(QStringLiteral("ComboYear"));
     ComboYear->setPlaceholderText(QStringLiteral("< سال >"));
-    DBStart = new QLineEdit(this);
+    DBStart = new TLoginDateBox(this);
     DBStart->setObjectName(QStringLiteral("DBStart"));
     DBStart->setInputMask(QStringLiteral("0000/00/00;_"));
     DBStart->setLayoutDirection(Qt::LeftToRight);

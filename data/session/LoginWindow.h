@@ -2,13 +2,24 @@
 #include "data/session/Login.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 class QStatusBar;
+
+// The working-date box: Ctrl+Enter (or a double click) opens the date picker.
+class TLoginDateBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+public slots:
+    void openPicker();
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+};
 
 // The login window SlogC (help context 2005): company, user, password,
 // fiscal year and working date. Created once and kept for the whole run; the
@@ -32,7 +43,7 @@ public:
     QLineEdit *Password;
     QCheckBox *CheckBox3;
     QComboBox *ComboYear;
-    QLineEdit *DBStart;
+    TLoginDateBox *DBStart;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
     QStatusBar *StatusBar1;

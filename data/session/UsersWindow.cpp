@@ -54,7 +54,7 @@ TPassC::TPassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent)
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
-    TreeView1->setLayoutDirection(Qt::RightToLeft);
+    Ts_Main::SetWinControlBiDi(TreeView1);
     GroupBox1 = new QGroupBox(this);
     CLB1 = new QListWidget(GroupBox1);
     CLB1->setObjectName(QStringLiteral("CLB1"));

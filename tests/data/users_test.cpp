@@ -26,6 +26,7 @@ protected:
 
     void SetUp() override
     {
+        PasswordHash::setIterationsForNewHashes(1000);
         company.execute("insert into USERS (U_NAME, P_WORD, U_CODE, ISMANAGER, SCUR) values (?, ?, 7, 0, 0)",
                         {QStringLiteral("رضا"), PasswordHash::make("old", 1000)});
         dm = company.makeDataModule();
