@@ -1,7 +1,12 @@
 #include "accounts/AccountTree.h"
 
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+
 #include <QHash>
+#include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace accounttree {
 
@@ -82,6 +87,73 @@ int assignIds(QList<AccountNode> &nodes)
     for (AccountNode &n : nodes)
         n.parentId = n.level == AccountNode::HeadGroup ? 0 : idOfKey.value(parentKey(n), 0);
     return mended;
+}
+
+QList<AccountNode> load(fb::Attachment &db)
+{
+    const QString blank4 = QStringLiteral("    ");
+    QList<AccountNode> nodes;
+    fb::inTransaction(db, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
+        auto rows = [&](const char *sql) { return fb::queryRows(db, tr, QString::fromLatin1(sql)); };
+        for (const QVariantList &r : rows("Select Code, Name From GrupDef")) {
+            AccountNode n;
+            n.level = AccountNode::HeadGroup;
+            n.dcod = r[0].toInt();
+            n.name = r[1].toString().trimmed();
+            n.eteb = blank4;
+            nodes << n;
+        }
+        for (const QVariantList &r : rows("Select FType, Code, Name From Grup")) {
+            AccountNode n;
+            n.level = AccountNode::Group;
+            n.dcod = r[0].toInt();
+            n.gcod = r[1].toInt();
+            n.name = r[2].toString().trimmed();
+            n.eteb = blank4;
+            nodes << n;
+        }
+        for (const QVariantList &r :
+             rows("Select G.FType, K.GCod, K.KCod, K.Name, K.FType From Koll K Join Grup G On G.Code = K.GCod")) {
+            AccountNode n;
+            n.level = AccountNode::General;
+            n.dcod = r[0].toInt();
+            n.gcod = r[1].toInt();
+            n.kcod = r[2].toInt();
+            n.name = r[3].toString().trimmed();
+            n.eteb = r[4].toString();
+            nodes << n;
+        }
+        for (const QVariantList &r : rows("Select G.FType, K.GCod, M.KCod, M.MCod, M.Name, K.FType From Moin M "
+                                          "Join Koll K On K.KCod = M.KCod Join Grup G On G.Code = K.GCod")) {
+            AccountNode n;
+            n.level = AccountNode::Subsidiary;
+            n.dcod = r[0].toInt();
+            n.gcod = r[1].toInt();
+            n.kcod = r[2].toInt();
+            n.mcod = r[3].toInt();
+            n.name = r[4].toString().trimmed();
+            n.eteb = r[5].toString();
+            nodes << n;
+        }
+        for (const QVariantList &r : rows("Select G.FType, K.GCod, T.KCod, T.MCod, T.TCod, T.TName, K.FType From Tfsl T "
+                                          "Join Koll K On K.KCod = T.KCod Join Grup G On G.Code = K.GCod")) {
+            AccountNode n;
+            n.level = AccountNode::SubSubsidiary;
+            n.dcod = r[0].toInt();
+            n.gcod = r[1].toInt();
+            n.kcod = r[2].toInt();
+            n.mcod = r[3].toInt();
+            n.tcod = qRound64(r[4].toDouble());
+            n.name = r[5].toString().trimmed();
+            n.eteb = r[6].toString();
+            nodes << n;
+        }
+    });
+    std::stable_sort(nodes.begin(), nodes.end(), [](const AccountNode &a, const AccountNode &b) {
+        return std::tie(a.dcod, a.gcod, a.kcod, a.mcod, a.tcod) < std::tie(b.dcod, b.gcod, b.kcod, b.mcod, b.tcod);
+    });
+    assignIds(nodes);
+    return nodes;
 }
 
 } // namespace accounttree

@@ -1,5 +1,7 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
+#include "accounts/AccountRules.h"
 #include "data/DataModule.h"
+#include "data/ReferenceWindows.h"
 #include "data/YearSettingsWindows.h"
 #include "data/session/LoginWindow.h"
 #include "shell/Startup.h"
@@ -16,8 +18,10 @@ int main(int argc, char **argv)
     // the data module (shellHooks()).
     TDM dataModule; // the one data module, DM
     dataModule.InstallShellHooks();
+    InstallAccountRules(dataModule);
     InstallCompanyRules(dataModule);
     RegisterSessionWindows();
+    RegisterReferenceWindows();
     RegisterYearAndSettingsWindows();
     return Startup::run(app);
 }

@@ -3,6 +3,7 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Statement.h"
 #include "shell/PersianDate.h"
+#include "shell/ProgramValues.h"
 
 namespace currencyrates {
 
@@ -28,7 +29,7 @@ RateRowCheck checkRateRow(int code, int date, const fb::Decimal &zarib, int fisc
         return {RateRowCheck::Refuse, QStringLiteral("کد ارز مشخص نشده است"), QStringLiteral("CODE")};
     if (date <= 0)
         return {RateRowCheck::Refuse, QStringLiteral("تاريخ تغيير نرخ ارز مشخص نشده است"), QStringLiteral("DAT")};
-    if (!IsValidDate(date))
+    if (!IsValidDate(date, MaxValidDate))
         return {RateRowCheck::Refuse, QStringLiteral("تاريخ تغيير نرخ ارز صحيح نيست"), QStringLiteral("DAT")};
     if (fiscalYear == 0)
         return {RateRowCheck::Refuse, QStringLiteral("سال مالي تغيير نرخ ارز صحيح نيست"), QStringLiteral("FYEAR")};

@@ -1,16 +1,21 @@
 #include "data/TextListWindows.h"
 
+#include "data/DataModule.h"
 #include "data/PickListStore.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PickListDialog.h"
 #include "shell/ProgramFont.h"
+#include "shell/ProgramValues.h"
 #include "shell/RepeatWarningDialog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -89,6 +94,37 @@ repeatedtext::WarningWindow warningDialog()
         reply.excludeWord = d->CB_NoAlarmInFuture->isChecked();
         return reply;
     };
+}
+
+static repeatedtext::WarningWindow &installedWindow()
+{
+    static repeatedtext::WarningWindow w;
+    return w;
+}
+
+void setWarningWindow(repeatedtext::WarningWindow window) { installedWindow() = std::move(window); }
+
+bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QString &column,
+                   const QList<QPair<QString, QVariant>> &ownKey)
+{
+    if (RepeatedTextCheckOff)
+        return false;
+    const bool on = repeatedtext::companyCheckOn(dm.DB);
+    const repeatedtext::WarningWindow window = installedWindow() ? installedWindow() : warningDialog();
+    return repeatedtext::ReplicatedTxt(dm.DB, {table, column, text, ownKey}, on, window);
+}
+
+void ReadyShrh(fb::Dataset &ds, const QString &field)
+{
+    if (ds.state() != fb::DatasetState::Edit && ds.state() != fb::DatasetState::Insert) {
+        Ts_Main::MsgeC(QStringLiteral("اطلاعات در وضعيت ويرايش نيست"), MsgErrorIn);
+        return;
+    }
+    TP_ShrhC *d = pickListDialog();
+    d->Label_Type->setText(ds.name() + field.toUpper());
+    d->Edit_Text->setText(ds.asString(field));
+    if (d->exec() == 1)
+        ds.setValue(field, d->Edit_Text->text());
 }
 
 void install(fb::Attachment &db, std::function<QString()> userName)

@@ -1,5 +1,7 @@
 #include "shell/GridFilter.h"
 
+#include "shell/Digits.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -37,7 +39,7 @@ struct Decimal {
 
 bool parseDecimal(QString t, Decimal &d)
 {
-    t = t.trimmed();
+    t = ToLatinDigits(t).trimmed();
     t.remove(QLatin1Char(','));
     // A date typed as yyyy/mm/dd stands for the integer yyyymmdd.
     static const QRegularExpression date(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2}$"));

@@ -1,10 +1,18 @@
 #include "shell/GridProxyModel.h"
 
-#include <QCollator>
+#include <cstdlib>
 
-GridProxyModel::GridProxyModel(QObject *parent) : QSortFilterProxyModel(parent)
+GridProxyModel::GridProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Persian, QLocale::Iran))
 {
     setDynamicSortFilter(false);
+    // Cached sort keys describe the rows as they were when sorted.
+    const auto drop = [this] { m_cache.clear(); };
+    connect(this, &QSortFilterProxyModel::sourceModelChanged, this, drop);
+    connect(this, &QAbstractItemModel::modelReset, this, drop);
+    connect(this, &QAbstractItemModel::rowsInserted, this, drop);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, drop);
+    connect(this, &QAbstractItemModel::dataChanged, this, drop);
 }
 
 QString GridProxyModel::fieldOfSourceColumn(int column) const
@@ -36,10 +44,13 @@ void GridProxyModel::setSortKeys(const SortKeys &keys)
         if (c >= 0)
             m_resolved.append({c, k.descending});
     }
-    if (m_resolved.isEmpty())
+    if (m_resolved.isEmpty()) {
+        m_cache.clear();
         sort(-1); // the model's own order
-    else
+    } else {
+        buildCache();
         sort(0, Qt::AscendingOrder);
+    }
     invalidate();
     if (columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
@@ -85,30 +96,78 @@ void GridProxyModel::setGridFilter(const GridFilter &filter)
     invalidateFilter();
 }
 
-static int compareCells(const QVariant &a, const QVariant &b)
+GridProxyModel::CellKey GridProxyModel::keyOf(const QVariant &v) const
 {
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
-        static const QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
-        const int c = collator.compare(a.toString(), b.toString());
+    CellKey k;
+    if (!v.isValid() || v.isNull())
+        return k;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        k.type = 1;
+        k.number = static_cast<long double>(v.toLongLong());
+        return k;
+    case QMetaType::QString:
+        k.type = 2;
+        k.text = m_collator.sortKey(v.toString());
+        return k;
+    default:
+        break;
+    }
+    // Doubles and exact decimals: their decimal text, read at long-double precision.
+    const QByteArray text = gridfilter::decimalTextOf(v).toLatin1();
+    if (gridfilter::compareDecimalText(QString::fromLatin1(text), QStringLiteral("0")) != 2) {
+        k.type = 1;
+        k.number = std::strtold(text.constData(), nullptr);
+        return k;
+    }
+    k.type = 2;
+    k.text = m_collator.sortKey(v.toString());
+    return k;
+}
+
+int GridProxyModel::compareKeys(const CellKey &a, const CellKey &b)
+{
+    if (a.type != b.type)
+        return a.type < b.type ? -1 : 1; // nulls first, numbers before texts
+    if (a.type == 1)
+        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (a.type == 2) {
+        const int c = a.text->compare(*b.text);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    const int c = gridfilter::compareDecimalText(gridfilter::decimalTextOf(a), gridfilter::decimalTextOf(b));
-    if (c != 2)
-        return c;
-    const auto o = QVariant::compare(a, b);
-    return o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+    return 0;
+}
+
+void GridProxyModel::buildCache()
+{
+    m_cache.clear();
+    QAbstractItemModel *m = sourceModel();
+    if (!m)
+        return;
+    const int rows = m->rowCount();
+    for (const ResolvedKey &k : m_resolved) {
+        std::vector<CellKey> keys;
+        keys.reserve(size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            keys.push_back(keyOf(m->index(r, k.column).data(Qt::EditRole)));
+        m_cache.push_back(std::move(keys));
+    }
 }
 
 bool GridProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     QAbstractItemModel *m = sourceModel();
-    for (const ResolvedKey &k : m_resolved) {
-        const QVariant a = m->index(left.row(), k.column, left.parent()).data(Qt::EditRole);
-        const QVariant b = m->index(right.row(), k.column, right.parent()).data(Qt::EditRole);
-        const int c = compareCells(a, b);
+    const bool cached = m_cache.size() == size_t(m_resolved.size()) && !m_cache.empty()
+                        && m_cache.front().size() == size_t(m->rowCount());
+    for (int i = 0; i < m_resolved.size(); ++i) {
+        const ResolvedKey &k = m_resolved[i];
+        const int c = cached ? compareKeys(m_cache[size_t(i)][size_t(left.row())], m_cache[size_t(i)][size_t(right.row())])
+                             : compareKeys(keyOf(m->index(left.row(), k.column).data(Qt::EditRole)),
+                                           keyOf(m->index(right.row(), k.column).data(Qt::EditRole)));
         if (c != 0)
             return k.descending ? c > 0 : c < 0;
     }

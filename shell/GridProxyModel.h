@@ -2,8 +2,11 @@
 #include "shell/GridFilter.h"
 #include "shell/GridSort.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QSortFilterProxyModel>
+#include <optional>
+#include <vector>
 
 // The proxy between a grid and its dataset model: orders the rows by a list
 // of keys (several columns, each up or down) and keeps the rows that pass the
@@ -37,6 +40,19 @@ protected:
 
 private:
     struct ResolvedKey { int column; bool descending; };
+    // A cell reduced once per sort to what orders it: nothing (null), a
+    // number (exact for integers and decimals, doubles at 15 significant
+    // digits) or a collation key.
+    struct CellKey {
+        int type = 0; // 0 null, 1 number, 2 text
+        long double number = 0;
+        std::optional<QCollatorSortKey> text;
+    };
+    CellKey keyOf(const QVariant &v) const;
+    static int compareKeys(const CellKey &a, const CellKey &b);
+    void buildCache();
+    std::vector<std::vector<CellKey>> m_cache; // per sort key, per source row
+    QCollator m_collator;
     QList<ResolvedKey> m_resolved;
     SortKeys m_keys;
     GridFilter m_filter;

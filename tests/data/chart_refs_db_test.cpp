@@ -9,7 +9,7 @@
 #include "data/fb/ScriptRunner.h"
 #include "data/fb/Transaction.h"
 #include "tests/common/TestSupport.h"
-#include "tests/data/FbTestSupport.h"
+#include "tests/common/FbTestSupport.h"
 
 #include <gtest/gtest.h>
 

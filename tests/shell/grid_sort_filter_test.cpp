@@ -78,6 +78,7 @@ TEST(GridFilter, ConditionsMatchExactly)
     EXPECT_FALSE(gridfilter::matches(cond(">0.3", false), QVariant(0.1 + 0.2)));
     EXPECT_TRUE(gridfilter::matches(cond(">=12,500", false), QVariant(12500)));
     EXPECT_TRUE(gridfilter::matches(cond("1403/05/01", false), QVariant(14030501)));
+    EXPECT_TRUE(gridfilter::matches(cond("<۱۲۰", false), QVariant(119)));
     EXPECT_TRUE(gridfilter::matches(cond("<-5", false), QVariant(-10.5)));
     EXPECT_FALSE(gridfilter::matches(cond("<-5", false), QVariant(QMetaType(QMetaType::Double))));
     EXPECT_TRUE(gridfilter::matches(cond("null", false), QVariant()));
