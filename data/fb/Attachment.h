@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+namespace fb {
+
+// Who signs in. Comes from the installation's settings; the embedded engine
+// needs none. Never hold literals of these in code.
+struct Credentials {
+    QString user;
+    QString password;
+    QString role;
+};
+
+// One connection to a database: "/path" (embedded) or "host:/path",
+// "host/port:/path" (server). The connection character set is UTF8.
+// Not copyable or movable: transactions and statements keep a reference.
+class Attachment {
+public:
+    Attachment() = default;
+    ~Attachment(); // detaches, ignoring errors
+    Attachment(const Attachment &) = delete;
+    Attachment &operator=(const Attachment &) = delete;
+
+    // Both throw DbError. prepareEngine() runs first if it has not yet.
+    void attach(const QString &connectionString, const Credentials &credentials = {});
+    // New database with page size 8192, default character set UTF8, dialect 3;
+    // stays attached afterwards.
+    void create(const QString &connectionString, const Credentials &credentials = {});
+    void detach();
+    // Removes the attached database file; the attachment ends.
+    void dropDatabase();
+
+    bool isAttached() const { return handle_ != 0; }
+    QString connectionString() const { return connectionString_; }
+    // The fbclient handle (isc_db_handle*), for this layer's own classes.
+    unsigned int *handle() { return &handle_; }
+
+private:
+    void open(const QString &connectionString, const Credentials &credentials, bool creating);
+
+    unsigned int handle_ = 0;
+    QString connectionString_;
+};
+
+} // namespace fb

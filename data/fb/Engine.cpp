@@ -1,0 +1,136 @@
+#include "data/fb/Engine.h"
+
+#include "data/fb/DbError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace fb {
+
+namespace {
+
+QMutex rootMutex;
+QString chosenRoot;
+
+const char *const kLinkedEntries[] = {"plugins", "intl", "UDF", "lib", "firebird.msg", "plugins.conf"};
+
+const char kConf[] =
+    "# Written by the program: its own engine root for embedded use.\n"
+    "# SuperClassic lets several processes on this machine share one database file.\n"
+    "ServerMode = SuperClassic\n";
+
+void ensureLink(const QString &target, const QString &link)
+{
+    const QFileInfo info(link);
+    if (info.isSymLink()) {
+        if (info.symLinkTarget() == target)
+            return;
+        QFile::remove(link);
+    } else if (info.exists()) {
+        return; // a real file or folder put there on purpose stays
+    }
+    if (!QFileInfo::exists(target))
+        return; // not every installation ships every part (UDF, lib)
+    // Another process may be preparing the same root at this moment.
+    if (!QFile::link(target, link) && QFileInfo(link).symLinkTarget() != target)
+        throw DbError(QStringLiteral("cannot link %1 to %2").arg(link, target));
+}
+
+void ensureConf(const QString &path)
+{
+    QFile f(path);
+    if (f.exists() && f.open(QIODevice::ReadOnly)) {
+        if (f.readAll().contains("ServerMode = SuperClassic"))
+            return;
+        f.close();
+    }
+    // Written whole under a temporary name, so a process starting meanwhile
+    // never reads half a file.
+    const QString tmp = path + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
+    QFile out(tmp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(kConf) < 0)
+        throw DbError(QStringLiteral("cannot write %1").arg(tmp));
+    out.close();
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(tmp);
+        throw DbError(QStringLiteral("cannot write %1").arg(path));
+    }
+}
+
+} // namespace
+
+QString firebirdInstallDir()
+{
+    return QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+}
+
+QString defaultEngineRoot()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share/pelmaraan");
+    return base + QStringLiteral("/firebird");
+}
+
+QString engineRoot()
+{
+    QMutexLocker lock(&rootMutex);
+    return chosenRoot;
+}
+
+QString prepareEngine(const QString &folder)
+{
+    QMutexLocker lock(&rootMutex);
+    if (!chosenRoot.isEmpty())
+        return chosenRoot;
+    const QString root = QDir(folder.isEmpty() ? defaultEngineRoot() : folder).absolutePath();
+    if (!QDir().mkpath(root))
+        throw DbError(QStringLiteral("cannot create the engine folder %1").arg(root));
+    const QString install = firebirdInstallDir();
+    for (const char *name : kLinkedEntries)
+        ensureLink(install + u'/' + QLatin1String(name), root + u'/' + QLatin1String(name));
+    ensureConf(root + QStringLiteral("/firebird.conf"));
+    qputenv("FIREBIRD", QFile::encodeName(root));
+    chosenRoot = root;
+    return root;
+}
+
+QString ConnectionTarget::toString() const
+{
+    if (host.isEmpty())
+        return path;
+    if (port > 0)
+        return host + u'/' + QString::number(port) + u':' + path;
+    return host + u':' + path;
+}
+
+ConnectionTarget ConnectionTarget::parse(const QString &text)
+{
+    ConnectionTarget t;
+    const QString s = text.trimmed();
+    const int colon = s.indexOf(u':');
+    // A local absolute path starts with '/'; "x:" with one letter is a drive, not a host.
+    if (colon <= 1 || s.startsWith(u'/')) {
+        t.path = s;
+        return t;
+    }
+    QString server = s.left(colon);
+    t.path = s.mid(colon + 1);
+    const int slash = server.indexOf(u'/');
+    if (slash >= 0) {
+        bool ok = false;
+        const int port = server.mid(slash + 1).toInt(&ok);
+        if (ok && port > 0 && port < 65536)
+            t.port = port;
+        server = server.left(slash);
+    }
+    t.host = server;
+    return t;
+}
+
+} // namespace fb
