@@ -1,11 +1,15 @@
+// The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
+#include "shell/Startup.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pelmaraan"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    QLabel l(QString::fromUtf8("پل‌مرآن"));
-    l.show();
-    return app.exec();
+    // The subsystems above the shell register their windows here, before start-up
+    // creates the long-lived ones (WindowFactories::add) and plug in the login and
+    // the data module (shellHooks()).
+    return Startup::run(app);
 }

@@ -1,0 +1,123 @@
+#include "data/session/PasswordHash.h"
+
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace PasswordHash {
+
+static const QLatin1String kScheme("pbkdf2-sha256");
+
+QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
+                        int keyBytes)
+{
+    QByteArray out;
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    for (quint32 block = 1; out.size() < keyBytes; ++block) {
+        QByteArray be(4, '\0');
+        be[0] = char(block >> 24);
+        be[1] = char(block >> 16);
+        be[2] = char(block >> 8);
+        be[3] = char(block);
+        mac.reset();
+        mac.addData(salt);
+        mac.addData(be);
+        QByteArray u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (int k = 0; k < t.size(); ++k)
+                t[k] = char(t[k] ^ u[k]);
+        }
+        out.append(t);
+    }
+    out.truncate(keyBytes);
+    return out;
+}
+
+static QByteArray randomSalt()
+{
+    QByteArray salt(SaltBytes, '\0');
+    QRandomGenerator *rng = QRandomGenerator::system();
+    for (int i = 0; i < SaltBytes; ++i)
+        salt[i] = char(rng->bounded(256));
+    return salt;
+}
+
+QString make(const QString &password, int iterations)
+{
+    if (iterations < 1)
+        iterations = DefaultIterations;
+    const QByteArray salt = randomSalt();
+    const QByteArray key = pbkdf2Sha256(password.toUtf8(), salt, iterations);
+    return kScheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
+           + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
+           + QString::fromLatin1(key.toBase64());
+}
+
+struct Parsed {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray key;
+};
+
+static bool parse(const QString &stored, Parsed &p)
+{
+    const QStringList parts = stored.trimmed().split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != kScheme)
+        return false;
+    bool ok = false;
+    p.iterations = parts[1].toInt(&ok);
+    if (!ok || p.iterations < 1 || p.iterations > 100000000)
+        return false;
+    auto b64 = [](const QString &s, QByteArray &out) {
+        auto r = QByteArray::fromBase64Encoding(s.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        out = r.decoded;
+        return bool(r) && !out.isEmpty();
+    };
+    return b64(parts[2], p.salt) && b64(parts[3], p.key);
+}
+
+bool isHash(const QString &stored)
+{
+    Parsed p;
+    return parse(stored, p);
+}
+
+// Compares without an early exit, so the time does not tell how much matched.
+static bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+static QString trimRight(const QString &s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+Check check(const QString &stored, const QString &typed)
+{
+    // CHAR columns come back padded with blanks.
+    const QString value = trimRight(stored);
+    if (value.isEmpty())
+        return typed.isEmpty() ? Check::MatchNeedsRehash : Check::NoMatch;
+    if (value.size() <= LegacyClearMaxLength)
+        return trimRight(typed) == value ? Check::MatchNeedsRehash : Check::NoMatch;
+    Parsed p;
+    if (!parse(value, p))
+        return Check::NoMatch; // unknown layout: never let it through
+    const QByteArray key = pbkdf2Sha256(typed.toUtf8(), p.salt, p.iterations, int(p.key.size()));
+    return sameBytes(key, p.key) ? Check::Match : Check::NoMatch;
+}
+
+} // namespace PasswordHash

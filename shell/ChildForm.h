@@ -1,0 +1,25 @@
+#pragma once
+#include <QWidget>
+
+class NavigableDataset;
+
+// Base of the program's child windows. The main window calls activated() when
+// the window becomes the active child (it registers the window through
+// Ts_Main::actform and binds the navigator to navigatorDataset() when that is
+// not empty) and unregisters it when it closes; openedBy() runs every time a
+// menu action or another window opens or raises it.
+class ChildForm : public QWidget
+{
+    Q_OBJECT
+public:
+    ChildForm(const QString &name, const QString &caption, int helpContext, QWidget *parent = nullptr);
+
+    int helpContext() const;
+
+    // Registers with the main window; override to set BitPrint, scExcel or the
+    // window's own buttons after calling the base.
+    virtual void activated();
+    // The dataset this window's navigator serves (when no registered source applies).
+    virtual NavigableDataset *navigatorDataset() const { return nullptr; }
+    virtual void openedBy(QObject *sender) { Q_UNUSED(sender); }
+};

@@ -1,0 +1,250 @@
+#include "shell/FormKeys.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeView>
+
+namespace FormKeys {
+
+static const char *kUses = "pelFormKeys";
+static std::function<void(int)> g_help;
+
+void setHelpHandler(std::function<void(int)> handler) { g_help = std::move(handler); }
+
+void use(QWidget *form)
+{
+    static QPointer<Filter> filter;
+    if (!filter && qApp) {
+        filter = new Filter(qApp);
+        qApp->installEventFilter(filter);
+    }
+    form->setProperty(kUses, true);
+}
+
+bool uses(const QWidget *form) { return form && form->property(kUses).toBool(); }
+
+static bool focusable(QWidget *w, QWidget *form)
+{
+    return w->isVisibleTo(form) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+           && w->window() == form && !w->focusProxy();
+}
+
+void focusNext(QWidget *form, bool forward)
+{
+    QWidget *start = form->focusWidget();
+    if (!start)
+        start = form;
+    QWidget *w = start;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (focusable(w, form)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            if (auto *le = qobject_cast<QLineEdit *>(w))
+                le->selectAll();
+            return;
+        }
+    } while (w && w != start);
+}
+
+static bool isNumericField(QWidget *w)
+{
+    if (w->property("numericField").toBool())
+        return true;
+    if (qobject_cast<QSpinBox *>(w) || qobject_cast<QDoubleSpinBox *>(w))
+        return true;
+    if (auto *le = qobject_cast<QLineEdit *>(w)) {
+        const QValidator *v = le->validator();
+        return qobject_cast<const QIntValidator *>(v) || qobject_cast<const QDoubleValidator *>(v);
+    }
+    if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+        const QVariant v = view->currentIndex().data(Qt::EditRole);
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Short:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+static void typeZeros(QWidget *w, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+static void openPicker(QWidget *w)
+{
+    const QMetaObject *mo = w->metaObject();
+    if (mo->indexOfMethod("openPicker()") >= 0) {
+        QMetaObject::invokeMethod(w, "openPicker");
+        return;
+    }
+    const QPointF c(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, c, w->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+}
+
+static bool isCheckList(QWidget *w)
+{
+    if (auto *lw = qobject_cast<QListWidget *>(w))
+        return lw->count() > 0 && (lw->item(0)->flags() & Qt::ItemIsUserCheckable);
+    return w->property("checkList").toBool();
+}
+
+bool XFormKeyDown(QWidget *form, QKeyEvent *e)
+{
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const bool keypad = mods & Qt::KeypadModifier;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool up = key == Qt::Key_Up, down = key == Qt::Key_Down;
+    QWidget *c = form->focusWidget();
+    auto next = [&] { focusNext(form, true); return true; };
+    auto prev = [&] { focusNext(form, false); return true; };
+
+    if (key == Qt::Key_F1) { // 1
+        if (g_help)
+            g_help(form->property("helpContext").toInt());
+        return false;
+    }
+    if (key == Qt::Key_Escape) { // 2
+        form->close();
+        return false;
+    }
+    if (!c)
+        c = form;
+    if ((enter || up || down) && (qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c)))
+        return false; // 3: a memo keeps them
+    if (key == Qt::Key_F9) { // 4
+        if (auto *b = form->findChild<QAbstractButton *>(QStringLiteral("BitBtn1")))
+            b->click();
+        return false;
+    }
+    auto *combo = qobject_cast<QComboBox *>(c);
+    const bool comboOpen = combo && combo->view() && combo->view()->isVisible();
+    if ((up || down) && (qobject_cast<QListView *>(c) && !isCheckList(c)))
+        return false; // 5
+    if ((up || down) && (comboOpen || c->property("popupOpen").toBool()))
+        return false; // 6, 7, 24
+    if (alt && down)
+        return false; // 8
+    if (keypad && (key == Qt::Key_Slash || key == Qt::Key_Asterisk) && isNumericField(c)) { // 9, 10
+        typeZeros(c, key == Qt::Key_Slash ? 2 : 3);
+        return true;
+    }
+    if (ctrl && enter) { // 11..14
+        if (combo) {
+            combo->showPopup();
+            return true;
+        }
+        if (qobject_cast<QLineEdit *>(c) || c->metaObject()->indexOfMethod("openPicker()") >= 0
+            || qobject_cast<QAbstractSpinBox *>(c)) {
+            openPicker(c);
+            return true;
+        }
+        return false;
+    }
+    if (auto *sg = qobject_cast<QTableWidget *>(c)) { // 15, 18..20: a string grid
+        if (enter) {
+            const int col = sg->currentColumn() + 1;
+            if (col < sg->columnCount())
+                sg->setCurrentCell(sg->currentRow(), col);
+            else if (sg->currentRow() + 1 < sg->rowCount())
+                sg->setCurrentCell(sg->currentRow() + 1, 0);
+            return true;
+        }
+        if (up && sg->currentRow() <= 0) // the header row is not a cell row here
+            return prev();
+        if (down && sg->currentRow() >= sg->rowCount() - 1)
+            return next();
+        return false;
+    }
+    if (auto *tv = qobject_cast<QTreeView *>(c)) { // 16, 17
+        if (up && tv->model() && tv->currentIndex() == tv->model()->index(0, 0))
+            return prev();
+        if (up || down)
+            return false;
+    }
+    if (auto *grid = qobject_cast<QTableView *>(c)) { // 21..23
+        QAbstractItemModel *m = grid->model();
+        const int row = grid->currentIndex().row();
+        const bool packGrid = grid->property("appendOnDown").toBool();
+        if (up && (!m || row <= 0))
+            return prev();
+        if (down && !packGrid && (!m || row >= m->rowCount() - 1) && !grid->property("inserting").toBool())
+            return next();
+        return false;
+    }
+    if ((up || down) && qobject_cast<QRadioButton *>(c))
+        return false; // 25
+    if (isCheckList(c)) { // 26..28
+        auto *lv = qobject_cast<QAbstractItemView *>(c);
+        const int row = lv ? lv->currentIndex().row() : 0;
+        const int rows = lv && lv->model() ? lv->model()->rowCount() : 0;
+        if (up && row <= 0)
+            return prev();
+        if (down && row >= rows - 1)
+            return next();
+        if (up || down)
+            return false;
+    }
+    // A focused button takes Enter as a press.
+    if (enter && qobject_cast<QAbstractButton *>(c))
+        return false;
+    if (down)
+        return next(); // 29
+    if (enter && shift)
+        return prev(); // 30
+    if (enter)
+        return next(); // 31
+    if (up)
+        return prev(); // 32
+    return false;
+}
+
+bool Filter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    QWidget *form = w->window();
+    // Only the widget that has the focus decides (a key it ignores travels on
+    // to its parents and must not be handled twice).
+    QWidget *focus = form->focusWidget();
+    if (!uses(form) || (focus ? w != focus : w != form))
+        return false;
+    if (QApplication::activePopupWidget())
+        return false;
+    return XFormKeyDown(form, static_cast<QKeyEvent *>(event));
+}
+
+} // namespace FormKeys

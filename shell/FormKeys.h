@@ -1,0 +1,48 @@
+#pragma once
+#include <QObject>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+// The shared key handling of every form (keyboard-first data entry):
+// F1 help at the form's help context, Esc closes the form, F9 presses the
+// form's main button "BitBtn1", Enter and Down go to the next field, Up and
+// Shift+Enter to the previous one, Ctrl+Enter opens the field's list or
+// picker, keypad "/" and "*" type "00" and "000" in numeric fields; lists,
+// grids, trees and open drop-downs keep the arrows for themselves at their
+// inner positions.
+//
+// A form opts in once with FormKeys::use(form); the filter installed on the
+// application then routes its key presses through XFormKeyDown.
+//
+// Conventions read from the widgets:
+//  - form property "helpContext" (int): its help context;
+//  - a field with a picker offers a slot or invokable "openPicker()";
+//  - a date picker sets property "popupOpen" while its calendar is open;
+//  - a numeric field is a spin box, a line edit with an int/double validator,
+//    or any widget with property "numericField" = true; a grid cell is numeric
+//    when its edit value is a number.
+namespace FormKeys {
+
+void use(QWidget *form);
+bool uses(const QWidget *form);
+
+// The shared handler: true when the key was consumed.
+bool XFormKeyDown(QWidget *form, QKeyEvent *event);
+
+// Moves the focus along the form's tab order.
+void focusNext(QWidget *form, bool forward);
+
+// Where F1 goes (set by the main window): the help context to open.
+void setHelpHandler(std::function<void(int helpContext)> handler);
+
+// The application-wide filter (installed once by the main window or FormKeys::use).
+class Filter : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace FormKeys

@@ -1,0 +1,41 @@
+#include "shell/HelpWindow.h"
+#include "shell/HelpContext.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("راهنماي نرم افزار"));
+    setLayoutDirection(Qt::RightToLeft);
+    Browser = new QTextBrowser(this);
+    Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->setOpenExternalLinks(false);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(Browser);
+    resize(760, 600);
+}
+
+bool HelpWindow::openAt(const QString &helpFile, int context)
+{
+    if (!QFileInfo(helpFile).isFile()) {
+        Ts_Main::MsgeC(QStringLiteral("فايل راهنماي برنامه پيدا نشد :\n") + helpFile, MsgPlainError,
+                       QStringLiteral("راهنما"));
+        return false;
+    }
+    const QUrl url = HelpUrl(helpFile, context);
+    Browser->setSource(QUrl::fromLocalFile(helpFile));
+    if (context != 0)
+        Browser->scrollToAnchor(url.fragment());
+    else
+        Browser->moveCursor(QTextCursor::Start);
+    show();
+    raise();
+    activateWindow();
+    return true;
+}

@@ -1,0 +1,105 @@
+#include "shell/HintWindow.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+THintFormC::THintFormC(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("HintFormC"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(pal);
+    resize(310, 52);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setLayoutDirection(Qt::LeftToRight);
+    Label1->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(8, 0, 8, 0);
+    lay->addWidget(Label1);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &THintFormC::step);
+}
+
+void THintFormC::HintMessage(const QString &text)
+{
+    if (text.isEmpty()) {
+        if (isVisible())
+            close();
+        return;
+    }
+    Label1->setText(text);
+    Label1->adjustSize();
+    resize(Label1->sizeHint().width() + 16 + 16, height());
+    m_opacity = 255;
+    setWindowOpacity(1.0);
+    if (m_place)
+        move(m_place());
+    show();
+    raise();
+    Timer1->start();
+}
+
+void THintFormC::step()
+{
+    m_opacity = nextOpacity(m_opacity);
+    if (fadedOut(m_opacity)) {
+        Timer1->stop();
+        close();
+        return;
+    }
+    setWindowOpacity(m_opacity / 255.0);
+}
+
+void THintFormC::keyPressEvent(QKeyEvent *e)
+{
+    close();
+    e->accept();
+}
+
+bool THintFormC::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowDeactivate && isVisible())
+        close();
+    if (e->type() == QEvent::Close)
+        Timer1->stop();
+    return QWidget::event(e);
+}
+
+THintFormC *HintFormC()
+{
+    static QPointer<THintFormC> w;
+    if (!w)
+        w = new THintFormC;
+    return w;
+}
+
+namespace BalloonTips {
+
+int iconKind(int iconType)
+{
+    return iconType >= 0 && iconType <= 3 ? iconType : 0;
+}
+
+void AddToolTip(QWidget *control, int iconType, const QString &text, const QString &title)
+{
+    if (!control)
+        return;
+    static const char16_t *marks[] = {u"", u"\u2139 ", u"\u26A0 ", u"\u26D4 "};
+    const int kind = iconKind(iconType);
+    const QString head = QString::fromUtf16(marks[kind]) + title.left(255).toHtmlEscaped();
+    control->setToolTip(QStringLiteral("<div dir='rtl'><b>") + head + QStringLiteral("</b><br/>")
+                        + text.toHtmlEscaped() + QStringLiteral("</div>"));
+    control->setProperty("balloonIcon", kind);
+    control->setProperty("balloonTitle", title.left(255));
+}
+
+} // namespace BalloonTips

@@ -1,0 +1,1110 @@
+#include "shell/MainWindow.h"
+#include "shell/AboutBox.h"
+#include "shell/AppPaths.h"
+#include "shell/ChildForm.h"
+#include "shell/DbService.h"
+#include "shell/HelpContext.h"
+#include "shell/HelpWindow.h"
+#include "shell/KeyboardLayout.h"
+#include "shell/MainMenu.h"
+#include "shell/MessageDialog.h"
+#include "shell/NavigableDataset.h"
+#include "shell/NavigatorSources.h"
+#include "shell/PersianDate.h"
+#include "shell/ProgramFont.h"
+#include "shell/ProgramValues.h"
+#include "shell/RecordActions.h"
+#include "shell/Rights.h"
+#include "shell/ShellHooks.h"
+#include "shell/SilentAbort.h"
+#include "shell/Splash.h"
+#include "shell/ToolbarIcons.h"
+#include "shell/WindowFactories.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+Ts_Main *s_Main = nullptr;
+
+namespace {
+constexpr int kPanelWidths[7] = {50, 150, 100, 70, 130, 55, 250};
+
+struct RecordActionDef
+{
+    RecordAction action;
+    QString caption;
+    const char *icon;
+};
+
+const std::vector<RecordActionDef> &recordActionDefs()
+{
+    static const std::vector<RecordActionDef> defs = {
+        {RecordAction::First, u"ابتدا"_s, "first"},     {RecordAction::Prior, u"قبلي"_s, "prior"},
+        {RecordAction::Next, u"بعدي"_s, "next"},        {RecordAction::Last, u"انتها"_s, "last"},
+        {RecordAction::Insert, u"اضافه"_s, "insert"},   {RecordAction::Edit, u"ويرايش"_s, "edit"},
+        {RecordAction::Post, u"ثبت"_s, "post"},         {RecordAction::Cancel, u"انصراف"_s, "cancel"},
+        {RecordAction::Delete, u"حذف"_s, "delete"},     {RecordAction::Refresh, u"تازه سازي"_s, "refresh"},
+    };
+    return defs;
+}
+
+// Items of the hidden Edit menu: name, caption, shortcut, action it executes.
+struct EditItem
+{
+    const char *item;
+    QString caption;
+    QKeySequence key;
+    const char *executes;
+};
+
+const std::vector<EditItem> &hiddenEditItems()
+{
+    static const std::vector<EditItem> items = {
+        {"N2", u"ويرايش"_s, QKeySequence(Qt::CTRL | Qt::Key_E), "DataSetEdit1"},
+        {"N77", u"اضافه"_s, QKeySequence(Qt::CTRL | Qt::Key_Insert), "DataSetInsert1"},
+        {"N98", u"حذف"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete), "DataSetDelete1"},
+        {"N91", u"ثبت"_s, QKeySequence(Qt::CTRL | Qt::Key_W), "DataSetPost1"},
+        {"N90", u"انصراف"_s, QKeySequence(Qt::CTRL | Qt::Key_U), "DataSetCancel1"},
+        {"N49", u"تازه سازي"_s, QKeySequence(), "DataSetRefresh1"},
+        {"N93", u"قبلي"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp), "DataSetPrior1"},
+        {"N94", u"بعدي"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown), "DataSetNext1"},
+        {"N95", u"ابتدا"_s, QKeySequence(Qt::CTRL | Qt::Key_Home), "DataSetFirst1"},
+        {"N96", u"انتها"_s, QKeySequence(Qt::CTRL | Qt::Key_End), "DataSetLast1"},
+        {"N99", u"ليست"_s, QKeySequence(Qt::CTRL | Qt::Key_L), "ActionList"},
+        {"N100", u"جستجو"_s, QKeySequence(Qt::CTRL | Qt::Key_S), "ActionSearch"},
+    };
+    return items;
+}
+
+const MenuEntry *findEntry(const QString &actionName)
+{
+    for (const MenuEntry &e : MainMenuEntries())
+        if (actionName == QLatin1String(e.action))
+            return &e;
+    return nullptr;
+}
+} // namespace
+
+QString NotAvailableText() { return u"اين بخش هنوز در دسترس نيست"_s; }
+
+// ---------------------------------------------------------------- creation
+
+Ts_Main::Ts_Main(QWidget *parent) : QMainWindow(parent)
+{
+    s_Main = this;
+    setObjectName(u"s_Main"_s);
+    LastSanadCode = 0;
+    KeyboardLayout::activatePersian();
+    RepeatedTextCheckOff = false;
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    setLayoutDirection(Qt::RightToLeft);
+    ProgramFont::load();
+    DBConnectionIsFromNetwork = false;
+    setWindowTitle(u"نرم افزار حسابداری پلماران"_s);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    buildActions();
+    buildMenus();
+    buildToolbars();
+    buildCentre();
+    buildStatusBar();
+    updateRecordActions();
+    M11Click();
+    resize(1024, 700);
+}
+
+Ts_Main::~Ts_Main()
+{
+    if (s_Main == this)
+        s_Main = nullptr;
+}
+
+QAction *Ts_Main::newAction(const QString &name, const QString &text, const QString &icon)
+{
+    auto *a = new QAction(text, this);
+    a->setObjectName(name);
+    if (!icon.isEmpty())
+        a->setIcon(toolbarIcon(icon, layoutDirection() == Qt::RightToLeft));
+    m_actions.insert(name, a);
+    return a;
+}
+
+void Ts_Main::buildActions()
+{
+    for (const RecordActionDef &d : recordActionDefs()) {
+        QAction *a = newAction(RecordActionName(d.action), d.caption, QString::fromLatin1(d.icon));
+        const RecordAction ra = d.action;
+        connect(a, &QAction::triggered, this, [this, ra] { runRecordAction(ra); });
+    }
+
+    struct Plain { const char *name; QString text; const char *icon; };
+    const Plain plain[] = {
+        {"ActionSearch", u"جستجو"_s, "search"},
+        {"ActionList", u"طراحي و ايجاد گزارش (Ctrl+L)"_s, "list"},
+        {"ActionPrint", u"چاپ"_s, "print"},
+        {"Action6", u"ارسال اطلاعات به Excel"_s, "excel"},
+        {"HelpContents1", u"راهنما"_s, "help"},
+        {"ActionCloseWindow", u"بستن پنجره فعال"_s, "close"},
+        {"EditCopy1", u"كپي"_s, "copy"},
+        {"EditCut1", u"برش"_s, "cut"},
+        {"EditPaste1", u"چسباندن"_s, "paste"},
+        {"EditDelete1", u"حذف"_s, "delete"},
+        {"EditUndo1", u"برگشت"_s, "undo"},
+    };
+    for (const Plain &p : plain)
+        newAction(QLatin1String(p.name), p.text, QLatin1String(p.icon));
+    action(u"HelpContents1"_s)->setShortcut(QKeySequence(Qt::Key_F1));
+    action(u"ActionPrint"_s)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAction(action(u"HelpContents1"_s));
+    addAction(action(u"ActionPrint"_s));
+    connect(action(u"HelpContents1"_s), &QAction::triggered, this,
+            [this] { HelpContents1Execute(action(u"HelpContents1"_s)); });
+    connect(action(u"ActionList"_s), &QAction::triggered, this, [this] { guarded([this] { ActionListExecute(); }); });
+    connect(action(u"ActionSearch"_s), &QAction::triggered, this,
+            [this] { guarded([this] { openChild(u"S_CodeC"_s, action(u"ActionSearch"_s)); }); });
+    connect(action(u"ActionPrint"_s), &QAction::triggered, this, [this] {
+        if (BitPrint && BitPrint->isEnabled())
+            guarded([this] { BitPrint->click(); });
+    });
+    connect(action(u"Action6"_s), &QAction::triggered, this, [this] { notAvailable(u"Action6"_s); });
+    connect(action(u"ActionCloseWindow"_s), &QAction::triggered, this, &Ts_Main::closeActiveChild);
+    connect(action(u"EditCopy1"_s), &QAction::triggered, this, [this] { editCommand("copy"); });
+    connect(action(u"EditCut1"_s), &QAction::triggered, this, [this] { editCommand("cut"); });
+    connect(action(u"EditPaste1"_s), &QAction::triggered, this, [this] { editCommand("paste"); });
+    connect(action(u"EditDelete1"_s), &QAction::triggered, this, [this] { editCommand("del"); });
+    connect(action(u"EditUndo1"_s), &QAction::triggered, this, [this] { editCommand("undo"); });
+    // The text controls keep their own Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+Z and Delete.
+    action(u"EditCopy1"_s)->setToolTip(u"كپي (Ctrl+C)"_s);
+    action(u"EditCut1"_s)->setToolTip(u"برش (Ctrl+X)"_s);
+    action(u"EditPaste1"_s)->setToolTip(u"چسباندن (Ctrl+V)"_s);
+    action(u"EditDelete1"_s)->setToolTip(u"حذف (Delete)"_s);
+    action(u"EditUndo1"_s)->setToolTip(u"برگشت (Ctrl+Z)"_s);
+
+    for (int slot = 0; slot <= 5; ++slot) {
+        const QString text = slot == 0 ? u"فرم اصلي"_s : u"فرم "_s + QString::number(slot);
+        QAction *a = newAction(u"ActionPrint"_s + QString::number(slot), text);
+        connect(a, &QAction::triggered, this, [this] {
+            if (BitPrint && BitPrint->isEnabled())
+                guarded([this] { BitPrint->click(); });
+        });
+    }
+}
+
+void Ts_Main::buildMenus()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(u"MainMenu1"_s);
+    for (const MenuDef &m : MainMenus()) {
+        QMenu *menu = MainMenu1->addMenu(m.caption);
+        menu->setObjectName(QLatin1String(m.name));
+        m_menus.insert(QLatin1String(m.name), menu);
+    }
+    // The hidden Edit menu: its items are not shown but their shortcuts work.
+    QMenu *edit = m_menus.value(u"MEdit"_s);
+    edit->menuAction()->setVisible(false);
+    for (const EditItem &e : hiddenEditItems()) {
+        auto *a = new QAction(e.caption, this);
+        a->setObjectName(QLatin1String(e.item));
+        a->setShortcut(e.key);
+        edit->addAction(a);
+        addAction(a);
+        m_actions.insert(QLatin1String(e.item), a);
+        const QString target = QLatin1String(e.executes);
+        connect(a, &QAction::triggered, this, [this, target] {
+            QAction *t = action(target);
+            if (t && t->isEnabled())
+                t->trigger();
+        });
+    }
+
+    for (const MenuEntry &e : MainMenuEntries()) {
+        QMenu *parentMenu = m_menus.value(QLatin1String(e.menu));
+        const QString item = QLatin1String(e.item);
+        if (e.how == OpenHow::Submenu) {
+            QMenu *sub = parentMenu->addMenu(e.caption);
+            sub->setObjectName(item);
+            m_menus.insert(item, sub);
+            continue;
+        }
+        const QString name = QLatin1String(e.action);
+        QAction *a = m_actions.value(name);
+        if (!a) {
+            a = new QAction(e.caption, this);
+            a->setObjectName(name);
+            m_actions.insert(name, a);
+            connect(a, &QAction::triggered, this, [this, name, a] { runMenuEntry(name, a); });
+        } else {
+            a->setText(e.caption);   // HelpContents1
+        }
+        a->setProperty("menuItem", item);
+        m_actions.insert(item, a);
+        parentMenu->addAction(a);
+        if (item == QLatin1String("M112_") || item == QLatin1String("M112") || item == QLatin1String("M119"))
+            parentMenu->addSeparator();
+    }
+    action(u"Action_M117"_s)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(m_menus.value(u"M11"_s), &QMenu::aboutToShow, this, &Ts_Main::M11Click);
+}
+
+void Ts_Main::buildToolbars()
+{
+    ActionToolBar1 = new QToolBar(u"ActionToolBar1"_s, this);
+    ActionToolBar1->setObjectName(u"ActionToolBar1"_s);
+    ActionToolBar1->setMovable(false);
+    ActionToolBar1->setIconSize(QSize(24, 24));
+    ActionToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto add = [this](const char *name) { ActionToolBar1->addAction(action(QLatin1String(name))); };
+    add("DataSetFirst1"); add("DataSetPrior1"); add("DataSetNext1"); add("DataSetLast1");
+    ActionToolBar1->addSeparator();
+    add("DataSetInsert1"); add("DataSetEdit1"); add("DataSetPost1");
+    ActionToolBar1->addSeparator();
+    add("DataSetCancel1"); add("DataSetDelete1");
+    ActionToolBar1->addSeparator();
+    add("DataSetRefresh1"); add("ActionSearch"); add("ActionList");
+    ActionToolBar1->addSeparator();
+    auto *printMenu = new QMenu(this);
+    printMenu->setObjectName(u"PrintMenu"_s);
+    for (int slot = 0; slot <= 5; ++slot)
+        printMenu->addAction(action(u"ActionPrint"_s + QString::number(slot)));
+    action(u"ActionPrint"_s)->setMenu(printMenu);
+    add("ActionPrint");
+    if (auto *b = qobject_cast<QToolButton *>(ActionToolBar1->widgetForAction(action(u"ActionPrint"_s))))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    ActionToolBar1->addSeparator();
+    add("Action6");
+    ActionToolBar1->addSeparator();
+    add("HelpContents1"); add("ActionCloseWindow");
+    addToolBar(Qt::TopToolBarArea, ActionToolBar1);
+
+    ActionToolBar2 = new QToolBar(u"ActionToolBar2"_s, this);
+    ActionToolBar2->setObjectName(u"ActionToolBar2"_s);
+    ActionToolBar2->setMovable(false);
+    ActionToolBar2->setOrientation(Qt::Vertical);
+    ActionToolBar2->setIconSize(QSize(20, 20));
+    for (const char *n : {"EditCopy1", "EditCut1", "EditPaste1", "EditDelete1", "EditUndo1"})
+        ActionToolBar2->addAction(action(QLatin1String(n)));
+    addToolBar(Qt::LeftToolBarArea, ActionToolBar2);
+}
+
+void Ts_Main::buildCentre()
+{
+    auto *centre = new QWidget(this);
+    centre->setObjectName(u"Centre"_s);
+    m_centreLayout = new QBoxLayout(QBoxLayout::TopToBottom, centre);
+    m_centreLayout->setContentsMargins(0, 0, 0, 0);
+    m_centreLayout->setSpacing(0);
+
+    Tab_MDI = new QTabBar(centre);
+    Tab_MDI->setObjectName(u"Tab_MDI"_s);
+    Tab_MDI->setDocumentMode(true);
+    Tab_MDI->setExpanding(false);
+    Tab_MDI->setDrawBase(true);
+    Tab_MDI->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tab_MDI, &QTabBar::tabBarClicked, this, &Ts_Main::tabClicked);
+
+    auto *popup = new QMenu(this);
+    popup->setObjectName(u"Popup_TabMenu"_s);
+    QAction *closeActive = popup->addAction(u"بستن پنجره فعال"_s, this, &Ts_Main::closeActiveChild);
+    QMenu *place = popup->addMenu(u"نمایش منوی مدیریت پنجره ها"_s);
+    place->addAction(u"راست"_s, this, [this] { setTabPlace(TabPlace::Right); });
+    place->addAction(u"چپ"_s, this, [this] { setTabPlace(TabPlace::Left); });
+    place->addAction(u"پایین"_s, this, [this] { setTabPlace(TabPlace::Down); });
+    place->addAction(u"بالا"_s, this, [this] { setTabPlace(TabPlace::Up); });
+    popup->addAction(u"بستن منوی مدیریت پنجره ها"_s, this, [this] { setTabPlace(TabPlace::Disable); });
+    connect(Tab_MDI, &QWidget::customContextMenuRequested, this, [this, popup, closeActive](const QPoint &p) {
+        closeActive->setEnabled(!childWindows().isEmpty());
+        popup->popup(Tab_MDI->mapToGlobal(p));
+    });
+
+    MdiArea = new QMdiArea(centre);
+    MdiArea->setObjectName(u"MdiArea"_s);
+    MdiArea->setViewMode(QMdiArea::SubWindowView);
+    MdiArea->setBackground(Qt::white);
+    MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, &Ts_Main::onSubWindowActivated);
+
+    BitBtn_ActiveMDIMenu = new QPushButton(u"نمایش منوی مدیریت پنجره ها"_s, centre);
+    BitBtn_ActiveMDIMenu->setObjectName(u"BitBtn_ActiveMDIMenu"_s);
+    BitBtn_ActiveMDIMenu->hide();
+    connect(BitBtn_ActiveMDIMenu, &QPushButton::clicked, this, [this] { setTabPlace(TabPlace::Down); });
+
+    V_from = new QLineEdit(centre);
+    V_from->setObjectName(u"V_from"_s);
+    V_from->hide();
+
+    m_centreLayout->addWidget(Tab_MDI);
+    m_centreLayout->addWidget(MdiArea, 1);
+    m_centreLayout->addWidget(BitBtn_ActiveMDIMenu, 0, Qt::AlignLeading);
+    setCentralWidget(centre);
+}
+
+void Ts_Main::buildStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(u"StatusBar1"_s);
+    StatusBar1->setSizeGripEnabled(false);
+    const QFontMetrics fm(StatusBar1->font());
+    for (int i = 0; i < 7; ++i) {
+        auto *l = new QLabel(StatusBar1);
+        l->setObjectName(u"StatusPanel"_s + QString::number(i));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setTextFormat(Qt::PlainText);
+        l->setFixedWidth(kPanelWidths[i]);
+        l->installEventFilter(this);
+        StatusBar1->addWidget(l);
+        m_panels.append(l);
+    }
+    // The working date and the version must not be cut whatever the font.
+    m_panels[2]->setFixedWidth(qMax(kPanelWidths[2], fm.horizontalAdvance(u"ویرایش "_s + VersionText()) + 12));
+    m_panels[3]->setFixedWidth(qMax(kPanelWidths[3], fm.horizontalAdvance(u" 0000/00/00"_s) + 12));
+    ProgressBar1 = new QProgressBar(m_panels[1]);
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setGeometry(2, 2, kPanelWidths[1] - 4, 14);
+    auto *pl = new QHBoxLayout(m_panels[1]);
+    pl->setContentsMargins(2, 2, 2, 2);
+    pl->addWidget(ProgressBar1);
+    resetSessionPanels();
+
+    StatusBar1->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *pm3 = new QMenu(this);
+    pm3->setObjectName(u"PM3"_s);
+    pm3->addAction(u"تغيير تاريـخ جـاري"_s, this, [this] { guarded([this] { showModal(u"CurDateC"_s, false); }); });
+    QAction *year = pm3->addAction(u"تغيير ســال مــالـي"_s, this, [this] {
+        guarded([this] { Action_M1133Execute(); RefreshWorkingDates(); reactivateActiveChild(); });
+    });
+    pm3->addAction(u"تغيير شركت / كاربر"_s, this, [this] { guarded([this] { Action_M111_Execute(); }); });
+    connect(StatusBar1, &QWidget::customContextMenuRequested, this, [this, pm3, year](const QPoint &p) {
+        const ShellHooks &h = shellHooks();
+        year->setEnabled(h.isCompanyConnectionOpen && h.isCompanyConnectionOpen());
+        pm3->popup(StatusBar1->mapToGlobal(p));
+    });
+}
+
+// ---------------------------------------------------------------- messages
+
+int Ts_Main::MsgeMC(const QString &text, int type, const QString &title, QWidget *parentModalForm)
+{
+    return messageDialog()->ask(text, type, title, parentModalForm);
+}
+
+int Ts_Main::MsgeC(const QString &text, int type, const QString &title)
+{
+    // The dialog keeps its always-on-top flag between messages.
+    return MsgeMC(text, type, title, nullptr);
+}
+
+// ---------------------------------------------------------------- child windows
+
+bool Ts_Main::isChildWindow(const QWidget *w) const
+{
+    if (!w)
+        return false;
+    for (QMdiSubWindow *sub : MdiArea->subWindowList())
+        if (sub->widget() == w)
+            return true;
+    return false;
+}
+
+QList<QWidget *> Ts_Main::childWindows() const
+{
+    QList<QWidget *> list;
+    for (QMdiSubWindow *sub : MdiArea->subWindowList())
+        if (sub->widget())
+            list.append(sub->widget());
+    return list;
+}
+
+QWidget *Ts_Main::childWindow(const QString &formName) const
+{
+    for (QWidget *w : childWindows())
+        if (w->objectName() == formName)
+            return w;
+    return nullptr;
+}
+
+bool Ts_Main::MdiIsVisible(const QString &formName) const { return childWindow(formName) != nullptr; }
+
+QWidget *Ts_Main::activeChild() const
+{
+    QMdiSubWindow *sub = MdiArea->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+QWidget *Ts_Main::openChild(const QString &instance, QObject *sender)
+{
+    QWidget *w = childWindow(instance);
+    QMdiSubWindow *sub = nullptr;
+    if (!w) {
+        QObject *o = WindowFactories::create(instance, nullptr);
+        w = qobject_cast<QWidget *>(o);
+        if (!w) {
+            delete o;
+            notAvailable(instance);
+            return nullptr;
+        }
+        if (HelpContextOf(w) == 0)
+            if (const WindowInfo *info = FindWindowInfo(instance))
+                SetHelpContext(w, info->helpContext);
+        sub = MdiArea->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->installEventFilter(this);
+        w->installEventFilter(this);
+        if (MainFormShown) {
+            const QSize area = MdiArea->viewport()->size();
+            sub->setGeometry(10, 10, qMax(200, area.width() - 20), qMax(150, area.height() - 45));
+        }
+        sub->show();
+    } else {
+        sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        if (sub && sub->isMinimized())
+            sub->showNormal();
+    }
+    if (sub) {
+        if (MdiArea->currentSubWindow() == sub && m_registered != w)
+            onSubWindowActivated(sub);
+        MdiArea->setActiveSubWindow(sub);
+    }
+    if (auto *cf = qobject_cast<ChildForm *>(w))
+        cf->openedBy(sender);
+    return w;
+}
+
+void Ts_Main::onSubWindowActivated(QMdiSubWindow *sub)
+{
+    QWidget *w = sub ? sub->widget() : nullptr;
+    // Focus coming back to the program re-activates the same child: nothing changes.
+    if (!w || w == m_registered)
+        return;
+    guarded([this, w] {
+        if (auto *cf = qobject_cast<ChildForm *>(w))
+            cf->activated();
+        else
+            actform(w);
+    });
+}
+
+void Ts_Main::reactivateActiveChild()
+{
+    QWidget *w = activeChild();
+    if (!w)
+        return;
+    m_registered = nullptr;
+    onSubWindowActivated(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+}
+
+void Ts_Main::actform(QWidget *sender)
+{
+    SetDateFormats();
+    QWidget *target = sender ? sender : activeChild();
+    const QString name = target ? target->objectName() : QString();
+
+    NavigableDataset *ds = NavigatorSources::resolve(name, target);
+    if (!ds)
+        deactform(nullptr);
+
+    if (!name.isEmpty()) {
+        AccessValues(HelpContextOf(target));
+    } else {
+        RightsFlags f = CurrentRights();
+        f.CanEdit = f.CanInsert = f.CanDelete = f.CanPrint = f.CanRight6 = true;
+        SetCurrentRights(f);
+    }
+    setNavigatorSource(ds);
+
+    if (sender && isChildWindow(sender)) {
+        m_registered = sender;
+        m_tabs.addOrSelect(sender->windowTitle());
+        syncTabBar();
+    }
+}
+
+void Ts_Main::deactform(QWidget *sender)
+{
+    // The search window serving this dataset goes with it.
+    if (QWidget *search = childWindow(u"S_CodeC"_s)) {
+        if (search != activeChild() && m_source
+            && search->property("searchSource").value<QObject *>() == m_source.data())
+            search->close();
+    }
+    scExcelDataset = nullptr;
+    BitPrint = nullptr;
+    setNavigatorSource(nullptr);
+    action(u"ActionPrint"_s)->setEnabled(false);
+
+    if (sender && isChildWindow(sender)) {
+        if (activeChild())
+            m_tabs.remove(sender->windowTitle());
+        if (m_registered == sender)
+            m_registered = nullptr;
+        syncTabBar();
+    }
+}
+
+void Ts_Main::setNavigatorSource(NavigableDataset *ds)
+{
+    if (m_sourceConn)
+        disconnect(m_sourceConn);
+    m_source = ds;
+    if (ds)
+        m_sourceConn = connect(ds, &NavigableDataset::changed, this, &Ts_Main::updateRecordActions);
+    updateRecordActions();
+}
+
+NavigableDataset *Ts_Main::navigatorSource() const { return m_source.data(); }
+
+void Ts_Main::updateRecordActions()
+{
+    const RightsFlags rights = CurrentRights();
+    NavigableDataset *ds = m_source.data();
+    for (const RecordActionDef &d : recordActionDefs())
+        action(RecordActionName(d.action))->setEnabled(RecordActionEnabled(d.action, ds, rights));
+    const bool browsing = ds && ds->isOpen() && ds->state() == NavigableDataset::State::Browse;
+    action(u"ActionList"_s)->setEnabled(browsing && !ds->isClientDataset());
+    action(u"Action6"_s)->setEnabled(browsing);
+    action(u"ActionPrint"_s)->setEnabled(!BitPrint.isNull());
+}
+
+void Ts_Main::runRecordAction(RecordAction a)
+{
+    guarded([this, a] { RunRecordAction(a, m_source.data()); });
+    updateRecordActions();
+}
+
+bool Ts_Main::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close) {
+        // A child window closing (its own close or its frame's): let the window
+        // decide first; when it accepts, unregister it and free it with its frame.
+        QWidget *w = nullptr;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(watched))
+            w = sub->widget();
+        else if (isChildWindow(qobject_cast<QWidget *>(watched)))
+            w = static_cast<QWidget *>(watched);
+        if (w && watched == w) {
+            if (w->property("pelClosing").toBool())
+                return false;   // our own dispatch below, or already unregistered
+            w->setProperty("pelClosing", true);
+            QCoreApplication::sendEvent(w, event);
+            if (!event->isAccepted()) {
+                w->setProperty("pelClosing", false);
+                return true;
+            }
+            deactform(w);
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                if (!sub->property("pelClosing").toBool())
+                    QMetaObject::invokeMethod(sub, "close", Qt::QueuedConnection);
+            return true;
+        }
+        if (w && watched != w)
+            watched->setProperty("pelClosing", true);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const int i = int(m_panels.indexOf(qobject_cast<QLabel *>(watched)));
+        if (i == 3)
+            guarded([this] { showModal(u"CurDateC"_s, false); });
+        else if (i == 5)
+            guarded([this] { Action_M1133Execute(); RefreshWorkingDates(); reactivateActiveChild(); });
+        else if (i == 6)
+            guarded([this] { Action_M111_Execute(); });
+        if (i >= 0)
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Ts_Main::syncTabBar()
+{
+    const QSignalBlocker block(Tab_MDI);
+    while (Tab_MDI->count() > m_tabs.count())
+        Tab_MDI->removeTab(Tab_MDI->count() - 1);
+    for (int i = 0; i < m_tabs.count(); ++i) {
+        if (i < Tab_MDI->count())
+            Tab_MDI->setTabText(i, m_tabs.texts().at(i));
+        else
+            Tab_MDI->addTab(m_tabs.texts().at(i));
+    }
+    if (m_tabs.current() >= 0)
+        Tab_MDI->setCurrentIndex(m_tabs.current());
+}
+
+void Ts_Main::tabClicked(int index)
+{
+    if (index < 0 || index >= m_tabs.count())
+        return;
+    const QString text = m_tabs.texts().at(index);
+    for (QMdiSubWindow *sub : MdiArea->subWindowList()) {
+        if (sub->widget() && sub->widget()->windowTitle() == text) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            MdiArea->setActiveSubWindow(sub);
+        }
+    }
+}
+
+void Ts_Main::closeActiveChild()
+{
+    if (QMdiSubWindow *sub = MdiArea->currentSubWindow())
+        sub->close();
+}
+
+void Ts_Main::setTabPlace(TabPlace place)
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_centreLayout->removeWidget(Tab_MDI);
+    m_centreLayout->removeWidget(MdiArea);
+    switch (place) {
+    case TabPlace::Up:
+    case TabPlace::Disable:
+        m_centreLayout->setDirection(QBoxLayout::TopToBottom);
+        Tab_MDI->setShape(QTabBar::RoundedNorth);
+        m_centreLayout->insertWidget(0, Tab_MDI);
+        m_centreLayout->insertWidget(1, MdiArea, 1);
+        break;
+    case TabPlace::Down:
+        m_centreLayout->setDirection(QBoxLayout::TopToBottom);
+        Tab_MDI->setShape(QTabBar::RoundedSouth);
+        m_centreLayout->insertWidget(0, MdiArea, 1);
+        m_centreLayout->insertWidget(1, Tab_MDI);
+        break;
+    case TabPlace::Right:
+    case TabPlace::Left: {
+        // A horizontal box runs from the right in a right-to-left window.
+        const bool tabsFirst = (place == TabPlace::Right) == rtl;
+        m_centreLayout->setDirection(QBoxLayout::LeftToRight);
+        Tab_MDI->setShape(place == TabPlace::Right ? QTabBar::RoundedEast : QTabBar::RoundedWest);
+        m_centreLayout->insertWidget(0, tabsFirst ? static_cast<QWidget *>(Tab_MDI) : MdiArea, tabsFirst ? 0 : 1);
+        m_centreLayout->insertWidget(1, tabsFirst ? static_cast<QWidget *>(MdiArea) : Tab_MDI, tabsFirst ? 1 : 0);
+        break;
+    }
+    }
+    Tab_MDI->setVisible(place != TabPlace::Disable);
+    BitBtn_ActiveMDIMenu->setVisible(place == TabPlace::Disable);
+}
+
+// ---------------------------------------------------------------- long-lived windows
+
+QObject *Ts_Main::longLived(const QString &instance) const { return m_longLived.value(instance).data(); }
+
+void Ts_Main::setLongLived(const QString &instance, QObject *object) { m_longLived.insert(instance, object); }
+
+int Ts_Main::showModal(const QString &instance, bool saveRights)
+{
+    QObject *o = longLived(instance);
+    if (!o) {
+        o = WindowFactories::create(instance, this);
+        if (o)
+            setLongLived(instance, o);
+    }
+    auto *dlg = qobject_cast<QDialog *>(o);
+    if (!dlg) {
+        notAvailable(instance);
+        return -1;
+    }
+    if (saveRights)
+        SaveCanValues();
+    const int r = dlg->exec();
+    if (saveRights)
+        LoadCanValues();
+    updateRecordActions();
+    return r;
+}
+
+int Ts_Main::showFresh(const QString &instance)
+{
+    QObject *o = WindowFactories::create(instance, this);
+    auto *dlg = qobject_cast<QDialog *>(o);
+    if (!dlg) {
+        delete o;
+        notAvailable(instance);
+        return -1;
+    }
+    SaveCanValues();
+    const int r = dlg->exec();
+    LoadCanValues();
+    delete dlg;
+    updateRecordActions();
+    return r;
+}
+
+void Ts_Main::notAvailable(const QString &instance)
+{
+    const WindowInfo *info = FindWindowInfo(instance);
+    QString text = NotAvailableText();
+    if (info)
+        text = info->caption.trimmed() + u" :\n"_s + text;
+    MsgeC(text, MsgNotice);
+}
+
+// ---------------------------------------------------------------- menus
+
+QAction *Ts_Main::action(const QString &name) const { return m_actions.value(name); }
+QMenu *Ts_Main::menu(const QString &name) const { return m_menus.value(name); }
+
+template <typename F> void Ts_Main::guarded(F &&f)
+{
+    try {
+        f();
+    } catch (const SilentAbort &) {
+    } catch (const std::exception &e) {
+        MsgeC(QString::fromLocal8Bit(e.what()), MsgPlainError);
+    }
+}
+
+void Ts_Main::runMenuEntry(const QString &name, QObject *sender)
+{
+    guarded([&] {
+        if (name == QLatin1String("Action_M111_")) return Action_M111_Execute();
+        if (name == QLatin1String("Action_M112_")) return Action_M112_Execute();
+        if (name == QLatin1String("Action_M117")) { close(); return; }
+        if (name == QLatin1String("MMoratabClick")) return MMoratabClick();
+        if (name == QLatin1String("Action_M131")) return Action_M131Execute(sender);
+        if (name == QLatin1String("Action_M132")) return Action_M132Execute(sender);
+        if (name == QLatin1String("Action_M114")) return Action_M114Execute();
+        if (name == QLatin1String("Action_M115")) return Action_M115Execute();
+        if (name == QLatin1String("Action_M1133")) return Action_M1133Execute();
+        if (name == QLatin1String("N20Click")) return N20Click();
+        if (name == QLatin1String("Action_M111")) {
+            // The new-database dialog opens with its name, year and password boxes empty.
+            if (QObject *dlg = longLived(u"F3C"_s))
+                for (const char *box : {"name", "MaskSal", "Password"})
+                    if (auto *edit = dlg->findChild<QLineEdit *>(QLatin1String(box)))
+                        edit->clear();
+            showModal(u"F3C"_s, false);
+            return;
+        }
+        const MenuEntry *e = findEntry(name);
+        if (!e)
+            return;
+        const QString instance = QLatin1String(e->instance);
+        switch (e->how) {
+        case OpenHow::Child: openChild(instance, sender); break;
+        case OpenHow::Modal: showModal(instance, false); break;
+        case OpenHow::ModalRightsSaved: showModal(instance, true); break;
+        case OpenHow::Fresh: showFresh(instance); break;
+        default: break;
+        }
+    });
+}
+
+void Ts_Main::M11Click()
+{
+    const ShellHooks &h = shellHooks();
+    const bool open = h.isDatabaseOpen && h.isDatabaseOpen();
+    const auto states = FileMenuStates(open, m_marked);
+    for (auto it = states.constBegin(); it != states.constEnd(); ++it) {
+        if (QMenu *m = menu(it.key()); m && m != menu(u"M11"_s)) {
+            m->menuAction()->setVisible(it->visible);
+            m->menuAction()->setEnabled(it->enabled);
+        } else if (QAction *a = action(it.key())) {
+            a->setVisible(it->visible);
+            a->setEnabled(it->enabled);
+        }
+    }
+}
+
+void Ts_Main::markMenuItem(const QString &item, bool marked)
+{
+    if (marked)
+        m_marked.insert(item);
+    else
+        m_marked.remove(item);
+    if (QAction *a = action(item))
+        a->setEnabled(!marked);
+    else if (QMenu *m = menu(item))
+        m->menuAction()->setEnabled(!marked);
+    M11Click();
+}
+
+// ---------------------------------------------------------------- menu actions
+
+void Ts_Main::Action_M111_Execute()
+{
+    const ShellHooks &h = shellHooks();
+    if (!h.showLogin) {
+        notAvailable(u"SlogC"_s);
+        return;
+    }
+    if (h.disconnectDatabase)
+        h.disconnectDatabase();
+    RefreshWorkingDates();
+    CurrentUser = 0;
+    MainMenu1->setVisible(false);
+    try {
+        h.showLogin(this);
+    } catch (...) {
+        MainMenu1->setVisible(true);
+        M11Click();
+        throw;
+    }
+    MainMenu1->setVisible(true);
+    M11Click();
+}
+
+void Ts_Main::Action_M112_Execute()
+{
+    const ShellHooks &h = shellHooks();
+    MainMenu1->setVisible(false);
+    struct Restore
+    {
+        Ts_Main *w;
+        ~Restore() { w->MainMenu1->setVisible(true); }
+    } restore{this};
+    if (h.voucherHeaderEditing && h.voucherHeaderEditing()
+        && MsgeC(u"در صورت ادامه اطلاعات ثبت نشده از بين خواهد رفت ، ادامه ؟"_s, MsgWarningAsk) == MsgNo)
+        Abort();
+    if (h.closeDatabase)
+        h.closeDatabase();
+    resetSessionPanels();
+    m_panels[0]->clear();
+    m_panels[0]->setFixedWidth(0);
+    setWindowTitle(u"نرم افزار جامع پلماران"_s);
+    M11Click();
+}
+
+void Ts_Main::Action_M131Execute(QObject *sender)
+{
+    QWidget *w = openChild(u"H1C"_s, sender);
+    if (w && sender == action(u"Action_M131"_s) && shellHooks().positionVoucherForMenu)
+        shellHooks().positionVoucherForMenu();
+}
+
+void Ts_Main::Action_M132Execute(QObject *sender) { openChild(u"H20C"_s, sender); }
+
+void Ts_Main::Action_M114Execute()
+{
+    if (DBConnectionIsFromNetwork && !QFile::exists(AppPaths::localServerMarker())) {
+        MsgeC(u"ايجاد پشتيبان اطلاعات تنها از دستگاه فايل سرور امکان پذير مي باشد"_s, MsgErrorIn);
+        Abort();
+    }
+    showFresh(u"BckUpC"_s);
+}
+
+void Ts_Main::Action_M115Execute()
+{
+    if (!QFile::exists(AppPaths::localServerMarker()) && !DbService::serverOnThisMachine(DbService::fromSettings())) {
+        MsgeC(u"بازيابي پشتيبان اطلاعات از اين دستگاه امکان پذير نيست، برنامه Interbase Server در اين دستگاه نصب نشده است"_s,
+              MsgErrorIn);
+        Abort();
+    }
+    showFresh(u"RstoreC"_s);
+}
+
+void Ts_Main::Action_M1133Execute()
+{
+    showModal(u"FSalC"_s, true);
+    RefreshWorkingDates();
+    reactivateActiveChild();
+}
+
+void Ts_Main::MMoratabClick()
+{
+    if (DBConnectionIsFromNetwork && !QFile::exists(AppPaths::localServerMarker())) {
+        if (!IsSupervisor) {
+            MsgeC(u"مرتب سازي بانک اطلاعاتي از طريق ايستگاههاي کاري مستقر در شبکه ممکن نيست، مرتب سازي بايد از طريق دستگاه فايل سرور انجام پذيرد"_s,
+                  MsgErrorIn);
+            return;
+        }
+        if (MsgeC(u"شما با توجه به اينکه مدير سيستم هستيد مجوز مرتب سازي از طريق ايستگاه کاري شبکه را داريد، ادامه عمليات؟"_s,
+                  MsgWarningAsk) == MsgNo)
+            return;
+    }
+    QObject *company = longLived(u"COMPANYC"_s);
+    if (!company || !QMetaObject::invokeMethod(company, "sortDatabase"))
+        notAvailable(u"MMoratab"_s);
+}
+
+void Ts_Main::ActionListExecute()
+{
+    if (!MdiIsVisible(u"S_SearchDlg"_s))
+        openChild(u"S_SearchDlg"_s, action(u"ActionList"_s));
+}
+
+void Ts_Main::HelpContents1Execute(QObject *sender)
+{
+    HelpRequest r;
+    r.senderIsWidget = qobject_cast<QWidget *>(sender) != nullptr;
+    r.senderIsMainWindow = sender == this;
+    r.senderContext = HelpContextOf(sender);
+    QWidget *child = activeChild();
+    r.childOpen = child != nullptr;
+    r.activeChildContext = HelpContextOf(child);
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    m_help->openAt(AppPaths::helpFile(), ChooseHelpContext(r));
+}
+
+void Ts_Main::N20Click()
+{
+    auto *about = qobject_cast<TAboutC *>(longLived(u"AboutC"_s));
+    if (!about) {
+        about = new TAboutC(this);
+        setLongLived(u"AboutC"_s, about);
+    }
+    about->refresh();
+    about->exec();
+}
+
+void Ts_Main::RefreshWorkingDates()
+{
+    if (shellHooks().refreshWorkingDates)
+        shellHooks().refreshWorkingDates();
+}
+
+void Ts_Main::ViewDetail(QObject *)
+{
+    QWidget *w = childWindow(u"H1C"_s);
+    if (!w)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->showNormal();
+    QMetaObject::invokeMethod(w, "markCurrentRowSelected");
+}
+
+void Ts_Main::DisableLabels()
+{
+    if (QObject *print = longLived(u"HPrintC"_s))
+        QMetaObject::invokeMethod(print, "disableLabels");
+}
+
+bool Ts_Main::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+                      const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3)
+{
+    if (!shellHooks().retCod) {
+        notAvailable(u"h_hesabc"_s);
+        return false;
+    }
+    return shellHooks().retCod(mask, focusLevel, kcod, mcod, tcod, bcod, bcod2, bcod3);
+}
+
+void Ts_Main::Pickdate(QWidget *control)
+{
+    QObject *picker = longLived(u"DatePickerC"_s);
+    if (!picker || !QMetaObject::invokeMethod(picker, "pickFor", Q_ARG(QWidget *, control)))
+        notAvailable(u"DatePickerC"_s);
+}
+
+void Ts_Main::editCommand(const char *which)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (!f)
+        return;
+    const QByteArray cmd(which);
+    if (auto *le = qobject_cast<QLineEdit *>(f)) {
+        if (cmd == "del")
+            le->del();
+        else
+            QMetaObject::invokeMethod(le, which);
+    } else if (qobject_cast<QTextEdit *>(f) || qobject_cast<QPlainTextEdit *>(f)) {
+        if (cmd == "del") {
+            if (auto *te = qobject_cast<QTextEdit *>(f))
+                te->textCursor().removeSelectedText();
+            else if (auto *pe = qobject_cast<QPlainTextEdit *>(f))
+                pe->textCursor().removeSelectedText();
+        } else {
+            QMetaObject::invokeMethod(f, which);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- status bar
+
+QLabel *Ts_Main::panel(int index) const { return m_panels.value(index); }
+
+void Ts_Main::setPanelText(int index, const QString &text)
+{
+    if (QLabel *l = panel(index))
+        l->setText(text);
+}
+
+void Ts_Main::setWorkingDatePanel(qint64 date) { setPanelText(3, u" "_s + FormatDateInt(date)); }
+
+void Ts_Main::resetSessionPanels()
+{
+    setPanelText(4, u" نام كاربر"_s);
+    setPanelText(5, u" سال مالي"_s);
+    setPanelText(6, u" نام شركت"_s);
+}
+
+void Ts_Main::repaintActiveWindow()
+{
+    if (QWidget *w = activeChild())
+        w->update();
+    else
+        update();
+}
+
+// ---------------------------------------------------------------- show and close
+
+void Ts_Main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    onMainShown();
+}
+
+void Ts_Main::onMainShown()
+{
+    SetDateFormats();
+    ActionToolBar1->setVisible(true);
+    DefaultPrinterSelected = -1;
+    PrintInLandScapeMode = false;
+    PrintInCenterOfPaper = false;
+    BitPrint = nullptr;
+    if (AppPaths::ensureDir(AppPaths::workDir()))
+        QDir::setCurrent(AppPaths::workDir());
+    MainFormShown = true;
+    M11Click();
+    setPanelText(2, u"ویرایش "_s + (Splash ? Splash->Label_Version->text() : VersionText()));
+    StatusBar1->setFont(QApplication::font());
+    emit firstShown();
+}
+
+void Ts_Main::closeEvent(QCloseEvent *event)
+{
+    if (m_askOnExit) {
+        if (MsgeC(u"خروج از برنامه؟"_s, MsgConfirmAsk) == MsgNo) {
+            event->ignore();
+            return;
+        }
+        const ShellHooks &h = shellHooks();
+        if (h.voucherHeaderEditing && h.voucherHeaderEditing()
+            && MsgeC(u"سند حسابداري ثبت نشده وجود دارد ، در صورت ادامه تغييرات اعمال شده در اسناد ثبت نخواهد شد ، ادامه ؟"_s,
+                     MsgWarningAsk) == MsgNo) {
+            event->ignore();
+            return;
+        }
+    }
+    if (m_help)
+        m_help->close();
+    event->accept();
+}

@@ -1,0 +1,188 @@
+#pragma once
+#include "shell/WindowTabs.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+#include <QVariant>
+
+class HelpWindow;
+class NavigableDataset;
+class QAbstractButton;
+class QAction;
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QToolBar;
+enum class RecordAction;
+
+// The main window: the frame of every child window, the menus and toolbars, the
+// window tabs, the status bar and the shared services the windows call.
+class Ts_Main : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Ts_Main(QWidget *parent = nullptr);
+    ~Ts_Main() override;
+
+    // ---- Messages: the shared message dialog (kinds and results in MessageDialog.h)
+    static int MsgeMC(const QString &dialogText, int dialogType, const QString &dialogTitle,
+                      QWidget *parentModalForm);
+    static int MsgeC(const QString &dialogText, int dialogType, const QString &dialogTitle = QString());
+
+    // ---- Child windows
+    void actform(QWidget *sender);
+    void deactform(QWidget *sender);
+    bool MdiIsVisible(const QString &formName) const;
+    QWidget *childWindow(const QString &formName) const;
+    QList<QWidget *> childWindows() const;
+    QWidget *activeChild() const;
+    // Creates the child window from its factory when none of that name exists, then
+    // shows it or brings it to the front; nullptr (after a notice) when the window
+    // is not available in this build.
+    QWidget *openChild(const QString &instance, QObject *sender = nullptr);
+    // Binds the record navigator and the ten record actions to a dataset (nullptr clears).
+    void setNavigatorSource(NavigableDataset *ds);
+    NavigableDataset *navigatorSource() const;
+    // The child window registered by the last actform (nullptr after deactform).
+    QWidget *registeredChild() const { return m_registered; }
+    const WindowTabList &windowTabs() const { return m_tabs; }
+
+    // ---- Long-lived windows created at start-up, by instance name
+    QObject *longLived(const QString &instance) const;
+    void setLongLived(const QString &instance, QObject *object);
+    // Shows a long-lived dialog modally (rights saved around it when asked);
+    // returns the dialog's result, or -1 after a notice when it is not available.
+    int showModal(const QString &instance, bool saveRights);
+    // Creates a dialog anew, shows it modally and frees it (backup, restore).
+    int showFresh(const QString &instance);
+
+    // ---- Menus and actions
+    QAction *action(const QString &name) const;   // by action or menu item name
+    QMenu *menu(const QString &name) const;
+    void M11Click();                               // File menu states
+    // The login marks the items of menu codes the user has no access right to.
+    void markMenuItem(const QString &item, bool marked);
+    bool isMarked(const QString &item) const { return m_marked.contains(item); }
+    void updateRecordActions();
+
+    // ---- Named entry points of the menu and of other windows
+    void Action_M111_Execute();   // open a company database (login)
+    void Action_M112_Execute();   // close the company database
+    void Action_M131Execute(QObject *sender);
+    void Action_M132Execute(QObject *sender);
+    void Action_M114Execute();
+    void Action_M115Execute();
+    void Action_M1133Execute();
+    void MMoratabClick();
+    void ActionListExecute();
+    void HelpContents1Execute(QObject *sender);
+    void N20Click();
+    void reactivateActiveChild();
+    void RefreshWorkingDates();
+    // When the voucher window is open: restores it to normal size and marks its
+    // grid's current row selected (the window's slot markCurrentRowSelected()).
+    void ViewDetail(QObject *dataset);
+    // Resets the print manager before it lays out a report (its slot disableLabels()).
+    void DisableLabels();
+    void RefreshCompany(bool allYears) { Q_UNUSED(allYears); }
+    // Account picker (the chart subsystem plugs it in through ShellHooks::retCod).
+    bool Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod = {},
+                 const QVariant &bcod = {}, const QVariant &bcod2 = {}, const QVariant &bcod3 = {});
+    // Date picking dialog on a date control (writes the chosen date back).
+    void Pickdate(QWidget *control);
+    // Progress and hint windows; no effect until those windows are built.
+    void StartProcess(const QString &text, int step) { Q_UNUSED(text); Q_UNUSED(step); }
+    void EndProcess(bool success) { Q_UNUSED(success); }
+    void HintMessage(const QString &text, const QString &title) { Q_UNUSED(text); Q_UNUSED(title); }
+
+    // ---- Status bar
+    QLabel *panel(int index) const;
+    void setPanelText(int index, const QString &text);
+    void setWorkingDatePanel(qint64 date);   // " " + yyyy/mm/dd
+    void resetSessionPanels();               // " نام كاربر", " سال مالي", " نام شركت"
+
+    // ---- Window tabs: Right, Left, Down, Up; Disable hides them.
+    enum class TabPlace { Right, Left, Down, Up, Disable };
+    void setTabPlace(TabPlace place);
+
+    void repaintActiveWindow();
+    HelpWindow *helpWindow() const { return m_help; }
+    // Exit asks "خروج از برنامه؟" first; off for unattended runs.
+    void setAskOnExit(bool ask) { m_askOnExit = ask; }
+
+    // Shared fields read and written by other windows.
+    int CurrentUser = 0;
+    bool DBConnectionIsFromNetwork = false;
+    int DefaultPrinterSelected = -1;
+    bool PrintInLandScapeMode = false;
+    bool PrintInCenterOfPaper = false;
+    QPointer<QAbstractButton> BitPrint;   // print button of the active report window
+    QPointer<QObject> scExcelDataset;     // dataset of the spreadsheet export
+    QPointer<QObject> CurrentReport;
+    QString CurrentPrinterName;
+
+    QMenuBar *MainMenu1 = nullptr;
+    QToolBar *ActionToolBar1 = nullptr;
+    QToolBar *ActionToolBar2 = nullptr;
+    QTabBar *Tab_MDI = nullptr;
+    QMdiArea *MdiArea = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *BitBtn_ActiveMDIMenu = nullptr;
+    QLineEdit *V_from = nullptr;
+
+signals:
+    // After the window was shown for the first time (start-up measures this).
+    void firstShown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolbars();
+    void buildCentre();
+    void buildStatusBar();
+    QAction *newAction(const QString &name, const QString &text, const QString &icon = QString());
+    void runMenuEntry(const QString &actionName, QObject *sender);
+    void runRecordAction(RecordAction a);
+    void editCommand(const char *which);
+    void onSubWindowActivated(QMdiSubWindow *sub);
+    void syncTabBar();
+    void tabClicked(int index);
+    void closeActiveChild();
+    void onMainShown();
+    bool isChildWindow(const QWidget *w) const;
+    void notAvailable(const QString &instance);
+    template <typename F> void guarded(F &&f);
+
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, QPointer<QObject>> m_longLived;
+    QSet<QString> m_marked;
+    QPointer<NavigableDataset> m_source;
+    QMetaObject::Connection m_sourceConn;
+    QPointer<QWidget> m_registered;
+    WindowTabList m_tabs;
+    QList<QLabel *> m_panels;
+    QBoxLayout *m_centreLayout = nullptr;
+    HelpWindow *m_help = nullptr;
+    bool m_askOnExit = true;
+    bool m_shownOnce = false;
+};
+
+extern Ts_Main *s_Main;
+
+// Notice shown for a part of the program that is not available in this build.
+QString NotAvailableText();

@@ -1,0 +1,284 @@
+#include "shell/MessageDialog.h"
+#include "shell/MainWindow.h"
+#include "shell/MessagePictures.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TS_QUESTION *S_QUESTION = nullptr;
+
+namespace {
+TS_QUESTION::Answerer &answererSlot()
+{
+    static TS_QUESTION::Answerer a;
+    return a;
+}
+
+constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   | Qt::WindowStaysOnTopHint;
+
+// Colours of the title strip per kind: text, background (invalid = the dialog's).
+struct StripColours
+{
+    QColor text;
+    QColor back;
+};
+
+StripColours stripColours(int kind)
+{
+    switch (kind) {
+    case MsgErrorIn: return {Qt::red, {}};
+    case MsgNotice: return {QColor(0xA6, 0xCA, 0xF0), {}};   // sky blue
+    case MsgWarningAsk: return {Qt::black, Qt::yellow};
+    case MsgConfirmAsk: return {Qt::blue, {}};
+    case MsgInput: return {Qt::black, QColor(0x00, 0x80, 0x00)};
+    default: return {Qt::black, {}};
+    }
+}
+} // namespace
+
+QString MessageTitle(int kind, const QString &title)
+{
+    switch (kind) {
+    case MsgErrorIn:
+        return title.isEmpty() ? QStringLiteral(" اشتباه ") : QStringLiteral(" خطا در قسمت ") + title;
+    case MsgNotice: return QStringLiteral(" توجه ");
+    case MsgWarningAsk: return QStringLiteral(" هشدار ") + title;
+    case MsgConfirmAsk: return QStringLiteral(" اخذ تائيديه ") + title;
+    case MsgCaution: return QStringLiteral(" احتياط ") + title;
+    case MsgPlainError: return QStringLiteral(" خطا ") + title;
+    case MsgInput: return QStringLiteral(" سوال ") + title;
+    default: return {};
+    }
+}
+
+TS_QUESTION::TS_QUESTION(QWidget *parent) : QDialog(parent, kFlags)
+{
+    setObjectName(QStringLiteral("S_QUESTION"));
+    setWindowTitle(QStringLiteral(" "));
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Light));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Label_Title = new QLabel(this);
+    Label_Title->setObjectName(QStringLiteral("Label_Title"));
+    Label_Title->setAlignment(Qt::AlignCenter);
+    Label_Title->setWordWrap(true);
+    Label_Title->setAutoFillBackground(true);
+    Label_Title->setMargin(4);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(48, 48);
+
+    Text_label = new QLabel(this);
+    Text_label->setObjectName(QStringLiteral("Text_label"));
+    Text_label->setWordWrap(true);
+    Text_label->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
+    Text_label->setMinimumSize(326, 71);
+    Text_label->setTextFormat(Qt::PlainText);
+
+    MsgeText = new QLineEdit(this);
+    MsgeText->setObjectName(QStringLiteral("MsgeText"));
+    MsgeText->hide();
+
+    BitNo = new QPushButton(QStringLiteral("خير"), this);
+    BitNo->setObjectName(QStringLiteral("BitNo"));
+    BitConfirm = new QPushButton(QStringLiteral("تائيد"), this);
+    BitConfirm->setObjectName(QStringLiteral("BitConfirm"));
+    BitOk = new QPushButton(QStringLiteral("بلي"), this);
+    BitOk->setObjectName(QStringLiteral("BitOk"));
+    for (QPushButton *b : {BitNo, BitConfirm, BitOk}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(90);
+        b->hide();
+    }
+    connect(BitNo, &QPushButton::clicked, this, [this] { done(MsgNo); });
+    connect(BitConfirm, &QPushButton::clicked, this, [this] { done(MsgOk); });
+    connect(BitOk, &QPushButton::clicked, this, [this] { done(MsgYes); });
+    setTabOrder(BitNo, BitConfirm);
+    setTabOrder(BitConfirm, BitOk);
+    setTabOrder(BitOk, MsgeText);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(Image1, 0, Qt::AlignTop);   // first item sits at the right
+    body->addWidget(Text_label, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitConfirm);             // right to left: Confirm, Yes, No
+    buttons->addWidget(BitOk);
+    buttons->addWidget(BitNo);
+    buttons->addStretch();
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 10);
+    root->addWidget(Label_Title);
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(12, 8, 12, 0);
+    inner->addLayout(body, 1);
+    inner->addWidget(MsgeText);
+    root->addLayout(inner, 1);
+    root->addLayout(buttons);
+    setFixedWidth(420);
+    setMinimumHeight(224);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &TS_QUESTION::autoConfirm);
+    Timer1->start(10000);
+}
+
+void TS_QUESTION::setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
+
+void TS_QUESTION::applyKind(int kind, const QString &title)
+{
+    MessagePicture pic;
+    bool yesNo = false;
+    switch (kind) {
+    case MsgErrorIn: pic = MessagePicture::Stop; break;
+    case MsgNotice: pic = MessagePicture::Info; break;
+    case MsgWarningAsk: pic = MessagePicture::Warning; yesNo = true; break;
+    case MsgConfirmAsk: pic = MessagePicture::Confirm; yesNo = true; break;
+    case MsgCaution: pic = MessagePicture::Warning; break;
+    case MsgPlainError: pic = MessagePicture::Error; break;
+    case MsgInput: pic = MessagePicture::Confirm; break;
+    default: return;   // an unknown kind keeps the previous buttons and picture
+    }
+    Label_Title->setText(MessageTitle(kind, title));
+    BitOk->setVisible(yesNo);
+    BitNo->setVisible(yesNo);
+    BitConfirm->setVisible(!yesNo);
+    Image1->setPixmap(messagePicture(pic));
+    if (kind == MsgInput) {
+        MsgeText->clear();
+        MsgeText->show();
+    }
+}
+
+void TS_QUESTION::applyTitleColours()
+{
+    const StripColours c = stripColours(m_kind);
+    QPalette pal = Label_Title->palette();
+    pal.setColor(QPalette::WindowText, c.text);
+    pal.setColor(QPalette::Window, c.back.isValid() ? c.back : palette().color(QPalette::Window));
+    Label_Title->setPalette(pal);
+    QFont f = QApplication::font();
+    f.setBold(false);
+    f.setItalic(false);
+    Label_Title->setFont(f);
+    Text_label->setFont(f);
+}
+
+void TS_QUESTION::focusFirstVisible()
+{
+    for (QWidget *w : {static_cast<QWidget *>(BitNo), static_cast<QWidget *>(BitConfirm),
+                       static_cast<QWidget *>(BitOk), static_cast<QWidget *>(MsgeText)}) {
+        if (!w->isHidden()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+int TS_QUESTION::ask(const QString &text, int kind, const QString &title, QWidget *parentModal)
+{
+    const bool showing = isVisible();
+    if (!showing && parentWidget() != parentModal)
+        setParent(parentModal, kFlags);
+    Text_label->setText(text);
+    if (kind >= MsgErrorIn && kind <= MsgInput)
+        m_kind = kind;
+    MsgeText->hide();
+    applyKind(kind, title);
+    update();
+    if (showing)
+        return MsgNotShown;
+
+    int result;
+    if (answererSlot()) {
+        result = answererSlot()(m_kind, text, title);
+    } else {
+        applyTitleColours();
+        adjustSize();
+        if (!parentModal) {
+            if (QScreen *s = QGuiApplication::primaryScreen())
+                move(s->availableGeometry().center() - rect().center());
+        }
+        focusFirstVisible();
+        result = exec();
+    }
+    clearAfterClose();
+    if (parentWidget())
+        setParent(nullptr, kFlags);
+    if (s_Main)
+        s_Main->repaintActiveWindow();
+    return result;
+}
+
+void TS_QUESTION::clearAfterClose()
+{
+    BitNo->hide();
+    BitConfirm->hide();
+    BitOk->hide();
+    MsgeText->hide();   // the typed answer stays in MsgeText
+    Text_label->clear();
+}
+
+void TS_QUESTION::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        if (focused && !focused->isHidden())
+            focused->click();
+        else
+            BitConfirm->click();
+        return;
+    }
+    case Qt::Key_Escape:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+// Esc (and any other request to close): No when it is offered, else Confirm.
+void TS_QUESTION::reject()
+{
+    if (!BitNo->isHidden())
+        done(MsgNo);
+    else
+        done(MsgOk);
+}
+
+// The first tick, 10 s after creation, confirms a message still on screen. It
+// never answers a question or a typed-answer request: those wait for the user.
+void TS_QUESTION::autoConfirm()
+{
+    if (!isVisible())
+        return;
+    if (m_kind == MsgWarningAsk || m_kind == MsgConfirmAsk || m_kind == MsgInput)
+        return;
+    BitConfirm->click();
+}
+
+TS_QUESTION *messageDialog()
+{
+    if (!S_QUESTION) {
+        S_QUESTION = new TS_QUESTION;
+        QObject::connect(S_QUESTION, &QObject::destroyed, [] { S_QUESTION = nullptr; });
+    }
+    return S_QUESTION;
+}

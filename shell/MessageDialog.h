@@ -1,0 +1,74 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// Kinds of message (DialogType) and the result codes of the message dialog.
+enum MessageKind {
+    MsgErrorIn = 0,      // error in a section: " خطا در قسمت " + title, or " اشتباه "
+    MsgNotice = 1,       // notice " توجه " (the title is ignored)
+    MsgWarningAsk = 2,   // warning question " هشدار " + title, Yes / No
+    MsgConfirmAsk = 3,   // confirmation question " اخذ تائيديه " + title, Yes / No
+    MsgCaution = 4,      // caution " احتياط " + title
+    MsgPlainError = 5,   // plain error " خطا " + title
+    MsgInput = 6,        // question with a typed answer " سوال " + title
+};
+enum MessageResult { MsgNotShown = 0, MsgOk = 1, MsgNo = 2, MsgYes = 6 };
+
+// Text of the title strip for a kind and the caller's title; empty for an unknown kind.
+QString MessageTitle(int kind, const QString &title);
+
+// The one modal message and question box of the program (S_QUESTION). Use it
+// through Ts_Main::MsgeC / Ts_Main::MsgeMC.
+class TS_QUESTION : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TS_QUESTION(QWidget *parent = nullptr);
+
+    // Fills the dialog and shows it modally above parentModal (or with no owner);
+    // returns 1 Confirm, 6 Yes, 2 No, or 0 at once when the dialog is already showing
+    // (its content is then replaced by the new message).
+    int ask(const QString &text, int kind, const QString &title, QWidget *parentModal);
+
+    int kind() const { return m_kind; }
+
+    // Messages are answered by this function instead of being shown (for tests and
+    // unattended runs of other subsystems). The dialog is filled as usual, so the
+    // answerer may read Text_label / Label_Title / MsgeText and type an answer.
+    using Answerer = std::function<int(int kind, const QString &text, const QString &title)>;
+    static void setAnswerer(Answerer answerer);
+
+    QLabel *Label_Title;
+    QLabel *Image1;
+    QLabel *Text_label;
+    QLineEdit *MsgeText;
+    QPushButton *BitNo;
+    QPushButton *BitConfirm;
+    QPushButton *BitOk;
+    // One-shot automatic confirmation, armed at creation (10 s).
+    QTimer *Timer1;
+
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyKind(int kind, const QString &title);
+    void applyTitleColours();
+    void focusFirstVisible();
+    void clearAfterClose();
+    void autoConfirm();
+
+    int m_kind = -1;
+};
+
+// The single instance, created by the start-up (or on first use).
+extern TS_QUESTION *S_QUESTION;
+TS_QUESTION *messageDialog();

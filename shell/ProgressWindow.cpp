@@ -1,0 +1,147 @@
+#include "shell/ProgressWindow.h"
+#include "shell/ProcessCancel.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+void ProgressModel::start(const QString &text, int step)
+{
+    m_label = text;
+    m_position = 0;
+    if (step != 0) {
+        m_cancelVisible = false;
+        m_interval = step * 100;
+        m_marquee = false;
+    } else {
+        m_cancelVisible = true;
+        m_interval = 1000;
+        m_marquee = true;
+    }
+    m_running = true;
+}
+
+void ProgressModel::end(bool success)
+{
+    m_label = (success ? QStringLiteral("پايان عمليات ") : QStringLiteral("لغو عمليات ")) + m_label;
+    m_running = false;
+}
+
+QPoint ProgressModel::placement(const QRect &mainWindow, const QRect &background, const QRect *child,
+                                const QSize &progressSize)
+{
+    const int left = (background.width() - progressSize.width()) / 2 + mainWindow.left() + background.left();
+    if (child)
+        return QPoint(left + 10, child->height() * 3 / 4 + mainWindow.top() + child->top());
+    return QPoint(left, background.height() * 3 / 4 + mainWindow.top() + background.top());
+}
+
+THProgressC::THProgressC(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("HProgressC"));
+    setFixedSize(369, 68);
+    auto *panel = new QFrame(this);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel);
+    auto *lay = new QVBoxLayout(panel);
+    lay->setContentsMargins(8, 4, 8, 4);
+    lay->setSpacing(2);
+    ProgressLabel = new QLabel(m_model.label(), panel);
+    ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
+    ProgressBar = new QProgressBar(panel);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setFixedWidth(352);
+    ButtonCancel = new QPushButton(QStringLiteral("انصراف"), panel);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(ProgressBar, 1);
+    row->addWidget(ButtonCancel);
+    lay->addWidget(ProgressLabel);
+    lay->addLayout(row);
+    // The button only raises the flag; the running operation sees it and ends.
+    connect(ButtonCancel, &QPushButton::clicked, this, [] { ProcessCancelled = true; });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        m_model.tick();
+        refresh();
+    });
+    Timer2 = new QTimer(this);
+    Timer2->setSingleShot(true);
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, [this] { close(); });
+    refresh();
+}
+
+void THProgressC::refresh()
+{
+    ProgressLabel->setText(m_model.label());
+    ButtonCancel->setVisible(m_model.cancelVisible());
+    if (m_model.marquee() && m_model.running()) {
+        ProgressBar->setRange(0, 0);
+    } else {
+        ProgressBar->setRange(0, ProgressModel::Maximum);
+        ProgressBar->setValue(m_model.position());
+    }
+}
+
+void THProgressC::StartProcess(const QString &processTxt, int processStep)
+{
+    Timer2->stop();
+    m_model.start(processTxt, processStep);
+    Timer1->setInterval(m_model.interval());
+    refresh();
+    Timer1->start();
+    if (m_place)
+        move(m_place(size()));
+    show();
+    raise();
+    repaint();
+}
+
+void THProgressC::EndProcess(bool success)
+{
+    m_model.end(success);
+    ProgressLabel->setText(m_model.label());
+    Timer1->stop();
+    if (success) {
+        close();
+    } else {
+        ProgressLabel->repaint();
+        Timer2->start();
+    }
+}
+
+void THProgressC::closeEvent(QCloseEvent *e)
+{
+    Timer1->stop();
+    Timer2->stop();
+    if (isVisible()) {
+        // The full bar stays visible for a moment before the window goes.
+        ProgressBar->setRange(0, ProgressModel::Maximum);
+        ProgressBar->setValue(ProgressModel::Maximum);
+        repaint();
+        if (m_closeHoldMs > 0)
+            QThread::msleep(m_closeHoldMs);
+    }
+    e->accept();
+}
+
+THProgressC *HProgressC()
+{
+    static QPointer<THProgressC> w;
+    if (!w)
+        w = new THProgressC;
+    return w;
+}

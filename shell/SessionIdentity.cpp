@@ -1,0 +1,7 @@
+#include "shell/SessionIdentity.h"
+
+SessionIdentity &Session()
+{
+    static SessionIdentity s;
+    return s;
+}

@@ -1,0 +1,36 @@
+#include "shell/Splash.h"
+#include "shell/PersianDate.h"
+
+#include <QLabel>
+
+#ifndef PEL_VERSION_TEXT
+#define PEL_VERSION_TEXT " 1.0.0"
+#endif
+#ifndef PEL_BUILD_DATE
+#define PEL_BUILD_DATE 0
+#endif
+
+TSplash *Splash = nullptr;
+
+QString VersionText() { return QStringLiteral(PEL_VERSION_TEXT); }
+
+QString BuildDatePersianText(qint64 gregorian)
+{
+    const QDate day = GregorianDateFromInt(gregorian);
+    if (!day.isValid())
+        return {};
+    const qint64 p = GregorianToPersianDate(day);
+    if (p <= 0)
+        return {};
+    return QStringLiteral("%1/%2/%3").arg(DateYear(p)).arg(DateMonth(p)).arg(DateDay(p));
+}
+
+QString BuildDatePersianText() { return BuildDatePersianText(qint64(PEL_BUILD_DATE)); }
+
+TSplash::TSplash(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Splash"));
+    Label_Version = new QLabel(VersionText(), this);
+    Label_Version->setObjectName(QStringLiteral("Label_Version"));
+    Label_Version->setToolTip(BuildDatePersianText());
+}

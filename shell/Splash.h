@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// Version text: a space followed by the program's version (" 1.0.0").
+QString VersionText();
+// The build date (Gregorian yyyymmdd, from the build) in Solar Hijri form "yyyy/m/d".
+QString BuildDatePersianText(qint64 gregorianYyyymmdd);
+QString BuildDatePersianText();
+
+// Hidden holder of the version text: Label_Version's text is the version text
+// and its tool tip the build date. Never shown.
+class TSplash : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TSplash(QWidget *parent = nullptr);
+    QLabel *Label_Version;
+};
+
+extern TSplash *Splash;

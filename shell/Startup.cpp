@@ -1,0 +1,120 @@
+#include "shell/Startup.h"
+#include "shell/AboutBox.h"
+#include "shell/AppPaths.h"
+#include "shell/DbService.h"
+#include "shell/KeyboardLayout.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/ProgramValues.h"
+#include "shell/ShellHooks.h"
+#include "shell/Splash.h"
+#include "shell/WindowFactories.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <cfenv>
+
+const QStringList &Startup::creationOrder()
+{
+    static const QStringList order = {
+        QStringLiteral("s_Main"),        QStringLiteral("S_QUESTION"),   QStringLiteral("Splash"),
+        QStringLiteral("h_SrchNamC"),    QStringLiteral("DelSalC"),      QStringLiteral("RepairDBC"),
+        QStringLiteral("BckUpC"),        QStringLiteral("SlogC"),        QStringLiteral("UpgradeC"),
+        QStringLiteral("MohasebeC"),     QStringLiteral("HintFormC"),    QStringLiteral("DM"),
+        QStringLiteral("AboutC"),        QStringLiteral("ChangePassC"),  QStringLiteral("ColSelC"),
+        QStringLiteral("COMPANYC"),      QStringLiteral("CurDateC"),     QStringLiteral("EdghamC"),
+        QStringLiteral("F3C"),           QStringLiteral("FSalC"),        QStringLiteral("HProgressC"),
+        QStringLiteral("CalculatorC"),   QStringLiteral("RepeatFrmC"),   QStringLiteral("ShrhMstC"),
+        QStringLiteral("PrintLoadSaveC"), QStringLiteral("ElamieC"),     QStringLiteral("DatePickerC"),
+        QStringLiteral("DatePickerLC"),  QStringLiteral("snd_prnC"),     QStringLiteral("HPrintC"),
+        QStringLiteral("SearchPopupC"),  QStringLiteral("PassC"),        QStringLiteral("RplcC"),
+        QStringLiteral("P_ShrhC"),       QStringLiteral("h_hesabc"),     QStringLiteral("ViewConfirmC"),
+        QStringLiteral("GrdsC"),         QStringLiteral("HPreviewForm"),
+    };
+    return order;
+}
+
+// Every floating-point exception masked: division by zero and overflow give
+// infinities, invalid operations NaN; rounding to nearest. (This is already the
+// default on Linux; x86-64 computes doubles in SSE, so there is no 64-bit
+// extended-precision mode to choose.)
+void Startup::maskFloatingPointExceptions()
+{
+    fedisableexcept(FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetround(FE_TONEAREST);
+}
+
+void Startup::prepareProcess(const Options &options)
+{
+    maskFloatingPointExceptions();
+    AppPaths::ensureDir(AppPaths::workDir());
+    if (options.checkDatabaseService && !DbService::ensureRunning(DbService::fromSettings())) {
+        if (options.warn)
+            options.warn(DbService::notRunningText());
+        else
+            QMessageBox::warning(nullptr, applicationTitle(), DbService::notRunningText());
+    }
+    SetDateFormats();
+    KeyboardLayout::activatePersian();
+}
+
+Ts_Main *Startup::createWindows()
+{
+    Ts_Main *main = nullptr;
+    for (const QString &name : creationOrder()) {
+        if (name == QLatin1String("s_Main")) {
+            main = new Ts_Main;
+            main->setWindowTitle(applicationTitle());
+        } else if (name == QLatin1String("S_QUESTION")) {
+            main->setLongLived(name, messageDialog());
+        } else if (name == QLatin1String("Splash")) {
+            if (!Splash)
+                Splash = new TSplash(main);
+            Splash->hide();
+            main->setLongLived(name, Splash);
+        } else if (name == QLatin1String("AboutC")) {
+            main->setLongLived(name, new TAboutC(main));
+        } else if (WindowFactories::has(name)) {
+            QObject *o = WindowFactories::create(name, main);
+            if (auto *w = qobject_cast<QWidget *>(o))
+                w->hide();
+            main->setLongLived(name, o);
+        }
+        if (name == QLatin1String("DatePickerLC"))
+            QApplication::setWindowIcon(main->windowIcon());
+    }
+    return main;
+}
+
+void Startup::prepareWorkingDates()
+{
+    if (shellHooks().refreshWorkingDates)
+        shellHooks().refreshWorkingDates();
+}
+
+bool Startup::showLoginIfDataFolder(Ts_Main *main)
+{
+    if (!QDir(AppPaths::dataDir()).exists() || !shellHooks().showLogin)
+        return false;
+    try {
+        shellHooks().showLogin(main);
+    } catch (...) {
+        // The login reports its own failures; start-up goes on without a company.
+    }
+    return true;
+}
+
+int Startup::run(QApplication &app, const Options &options)
+{
+    prepareProcess(options);
+    Ts_Main *main = createWindows();
+    prepareWorkingDates();
+    if (options.showLogin)
+        showLoginIfDataFolder(main);
+    main->showMaximized();
+    const int rc = app.exec();
+    delete main;
+    return rc;
+}

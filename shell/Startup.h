@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QApplication;
+class Ts_Main;
+
+// Program start-up, in this order: floating-point behaviour, the database
+// service check, the date formats, the title and the keyboard layout; then the
+// main window, the message dialog and every long-lived window in a fixed order;
+// the working dates; the login window when the Data folder exists; the message
+// loop with the main window maximised.
+//
+// Later subsystems add the factories of their long-lived windows to
+// WindowFactories before run(); a name of the creation order without a factory
+// is skipped. The login plugs in through ShellHooks::showLogin.
+struct StartupOptions
+{
+    bool checkDatabaseService = true;
+    // Shows the warning of the service check; default: a plain message box (no
+    // program window exists yet).
+    std::function<void(const QString &)> warn;
+    bool showLogin = true;
+};
+
+class Startup
+{
+public:
+    using Options = StartupOptions;
+
+    // Instance names of the long-lived windows in creation order.
+    static const QStringList &creationOrder();
+
+    static void maskFloatingPointExceptions();
+    static void prepareProcess(const Options &options);
+    // Creates the windows of the creation order; returns the main window.
+    static Ts_Main *createWindows();
+    static void prepareWorkingDates();
+    // Shows the login window when the Data folder exists and a login is plugged in;
+    // its outcome does not stop the start-up. True when it was shown.
+    static bool showLoginIfDataFolder(Ts_Main *main);
+    // Everything above, then the message loop; returns the loop's exit code.
+    static int run(QApplication &app, const Options &options = Options());
+
+    static QString applicationTitle() { return QStringLiteral("نرم افزار حسابداری پلماران"); }
+};

@@ -1,0 +1,143 @@
+#include "shell/FormKeys.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PickerEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    int picks = 0;
+public slots:
+    void openPicker() { ++picks; }
+};
+
+struct Form {
+    QDialog w;
+    QLineEdit *a = new QLineEdit;
+    QComboBox *combo = new QComboBox;
+    QLineEdit *amount = new QLineEdit;
+    PickerEdit *date = new PickerEdit;
+    QPlainTextEdit *memo = new QPlainTextEdit;
+    QTableView *grid = new QTableView;
+    QStandardItemModel model{3, 2};
+    QLineEdit *last = new QLineEdit;
+    QPushButton *ok = new QPushButton("ok");
+    int clicks = 0;
+    Form()
+    {
+        auto *lay = new QVBoxLayout(&w);
+        for (QWidget *x : {static_cast<QWidget *>(a), static_cast<QWidget *>(combo), static_cast<QWidget *>(amount),
+                           static_cast<QWidget *>(date), static_cast<QWidget *>(memo), static_cast<QWidget *>(grid),
+                           static_cast<QWidget *>(last), static_cast<QWidget *>(ok)})
+            lay->addWidget(x);
+        combo->addItems({"1", "2", "3"});
+        amount->setValidator(new QIntValidator(&w));
+        grid->setModel(&model);
+        ok->setObjectName("BitBtn1");
+        QObject::connect(ok, &QPushButton::clicked, [this] { ++clicks; });
+        FormKeys::use(&w);
+        w.show();
+        QApplication::setActiveWindow(&w);
+    }
+    void key(QWidget *target, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(target, Qt::Key(k), m);
+    }
+};
+
+} // namespace
+
+TEST(FormKeys, EnterDownUpWalkTheFields)
+{
+    Form f;
+    f.a->setFocus();
+    f.key(f.a, Qt::Key_Return);
+    EXPECT_EQ(f.w.focusWidget(), f.combo);
+    f.key(f.combo, Qt::Key_Down); // closed combo: next field
+    EXPECT_EQ(f.w.focusWidget(), f.amount);
+    f.key(f.amount, Qt::Key_Up);
+    EXPECT_EQ(f.w.focusWidget(), f.combo);
+    EXPECT_EQ(f.combo->currentIndex(), 0) << "the arrow changed the combo";
+    f.amount->setFocus();
+    f.key(f.amount, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(f.w.focusWidget(), f.combo);
+}
+
+TEST(FormKeys, MemoAndGridKeepTheirKeys)
+{
+    Form f;
+    f.memo->setFocus();
+    f.key(f.memo, Qt::Key_Return);
+    EXPECT_EQ(f.w.focusWidget(), f.memo);
+    EXPECT_EQ(f.memo->toPlainText(), "\n");
+    f.grid->setFocus();
+    f.grid->setCurrentIndex(f.model.index(1, 0));
+    f.key(f.grid, Qt::Key_Down);
+    EXPECT_EQ(f.w.focusWidget(), f.grid);
+    EXPECT_EQ(f.grid->currentIndex().row(), 2);
+    f.key(f.grid, Qt::Key_Down); // last row: leaves the grid
+    EXPECT_EQ(f.w.focusWidget(), f.last);
+    f.grid->setFocus();
+    f.grid->setCurrentIndex(f.model.index(0, 0));
+    f.key(f.grid, Qt::Key_Up); // first row: previous field
+    EXPECT_EQ(f.w.focusWidget(), f.memo);
+}
+
+TEST(FormKeys, KeypadZerosOnlyInNumbers)
+{
+    Form f;
+    f.amount->setFocus();
+    f.key(f.amount, Qt::Key_5);
+    f.key(f.amount, Qt::Key_Slash, Qt::KeypadModifier);
+    f.key(f.amount, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(f.amount->text(), "500000");
+    f.a->setFocus();
+    QTest::keyClicks(f.a, "x");
+    QTest::keyClick(f.a, Qt::Key_Slash, Qt::KeypadModifier);
+    EXPECT_EQ(f.a->text(), "x/");
+}
+
+TEST(FormKeys, CtrlEnterPickerF9AndEsc)
+{
+    Form f;
+    f.date->setFocus();
+    f.key(f.date, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(f.date->picks, 1);
+    EXPECT_EQ(f.w.focusWidget(), f.date);
+    f.key(f.date, Qt::Key_F9);
+    EXPECT_EQ(f.clicks, 1);
+    int helpAsked = -1;
+    f.w.setProperty("helpContext", 1131);
+    FormKeys::setHelpHandler([&](int c) { helpAsked = c; });
+    f.key(f.date, Qt::Key_F1);
+    EXPECT_EQ(helpAsked, 1131);
+    FormKeys::setHelpHandler(nullptr);
+    f.key(f.date, Qt::Key_Escape);
+    EXPECT_FALSE(f.w.isVisible());
+}
+
+TEST(FormKeys, OtherWindowsAreLeftAlone)
+{
+    QDialog w;
+    auto *a = new QLineEdit(&w);
+    auto *b = new QLineEdit(&w);
+    b->move(0, 40);
+    w.show();
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Down);
+    EXPECT_EQ(w.focusWidget(), a);
+}
+
+#include "form_keys_test.moc"
