@@ -1,4 +1,5 @@
 #include "shell/ChildForm.h"
+#include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "shell/MainWindow.h"
 
@@ -8,6 +9,7 @@ ChildForm::ChildForm(const QString &name, const QString &caption, int helpContex
     setObjectName(name);
     setWindowTitle(caption);
     SetHelpContext(this, helpContext);
+    FormKeys::use(this); // the shared keys: F1, Esc, F9, Enter and arrows
 }
 
 int ChildForm::helpContext() const { return HelpContextOf(this); }

@@ -1,4 +1,5 @@
 #include "shell/FormKeys.h"
+#include "shell/HelpContext.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -44,12 +45,20 @@ bool uses(const QWidget *form) { return form && form->property(kUses).toBool(); 
 static bool focusable(QWidget *w, QWidget *form)
 {
     return w->isVisibleTo(form) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-           && w->window() == form && !w->focusProxy();
+           && form->isAncestorOf(w) && !w->focusProxy();
+}
+
+// The field of `form` that has the focus (a child window inside the main
+// window's workspace is not a window of its own).
+static QWidget *focusedField(QWidget *form)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && (f == form || form->isAncestorOf(f)) ? f : form->focusWidget();
 }
 
 void focusNext(QWidget *form, bool forward)
 {
-    QWidget *start = form->focusWidget();
+    QWidget *start = focusedField(form);
     if (!start)
         start = form;
     QWidget *w = start;
@@ -127,13 +136,13 @@ bool XFormKeyDown(QWidget *form, QKeyEvent *e)
     const bool keypad = mods & Qt::KeypadModifier;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool up = key == Qt::Key_Up, down = key == Qt::Key_Down;
-    QWidget *c = form->focusWidget();
+    QWidget *c = focusedField(form);
     auto next = [&] { focusNext(form, true); return true; };
     auto prev = [&] { focusNext(form, false); return true; };
 
     if (key == Qt::Key_F1) { // 1
         if (g_help)
-            g_help(form->property("helpContext").toInt());
+            g_help(HelpContextOf(form));
         return false;
     }
     if (key == Qt::Key_Escape) { // 2
@@ -236,11 +245,16 @@ bool Filter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
-    QWidget *form = w->window();
+    // The nearest enclosing form that uses the shared keys.
+    QWidget *form = w;
+    while (form && !uses(form) && !form->isWindow())
+        form = form->parentWidget();
+    if (!uses(form))
+        return false;
     // Only the widget that has the focus decides (a key it ignores travels on
     // to its parents and must not be handled twice).
-    QWidget *focus = form->focusWidget();
-    if (!uses(form) || (focus ? w != focus : w != form))
+    QWidget *focus = focusedField(form);
+    if (focus ? w != focus : w != form)
         return false;
     if (QApplication::activePopupWidget())
         return false;

@@ -17,7 +17,7 @@ class QWidget;
 // application then routes its key presses through XFormKeyDown.
 //
 // Conventions read from the widgets:
-//  - form property "helpContext" (int): its help context;
+//  - the form's help context (HelpContextOf);
 //  - a field with a picker offers a slot or invokable "openPicker()";
 //  - a date picker sets property "popupOpen" while its calendar is open;
 //  - a numeric field is a spin box, a line edit with an int/double validator,

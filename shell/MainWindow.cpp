@@ -111,6 +111,8 @@ QString NotAvailableText() { return u"اين بخش هنوز در دسترس ن�
 
 // ---------------------------------------------------------------- creation
 
+void installFormHelp(Ts_Main *main); // MainWindowServices.cpp
+
 Ts_Main::Ts_Main(QWidget *parent) : QMainWindow(parent)
 {
     s_Main = this;
@@ -135,6 +137,7 @@ Ts_Main::Ts_Main(QWidget *parent) : QMainWindow(parent)
     updateRecordActions();
     M11Click();
     resize(1024, 700);
+    installFormHelp(this);
 }
 
 Ts_Main::~Ts_Main()

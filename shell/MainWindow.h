@@ -98,10 +98,13 @@ public:
                  const QVariant &bcod = {}, const QVariant &bcod2 = {}, const QVariant &bcod3 = {});
     // Date picking dialog on a date control (writes the chosen date back).
     void Pickdate(QWidget *control);
-    // Progress and hint windows; no effect until those windows are built.
-    void StartProcess(const QString &text, int step) { Q_UNUSED(text); Q_UNUSED(step); }
-    void EndProcess(bool success) { Q_UNUSED(success); }
-    void HintMessage(const QString &text, const QString &title) { Q_UNUSED(text); Q_UNUSED(title); }
+    // Progress window (step 0: cancellable, sets ProcessCancelled) and the
+    // fading hint window (an empty text closes it; the title is not shown).
+    void StartProcess(const QString &text, int step);
+    void EndProcess(bool success);
+    void HintMessage(const QString &text, const QString &title = QString());
+    // The shared key handler of the forms (see FormKeys.h); true when consumed.
+    bool XFormKeyDown(QWidget *form, QKeyEvent *key);
 
     // ---- Status bar
     QLabel *panel(int index) const;

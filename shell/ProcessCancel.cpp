@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-bool ProcessCancelled = false;
-
 void PumpMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -1,12 +1,12 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include "shell/ProgramValues.h" // ProcessCancelled
 
-// The one process-wide cancel flag of long operations. The progress window's
-// Cancel button sets it; each long operation clears it before it starts and
-// polls it between units of work (pumping window messages so the click is
-// seen). Everything runs on the user-interface thread.
-extern bool ProcessCancelled;
+// ProcessCancelled is the one process-wide cancel flag of long operations.
+// The progress window's Cancel button sets it; each long operation clears it
+// before it starts and polls it between units of work (pumping window
+// messages so the click is seen). Everything runs on the user-interface thread.
 
 // Lets pending window messages run (repaints, a click on Cancel). Call it
 // between units of work of a long loop.

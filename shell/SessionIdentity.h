@@ -12,12 +12,10 @@ struct SessionIdentity {
     QString Label_db;    // connection string handed to the database layer
     QString Label_Alias; // company short name
 
-    // Further values the login sets.
-    int CurrentUser = 0;             // user code; 0 while nobody is logged in
-    qint64 WorkingDate = 0;          // yyyymmdd
-    bool IsSupervisor = false;       // the user is the built-in supervisor
-    int UserAccessLevel = 0;         // USERS.SCUR
-    bool DBConnectionIsFromNetwork = false; // the database is on another computer
+    // The user's access level (USERS.SCUR), read by the detail-account filter.
+    // (The user code, working date and supervisor flag the login also sets are
+    // s_Main->CurrentUser, WorkingDate and IsSupervisor.)
+    int UserAccessLevel = 0;
 
     int year() const { bool ok = false; const int y = Label_Year.toInt(&ok); return ok ? y : 0; }
     int userCode() const { bool ok = false; const int c = Label_Code.toInt(&ok); return ok ? c : 0; }

@@ -104,6 +104,13 @@ DbError::DbError(const QString &message, const QString &context)
 {
 }
 
+DbError::DbError(LayerKind kind, const QString &message, const QString &column, const QString &context)
+    : DbError(message, context)
+{
+    layerKind_ = kind;
+    layerColumn_ = column;
+}
+
 std::vector<qint64> DbError::codes() const
 {
     std::vector<qint64> c;
@@ -220,6 +227,8 @@ QString DbError::exceptionMessage() const
 
 QString DbError::columnName() const
 {
+    if (!layerColumn_.isEmpty())
+        return layerColumn_;
     if (const StatusEntry *e = find(isc_not_valid); e && !e->args.isEmpty())
         return unquotedLastPart(e->args[0]);
     if (const StatusEntry *e = find(isc_not_valid_for_var); e && !e->args.isEmpty())

@@ -21,8 +21,20 @@ class DbError : public std::runtime_error {
 public:
     // Copies everything out of a failed call's status vector (ISC_STATUS*).
     DbError(const intptr_t *status, const QString &context);
+    // Errors raised by this layer itself rather than by the server.
+    enum class LayerKind {
+        None,           // a server error (or a plain usage error of the layer)
+        RecordNotFound, // an update or delete found no row: another user deleted it or changed its key
+        RequiredField,  // a post left a required field empty; columnName() names the field
+        EmptyDataset,   // delete or edit asked of a dataset without rows
+    };
     // An error of this layer itself (no server status; code 0).
     explicit DbError(const QString &message, const QString &context = {});
+    DbError(LayerKind kind, const QString &message, const QString &column, const QString &context);
+    LayerKind layerKind() const { return layerKind_; }
+    bool isRecordNotFound() const { return layerKind_ == LayerKind::RecordNotFound; }
+    bool isRequiredField() const { return layerKind_ == LayerKind::RequiredField; }
+    bool isEmptyDataset() const { return layerKind_ == LayerKind::EmptyDataset; }
 
     const std::vector<StatusEntry> &entries() const { return entries_; }
     std::vector<qint64> codes() const;
@@ -55,13 +67,15 @@ public:
     QString indexName() const;      // unique index without a named constraint (isc_no_dup)
     QString exceptionName() const;  // user exception name
     QString exceptionMessage() const; // text the exception was raised with
-    QString columnName() const;     // column of a validation error (without the table)
+    QString columnName() const;     // column of a validation or required-field error (without the table)
 
 private:
     const StatusEntry *find(qint64 code) const;
     QString arg(qint64 code, int index) const;
 
     std::vector<StatusEntry> entries_;
+    LayerKind layerKind_ = LayerKind::None;
+    QString layerColumn_;
     int sqlCode_ = 0;
     QString sqlState_;
     QString text_;

@@ -1,0 +1,67 @@
+// The main window's progress, hint and shared key services.
+#include "shell/FormKeys.h"
+#include "shell/HelpContext.h"
+#include "shell/HintWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgressWindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+static QRect backgroundRect(Ts_Main *m)
+{
+    QWidget *bg = m->MdiArea ? static_cast<QWidget *>(m->MdiArea) : m->centralWidget();
+    if (!bg)
+        return QRect(QPoint(0, 0), m->size());
+    return QRect(bg->mapTo(m, QPoint(0, 0)), bg->size());
+}
+
+void Ts_Main::StartProcess(const QString &text, int step)
+{
+    THProgressC *w = HProgressC();
+    w->setPlacementSource([this](QSize size) {
+        const QRect bg = backgroundRect(this);
+        QMdiSubWindow *sub = MdiArea ? MdiArea->activeSubWindow() : nullptr;
+        if (sub) {
+            const QRect child(sub->pos(), sub->size());
+            return ProgressModel::placement(geometry(), bg, &child, size);
+        }
+        return ProgressModel::placement(geometry(), bg, nullptr, size);
+    });
+    w->StartProcess(text, step);
+}
+
+void Ts_Main::EndProcess(bool success)
+{
+    try {
+        HProgressC()->EndProcess(success);
+    } catch (...) {
+        // ending the display never fails the operation
+    }
+}
+
+void Ts_Main::HintMessage(const QString &text, const QString &title)
+{
+    Q_UNUSED(title);
+    THintFormC *h = HintFormC();
+    h->setPlacementSource([this] { return QPoint(geometry().left() + backgroundRect(this).left() + 10, geometry().top() + 100); });
+    h->HintMessage(text);
+}
+
+bool Ts_Main::XFormKeyDown(QWidget *form, QKeyEvent *key)
+{
+    return FormKeys::XFormKeyDown(form, key);
+}
+
+// F1 of a form: the main window carries the form's help context while the
+// help opens, so a dialog opens at the active child's anchor when one is open.
+void installFormHelp(Ts_Main *main)
+{
+    FormKeys::setHelpHandler([main](int context) {
+        if (!main)
+            return;
+        SetHelpContext(main, context);
+        main->HelpContents1Execute(main);
+        SetHelpContext(main, 0);
+    });
+}
