@@ -1,0 +1,84 @@
+#include "data/fb/Engine.h"
+#include "data/fb/Queries.h"
+#include "data/fb/ScriptRunner.h"
+#include "data/fb/Transaction.h"
+#include "tests/data/FbTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace fb;
+
+TEST(FbEngine, RootHoldsSuperClassicConfigAndLinks)
+{
+    testsupport::prepareTestEngine();
+    const QString root = engineRoot();
+    ASSERT_FALSE(root.isEmpty());
+    EXPECT_EQ(qEnvironmentVariable("FIREBIRD"), root);
+    QFile conf(root + QStringLiteral("/firebird.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(conf.readAll().contains("ServerMode = SuperClassic"));
+    for (const char *name : {"plugins", "intl", "firebird.msg", "plugins.conf"}) {
+        const QFileInfo link(root + u'/' + QLatin1String(name));
+        EXPECT_TRUE(link.isSymLink()) << name;
+        EXPECT_EQ(link.symLinkTarget(), firebirdInstallDir() + u'/' + QLatin1String(name));
+    }
+    // Asking again changes nothing.
+    EXPECT_EQ(prepareEngine(QStringLiteral("/somewhere/else")), root);
+}
+
+TEST(FbEngine, ConnectionTargets)
+{
+    struct Case {
+        const char *text;
+        const char *host;
+        int port;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"/data/co.fdb", "", 0, "/data/co.fdb"},
+        {"server:/data/co.fdb", "server", 0, "/data/co.fdb"},
+        {"127.0.0.1/3051:/data/co.fdb", "127.0.0.1", 3051, "/data/co.fdb"},
+        {"C:/data/co.fdb", "", 0, "C:/data/co.fdb"},
+    };
+    for (const Case &c : cases) {
+        const ConnectionTarget t = ConnectionTarget::parse(QString::fromLatin1(c.text));
+        EXPECT_EQ(t.host, QString::fromLatin1(c.host)) << c.text;
+        EXPECT_EQ(t.port, c.port) << c.text;
+        EXPECT_EQ(t.path, QString::fromLatin1(c.path)) << c.text;
+        EXPECT_EQ(t.isEmbedded(), QByteArray(c.host).isEmpty());
+        EXPECT_EQ(t.toString(), QString::fromLatin1(c.text));
+    }
+}
+
+// Another process (isql with the same engine root) opens the same file while
+// this one holds it open, and each sees what the other committed.
+TEST(FbEngine, TwoProcessesShareOneEmbeddedFile)
+{
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        GTEST_SKIP() << "isql-fb is not installed";
+    testsupport::TempDatabase t;
+    runScript(t.db(), QStringLiteral("CREATE TABLE T (ID INTEGER); INSERT INTO T VALUES (1);"));
+
+    QProcess p;
+    p.setProgram(isql);
+    p.setArguments({QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), t.path()});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), engineRoot());
+    p.setProcessEnvironment(env);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.write("SELECT 'rows=' || COUNT(*) FROM T; INSERT INTO T VALUES (2); COMMIT; QUIT;\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("rows=1"))) << out.toStdString();
+
+    Transaction tr(t.db(), TransactionOptions::readOnlyCommitted());
+    EXPECT_EQ(queryValue(t.db(), tr, QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
+}
