@@ -27,7 +27,7 @@ void addInt(QByteArray &dpb, char tag, quint32 v)
         dpb.append(char((v >> (8 * i)) & 0xff));
 }
 
-QByteArray makeDpb(const Credentials &c, bool creating)
+QByteArray makeDpb(const Credentials &c, bool creating, bool forcedWrites)
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -44,6 +44,7 @@ QByteArray makeDpb(const Credentials &c, bool creating)
         addInt(dpb, isc_dpb_page_size, kPageSize);
         addInt(dpb, isc_dpb_sql_dialect, 3);
         addString(dpb, isc_dpb_set_db_charset, "UTF8");
+        addInt(dpb, isc_dpb_force_write, forcedWrites ? 1 : 0);
     }
     return dpb;
 }
@@ -61,21 +62,22 @@ Attachment::~Attachment()
 
 void Attachment::attach(const QString &connectionString, const Credentials &credentials)
 {
-    open(connectionString, credentials, false);
+    open(connectionString, credentials, false, true);
 }
 
-void Attachment::create(const QString &connectionString, const Credentials &credentials)
+void Attachment::create(const QString &connectionString, const Credentials &credentials, bool forcedWrites)
 {
-    open(connectionString, credentials, true);
+    open(connectionString, credentials, true, forcedWrites);
 }
 
-void Attachment::open(const QString &connectionString, const Credentials &credentials, bool creating)
+void Attachment::open(const QString &connectionString, const Credentials &credentials, bool creating,
+                      bool forcedWrites)
 {
     if (handle_)
         throw DbError(QStringLiteral("already attached"), connectionString);
     prepareEngine();
     const QByteArray name = connectionString.toUtf8();
-    const QByteArray dpb = makeDpb(credentials, creating);
+    const QByteArray dpb = makeDpb(credentials, creating, forcedWrites);
     ISC_STATUS_ARRAY st;
     const ISC_STATUS failed =
         creating ? isc_create_database(st, short(name.size()), name.constData(), &handle_, short(dpb.size()), dpb.constData(), 0)

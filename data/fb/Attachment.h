@@ -25,8 +25,10 @@ public:
     // Both throw DbError. prepareEngine() runs first if it has not yet.
     void attach(const QString &connectionString, const Credentials &credentials = {});
     // New database with page size 8192, default character set UTF8, dialect 3;
-    // stays attached afterwards.
-    void create(const QString &connectionString, const Credentials &credentials = {});
+    // stays attached afterwards. Forced writes (every page write reaches the
+    // disk before the call returns) stay on for real company files; scratch
+    // databases may switch them off.
+    void create(const QString &connectionString, const Credentials &credentials = {}, bool forcedWrites = true);
     void detach();
     // Removes the attached database file; the attachment ends.
     void dropDatabase();
@@ -37,7 +39,7 @@ public:
     unsigned int *handle() { return &handle_; }
 
 private:
-    void open(const QString &connectionString, const Credentials &credentials, bool creating);
+    void open(const QString &connectionString, const Credentials &credentials, bool creating, bool forcedWrites);
 
     unsigned int handle_ = 0;
     QString connectionString_;

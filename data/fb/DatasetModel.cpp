@@ -115,12 +115,20 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     const int f = fieldOfColumn(index.column());
     if (role != Qt::EditRole || f < 0 || ds_.fieldDef(f).readOnly)
         return false;
-    if (ds_.recNo() != index.row())
-        ds_.moveTo(index.row());
-    if (ds_.state() == DatasetState::Browse)
-        ds_.edit();
-    ds_.setValue(f, value);
-    return true;
+    // Exceptions must not cross Qt's event handling: report and refuse.
+    try {
+        if (ds_.recNo() != index.row())
+            ds_.moveTo(index.row());
+        if (ds_.state() == DatasetState::Browse)
+            ds_.edit();
+        ds_.setValue(f, value);
+        return true;
+    } catch (const Abort &) {
+        emit editFailed(QString());
+    } catch (const std::exception &e) {
+        emit editFailed(QString::fromUtf8(e.what()));
+    }
+    return false;
 }
 
 void DatasetModel::onChange(int kind, int row)

@@ -31,6 +31,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+signals:
+    // setData() was refused (a value that does not fit the field, or an
+    // event that aborted the edit); the dataset is unchanged.
+    void editFailed(const QString &reason);
+
 private:
     void onChange(int kind, int row);
     QList<int> visibleFields() const;

@@ -1,6 +1,7 @@
 #include "data/fb/Queries.h"
 
 #include "data/fb/DbError.h"
+#include "data/fb/Transaction.h"
 
 #include <QRegularExpression>
 
@@ -42,6 +43,24 @@ std::vector<QVariantList> queryRows(Attachment &db, Transaction &tr, const QStri
     Statement s(db, tr, sql);
     s.execute(params);
     return s.fetchAll();
+}
+
+qint64 executeSql(Attachment &db, const QString &sql, const QVariantList &params)
+{
+    return inTransaction(db, TransactionOptions::readWrite(),
+                         [&](Transaction &tr) { return executeSql(db, tr, sql, params); });
+}
+
+QVariant queryValue(Attachment &db, const QString &sql, const QVariantList &params)
+{
+    return inTransaction(db, TransactionOptions::readOnlyCommitted(),
+                         [&](Transaction &tr) { return queryValue(db, tr, sql, params); });
+}
+
+std::vector<QVariantList> queryRows(Attachment &db, const QString &sql, const QVariantList &params)
+{
+    return inTransaction(db, TransactionOptions::readOnlyCommitted(),
+                         [&](Transaction &tr) { return queryRows(db, tr, sql, params); });
 }
 
 qint64 nextGeneratorValue(Attachment &db, Transaction &tr, const QString &generator, qint64 step)

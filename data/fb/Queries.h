@@ -24,6 +24,13 @@ QVariant queryValue(Attachment &db, Transaction &tr, const QString &sql, const Q
 // All rows.
 std::vector<QVariantList> queryRows(Attachment &db, Transaction &tr, const QString &sql, const QVariantList &params = {});
 
+// The same, each in its own transaction committed at once (the connection's
+// "auto-commit" default transaction: read-write for executeSql, read-only
+// read committed for the queries).
+qint64 executeSql(Attachment &db, const QString &sql, const QVariantList &params = {});
+QVariant queryValue(Attachment &db, const QString &sql, const QVariantList &params = {});
+std::vector<QVariantList> queryRows(Attachment &db, const QString &sql, const QVariantList &params = {});
+
 // GEN_ID(generator, step): the generator's next value.
 qint64 nextGeneratorValue(Attachment &db, Transaction &tr, const QString &generator, qint64 step = 1);
 // EXECUTE PROCEDURE name(?, ...): returns the output values (empty when it has none).

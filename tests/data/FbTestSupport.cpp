@@ -22,7 +22,7 @@ TempDatabase::TempDatabase(const QString &name)
         throw std::runtime_error("no temporary folder");
     path_ = dir_.path() + u'/' + name + QStringLiteral(".fdb");
     db_ = std::make_unique<fb::Attachment>();
-    db_->create(path_);
+    db_->create(path_, {}, false); // a scratch file: no need to wait for the disk
 }
 
 TempDatabase::~TempDatabase()

@@ -39,11 +39,7 @@ class FbDataset : public ::testing::Test {
 protected:
     void SetUp() override { runScript(t.db(), QString::fromUtf8(kSchema)); }
 
-    QVariant scalar(const QString &sql, const QVariantList &params = {})
-    {
-        Transaction tr(t.db(), TransactionOptions::readOnlyCommitted());
-        return queryValue(t.db(), tr, sql, params);
-    }
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return queryValue(t.db(), sql, params); }
 
     void openHead(Dataset &h)
     {
@@ -193,9 +189,7 @@ TEST_F(FbDataset, UpdateOfRowDeletedElsewhereIsRecordNotFound)
     {
         fb::Attachment other;
         other.attach(t.path());
-        Transaction tr(other);
-        executeSql(other, tr, QStringLiteral("DELETE FROM HEAD WHERE CODE = 1"));
-        tr.commit();
+        executeSql(other, QStringLiteral("DELETE FROM HEAD WHERE CODE = 1"));
     }
     h.edit();
     h.setValue(QStringLiteral("DAT"), 1);

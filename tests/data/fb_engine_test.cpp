@@ -82,3 +82,24 @@ TEST(FbEngine, TwoProcessesShareOneEmbeddedFile)
     Transaction tr(t.db(), TransactionOptions::readOnlyCommitted());
     EXPECT_EQ(queryValue(t.db(), tr, QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
 }
+
+// Company files keep forced writes; the test fixture's scratch files do not.
+TEST(FbEngine, CreatedDatabaseSettings)
+{
+    testsupport::TempDatabase scratch;
+    fb::Attachment real;
+    const QString path = scratch.folder() + QStringLiteral("/real.fdb");
+    real.create(path);
+    const QString sql = QStringLiteral(
+        "SELECT MON$FORCED_WRITES, MON$PAGE_SIZE, MON$SQL_DIALECT, "
+        "(SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE) FROM MON$DATABASE");
+    const QVariantList r = queryRows(real, sql).at(0);
+    EXPECT_EQ(r[0].toInt(), 1);
+    EXPECT_EQ(r[1].toInt(), 8192);
+    EXPECT_EQ(r[2].toInt(), 3);
+    EXPECT_EQ(r[3].toString(), QStringLiteral("UTF8"));
+    EXPECT_EQ(queryRows(scratch.db(), sql).at(0)[0].toInt(), 0);
+    real.dropDatabase();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(real.isAttached());
+}

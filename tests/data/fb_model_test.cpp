@@ -37,6 +37,9 @@ TEST(FbDatasetModel, ShowsAndEditsTheDataset)
     EXPECT_EQ(ds.recNo(), 1);
     EXPECT_EQ(ds.state(), DatasetState::Edit);
     EXPECT_EQ(changed.count(), 1);
+    QSignalSpy failed(&model, &DatasetModel::editFailed);
+    EXPECT_FALSE(model.setData(model.index(1, 1), QStringLiteral("not a number")));
+    EXPECT_EQ(failed.count(), 1);
     ds.first(); // leaving the row posts it
     EXPECT_EQ(ds.state(), DatasetState::Browse);
     EXPECT_EQ(model.data(model.index(1, 0)).toString(), QStringLiteral("بانک ملی"));
