@@ -1,0 +1,32 @@
+#include "data/schema/CompanySchema.h"
+
+#include "data/fb/ScriptRunner.h"
+
+#include <QCoreApplication>
+
+namespace schema {
+
+QString companyScriptPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/company.sql");
+}
+
+QString schemaTemplatePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/System.gdb");
+}
+
+void createCompanyDatabase(fb::Attachment &db, const QString &connectionString, const QString &scriptPath,
+                           const fb::Credentials &credentials)
+{
+    db.create(connectionString, credentials);
+    fb::runScriptFile(db, scriptPath);
+}
+
+QStringList voucherTriggers()
+{
+    return {QStringLiteral("SANAD_SHOM_I"), QStringLiteral("SANAD_SHOM_I2"), QStringLiteral("SANAD_SHOM_U"),
+            QStringLiteral("SANAD_AFTER_POST"), QStringLiteral("SANAD_SHOM_D")};
+}
+
+} // namespace schema

@@ -1,0 +1,28 @@
+#pragma once
+#include "data/fb/Attachment.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace schema {
+
+// The company schema script beside the program ("company.sql"; the build
+// copies it there next to the schema template "System.gdb").
+QString companyScriptPath();
+QString schemaTemplatePath();
+
+// Creates a company database at `connectionString` (a local path or
+// "host:/path") and builds the whole schema in it from the script at
+// `scriptPath`. The attachment stays open on the new database.
+// Throws fb::DbError when the database cannot be created and
+// fb::ScriptError when the script fails.
+void createCompanyDatabase(fb::Attachment &db, const QString &connectionString,
+                           const QString &scriptPath = companyScriptPath(),
+                           const fb::Credentials &credentials = {});
+
+// The voucher header triggers that keep serials, reference numbers and the
+// balance test; a copy of vouchers that must keep its numbers switches these
+// off and on again.
+QStringList voucherTriggers();
+
+} // namespace schema
