@@ -31,6 +31,9 @@ TAboutC::TAboutC(QWidget *parent) : QDialog(parent)
 
     Label_Version = new QLabel(this);
     Label_Version->setObjectName(QStringLiteral("Label_Version"));
+    // Digits and brackets only: laid out left to right so the brackets stay the right way round.
+    Label_Version->setLayoutDirection(Qt::LeftToRight);
+    Label_Version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Edit_Database = new QLineEdit(this);
     Edit_Database->setObjectName(QStringLiteral("Edit_Database"));
     Edit_Database->setReadOnly(true);
@@ -47,6 +50,7 @@ TAboutC::TAboutC(QWidget *parent) : QDialog(parent)
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("تائيد"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto *root = new QVBoxLayout(this);
@@ -57,6 +61,7 @@ TAboutC::TAboutC(QWidget *parent) : QDialog(parent)
     root->addWidget(buttons);
     setMinimumWidth(420);
     refresh();
+    ok->setFocus();
 }
 
 void TAboutC::refresh()

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -15,6 +17,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
     Browser->setOpenExternalLinks(false);
+    Browser->setLayoutDirection(Qt::RightToLeft);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(Browser);
@@ -30,6 +33,11 @@ bool HelpWindow::openAt(const QString &helpFile, int context)
     }
     const QUrl url = HelpUrl(helpFile, context);
     Browser->setSource(QUrl::fromLocalFile(helpFile));
+    // Paragraphs without their own direction read right to left too.
+    QTextOption rtl = Browser->document()->defaultTextOption();
+    rtl.setTextDirection(Qt::RightToLeft);
+    rtl.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    Browser->document()->setDefaultTextOption(rtl);
     if (context != 0)
         Browser->scrollToAnchor(url.fragment());
     else

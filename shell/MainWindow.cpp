@@ -125,6 +125,7 @@ Ts_Main::Ts_Main(QWidget *parent) : QMainWindow(parent)
     ProgramFont::load();
     DBConnectionIsFromNetwork = false;
     setWindowTitle(u"نرم افزار حسابداری پلماران"_s);
+    setWindowIcon(toolbarIcon(u"app"_s, false));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -257,7 +258,8 @@ void Ts_Main::buildMenus()
         QAction *a = m_actions.value(name);
         if (!a) {
             a = new QAction(e.caption, this);
-            a->setObjectName(name);
+            // Items served by a click handler (M119Click...) carry the item's name.
+            a->setObjectName(name.endsWith(QLatin1String("Click")) ? item : name);
             m_actions.insert(name, a);
             connect(a, &QAction::triggered, this, [this, name, a] { runMenuEntry(name, a); });
         } else {
@@ -361,6 +363,7 @@ void Ts_Main::buildCentre()
 
     m_centreLayout->addWidget(Tab_MDI);
     m_centreLayout->addWidget(MdiArea, 1);
+    keepTabBarSize();
     m_centreLayout->addWidget(BitBtn_ActiveMDIMenu, 0, Qt::AlignLeading);
     setCentralWidget(centre);
 }
@@ -382,9 +385,11 @@ void Ts_Main::buildStatusBar()
         StatusBar1->addWidget(l);
         m_panels.append(l);
     }
-    // The working date and the version must not be cut whatever the font.
-    m_panels[2]->setFixedWidth(qMax(kPanelWidths[2], fm.horizontalAdvance(u"ویرایش "_s + VersionText()) + 12));
-    m_panels[3]->setFixedWidth(qMax(kPanelWidths[3], fm.horizontalAdvance(u" 0000/00/00"_s) + 12));
+    // The fixed texts (version, date, placeholders) must not be cut whatever the font.
+    const QString samples[7] = {QString(), QString(), u"ویرایش "_s + VersionText(), u" 0000/00/00"_s,
+                                u" نام كاربر"_s, u" سال مالي"_s, u" نام شركت"_s};
+    for (int i = 2; i < 7; ++i)
+        m_panels[i]->setFixedWidth(qMax(kPanelWidths[i], fm.horizontalAdvance(samples[i]) + 14));
     ProgressBar1 = new QProgressBar(m_panels[1]);
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setTextVisible(false);
@@ -477,6 +482,7 @@ QWidget *Ts_Main::openChild(const QString &instance, QObject *sender)
                 SetHelpContext(w, info->helpContext);
         sub = MdiArea->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(windowIcon());
         sub->installEventFilter(this);
         w->installEventFilter(this);
         if (MainFormShown) {
@@ -678,6 +684,20 @@ void Ts_Main::closeActiveChild()
         sub->close();
 }
 
+// The tab bar keeps the size of one tab while it has none, so that the window
+// area does not shrink under the first child window when its tab appears.
+void Ts_Main::keepTabBarSize()
+{
+    QTabBar probe;
+    probe.setShape(Tab_MDI->shape());
+    probe.setDocumentMode(true);
+    probe.setFont(Tab_MDI->font());
+    probe.addTab(u"نمونه"_s);
+    const QSize one = probe.sizeHint();
+    const bool vertical = Tab_MDI->shape() == QTabBar::RoundedEast || Tab_MDI->shape() == QTabBar::RoundedWest;
+    Tab_MDI->setMinimumSize(vertical ? QSize(one.width(), 0) : QSize(0, one.height()));
+}
+
 void Ts_Main::setTabPlace(TabPlace place)
 {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -708,6 +728,7 @@ void Ts_Main::setTabPlace(TabPlace place)
         break;
     }
     }
+    keepTabBarSize();
     Tab_MDI->setVisible(place != TabPlace::Disable);
     BitBtn_ActiveMDIMenu->setVisible(place == TabPlace::Disable);
 }

@@ -163,6 +163,7 @@ private:
     void editCommand(const char *which);
     void onSubWindowActivated(QMdiSubWindow *sub);
     void syncTabBar();
+    void keepTabBarSize();
     void tabClicked(int index);
     void closeActiveChild();
     void onMainShown();

@@ -34,3 +34,9 @@ TSplash::TSplash(QWidget *parent) : QWidget(parent)
     Label_Version->setObjectName(QStringLiteral("Label_Version"));
     Label_Version->setToolTip(BuildDatePersianText());
 }
+
+TSplash::~TSplash()
+{
+    if (Splash == this)
+        Splash = nullptr;
+}

@@ -17,6 +17,7 @@ class TSplash : public QWidget
     Q_OBJECT
 public:
     explicit TSplash(QWidget *parent = nullptr);
+    ~TSplash() override;
     QLabel *Label_Version;
 };
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QScreen>
 #include <cfenv>
 
 const QStringList &Startup::creationOrder()
@@ -113,8 +114,12 @@ int Startup::run(QApplication &app, const Options &options)
     prepareWorkingDates();
     if (options.showLogin)
         showLoginIfDataFolder(main);
+    // Without a window manager "maximised" means nothing: take the screen's free area.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        main->setGeometry(screen->availableGeometry());
     main->showMaximized();
     const int rc = app.exec();
     delete main;
+    delete S_QUESTION;
     return rc;
 }

@@ -102,6 +102,14 @@ void drawGlyph(QPainter &p, const QString &name)
         p.setFont(f);
         p.setPen(Qt::white);
         p.drawText(QRect(0, 0, S, S), Qt::AlignCenter, QStringLiteral("?"));
+    } else if (name == QLatin1String("app")) {
+        // The program's own picture: a ledger book.
+        p.setBrush(QColor(30, 80, 160));
+        p.drawRoundedRect(QRectF(4, 2, 16, 20), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7, 6, 10, 1.5));
+        p.drawRect(QRectF(7, 10, 10, 1.5));
+        p.drawRect(QRectF(7, 14, 7, 1.5));
     } else if (name == QLatin1String("copy") || name == QLatin1String("paste")) {
         p.setPen(QPen(dark, 1.2));
         p.setBrush(Qt::white);

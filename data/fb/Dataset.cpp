@@ -27,10 +27,19 @@ bool Dataset::cachedUpdates() const { return d->cached; }
 Dataset *Dataset::master() const { return d->master; }
 bool Dataset::isOpen() const { return d->open; }
 DatasetState Dataset::state() const { return d->state; }
-int Dataset::recordCount() const { return int(d->view.size()); }
-int Dataset::recNo() const { return d->cur; }
+// Counting and numbering rows need the rows a tail read left out.
+int Dataset::recordCount() const
+{
+    d->complete();
+    return int(d->view.size());
+}
+int Dataset::recNo() const
+{
+    d->complete();
+    return d->cur;
+}
 bool Dataset::isEmpty() const { return d->view.empty(); }
-bool Dataset::bof() const { return d->cur <= 0; }
+bool Dataset::bof() const { return d->cur <= 0 && !d->partial; }
 bool Dataset::eof() const { return d->cur < 0 || d->cur >= int(d->view.size()) - 1; }
 bool Dataset::isModified() const { return d->modified; }
 int Dataset::fieldCount() const { return int(d->fields.size()); }
@@ -82,8 +91,11 @@ void Dataset::setCachedUpdates(bool on)
 
 void Dataset::setReadOnly(bool on) { d->readOnly = on; }
 void Dataset::setWriteTransaction(Transaction *tr) { d->writeTr = tr; }
+void Dataset::setReadTransaction(Transaction *tr) { d->readTr = tr; }
 void Dataset::setRefreshAfterWrite(bool on) { d->refreshAfterWrite = on; }
 void Dataset::setStrictUpdate(bool on) { d->strict = on; }
+void Dataset::setFetchTail(int rows) { d->tailRows = std::max(rows, 0); }
+bool Dataset::isPartial() const { return d->partial; }
 
 void Dataset::setKeyGenerator(const QString &field, const QString &generator)
 {
@@ -114,7 +126,7 @@ void Dataset::open()
     if (d->table.isEmpty() && d->selectSql.isEmpty())
         d->usage(QStringLiteral("dataset has neither a table nor a select"));
     const QVariant link = d->masterValue();
-    std::vector<QVariantList> rows = d->fetch(link, true);
+    std::vector<QVariantList> rows = d->fetch(link, true, true);
     d->store.clear();
     d->linkValue = link;
     d->merge(std::move(rows));
@@ -150,16 +162,13 @@ void Dataset::refresh()
     DatasetRow *keep = d->current();
     const QString keepKey = keep && !d->keyIdx.empty() ? d->keyOf(keep->values) : QString();
     d->linkValue = d->masterValue();
-    d->merge(d->fetch(d->linkValue, false));
-    // The current row object survives only when it is pending; find the others by key.
-    DatasetRow *found = nullptr;
-    for (auto &r : d->store)
-        if (r.get() == keep)
-            found = keep;
-    if (!found && !keepKey.isEmpty())
-        for (auto &r : d->store)
-            if (!r->deleted && d->keyOf(r->values) == keepKey)
-                found = r.get();
+    // A tail read stays a tail read, unless the current row is older.
+    d->merge(d->fetch(d->linkValue, false, d->partial));
+    DatasetRow *found = d->findKept(keep, keepKey);
+    if (!found && !keepKey.isEmpty() && d->partial) {
+        d->merge(d->fetch(d->linkValue, false));
+        found = d->findKept(keep, keepKey);
+    }
     d->rebuildView(found);
     d->notify(DatasetChange::Reset);
     Impl::fire(afterRefresh, *this);
@@ -194,11 +203,27 @@ void Dataset::setFieldReadOnly(const QString &name, bool readOnly)
         d->fields[i].readOnly = readOnly;
 }
 
-void Dataset::first() { d->moveCurrent(0); }
+void Dataset::first()
+{
+    checkBrowseMode();
+    d->complete();
+    d->moveCurrent(0);
+}
 void Dataset::last() { d->moveCurrent(int(d->view.size()) - 1); }
 void Dataset::next() { d->moveCurrent(d->cur + 1); }
-void Dataset::prior() { d->moveCurrent(d->cur - 1); }
-void Dataset::moveTo(int row) { d->moveCurrent(row); }
+void Dataset::prior()
+{
+    checkBrowseMode();
+    if (d->cur == 0)
+        d->complete();
+    d->moveCurrent(d->cur - 1);
+}
+void Dataset::moveTo(int row)
+{
+    checkBrowseMode();
+    d->complete();
+    d->moveCurrent(row);
+}
 
 bool Dataset::locate(const QStringList &fields, const QVariantList &values)
 {
@@ -206,17 +231,30 @@ bool Dataset::locate(const QStringList &fields, const QVariantList &values)
     std::vector<int> idx;
     for (const QString &f : fields)
         idx.push_back(d->requireIndex(f));
-    for (size_t r = 0; r < d->view.size(); ++r) {
-        bool match = true;
-        for (size_t j = 0; j < idx.size() && match; ++j) {
-            const QVariant &a = d->view[r]->values.value(idx[j]);
-            const QVariant &b = values.value(int(j));
-            match = compareValues(a, b) == 0;
+    // Among the rows of a tail read a match is the first one only when the
+    // fields hold the whole key; otherwise read the rest first.
+    bool byKey = !d->keyIdx.empty();
+    for (int k : d->keyIdx)
+        byKey = byKey && std::find(idx.begin(), idx.end(), k) != idx.end();
+    checkBrowseMode();
+    if (!byKey)
+        d->complete();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t r = 0; r < d->view.size(); ++r) {
+            bool match = true;
+            for (size_t j = 0; j < idx.size() && match; ++j) {
+                const QVariant &a = d->view[r]->values.value(idx[j]);
+                const QVariant &b = values.value(int(j));
+                match = compareValues(a, b) == 0;
+            }
+            if (match) {
+                d->moveCurrent(int(r));
+                return true;
+            }
         }
-        if (match) {
-            d->moveCurrent(int(r));
-            return true;
-        }
+        if (!d->partial)
+            break;
+        d->complete(); // not among the last rows: look at the earlier ones
     }
     return false;
 }

@@ -123,10 +123,22 @@ public:
     void setReadOnly(bool on);
     // Direct mode writes go into this transaction instead of their own one.
     void setWriteTransaction(Transaction *tr);
+    // Reads (open, refresh, detail re-reads) run in this transaction while it
+    // is active, which they never end; otherwise each in a short read-only one.
+    void setReadTransaction(Transaction *tr);
     // When a new row is inserted, `field` takes GEN_ID(generator, 1).
     void setKeyGenerator(const QString &field, const QString &generator);
     // Re-read a row from the table after it is written (values set by triggers).
     void setRefreshAfterWrite(bool on);
+    // open() and refresh() read only the last `rows` rows of the order given
+    // by setOrderBy() (0, the default: all rows). The earlier rows are read
+    // when something needs them: first(), prior() on the first row read,
+    // moveTo(), recNo(), recordCount() and valueAt() (so any grid), a
+    // locate() that is not by the whole key or finds nothing among the rows
+    // read, and client-side filters and sorting. bof() is false while
+    // earlier rows are unread.
+    void setFetchTail(int rows);
+    bool isPartial() const; // earlier rows are not read yet
     // Updates and deletes that find no row fail as RecordNotFound (default on).
     void setStrictUpdate(bool on);
     // This dataset shows the rows whose `detailField` equals the master's

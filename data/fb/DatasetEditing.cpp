@@ -237,6 +237,8 @@ void Dataset::cancelUpdates()
 void Dataset::setFilter(RowPredicate predicate)
 {
     checkBrowseMode();
+    if (predicate)
+        d->complete(); // a filter judges every row
     d->filter = std::move(predicate);
     if (d->open) {
         d->rebuildView(d->current());
@@ -253,6 +255,8 @@ void Dataset::clearFilter()
 void Dataset::setSort(const QStringList &fields, bool descending)
 {
     checkBrowseMode();
+    if (!fields.isEmpty())
+        d->complete(); // an order needs every row
     d->sortFields = fields;
     d->sortDesc = descending;
     if (d->open) {

@@ -44,6 +44,9 @@ struct Dataset::Impl {
     bool refreshAfterWrite = false;
     bool strict = true;
     Transaction *writeTr = nullptr;
+    Transaction *readTr = nullptr;
+    int tailRows = 0;     // > 0: open and refresh read only the last rows of the order
+    bool partial = false; // earlier rows exist that are not read yet
     QString genField;
     QString generator;
     Dataset *master = nullptr;
@@ -149,7 +152,10 @@ struct Dataset::Impl {
     }
 
     // The select with the server filter and the master link, and its values.
-    SqlWithParams selectStatement(const QVariant &link) const
+    // Reading only the last rows needs a generated select with an order.
+    bool canReadTail() const { return tailRows > 0 && selectSql.isEmpty() && !orderBy.isEmpty(); }
+
+    SqlWithParams selectStatement(const QVariant &link, bool tail = false) const
     {
         QStringList conds;
         SqlWithParams r;
@@ -162,6 +168,17 @@ struct Dataset::Impl {
             r.params << link;
         }
         const QString cond = conds.join(QStringLiteral(" AND "));
+        if (tail) {
+            // The last rows: the order turned round, one row more than kept
+            // to tell whether earlier rows exist.
+            r.sql = buildSelect(table, fieldList, cond, {});
+            QStringList desc;
+            for (const QString &f : orderBy)
+                desc << quotedIdentifier(f) + QStringLiteral(" DESC");
+            r.sql += QStringLiteral(" ORDER BY ") + desc.join(QStringLiteral(", "))
+                + QStringLiteral(" ROWS %1").arg(tailRows + 1);
+            return r;
+        }
         r.sql = selectSql.isEmpty() ? buildSelect(table, fieldList, cond, orderBy) : wrapSelect(selectSql, cond);
         return r;
     }
@@ -197,22 +214,35 @@ struct Dataset::Impl {
             usage(QStringLiteral("generated field %1 is not selected").arg(genField));
     }
 
-    std::vector<QVariantList> fetch(const QVariant &link, bool describeFields)
+    // Reads the rows; with `tail`, only the last tailRows of the order (and
+    // `partial` tells whether earlier ones were left out).
+    std::vector<QVariantList> fetch(const QVariant &link, bool describeFields, bool tail = false)
     {
         std::vector<QVariantList> rows;
-        const SqlWithParams q = selectStatement(link);
-        Transaction tr(db, TransactionOptions::readOnlyCommitted());
+        tail = tail && canReadTail();
+        const SqlWithParams q = selectStatement(link, tail);
+        // The owner's long read transaction when it runs (no transaction to
+        // start and commit per read), otherwise a short one of our own.
+        std::optional<Transaction> own;
+        Transaction &tr = readTr && readTr->isActive() ? *readTr
+                                                       : own.emplace(db, TransactionOptions::readOnlyCommitted());
         Statement s(db, tr, q.sql);
         if (describeFields)
             describe(s);
         // A detail whose master has no row shows nothing: no need to ask.
-        if (master && link.isNull()) {
-            tr.commit();
-            return rows;
+        if (!(master && link.isNull())) {
+            s.execute(q.params);
+            rows = s.fetchAll();
         }
-        s.execute(q.params);
-        rows = s.fetchAll();
-        tr.commit();
+        if (own && own->isActive())
+            own->commit();
+        partial = false;
+        if (tail) {
+            partial = rows.size() > size_t(tailRows);
+            if (partial)
+                rows.resize(size_t(tailRows));
+            std::reverse(rows.begin(), rows.end());
+        }
         return rows;
     }
 
@@ -481,6 +511,35 @@ struct Dataset::Impl {
         relinkDetails();
         fire(self.afterScroll, self);
         notify(DatasetChange::CurrentChanged, cur);
+    }
+
+    // Reads the rows left out by a tail read; the current row stays current.
+    // Navigation posts or cancels an edit first (checkBrowseMode) and then
+    // calls this.
+    void complete()
+    {
+        // Never while a row is being edited: the merge would drop the edit.
+        if (!open || !partial || state != DatasetState::Browse)
+            return;
+        DatasetRow *keep = current();
+        const QString keepKey = keep && !keyIdx.empty() ? keyOf(keep->values) : QString();
+        merge(fetch(linkValue, false));
+        rebuildView(findKept(keep, keepKey));
+        notify(DatasetChange::Reset);
+    }
+
+    // After a merge: the kept row object when it survived (pending rows do),
+    // otherwise the row with the same key.
+    DatasetRow *findKept(DatasetRow *keep, const QString &keepKey) const
+    {
+        for (auto &r : store)
+            if (r.get() == keep)
+                return keep;
+        if (!keepKey.isEmpty())
+            for (auto &r : store)
+                if (!r->deleted && keyOf(r->values) == keepKey)
+                    return r.get();
+        return nullptr;
     }
 
     void moveCurrent(int row)

@@ -20,23 +20,6 @@ QString schemaTemplatePath()
     return buildDir() + QStringLiteral("/app/System.gdb");
 }
 
-void writeWithoutSync(const QString &path)
-{
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    dpb.append(char(isc_dpb_utf8_filename));
-    dpb.append(char(0));
-    dpb.append(char(isc_dpb_force_write));
-    dpb.append(char(1));
-    dpb.append(char(0));
-    const QByteArray name = path.toUtf8();
-    ISC_STATUS_ARRAY st;
-    isc_db_handle h = 0;
-    if (isc_attach_database(st, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData()))
-        throw std::runtime_error("cannot switch forced writes off");
-    isc_detach_database(st, &h);
-}
-
 CompanyDb::CompanyDb()
 {
     prepareTestEngine();

@@ -1,8 +1,9 @@
-#include "tests/data/FbTestSupport.h"
+#include "tests/common/FbTestSupport.h"
 
 #include "data/fb/Engine.h"
 
 #include <QDir>
+#include <ibase.h>
 #include <stdexcept>
 
 namespace testsupport {
@@ -13,6 +14,24 @@ void prepareTestEngine()
     if (!root.isValid())
         throw std::runtime_error("no temporary folder for the engine root");
     fb::prepareEngine(root.path());
+}
+
+void writeWithoutSync(const QString &path)
+{
+    prepareTestEngine();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
+    dpb.append(char(isc_dpb_force_write));
+    dpb.append(char(1));
+    dpb.append(char(0));
+    const QByteArray name = path.toUtf8();
+    ISC_STATUS_ARRAY st;
+    isc_db_handle h = 0;
+    if (isc_attach_database(st, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData()))
+        throw std::runtime_error("cannot switch forced writes off");
+    isc_detach_database(st, &h);
 }
 
 TempDatabase::TempDatabase(const QString &name)

@@ -1,0 +1,77 @@
+// Opening a company with the data module: connect, open every working table
+// (act_db) and switch to the fiscal year, on a company of 100,000 vouchers of
+// 10 rows in one year. Goal: under 1 s. Also shows what the voucher tables
+// hold after opening and the slowest tables.
+#include "bench/BenchCompany.h"
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double openOnce(const QString &path, bool details)
+{
+    QElapsedTimer t;
+    t.start();
+    TDM dm;
+    dm.TemplatePath = bench::schemaTemplate();
+    dm.Connect(path);
+    Session().Label_Year = QStringLiteral("1403");
+    if (!dm.act_db())
+        std::printf("datamodule: act_db reported a table that did not open\n");
+    dm.ChangeSal(QStringLiteral("1403"));
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (details) {
+        std::printf("datamodule: sanad_m holds %d headers, sanad_d %d rows (current voucher %lld)\n",
+                    dm.sanad_m.recordCount(), dm.sanad_d.recordCount(), dm.sanad_m.asInt(QStringLiteral("CODE")));
+        // Each table again on its own, to see where the time goes.
+        std::vector<std::pair<double, QString>> each;
+        for (fb::Dataset *ds : dm.WorkingTables())
+            ds->close();
+        for (fb::Dataset *ds : dm.WorkingTables()) {
+            QElapsedTimer e;
+            e.start();
+            dm.DoActive(*ds);
+            each.emplace_back(e.nsecsElapsed() / 1e6, ds->name());
+        }
+        std::sort(each.rbegin(), each.rend());
+        for (size_t i = 0; i < 3 && i < each.size(); ++i)
+            std::printf("datamodule:   %-12s %.1f ms\n", qPrintable(each[i].second), each[i].first);
+    }
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bench::BigCompany c = bench::bigCompany(100000, 10);
+    if (c.buildSeconds > 0)
+        std::printf("datamodule: built the company (%d vouchers x %d rows) in %.1f s\n", c.vouchers,
+                    c.rowsPerVoucher, c.buildSeconds);
+    else
+        std::printf("datamodule: reused %s\n", qPrintable(c.path));
+    {
+        // The engine's own start in this process is not the data module's.
+        fb::Attachment warm;
+        warm.attach(c.path);
+        warm.detach();
+    }
+    const double first = openOnce(c.path, true);
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i)
+        runs.push_back(openOnce(c.path, false));
+    std::sort(runs.begin(), runs.end());
+    std::printf("datamodule: open company (connect, all tables, year switch): first %.1f ms, "
+                "median %.1f ms, max %.1f ms (goal < 1000 ms)\n",
+                first, runs[runs.size() / 2], runs.back());
+    return 0;
+}

@@ -1,0 +1,60 @@
+// Start-up time: from the program's entry to the main window shown (offscreen
+// platform, embedded engine so no service to wait for). The first run is the cold
+// start a user sees; the following runs build the windows again in one process.
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+double showOnce()
+{
+    QElapsedTimer t;
+    t.start();
+    StartupOptions options;
+    options.warn = [](const QString &) {};
+    Startup::prepareProcess(options);
+    Ts_Main *main = Startup::createWindows();
+    main->setAskOnExit(false);
+    Startup::prepareWorkingDates();
+    Startup::showLoginIfDataFolder(main);
+    bool shown = false;
+    QObject::connect(main, &Ts_Main::firstShown, [&] { shown = true; });
+    main->showMaximized();
+    while (!shown)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();   // first paint
+    const double ms = t.nsecsElapsed() / 1e6;
+    delete main;
+    return ms;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QElapsedTimer total;
+    total.start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir work;
+    qputenv("PEL_WORK_DIR", work.path().toUtf8());
+    QApplication app(argc, argv);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const double appMs = total.nsecsElapsed() / 1e6;
+    const double cold = showOnce();
+
+    std::vector<double> warm;
+    for (int i = 0; i < 10; ++i)
+        warm.push_back(showOnce());
+    std::sort(warm.begin(), warm.end());
+    std::printf("startup: application object %.1f ms\n", appMs);
+    std::printf("startup: cold, entry to main window shown %.1f ms (goal < 300 ms)\n", appMs + cold);
+    std::printf("startup: warm, windows built and shown again: median %.1f ms, max %.1f ms\n",
+                warm[warm.size() / 2], warm.back());
+    return 0;
+}

@@ -1,0 +1,144 @@
+#include "data/DbErrorMessages.h"
+
+#include "data/DbRefusal.h"
+#include "data/TableCaptions.h"
+
+namespace {
+
+QString quoted(const QString &s) { return u'"' + s + u'"'; }
+
+QString requiredText(const QString &label)
+{
+    return QStringLiteral("مقدار براي ") + quoted(label) + QStringLiteral(" وارد نشده است");
+}
+
+// The fixed messages for an empty column, by the column's name; empty when
+// the column has none of its own.
+QString requiredColumnText(const QString &column)
+{
+    const QString c = column.toUpper();
+    if (c.contains(QLatin1String("CODE")))
+        return QStringLiteral("كد وارد نشده است");
+    if (c.contains(QLatin1String("SHRH")))
+        return QStringLiteral("موضوع حكم وارد نشده است");
+    if (c.contains(QLatin1String("PCOD")))
+        return QStringLiteral("كد پرسنلي وارد نشده است");
+    if (c.contains(QLatin1String("NAME")) || c.contains(QLatin1String("FNAM")))
+        return QStringLiteral("نام وارد شده نشده است");
+    if (c.contains(QLatin1String("UNT")))
+        return QStringLiteral("واحد کالا مشخص نشده است");
+    if (c.contains(QLatin1String("ATTR")))
+        return QStringLiteral("ماهيت مشخص نشده است");
+    if (c == QLatin1String("F_NAM1"))
+        return QStringLiteral("نام شركت مشخص نشده است");
+    return {};
+}
+
+// Messages of user exceptions raised by the database's own rules.
+QString exceptionText(const QString &name)
+{
+    if (name.compare(QLatin1String("ZERO_SUMMARY"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" جمع ارقام بدهكار و بستانكار سند مساوي نيست ");
+    return {};
+}
+
+QString failureText(const fb::DbError &e)
+{
+    return QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + e.text();
+}
+
+} // namespace
+
+QString FieldCaption(const fb::Dataset &ds, const QString &field)
+{
+    const int i = ds.fieldIndex(field);
+    if (i < 0)
+        return field;
+    const QString label = ds.fieldDef(i).label;
+    return label.isEmpty() ? field : label;
+}
+
+DbErrorMessage PostErrorMessage(const fb::DbError &e, const fb::Dataset &ds, fb::Attachment &db)
+{
+    const DbRefusal r = ClassifyDbError(e);
+    DbErrorMessage m;
+    switch (r.kind) {
+    case RefusalKind::UniqueKey:
+        m.text = QStringLiteral("كد وارد شده تكراري است");
+        break;
+    case RefusalKind::DuplicateValue:
+        m.text = QStringLiteral("مقدار وارد شده تكراري است");
+        break;
+    case RefusalKind::RecordGone:
+        m.text = QStringLiteral("مشخصات توسط ديگر كاربران شبكه حذف شده است");
+        break;
+    case RefusalKind::ChangedByOther:
+        m.text = QStringLiteral("مشخصات توسط ديگر كاربران شبكه تغيير يافته است");
+        break;
+    case RefusalKind::Required:
+        m.text = requiredColumnText(r.column);
+        if (m.text.isEmpty())
+            m.text = requiredText(FieldCaption(ds, r.column));
+        if (ds.fieldIndex(r.column) >= 0)
+            m.focusField = ds.fieldDef(ds.fieldIndex(r.column)).name;
+        break;
+    case RefusalKind::ForeignKeyTarget: {
+        // The typed code names a row that does not exist in the referenced table.
+        const ConstraintColumns cc = ConstraintColumnsOf(db, r.constraint);
+        const QString field = cc.columns.value(0);
+        m.text = QStringLiteral("مقدار وارد شده براي ") + quoted(FieldCaption(ds, field)) + QStringLiteral(" در ")
+            + RetTableName(cc.refTable) + QStringLiteral(" وجود ندارد");
+        if (ds.fieldIndex(field) >= 0)
+            m.focusField = field;
+        break;
+    }
+    case RefusalKind::Check: {
+        const ConstraintColumns cc = ConstraintColumnsOf(db, r.constraint);
+        const QString field = cc.columns.value(0);
+        m.text = QStringLiteral("مقدار وارد شده براي ") + quoted(FieldCaption(ds, field))
+            + QStringLiteral(" مجاز نيست");
+        if (ds.fieldIndex(field) >= 0)
+            m.focusField = field;
+        break;
+    }
+    case RefusalKind::Exception:
+        m.text = exceptionText(r.exceptionName);
+        if (m.text.isEmpty()) {
+            m.text = failureText(e);
+            m.action = fb::ErrorAction::Fail;
+        }
+        break;
+    case RefusalKind::ReferencedByOthers:
+    case RefusalKind::EmptyDataset:
+    case RefusalKind::Other:
+        m.text = failureText(e);
+        m.action = fb::ErrorAction::Fail;
+        break;
+    }
+    return m;
+}
+
+DbErrorMessage DeleteErrorMessage(const fb::DbError &e)
+{
+    const DbRefusal r = ClassifyDbError(e);
+    DbErrorMessage m; // a failed delete never passes the server's text on
+    switch (r.kind) {
+    case RefusalKind::ReferencedByOthers:
+    case RefusalKind::ForeignKeyTarget:
+        m.text = QStringLiteral("بعلت بكار گرفته شدن مشخصات فوق در  ") + RetTableName(r.table)
+            + QStringLiteral(" قابل حذف نيست");
+        break;
+    case RefusalKind::EmptyDataset:
+        m.text = QStringLiteral("اطلاعاتي براي حذف وجود ندارد");
+        break;
+    case RefusalKind::RecordGone:
+        m.text = QStringLiteral("مشخصات توسط ديگر كاربران شبكه حذف شده است");
+        break;
+    case RefusalKind::ChangedByOther:
+        m.text = QStringLiteral("مشخصات توسط ديگر كاربران شبكه تغيير يافته است");
+        break;
+    default:
+        break;
+    }
+    return m;
+}

@@ -1,0 +1,14 @@
+#include "data/SessionIdentity.h"
+
+int SessionIdentity::year() const
+{
+    bool ok = false;
+    const int y = Label_Year.trimmed().toInt(&ok);
+    return ok ? y : 0;
+}
+
+SessionIdentity &Session()
+{
+    static SessionIdentity s;
+    return s;
+}

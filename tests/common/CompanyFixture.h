@@ -1,0 +1,61 @@
+#pragma once
+// Company databases for tests: copies of the schema template System.gdb that
+// the build makes from the schema script, each in its own temporary folder
+// with a copy of the template beside it.
+//
+//     testsupport::OpenCompany c;            // fresh company, data module open
+//     c.dm().sanad_m ...                     // the tables, scratch queries, TD
+//
+//     testsupport::TempCompany company;      // only the files
+//     company.execute("DROP TABLE TATIL");   // change it before opening
+//     auto dm = company.makeDataModule();    // connected, tables still closed
+#include "data/DataModule.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <memory>
+
+namespace testsupport {
+
+// The schema template made by the build (app/System.gdb in the build tree).
+QString templateFile();
+
+class TempCompany {
+public:
+    explicit TempCompany(const QString &name = QStringLiteral("company"));
+
+    QString path() const { return path_; }                 // the company database
+    QString templatePath() const { return templatePath_; } // its System.gdb
+    QString folder() const { return dir_.path(); }
+
+    // Runs one statement on the company database and commits.
+    void execute(const QString &sql, const QVariantList &params = {}) const;
+    // A fiscal year row (SAL_MALI) with its start and end dates.
+    void addFiscalYear(int year, int sdat, int edat) const;
+
+    // A data module connected to this company, with its template set; its
+    // tables are still closed. It becomes the global DM when none is set.
+    std::unique_ptr<TDM> makeDataModule() const;
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    QString templatePath_;
+};
+
+// A company with one fiscal year (1403/01/01 .. 1403/12/30) and the data
+// module open on it: session year set, all tables opened, year switched.
+class OpenCompany {
+public:
+    OpenCompany();
+    ~OpenCompany();
+    TempCompany &company() { return company_; }
+    TDM &dm() { return *dm_; }
+
+private:
+    TempCompany company_;
+    std::unique_ptr<TDM> dm_;
+};
+
+} // namespace testsupport

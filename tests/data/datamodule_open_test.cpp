@@ -1,0 +1,180 @@
+// Opening a company: every working table, and the repair of missing tables
+// and columns from the schema template.
+#include "data/DataModule.h"
+#include "data/SchemaTemplate.h"
+#include "data/SessionIdentity.h"
+#include "data/TableCaptions.h"
+#include "data/fb/Queries.h"
+#include "shell/MessageDialog.h"
+#include "tests/common/CompanyFixture.h"
+#include "tests/common/FbTestSupport.h"
+#include "tests/common/MessageLog.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testsupport::MessageLog;
+using testsupport::OpenCompany;
+using testsupport::TempCompany;
+
+namespace {
+
+QVariant scalar(TDM &dm, const QString &sql, const QVariantList &params = {})
+{
+    dm.Q_Free.Open(sql, params);
+    const QVariant v = dm.Q_Free.value(0);
+    dm.Q_Free.Close();
+    return v;
+}
+
+// Definition of a table as the database holds it, in comparable text.
+QStringList shape(fb::Attachment &db, const QString &table)
+{
+    const auto def = schema::readTableDef(db, table);
+    if (!def)
+        return {};
+    QStringList out = schema::createStatements(*def, {u"PERSON"_s, u"ARZ"_s});
+    return out;
+}
+
+} // namespace
+
+TEST(DataModuleOpen, FreshCompanyOpensEveryWorkingTable)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    EXPECT_FALSE(dm.SchemaRepaired);
+    EXPECT_TRUE(dm.StartingProgressEnded);
+    for (fb::Dataset *ds : dm.WorkingTables())
+        EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+    EXPECT_FALSE(dm.v_sanad.isOpen()); // opened when first used
+    EXPECT_EQ(dm.comp.recordCount(), 1);
+    EXPECT_EQ(dm.User.recordCount(), 1);
+    // A table carries only the fields of its list.
+    EXPECT_EQ(dm.sanad_m.fieldCount(), dm.FieldList(dm.sanad_m).size());
+    EXPECT_EQ(RetTableName(u"sanad_m"_s), u"اسناد حسابداري"_s);
+    EXPECT_EQ(RetTableName(u"AccLevel"_s), u"AccLevel"_s);
+    dm.v_sanad.open();
+    EXPECT_TRUE(dm.v_sanad.isOpen());
+}
+
+// A table dropped from the company is created again exactly as the template
+// defines it: columns, types, defaults, keys, foreign keys and indices.
+TEST(DataModuleOpen, MissingTablesAreCreatedFromTheTemplate)
+{
+    const QStringList tables = {u"ACCLEVEL"_s, u"ADDRESS"_s, u"FIELDPROPERTIES"_s, u"SAL_MALI"_s, u"GSND"_s};
+    TempCompany company;
+    for (const QString &t : tables)
+        company.execute(u"DROP TABLE "_s + t);
+    MessageLog log;
+    auto dm = company.makeDataModule();
+    EXPECT_TRUE(dm->act_db());
+    EXPECT_TRUE(dm->SchemaRepaired);
+    EXPECT_EQ(log.count(), 0);
+    for (fb::Dataset *ds : dm->WorkingTables())
+        EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+
+    fb::Attachment templ;
+    templ.attach(company.templatePath());
+    for (const QString &t : tables)
+        EXPECT_EQ(shape(dm->DB, t), shape(templ, t)) << t.toStdString();
+    templ.detach();
+
+    // The cascade of the re-created foreign key works.
+    company.execute(u"INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'a')"_s);
+    dm->Q_Free.ExecSQL(u"INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (5, 'p', 1)"_s);
+    dm->Q_Free.ExecSQL(u"INSERT INTO ADDRESS (CODE, FTYPE) VALUES (5, 'home')"_s);
+    dm->Q_Free.ExecSQL(u"DELETE FROM PERSON WHERE CODE = 5"_s);
+    EXPECT_EQ(scalar(*dm, u"SELECT COUNT(*) FROM ADDRESS"_s).toInt(), 0);
+}
+
+// The six small tables that older databases lack create themselves with the
+// program's own statements before they open.
+TEST(DataModuleOpen, SmallTablesCreateThemselves)
+{
+    TempCompany company;
+    for (const QString &t : {u"TATIL"_s, u"LOCKTABLES"_s, u"RPTWORDS"_s, u"SHRHSETTINGS"_s, u"CENTERS"_s, u"ARZ_D"_s})
+        company.execute(u"DROP TABLE "_s + t);
+    auto dm = company.makeDataModule();
+    EXPECT_TRUE(dm->act_db());
+    EXPECT_FALSE(dm->SchemaRepaired); // created before opening: nothing failed
+    for (fb::Dataset *ds : {&dm->Tatil, &dm->LockTables, &dm->RptWords, &dm->Shrh, &dm->Centers, &dm->Arz_D})
+        EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+    EXPECT_EQ(scalar(*dm, u"SELECT TRIM(RDB$CONSTRAINT_TYPE) FROM RDB$RELATION_CONSTRAINTS "
+                          "WHERE RDB$CONSTRAINT_NAME = 'INTEG_575'"_s)
+                  .toString(),
+              u"FOREIGN KEY"_s);
+    EXPECT_EQ(dm->FieldList(dm->Centers), (QStringList{u"CODE"_s, u"NAME"_s, u"EMAIL"_s}));
+}
+
+// Dropped columns come back with the template's type and default; the rows
+// keep their other values. A NOT NULL column without a default cannot be
+// added to a table that holds rows: it is added without NOT NULL.
+TEST(DataModuleOpen, MissingColumnsAreAddedFromTheTemplate)
+{
+    TempCompany company;
+    company.execute(u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'd')"_s);
+    company.execute(u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (1, 'g', 1)"_s);
+    company.execute(u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (10, 1, 'k', 'دائم')"_s);
+    company.execute(u"INSERT INTO ARZ (CODE, NAME, ZRIB) VALUES (1, 'USD', 1)"_s);
+    company.execute(u"ALTER TABLE KOLL DROP NOETEBAR"_s);
+    company.execute(u"ALTER TABLE KOLL DROP NAM2"_s);
+    company.execute(u"ALTER TABLE ARZ DROP ZRIB"_s); // NOT NULL, no default, table not empty
+    company.execute(u"ALTER TABLE GSND DROP NAME"_s); // NOT NULL, table empty
+    auto dm = company.makeDataModule();
+    EXPECT_TRUE(dm->act_db());
+    EXPECT_TRUE(dm->SchemaRepaired);
+    ASSERT_TRUE(dm->koll.isOpen());
+    ASSERT_TRUE(dm->Arz.isOpen());
+    ASSERT_TRUE(dm->GSnd.isOpen());
+    ASSERT_TRUE(dm->koll.locate(u"KCOD"_s, 10));
+    EXPECT_EQ(dm->koll.asString(u"NAME"_s), u"k"_s);
+    EXPECT_TRUE(dm->koll.isNull(u"NOETEBAR"_s));
+
+    const auto koll = schema::readTableDef(dm->DB, u"KOLL"_s);
+    ASSERT_TRUE(koll);
+    EXPECT_EQ(schema::columnClause(*koll->column(u"NOETEBAR"_s)), u"NOETEBAR CHAR(1) DEFAULT 'N'"_s);
+    EXPECT_EQ(schema::columnClause(*koll->column(u"NAM2"_s)), u"NAM2 VARCHAR(60)"_s);
+    EXPECT_EQ(schema::columnClause(*schema::readTableDef(dm->DB, u"ARZ"_s)->column(u"ZRIB"_s)),
+              u"ZRIB DOUBLE PRECISION"_s);
+    EXPECT_EQ(schema::columnClause(*schema::readTableDef(dm->DB, u"GSND"_s)->column(u"NAME"_s)),
+              u"NAME CHAR(40) NOT NULL"_s);
+}
+
+TEST(DataModuleOpen, MissingTemplateFileLeavesTheTableClosed)
+{
+    TempCompany company;
+    company.execute(u"DROP TABLE FIELDPROPERTIES"_s);
+    MessageLog log;
+    auto dm = company.makeDataModule();
+    dm->TemplatePath = company.folder() + u"/none/System.gdb"_s;
+    EXPECT_FALSE(dm->act_db());
+    EXPECT_TRUE(dm->SchemaRepaired);
+    EXPECT_FALSE(dm->FieldProperties.isOpen());
+    EXPECT_TRUE(dm->person.isOpen());
+    ASSERT_GE(log.count(), 1);
+    EXPECT_EQ(log.last().kind, MsgPlainError);
+    EXPECT_EQ(log.last().text, u"فايل "_s + dm->TemplatePath
+                                   + u" در مسير صب برنامه وجود ندارد، بروز رساني ساختار فايل بدليل عدم وجود فايل مذکور امکان پذير نيست"_s);
+}
+
+// A table the template does not define either: nothing is executed and every
+// attempt of act_db ends false.
+TEST(DataModuleOpen, TableMissingFromTheTemplateStaysClosed)
+{
+    TempCompany company;
+    company.execute(u"DROP TABLE CONDS"_s);
+    {
+        fb::Attachment templ;
+        templ.attach(company.templatePath());
+        fb::inTransaction(templ, fb::TransactionOptions::readWrite(),
+                          [&](fb::Transaction &tr) { fb::executeSql(templ, tr, u"DROP TABLE CONDS"_s); });
+        templ.detach();
+    }
+    auto dm = company.makeDataModule();
+    EXPECT_FALSE(dm->act_db());
+    EXPECT_FALSE(dm->conds.isOpen());
+    EXPECT_TRUE(dm->sanad_d.isOpen());
+    EXPECT_FALSE(dm->System.isAttached()); // the template is let go after every attempt
+    EXPECT_TRUE(dm->StartingProgressEnded);
+}
