@@ -7,6 +7,13 @@ int SessionIdentity::year() const
     return ok ? y : 0;
 }
 
+int SessionIdentity::userCode() const
+{
+    bool ok = false;
+    const int c = Label_Code.trimmed().toInt(&ok);
+    return ok ? c : 0;
+}
+
 SessionIdentity &Session()
 {
     static SessionIdentity s;

@@ -240,6 +240,57 @@ bool XFormKeyDown(QWidget *form, QKeyEvent *e)
     return false;
 }
 
+static bool usableColumn(QTableView *g, int col, const QModelIndex &at)
+{
+    if (g->isColumnHidden(col))
+        return false;
+    const QModelIndex i = g->model()->index(at.row(), col);
+    return i.isValid() && (g->model()->flags(i) & Qt::ItemIsEditable);
+}
+
+bool DBGridKeyPress(QTableView *grid, QKeyEvent *e, const std::function<bool()> &append)
+{
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    QAbstractItemModel *m = grid ? grid->model() : nullptr;
+    if (!m)
+        return true;
+    QModelIndex cur = grid->currentIndex();
+    if (!cur.isValid())
+        cur = m->index(0, 0);
+    const int cols = m->columnCount();
+    if (e->modifiers() & Qt::ShiftModifier) {
+        if (cur.column() <= 0) {
+            if (cur.row() > 0)
+                grid->setCurrentIndex(m->index(cur.row() - 1, cols - 1));
+        } else {
+            grid->setCurrentIndex(m->index(cur.row(), cur.column() - 1));
+        }
+        return true;
+    }
+    bool appended = false;
+    int row = cur.row(), col = cur.column();
+    for (int guard = 0; guard < 2 * cols + 2; ++guard) {
+        if (col + 1 < cols) {
+            ++col;
+        } else if (row + 1 < m->rowCount()) {
+            ++row;
+            col = 0;
+        } else {
+            if (appended || !append || !append())
+                break; // one appended record at most
+            appended = true;
+            row = m->rowCount() - 1;
+            col = 0;
+        }
+        if (usableColumn(grid, col, m->index(row, 0))) {
+            grid->setCurrentIndex(m->index(row, col));
+            return true;
+        }
+    }
+    return true;
+}
+
 bool Filter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QTableView;
 class QWidget;
 
 // The shared key handling of every form (keyboard-first data entry):
@@ -33,6 +34,13 @@ bool XFormKeyDown(QWidget *form, QKeyEvent *event);
 
 // Moves the focus along the form's tab order.
 void focusNext(QWidget *form, bool forward);
+
+// Enter inside a data grid (the report builder's grid): Enter selects the
+// next visible, editable column, appending a record (through `append`, which
+// returns whether it added one) when it passes the last column; at most one
+// record is appended per key. Shift+Enter on the first column goes to the
+// last column of the previous record. Only Enter is handled (and consumed).
+bool DBGridKeyPress(QTableView *grid, QKeyEvent *event, const std::function<bool()> &append);
 
 // Where F1 goes (set by the main window): the help context to open.
 void setHelpHandler(std::function<void(int helpContext)> handler);

@@ -105,6 +105,8 @@ public:
     void HintMessage(const QString &text, const QString &title = QString());
     // The shared key handler of the forms (see FormKeys.h); true when consumed.
     bool XFormKeyDown(QWidget *form, QKeyEvent *key);
+    // Right-to-left layout and reading, right alignment, for one control.
+    static void SetWinControlBiDi(QWidget *control);
 
     // ---- Status bar
     QLabel *panel(int index) const;

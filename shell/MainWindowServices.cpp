@@ -53,6 +53,18 @@ bool Ts_Main::XFormKeyDown(QWidget *form, QKeyEvent *key)
     return FormKeys::XFormKeyDown(form, key);
 }
 
+void Ts_Main::SetWinControlBiDi(QWidget *control)
+{
+    if (!control)
+        return;
+    control->setLayoutDirection(Qt::RightToLeft);
+    // Only this control: its children keep what they have.
+    control->setAttribute(Qt::WA_SetLayoutDirection, true);
+    const QVariant align = control->property("alignment");
+    if (align.isValid())
+        control->setProperty("alignment", QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)));
+}
+
 // F1 of a form: the main window carries the form's help context while the
 // help opens, so a dialog opens at the active child's anchor when one is open.
 void installFormHelp(Ts_Main *main)

@@ -1,5 +1,7 @@
 #include "data/session/Locks.h"
 
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/DbError.h"
 #include "data/fb/Queries.h"
@@ -61,6 +63,19 @@ bool SetLock(const Context &ctx, const QStringList &tables, int year, const Lock
         }
     };
     return LockWait::run(attempt, ui, retryMs);
+}
+
+bool SetLock(const QList<fb::Dataset *> &tables, int year)
+{
+    if (!DM)
+        return false;
+    const bool noAutoLock = DM->comp.isOpen() && !DM->comp.isEmpty()
+                            && DM->comp.asString(QStringLiteral("NOAUTOLOCK")).trimmed() == QLatin1String("Y");
+    QStringList names;
+    for (const fb::Dataset *ds : tables)
+        if (ds)
+            names << ds->table();
+    return SetLock({DM->DB, DM->Upd_Transaction, noAutoLock, Session().year()}, names, year);
 }
 
 } // namespace Locks

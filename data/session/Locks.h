@@ -5,6 +5,7 @@
 
 namespace fb {
 class Attachment;
+class Dataset;
 class Transaction;
 } // namespace fb
 
@@ -38,5 +39,10 @@ void ensureRow(fb::Attachment &db, const QString &table, int year);
 // is waited for: any other database error reaches the caller.
 bool SetLock(const Context &ctx, const QStringList &tables, int year,
              const LockWait::Ui &ui = LockWait::progressWindowUi(), int retryMs = LockWait::RetryMs);
+
+// The same on the data module: its connection and Upd_Transaction, the
+// tables of the given components (in practice DM->sanad_m), COMPANY.NOAUTOLOCK
+// and the session year.
+bool SetLock(const QList<fb::Dataset *> &tables, int year = 0);
 
 } // namespace Locks

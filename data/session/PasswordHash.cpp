@@ -46,10 +46,14 @@ static QByteArray randomSalt()
     return salt;
 }
 
+static int g_iterations = DefaultIterations;
+int iterationsForNewHashes() { return g_iterations; }
+void setIterationsForNewHashes(int iterations) { g_iterations = iterations > 0 ? iterations : DefaultIterations; }
+
 QString make(const QString &password, int iterations)
 {
     if (iterations < 1)
-        iterations = DefaultIterations;
+        iterations = g_iterations;
     const QByteArray salt = randomSalt();
     const QByteArray key = pbkdf2Sha256(password.toUtf8(), salt, iterations);
     return kScheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')

@@ -31,8 +31,14 @@ constexpr int LegacyClearMaxLength = 10;
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
                         int keyBytes = KeyBytes);
 
-// A fresh stored value for `password` with a new random salt.
-QString make(const QString &password, int iterations = DefaultIterations);
+// The cost of new hashes (DefaultIterations unless changed; database tests
+// lower it to keep the suite fast).
+int iterationsForNewHashes();
+void setIterationsForNewHashes(int iterations);
+
+// A fresh stored value for `password` with a new random salt
+// (iterations 0: iterationsForNewHashes()).
+QString make(const QString &password, int iterations = 0);
 
 // Compares a typed password with a stored value (hash, clear legacy value,
 // or empty meaning "no password").

@@ -24,11 +24,6 @@ inline const QString kOrdinary = QStringLiteral("سند معمولي");
 QString schemaScriptPath();   // company.sql of the source tree
 QString schemaTemplatePath(); // System.gdb made by the build
 
-// Test databases write without waiting for the disk (each commit would
-// otherwise sync); the flag lives in the file's header. The file must not
-// be attached.
-void writeWithoutSync(const QString &path);
-
 class CompanyDb {
 public:
     // A copy of the schema template, attached.

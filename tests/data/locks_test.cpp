@@ -207,3 +207,31 @@ TEST(Locks, OtherErrorsAreNotWaitedFor)
     upd.start();
     EXPECT_THROW(Locks::SetLock({tdb.db(), upd, false, 1403}, {"SANAD_M"}, 0, {}), fb::DbError);
 }
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "tests/common/CompanyFixture.h"
+
+TEST(Locks, OnTheDataModule)
+{
+    testsupport::TempCompany company;
+    auto dm = company.makeDataModule();
+    ASSERT_TRUE(dm->DoActive(dm->comp));
+    Session() = SessionIdentity();
+    Session().Label_Year = "1403";
+    auto rows = [&](int year) {
+        return fb::inTransaction(dm->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+            return fb::queryValue(dm->DB, tr, "select count(*) from LOCKTABLES where TABLENAME = 'SANAD_M' and FYEAR = ?", {year}).toInt();
+        });
+    };
+    EXPECT_FALSE(Locks::SetLock({&dm->sanad_m})) << "no update transaction";
+    dm->Upd_Transaction.start();
+    EXPECT_TRUE(Locks::SetLock({&dm->sanad_m}));
+    EXPECT_EQ(rows(1403), 1);
+    dm->Upd_Transaction.commit();
+    // The company switch turns the locks off: nothing is read or written.
+    company.execute("update COMPANY set NOAUTOLOCK = 'Y'");
+    dm->comp.refresh();
+    EXPECT_TRUE(Locks::SetLock({&dm->sanad_m}, 1404));
+    EXPECT_EQ(rows(1404), 0);
+}

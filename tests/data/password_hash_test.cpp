@@ -27,7 +27,9 @@ TEST(PasswordHash, SaltedVerifyAndWrong)
     EXPECT_EQ(PasswordHash::check(a, QString()), Check::NoMatch);
     // a CHAR column pads the value with blanks
     EXPECT_EQ(PasswordHash::check(a + QStringLiteral("   "), QStringLiteral("رمز۱۲۳")), Check::Match);
-    // default cost is used when none is given
+    // the default cost is used when none is given
+    PasswordHash::setIterationsForNewHashes(0);
+    EXPECT_EQ(PasswordHash::iterationsForNewHashes(), PasswordHash::DefaultIterations);
     EXPECT_TRUE(PasswordHash::make("x").contains(QStringLiteral("$%1$").arg(PasswordHash::DefaultIterations)));
 }
 

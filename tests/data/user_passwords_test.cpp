@@ -25,6 +25,7 @@ QString stored(fb::Attachment &db, const QString &user)
 // A database of the older layout: P_WORD CHAR(10) holding clear passwords.
 TEST(UserPasswords, OlderDatabaseIsWidenedAndClearValuesBecomeHashes)
 {
+    PasswordHash::setIterationsForNewHashes(1000);
     testsupport::TempDatabase t("oldusers");
     fb::Attachment &db = t.db();
     exec(db, "create table USERS (U_NAME char(20) not null primary key, P_WORD char(10), U_CODE integer)");

@@ -140,4 +140,44 @@ TEST(FormKeys, OtherWindowsAreLeftAlone)
     EXPECT_EQ(w.focusWidget(), a);
 }
 
+TEST(FormKeys, GridEnterWalksEditableColumnsAndAppendsOnce)
+{
+    QStandardItemModel m(2, 3);
+    // column 1 is read-only
+    for (int r = 0; r < 2; ++r) {
+        m.setItem(r, 1, new QStandardItem);
+        m.item(r, 1)->setEditable(false);
+    }
+    QTableView g;
+    g.setModel(&m);
+    int appends = 0;
+    auto append = [&] {
+        ++appends;
+        m.appendRow({new QStandardItem, new QStandardItem, new QStandardItem});
+        return true;
+    };
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    g.setCurrentIndex(m.index(0, 0));
+    EXPECT_TRUE(FormKeys::DBGridKeyPress(&g, &enter, append));
+    EXPECT_EQ(g.currentIndex(), m.index(0, 2)); // the read-only column is passed over
+    FormKeys::DBGridKeyPress(&g, &enter, append);
+    EXPECT_EQ(g.currentIndex(), m.index(1, 0));
+    g.setCurrentIndex(m.index(1, 2));
+    FormKeys::DBGridKeyPress(&g, &enter, append);
+    EXPECT_EQ(appends, 1);
+    EXPECT_EQ(g.currentIndex(), m.index(2, 0));
+    // nothing editable anywhere: one appended record at most, then the key ends
+    for (int c = 0; c < 3; ++c)
+        g.setColumnHidden(c, true);
+    g.setCurrentIndex(m.index(2, 0));
+    FormKeys::DBGridKeyPress(&g, &enter, append);
+    EXPECT_EQ(appends, 2);
+    for (int c = 0; c < 3; ++c)
+        g.setColumnHidden(c, false);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+    g.setCurrentIndex(m.index(1, 0));
+    FormKeys::DBGridKeyPress(&g, &back, append);
+    EXPECT_EQ(g.currentIndex(), m.index(0, 2));
+}
+
 #include "form_keys_test.moc"

@@ -1,0 +1,46 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace fb {
+class Attachment;
+class Dataset;
+}
+
+// The change-password dialog ChangePassC "تغيير رمز عبور" (help context 116):
+// the current password first (three wrong tries close the dialog), then the
+// new one twice.
+class TChangePassC : public QDialog {
+    Q_OBJECT
+public:
+    TChangePassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent = nullptr);
+
+    void FormActivate();
+    void MaskOldExit();   // Enter: check the current password, or change when proven
+    void BitBtn1Click();  // change
+    int wrongTries() const { return m_tries; }
+    bool proven() const;
+
+    QLineEdit *DBEdit1;   // user name (read only)
+    QLineEdit *MaskOld;
+    QLineEdit *MaskEdit1;
+    QLineEdit *MaskEdit2;
+    QLabel *Label5;
+    QPushButton *BitBtn1; // "تغيير رمز"
+    QPushButton *BitBtn2; // "انصراف"
+    QPushButton *BitBtn3; // hidden default button: Enter runs the check
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void showNew(bool on);
+    fb::Dataset &m_users;
+    fb::Attachment &m_db;
+    int m_tries = 0;
+    QLabel *m_l1;
+    QLabel *m_l2;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include "data/fb/Attachment.h"
+#include <QString>
+
+// Settings of the installation (Pelmaraan.ini in the working folder) that
+// take the place of values the older program had built in.
+namespace InstallSettings {
+
+// The database administrator's sign-in (group "Database": AdminUser, default
+// "SYSDBA"; AdminPassword, default empty). The embedded engine needs none.
+fb::Credentials DatabaseAdmin();
+
+// The password the supervisor gets when the login creates it in an empty
+// users table (group "Login": SupervisorInitialPassword; default empty: no
+// password, as the supervisor always started).
+QString SupervisorInitialPassword();
+
+} // namespace InstallSettings

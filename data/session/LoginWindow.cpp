@@ -1,0 +1,313 @@
+#include "data/session/LoginWindow.h"
+#include "data/session/ChangePassword.h"
+#include "data/session/InstallSettings.h"
+#include "data/session/Locks.h"
+#include "data/session/UserRights.h"
+#include "data/session/UsersWindow.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "shell/DbService.h"
+#include "shell/FormKeys.h"
+#include "shell/HelpContext.h"
+#include "shell/HintWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/PersianDate.h"
+#include "shell/ProgramFont.h"
+#include "shell/ProgressWindow.h"
+#include "shell/ShellHooks.h"
+#include "shell/SilentAbort.h"
+#include "shell/WindowFactories.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+void TLoginDateBox::openPicker()
+{
+    if (s_Main)
+        s_Main->Pickdate(this);
+}
+
+void TLoginDateBox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseDoubleClickEvent(e);
+    openPicker();
+}
+
+TSlogC::TSlogC(LoginBackend backend, QWidget *parent)
+    : QDialog(parent), m_c(std::make_unique<LoginController>(std::move(backend)))
+{
+    setObjectName(QStringLiteral("SlogC"));
+    setWindowTitle(QStringLiteral("ورود به برنامه"));
+    setLayoutDirection(Qt::RightToLeft);
+    SetHelpContext(this, 2005);
+    m_c->setMessageParent(this);
+
+    ComboComp = new QComboBox(this);
+    ComboComp->setObjectName(QStringLiteral("ComboComp"));
+    ComboComp->setPlaceholderText(LoginController::noCompanyText());
+    CheckComp = new QCheckBox(QStringLiteral(" هنگام اجراي برنامه اين بانك اطلاعاتي انتخاب پيش فرض باشد"), this);
+    ComboUser = new QComboBox(this);
+    ComboUser->setObjectName(QStringLiteral("ComboUser"));
+    ComboUser->setPlaceholderText(QStringLiteral("< نام كاربر >"));
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    Password->setMaxLength(10);
+    CheckBox3 = new QCheckBox(QStringLiteral("رمز عبور براي دفعات بعدي ورود به برنامه حفظ شود"), this);
+    ComboYear = new QComboBox(this);
+    ComboYear->setObjectName(QStringLiteral("ComboYear"));
+    ComboYear->setPlaceholderText(QStringLiteral("< سال >"));
+    DBStart = new TLoginDateBox(this);
+    DBStart->setObjectName(QStringLiteral("DBStart"));
+    DBStart->setInputMask(QStringLiteral("0000/00/00;_"));
+    DBStart->setLayoutDirection(Qt::LeftToRight);
+    BitBtn1 = new QPushButton(QStringLiteral("تائيد"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("انصراف"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setLayoutDirection(Qt::LeftToRight);
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("بانك اطلاعاتي"), ComboComp);
+    form->addRow(QString(), CheckComp);
+    form->addRow(QStringLiteral("نام كاربر"), ComboUser);
+    form->addRow(QStringLiteral("رمز عبور"), Password);
+    form->addRow(QString(), CheckBox3);
+    form->addRow(QStringLiteral("سال مالي"), ComboYear);
+    form->addRow(QStringLiteral("تاريخ جاري"), DBStart);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+    lay->addWidget(StatusBar1);
+
+    BalloonTips::AddToolTip(BitBtn1, 1, QStringLiteral("توسط اين كليد مي توانيد با توجه به گزينه هاي انتخاب شده برنامه را اجرا نمائيد"), QStringLiteral("كليد تائيد"));
+    BalloonTips::AddToolTip(BitBtn2, 2, QStringLiteral("با اين کليد برنامه بصورت مختصر اجرا خواهد شد، در اين حالت ايجاد شرکت جديد يا بازيابي بانک اطلاعاتي ممکن خواهد بود"), QStringLiteral("كليد انصراف"));
+    BalloonTips::AddToolTip(ComboYear, 1, QStringLiteral("امکان تغيير سال مالي را فراهم مي نمايد"), QStringLiteral("انتخاب سال مالي"));
+    BalloonTips::AddToolTip(DBStart, 1, QStringLiteral("با تغيير تاريخ جاري کليه اسناد جديد به صورت پيش فرض به تاريخ مذکور ايجاد خواهند شد "), QStringLiteral("تاريخ جاري"));
+    BalloonTips::AddToolTip(Password, 1, QStringLiteral("در اين محل رمز عبور با توجه با نام کاربر وارد مي شود، رمز عبور بصورت ستاره نمايش داده مي شود"), QStringLiteral("رمز عبور"));
+    BalloonTips::AddToolTip(ComboUser, 1, QStringLiteral("براي مشخص نمودن کاربر استفاده مي شود"), QStringLiteral("نام کاربر"));
+    BalloonTips::AddToolTip(CheckBox3, 2, QStringLiteral("احتياط: اگر تيک شود در آينده هنگام ورود به برنامه، نياز به وارد کردن رمز عبور نخواهد بود"), QStringLiteral("رمز عبور براي دفعات بعدي حفظ شود"));
+    BalloonTips::AddToolTip(CheckComp, 1, QStringLiteral("در صورتي که تيک شود همواره در زمان ورود به برنامه، بانک اطلاعاتي همين خواهد بود"), QStringLiteral(" هنگام اجراي برنامه اين بانك فعال شود"));
+    BalloonTips::AddToolTip(ComboComp, 1, QStringLiteral("امکان انتخاب يک بانک اطلاعاتي از پيش ايجاد شده را فراهم مي نمايد"), QStringLiteral("انتخاب بانک اطلاعاتي"));
+
+    connect(ComboComp, &QComboBox::activated, this, [this] {
+        if (!m_filling)
+            ComboCompChange();
+    });
+    connect(ComboUser, &QComboBox::activated, this, [this] {
+        if (m_filling)
+            return;
+        m_c->comboUserChange(ComboUser->currentText());
+        Password->clear();
+        CheckBox3->setChecked(false);
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &TSlogC::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TSlogC::BitBtn2Click);
+    FormKeys::use(this);
+}
+
+TSlogC::~TSlogC() = default;
+
+void TSlogC::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+static void fillBox(QComboBox *box, const QStringList &items, const QString &current)
+{
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(items.indexOf(current));
+}
+
+void TSlogC::toWindow()
+{
+    m_filling = true;
+    fillBox(ComboComp, m_c->companies, m_c->companyText);
+    CheckComp->setChecked(m_c->makeDefault);
+    fillBox(ComboUser, m_c->users, m_c->userText);
+    Password->setText(m_c->password);
+    CheckBox3->setChecked(m_c->remember);
+    fillBox(ComboYear, m_c->years, m_c->yearText);
+    DBStart->setText(m_c->workingDate ? FormatDateInt(m_c->workingDate) : QString());
+    StatusBar1->showMessage(m_c->statusHint);
+    ComboComp->setToolTip(m_c->statusHint);
+    m_filling = false;
+}
+
+void TSlogC::fromWindow()
+{
+    m_c->companyText = ComboComp->currentIndex() >= 0 ? ComboComp->currentText() : QString();
+    m_c->makeDefault = CheckComp->isChecked();
+    m_c->userText = ComboUser->currentText();
+    m_c->password = Password->text();
+    m_c->remember = CheckBox3->isChecked();
+    m_c->yearText = ComboYear->currentText();
+    m_c->workingDate = DateTextToInt(DBStart->text());
+}
+
+void TSlogC::focus(LoginController::Focus f)
+{
+    switch (f) {
+    case LoginController::Focus::Date: DBStart->setFocus(); break;
+    case LoginController::Focus::Company: ComboComp->setFocus(); break;
+    case LoginController::Focus::User: ComboUser->setFocus(); break;
+    case LoginController::Focus::Password: Password->setFocus(); Password->selectAll(); break;
+    case LoginController::Focus::Year: ComboYear->setFocus(); break;
+    case LoginController::Focus::None: break;
+    }
+}
+
+void TSlogC::FormShow()
+{
+    setFont(ProgramFont::font());
+    m_c->formShow();
+    toWindow();
+    Password->setFocus();
+}
+
+void TSlogC::ComboCompChange()
+{
+    fromWindow();
+    m_c->comboCompChange(m_c->companyText);
+    toWindow();
+}
+
+void TSlogC::BitBtn1Click()
+{
+    fromWindow();
+    const LoginController::Outcome out = m_c->bitBtn1Click();
+    switch (out.result) {
+    case LoginController::Result::LoggedIn:
+        accept();
+        break;
+    case LoginController::Result::GaveUp:
+        QDialog::reject();
+        break;
+    case LoginController::Result::Fatal:
+        QDialog::reject();
+        // The program ends (also when this runs before the message loop started).
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+        break;
+    case LoginController::Result::Refused:
+        toWindow();
+        focus(out.focus);
+        break;
+    }
+}
+
+void TSlogC::BitBtn2Click()
+{
+    m_c->bitBtn2Click();
+    QDialog::reject();
+}
+
+void TSlogC::reject()
+{
+    BitBtn2Click();
+}
+
+// ---------------------------------------------------------------- wiring
+
+LoginBackend DataModuleLoginBackend()
+{
+    LoginBackend b;
+    b.attachment = [] { return DM ? &DM->DB : nullptr; };
+    b.connect = [](const QString &c) {
+        if (!DM)
+            throw fb::DbError(QStringLiteral("no data module"));
+        DM->Credentials = InstallSettings::DatabaseAdmin();
+        DM->Connect(c);
+    };
+    b.disconnect = [] {
+        if (DM)
+            DM->Disconnect();
+    };
+    b.isConnected = [] { return DM && DM->Connected(); };
+    b.openLoginTables = [] { return DM && DM->DoActive(DM->User) && DM->DoActive(DM->sal); };
+    b.openAllTables = [] { return DM && DM->act_db(); };
+    b.schemaRepaired = [] { return DM && DM->SchemaRepaired; };
+    b.changeSal = [](const QString &y) {
+        if (DM)
+            DM->ChangeSal(y);
+    };
+    b.setWorkingDates = [](qint64 c, qint64 f, qint64 t, qint64 s) {
+        if (!DM)
+            return;
+        DM->TD.CDay = int(c);
+        DM->TD.FDay = int(f);
+        DM->TD.TDay = int(t);
+        DM->TD.SDay = int(s);
+        DM->TD.notify();
+    };
+    b.setWorkingDay = [](qint64 c) {
+        if (!DM)
+            return;
+        DM->TD.CDay = int(c);
+        DM->TD.notify();
+    };
+    b.afterLogin = [] {
+        if (s_Main)
+            if (auto *pass = qobject_cast<TPassC *>(s_Main->longLived(QStringLiteral("PassC"))))
+                pass->BitBtn2Click();
+    };
+    b.startDatabaseService = [] {
+        DbService::ensureRunning(DbService::fromSettings());
+        QThread::msleep(1500);
+    };
+    return b;
+}
+
+void RegisterSessionWindows()
+{
+    WindowFactories::add(QStringLiteral("SlogC"), [](QWidget *parent) -> QObject * {
+        return new TSlogC(DataModuleLoginBackend(), parent);
+    });
+    WindowFactories::add(QStringLiteral("PassC"), [](QWidget *parent) -> QObject * {
+        return DM ? new TPassC(DM->User, DM->DB, parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("ChangePassC"), [](QWidget *parent) -> QObject * {
+        return DM ? new TChangePassC(DM->User, DM->DB, parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("HintFormC"), [](QWidget *) -> QObject * { return HintFormC(); });
+    WindowFactories::add(QStringLiteral("HProgressC"), [](QWidget *) -> QObject * { return HProgressC(); });
+
+    ShellHooks &h = shellHooks();
+    h.showLogin = [](QWidget *main) {
+        QDialog *login = s_Main ? qobject_cast<QDialog *>(s_Main->longLived(QStringLiteral("SlogC"))) : nullptr;
+        std::unique_ptr<TSlogC> own;
+        if (!login) {
+            own = std::make_unique<TSlogC>(DataModuleLoginBackend(), main);
+            login = own.get();
+        }
+        login->exec();
+    };
+    h.rightsMask = [](int node) -> std::optional<int> {
+        if (!DM || !DM->Connected() || Session().userCode() == 0)
+            return std::nullopt;
+        return UserRights::mask(DM->DB, Session().userCode(), node);
+    };
+    h.companyListHint = [] {
+        if (!s_Main)
+            return QString();
+        auto *login = qobject_cast<TSlogC *>(s_Main->longLived(QStringLiteral("SlogC")));
+        return login ? login->controller().statusHint : QString();
+    };
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include "data/session/Login.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QStatusBar;
+
+// The working-date box: Ctrl+Enter (or a double click) opens the date picker.
+class TLoginDateBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+public slots:
+    void openPicker();
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+};
+
+// The login window SlogC (help context 2005): company, user, password,
+// fiscal year and working date. Created once and kept for the whole run; the
+// rules are LoginController's.
+class TSlogC : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSlogC(LoginBackend backend, QWidget *parent = nullptr);
+    ~TSlogC() override;
+
+    LoginController &controller() { return *m_c; }
+
+    void FormShow();
+    void ComboCompChange();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    QComboBox *ComboComp;
+    QCheckBox *CheckComp;
+    QComboBox *ComboUser;
+    QLineEdit *Password;
+    QCheckBox *CheckBox3;
+    QComboBox *ComboYear;
+    TLoginDateBox *DBStart;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    QStatusBar *StatusBar1;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void reject() override;
+
+private:
+    void toWindow();   // controller state -> boxes
+    void fromWindow(); // boxes -> controller state
+    void focus(LoginController::Focus f);
+    std::unique_ptr<LoginController> m_c;
+    bool m_filling = false;
+};
+
+// The login wired to the data module DM (connect, open tables, fiscal year,
+// working dates, database service, upgrade check).
+LoginBackend DataModuleLoginBackend();
+
+// Registers the session windows (login, users, change password, progress
+// and hint windows) and the shell hooks of rights and login. Call before the
+// start-up creates the long-lived windows.
+void RegisterSessionWindows();

@@ -1,0 +1,332 @@
+#include "data/session/UsersWindow.h"
+#include "data/session/DatasetNavigable.h"
+#include "data/session/UserRights.h"
+#include "data/session/UsersRules.h"
+
+#include "data/fb/Dataset.h"
+#include "shell/BdDBNavigator.h"
+#include "shell/FormKeys.h"
+#include "shell/HelpContext.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/Rights.h"
+#include "data/SessionIdentity.h"
+#include "shell/SilentAbort.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+bool SaveApplicableRights = false;
+
+TPassC::TPassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent)
+    : QDialog(parent), m_users(users), m_db(db)
+{
+    setObjectName(QStringLiteral("PassC"));
+    setWindowTitle(QStringLiteral("مديريت كاربران نرمافزار"));
+    setLayoutDirection(Qt::RightToLeft);
+    SetHelpContext(this, 1131);
+    FormKeys::use(this);
+
+    DBEdit1 = new QLineEdit(this);
+    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    DBEdit1->setMaxLength(20);
+    DBEdit2 = new QLineEdit(this);
+    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    DBEdit2->setEchoMode(QLineEdit::Password);
+    DBEdit2->setMaxLength(10);
+    m_nav = new DatasetNavigable(m_users, this);
+    DBNavigator1 = new TBdDBNavigator(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    const char16_t *hints[] = {u"اولين كاربر", u"كاربر قبلي", u"كاربر بعدي", u"آخرين كاربر", u"تعريف كاربر جديد",
+                               u"حذف كاربر", u"ويرايش كاربر", u"ثبت تغييرات", u"انصراف", u"بروزرساني"};
+    for (int i = 0; i < TBdDBNavigator::ButtonCount; ++i)
+        DBNavigator1->setHint(TBdDBNavigator::Button(i), QString::fromUtf16(hints[i]));
+    DBNavigator1->setDataset(m_nav);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    Ts_Main::SetWinControlBiDi(TreeView1);
+    GroupBox1 = new QGroupBox(this);
+    CLB1 = new QListWidget(GroupBox1);
+    CLB1->setObjectName(QStringLiteral("CLB1"));
+    for (int i = 0; i < 6; ++i) {
+        auto *item = new QListWidgetItem(CLB1);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+    }
+    BitBtn3 = new QPushButton(QStringLiteral("اعطاي كليه امكانات به كاربر"), GroupBox1);
+    BitBtn4 = new QPushButton(QStringLiteral("لغو كليه امكانات كاربر"), GroupBox1);
+    CheckBox1 = new QCheckBox(QStringLiteral("مجوز تعريف كاربر جديد"), GroupBox1);
+    auto *g = new QVBoxLayout(GroupBox1);
+    g->addWidget(CLB1);
+    g->addWidget(BitBtn3);
+    g->addWidget(BitBtn4);
+    g->addWidget(CheckBox1);
+
+    auto *top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("نام كاربر"), this), 0, 0);
+    top->addWidget(DBEdit1, 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("رمز عبور"), this), 1, 0);
+    top->addWidget(DBEdit2, 1, 1);
+    auto *mid = new QHBoxLayout;
+    mid->addWidget(TreeView1, 2);
+    mid->addWidget(GroupBox1, 1);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(DBNavigator1);
+    lay->addLayout(mid);
+    resize(640, 480);
+
+    CLB1->setEnabled(false);
+    BitBtn3->setEnabled(false);
+    BitBtn4->setEnabled(false);
+    CheckBox1->setEnabled(false);
+
+    connect(DBEdit1, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (m_users.state() == fb::DatasetState::Edit || m_users.state() == fb::DatasetState::Insert)
+            m_users.setValue(QStringLiteral("U_NAME"), t);
+    });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur) {
+        if (cur)
+            selectNode(cur->data(0, Qt::UserRole).toInt());
+    });
+    connect(CLB1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (!m_loading)
+            CLB1ClickCheck(CLB1->row(item), item->checkState() == Qt::Checked);
+    });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { try { BitBtn3Click(); } catch (const SilentAbort &) {} });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { try { BitBtn4Click(); } catch (const SilentAbort &) {} });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { try { CheckBox1Click(on); } catch (const SilentAbort &) {} });
+
+    UsersRules::attach(m_users, m_db,
+                       {[this](fb::Dataset &) { return BitBtn1Click(); },
+                        [this] {
+                            const QString t = DBEdit2->text();
+                            DBEdit2->clear();
+                            return t;
+                        },
+                        [this] {
+                            if (isVisible())
+                                DBEdit1->setFocus();
+                        }});
+    m_observer = m_users.addObserver([this](const fb::DatasetChange &c) {
+        if (c.kind == fb::DatasetChange::StateChanged)
+            StateChanged();
+        else
+            DataSourceChanged();
+    });
+    fillTree();
+}
+
+TPassC::~TPassC()
+{
+    m_users.removeObserver(m_observer);
+}
+
+int TPassC::shownUserCode() const
+{
+    return m_users.isOpen() && !m_users.isEmpty() ? int(m_users.asInt(QStringLiteral("U_CODE"))) : -1;
+}
+
+bool TPassC::shownIsLoggedIn() const
+{
+    return QString::number(shownUserCode()) == Session().Label_Code;
+}
+
+bool TPassC::shownIsSupervisor() const
+{
+    return m_users.isOpen() && !m_users.isEmpty() && m_users.asString(QStringLiteral("U_NAME")).trimmed() == SupervisorName();
+}
+
+void TPassC::fillTree()
+{
+    TreeView1->clear();
+    const auto &nodes = RightsTree::nodes();
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < nodes.size(); ++i) {
+        auto *it = nodes[i].parent < 0 ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(items[nodes[i].parent]);
+        it->setText(0, nodes[i].caption);
+        it->setData(0, Qt::UserRole, i);
+        items << it;
+    }
+    if (!items.isEmpty())
+        TreeView1->setCurrentItem(items.first());
+}
+
+void TPassC::showEvent(QShowEvent *e)
+{
+    fillTree(); // a fresh copy of the nodes at every showing
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+bool TPassC::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowDeactivate)
+        FormDeactivate();
+    return QDialog::event(e);
+}
+
+void TPassC::FormActivate()
+{
+    AccessValues(1131);
+    DBNavigator1->setEnabled(CanRight6);
+    // Which users are listed.
+    const bool supervisor = Session().Label_User == SupervisorName();
+    const int me = Session().userCode();
+    bool meManager = false;
+    if (m_users.isOpen() && m_users.locate(QStringLiteral("U_CODE"), me))
+        meManager = m_users.asInt(QStringLiteral("ISMANAGER")) == 1;
+    if (!supervisor && meManager)
+        m_users.setFilter([me](const fb::RecordView &r) {
+            return r.value(QStringLiteral("ISMANAGER")).toInt() != 1 || r.value(QStringLiteral("U_CODE")).toInt() == me;
+        });
+    else
+        m_users.clearFilter();
+    if (m_users.isOpen())
+        m_users.locate(QStringLiteral("U_CODE"), me);
+    if (TreeView1->topLevelItem(0))
+        TreeView1->topLevelItem(0)->setExpanded(true);
+    DataSourceChanged();
+    StateChanged();
+}
+
+void TPassC::FormDeactivate()
+{
+    if (s_Main)
+        if (QWidget *child = s_Main->activeChild())
+            AccessValues(HelpContextOf(child));
+}
+
+void TPassC::BitBtn2Click()
+{
+    const int code = shownUserCode();
+    if (code >= 0)
+        UserRights::load(m_tree, m_db, code);
+    else
+        m_tree.revokeAll();
+}
+
+bool TPassC::BitBtn1Click()
+{
+    const int code = int(m_users.asInt(QStringLiteral("U_CODE")));
+    return UserRights::save(m_tree, m_db, code, SaveApplicableRights);
+}
+
+void TPassC::DataSourceChanged()
+{
+    const int code = shownUserCode();
+    if (code == m_shownCode && m_users.state() == fb::DatasetState::Browse)
+        return;
+    if (code != m_shownCode) {
+        m_shownCode = code;
+        BitBtn2Click();
+    }
+    DBEdit1->setText(m_users.isOpen() && !m_users.isEmpty() ? m_users.asString(QStringLiteral("U_NAME")).trimmed() : QString());
+    const bool editing = m_users.state() == fb::DatasetState::Edit || m_users.state() == fb::DatasetState::Insert;
+    CheckBox1->setEnabled(!shownIsLoggedIn() && Session().Label_User == SupervisorName() && editing);
+    {
+        const QSignalBlocker block(CheckBox1);
+        CheckBox1->setChecked(m_tree.usersPermission());
+    }
+    showNode();
+}
+
+void TPassC::StateChanged()
+{
+    const bool editing = !shownIsSupervisor()
+                         && (m_users.state() == fb::DatasetState::Edit || m_users.state() == fb::DatasetState::Insert);
+    BitBtn3->setEnabled(editing);
+    BitBtn4->setEnabled(editing);
+    CheckBox1->setEnabled(editing && !shownIsLoggedIn() && Session().Label_User == SupervisorName());
+    CLB1->setEnabled(editing && DBNavigator1->isEnabled());
+    DBEdit1->setReadOnly(!editing);
+    DBEdit2->setReadOnly(!editing);
+    if (m_users.state() == fb::DatasetState::Browse)
+        DataSourceChanged();
+}
+
+void TPassC::selectNode(int index)
+{
+    m_selected = index;
+    showNode();
+}
+
+void TPassC::showNode()
+{
+    const auto &nodes = RightsTree::nodes();
+    GroupBox1->setTitle(QStringLiteral("سطوح دسترسي ") + nodes[m_selected].caption);
+    m_loading = true;
+    for (int i = 0; i < 6; ++i) {
+        QListWidgetItem *it = CLB1->item(i);
+        it->setText(RightsTree::itemCaption(m_selected, i));
+        bool enabled = m_tree.itemEnabled(m_selected, i);
+        if (nodes[m_selected].code == RightsTree::UsersNodeCode && shownIsLoggedIn() && (i == 0 || i == 5))
+            enabled = false;
+        it->setFlags(enabled ? (Qt::ItemIsUserCheckable | Qt::ItemIsEnabled) : Qt::ItemIsUserCheckable);
+        it->setCheckState(m_tree.itemTicked(m_selected, i) ? Qt::Checked : Qt::Unchecked);
+    }
+    m_loading = false;
+}
+
+void TPassC::markEdited()
+{
+    if (m_users.state() == fb::DatasetState::Browse)
+        m_users.edit();
+}
+
+void TPassC::CLB1ClickCheck(int item, bool ticked)
+{
+    m_tree.clickItem(m_selected, item, ticked);
+    if (RightsTree::nodes()[m_selected].code == RightsTree::UsersNodeCode) {
+        const QSignalBlocker block(CheckBox1);
+        CheckBox1->setChecked(m_tree.usersPermission());
+    }
+    showNode();
+    markEdited();
+}
+
+void TPassC::CheckBox1Click(bool ticked)
+{
+    markEdited();
+    m_tree.setUsersPermission(ticked);
+    showNode();
+}
+
+void TPassC::BitBtn3Click()
+{
+    const QString name = m_users.asString(QStringLiteral("U_NAME")).trimmed();
+    if (grantAllTag != -1
+        && Ts_Main::MsgeC(QStringLiteral("اعطاي كليه امكانات به %1").arg(name), MsgConfirmAsk) == MsgNo)
+        return;
+    {
+        const QSignalBlocker block(CheckBox1);
+        CheckBox1->setChecked(false);
+    }
+    m_tree.grantAll(name == SupervisorName());
+    showNode();
+    markEdited();
+}
+
+void TPassC::BitBtn4Click()
+{
+    const QString name = m_users.asString(QStringLiteral("U_NAME")).trimmed();
+    if (Ts_Main::MsgeC(QStringLiteral("لغو كليه امكانات %1").arg(name), MsgConfirmAsk) == MsgNo)
+        return;
+    {
+        const QSignalBlocker block(CheckBox1);
+        CheckBox1->setChecked(false);
+    }
+    m_tree.revokeAll();
+    showNode();
+    markEdited();
+}

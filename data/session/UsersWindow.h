@@ -1,0 +1,80 @@
+#pragma once
+#include "data/session/RightsTree.h"
+
+#include <QDialog>
+
+class DatasetNavigable;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class TBdDBNavigator;
+namespace fb {
+class Attachment;
+class Dataset;
+}
+
+// While on, saving a user's rights stores each node's applicable rights
+// (database creation and the database sort grant the supervisor everything).
+extern bool SaveApplicableRights;
+
+// The users window PassC "مديريت كاربران نرمافزار" (help context 1131): the
+// users of the company database, the rights tree and each node's rights.
+// Works on the data module's users table; the users table rules
+// (UsersRules) call back into it to save the rights and the typed password.
+class TPassC : public QDialog {
+    Q_OBJECT
+public:
+    TPassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent = nullptr);
+    ~TPassC() override;
+
+    RightsTree &tree() { return m_tree; }
+    // Operations named as the other windows call them.
+    void BitBtn2Click();            // load the current user's rights
+    bool BitBtn1Click();            // save them (returns ISMANAGER)
+    void BitBtn3Click();            // grant all (asks unless Tag is -1)
+    void BitBtn4Click();            // revoke all (asks)
+    void CLB1ClickCheck(int item, bool ticked);
+    void CheckBox1Click(bool ticked);
+    void selectNode(int index);
+    int selectedNode() const { return m_selected; }
+    // Called when the window becomes active / inactive.
+    void FormActivate();
+    void FormDeactivate();
+
+    QLineEdit *DBEdit1;   // user name
+    QLineEdit *DBEdit2;   // password (shows nothing of the stored value)
+    TBdDBNavigator *DBNavigator1;
+    QTreeWidget *TreeView1;
+    QGroupBox *GroupBox1;
+    QListWidget *CLB1;
+    QPushButton *BitBtn3; // grant all
+    QPushButton *BitBtn4; // revoke all
+    QCheckBox *CheckBox1; // may define new users
+    int grantAllTag = 0;  // -1: grant without asking
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void DataSourceChanged();
+    void StateChanged();
+    void showNode();
+    void fillTree();
+    void markEdited();
+    bool shownIsLoggedIn() const;
+    bool shownIsSupervisor() const;
+    int shownUserCode() const;
+
+    fb::Dataset &m_users;
+    fb::Attachment &m_db;
+    DatasetNavigable *m_nav;
+    RightsTree m_tree;
+    int m_selected = 0;
+    int m_shownCode = -1;
+    int m_observer = -1;
+    bool m_loading = false;
+};

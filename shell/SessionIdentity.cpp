@@ -1,7 +1,0 @@
-#include "shell/SessionIdentity.h"
-
-SessionIdentity &Session()
-{
-    static SessionIdentity s;
-    return s;
-}

@@ -1,0 +1,398 @@
+// Login against a real company database made from the schema script, in a
+// temporary working folder: Data/DEMO.gdb and Databases.xml.
+#include "data/fb/Attachment.h"
+#include "data/fb/Queries.h"
+#include "data/fb/ScriptRunner.h"
+#include "data/fb/Transaction.h"
+#include "data/session/Login.h"
+#include "data/session/LoginWindow.h"
+#include "data/session/PasswordHash.h"
+#include "data/session/RememberedLogin.h"
+#include "shell/AppPaths.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/ProgramValues.h"
+#include "shell/RecordActions.h"
+#include "shell/Rights.h"
+#include "data/SessionIdentity.h"
+#include "shell/ShellHooks.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/CompanyFixture.h"
+#include "tests/data/FbTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Message {
+    int kind;
+    QString text;
+};
+
+// A keyring of the test's own (no desktop keyring is touched).
+struct MemoryStore : SecretStore {
+    QHash<QString, QString> values;
+    bool write(const QString &k, const QString &v) override { values[k] = v; return true; }
+    std::optional<QString> read(const QString &k) override
+    {
+        if (!values.contains(k))
+            return std::nullopt;
+        return values[k];
+    }
+    void remove(const QString &k) override { values.remove(k); }
+};
+
+class LoginTest : public ::testing::Test {
+protected:
+    QTemporaryDir work;
+    QString dataDir, registryFile, dbPath;
+    fb::Attachment db;
+    QList<Message> messages;
+    MemoryStore store;
+    std::unique_ptr<LoginController> login;
+
+    void SetUp() override
+    {
+        // The login writes a value of the desktop's settings: keep it in the test's folder.
+        qputenv("XDG_CONFIG_HOME", work.filePath("config").toLocal8Bit());
+        PasswordHash::setIterationsForNewHashes(1000);
+        testsupport::prepareTestEngine();
+        dataDir = work.filePath("Data");
+        QDir().mkpath(dataDir);
+        registryFile = work.filePath("Databases.xml");
+        dbPath = dataDir + "/DEMO.gdb";
+        ASSERT_TRUE(QFile::copy(testsupport::templateFile(), dbPath));
+        QFile(dbPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        {
+            fb::Attachment make;
+            make.attach(dbPath);
+            exec(make, "update COMPANY set F_NAM1 = ?", {QStringLiteral("شركت نمونه")});
+            exec(make, "insert into SAL_MALI (SAL, SDAT, EDAT, DEFA, LOCKED) values (1403, 14030101, 14031229, '*', null)");
+            exec(make, "update USERS set P_WORD = ? where U_NAME = ?", {PasswordHash::make("admin", 1000), SupervisorName()});
+            exec(make, "insert into USERS (U_NAME, P_WORD, U_CODE, ISMANAGER, SCUR) values (?, ?, 5, 0, 3)",
+                 {QStringLiteral("رضا"), PasswordHash::make("pw1", 1000)});
+            make.detach();
+        }
+        TS_QUESTION::setAnswerer([this](int kind, const QString &text, const QString &) {
+            messages << Message{kind, text};
+            return MsgOk;
+        });
+        setSecretStore(&store);
+        LoginBackend b;
+        b.attachment = [this] { return &db; };
+        b.connect = [this](const QString &c) { db.attach(c); };
+        b.disconnect = [this] { if (db.isAttached()) db.detach(); };
+        b.isConnected = [this] { return db.isAttached(); };
+        login = std::make_unique<LoginController>(b);
+        login->setFolders(registryFile, dataDir);
+        Session() = SessionIdentity();
+        ShellHooks saved = shellHooks();
+        shellHooks().rightsMask = [this](int node) -> std::optional<int> {
+            const auto rows = fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+                return fb::queryRows(db, tr, "select SELECTEDINDEX from USERDEF where U_CODE = ? and IMAGEINDEX = ?",
+                                     {Session().userCode(), node});
+            });
+            if (rows.empty())
+                return std::nullopt;
+            return rows.front().value(0).toInt();
+        };
+        shellHooks().fiscalYearLocked = [] { return Session().yearLocked(); };
+    }
+    void TearDown() override
+    {
+        TS_QUESTION::setAnswerer(nullptr);
+        setSecretStore(nullptr);
+        shellHooks().rightsMask = nullptr;
+        shellHooks().fiscalYearLocked = nullptr;
+        if (db.isAttached())
+            db.detach();
+    }
+    static void exec(fb::Attachment &a, const QString &sql, const QVariantList &p = {})
+    {
+        fb::inTransaction(a, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) { fb::executeSql(a, tr, sql, p); });
+    }
+    bool sawMessage(const QString &text) const
+    {
+        for (const Message &m : messages)
+            if (m.text == text)
+                return true;
+        return false;
+    }
+    void open(const QString &user, const QString &password)
+    {
+        login->formShow();
+        if (!login->connected()) { // first showing: the database found in Data/ is listed from the next build on
+            login->comboCompCreateItems();
+            login->comboCompChange(login->companies.value(0));
+        }
+        ASSERT_TRUE(login->connected());
+        login->comboUserChange(user);
+        login->password = password;
+    }
+    QString unknownLabel() const { return QStringLiteral("شركت نمونه"); }
+};
+
+} // namespace
+
+TEST_F(LoginTest, RightPasswordOpensTheSession)
+{
+    login->formShow();
+    // A database found in Data/ gets a row; the next list shows it, named by the company.
+    ASSERT_TRUE(login->companies.isEmpty());
+    login->comboCompCreateItems();
+    ASSERT_EQ(login->companies.size(), 1);
+    login->comboCompChange(login->companies.first());
+    ASSERT_TRUE(login->connected());
+    EXPECT_EQ(login->companyText, unknownLabel());
+    EXPECT_EQ(login->users, QStringList({SupervisorName(), QStringLiteral("رضا")}));
+    EXPECT_EQ(login->years, QStringList({"1403"}));
+    EXPECT_EQ(login->yearText, "1403");
+    login->comboUserChange(QStringLiteral("رضا"));
+    login->password = "pw1";
+    login->makeDefault = true;
+    login->remember = true;
+    login->workingDate = 14030510;
+    const auto out = login->bitBtn1Click();
+    ASSERT_EQ(out.result, LoginController::Result::LoggedIn);
+    const SessionIdentity &s = Session();
+    EXPECT_EQ(s.Label_Code, "5");
+    EXPECT_EQ(s.Label_User, QStringLiteral("رضا"));
+    EXPECT_EQ(s.Label_Year, "1403");
+    EXPECT_EQ(s.Label_Lock, "N");
+    EXPECT_EQ(s.Label_db, dbPath);
+    EXPECT_EQ(s.Label_Alias, "DEMO");
+    EXPECT_EQ(s.UserAccessLevel, 3);
+    EXPECT_FALSE(IsSupervisor);
+    EXPECT_EQ(WorkingDate, 14030510);
+
+    // The registry file holds the company as default with the remembered
+    // login, and the password only in the keyring.
+    QFile f(registryFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_FALSE(xml.contains("pw1"));
+    DatabaseRegistry reg;
+    ASSERT_EQ(reg.load(registryFile), DatabaseRegistry::LoadStatus::Ok);
+    ASSERT_EQ(reg.rows().size(), 1);
+    EXPECT_EQ(reg.rows()[0].SLabel, unknownLabel());
+    EXPECT_EQ(reg.rows()[0].Defa, "*");
+    EXPECT_EQ(reg.rows()[0].Year, 1403);
+    const auto entry = RememberedLogin::parse(reg.rows()[0].NTPath);
+    EXPECT_EQ(entry.user, QStringLiteral("رضا"));
+    ASSERT_FALSE(entry.keyringId.isEmpty());
+    EXPECT_EQ(store.values.value(entry.keyringId), "pw1");
+
+    // Next time the remembered login is offered for that user.
+    login->bitBtn2Click();
+    LoginController again(*login);
+    again.formShow();
+    EXPECT_EQ(again.companyText, unknownLabel());
+    EXPECT_EQ(again.userText, QStringLiteral("رضا"));
+    EXPECT_EQ(again.password, "pw1");
+    EXPECT_TRUE(again.remember);
+}
+
+TEST_F(LoginTest, ThreeWrongPasswordsGiveUp)
+{
+    open(QStringLiteral("رضا"), "wrong");
+    for (int i = 1; i <= 2; ++i) {
+        const auto out = login->bitBtn1Click();
+        EXPECT_EQ(out.result, LoginController::Result::Refused);
+        EXPECT_EQ(out.focus, LoginController::Focus::Password);
+        EXPECT_EQ(login->LoginTries, i);
+        EXPECT_TRUE(login->connected());
+    }
+    const auto out = login->bitBtn1Click();
+    EXPECT_EQ(out.result, LoginController::Result::GaveUp);
+    EXPECT_FALSE(login->connected()) << "the third wrong password leaves no database open";
+    EXPECT_EQ(Session().Label_Code, "0");
+    int wrong = 0;
+    for (const Message &m : messages)
+        wrong += m.text == QStringLiteral("رمز عبور صحيح نيست !");
+    EXPECT_EQ(wrong, 3);
+    // The wrong password was not remembered anywhere.
+    EXPECT_TRUE(store.values.isEmpty());
+    // Showing the window again gives three new tries.
+    login->formShow();
+    EXPECT_EQ(login->LoginTries, 0);
+}
+
+TEST_F(LoginTest, UnknownUserAndBadDateAndNoCompany)
+{
+    open(QStringLiteral("كسي ديگر"), "x");
+    auto out = login->bitBtn1Click();
+    EXPECT_EQ(out.result, LoginController::Result::Refused);
+    EXPECT_EQ(out.focus, LoginController::Focus::User);
+    EXPECT_TRUE(sawMessage(QStringLiteral("نام كاربر صحيح نيست ")));
+    login->workingDate = 14031399;
+    out = login->bitBtn1Click();
+    EXPECT_EQ(out.focus, LoginController::Focus::Date);
+    EXPECT_TRUE(sawMessage(QStringLiteral("تاريخ جاري صحيح نيست")));
+    login->workingDate = 14030101;
+    login->companyText = LoginController::noCompanyText();
+    out = login->bitBtn1Click();
+    EXPECT_EQ(out.focus, LoginController::Focus::Company);
+    EXPECT_TRUE(sawMessage(QStringLiteral("شركت مشخص نشده است")));
+}
+
+TEST_F(LoginTest, NoFiscalYear)
+{
+    {
+        fb::Attachment a;
+        a.attach(dbPath);
+        exec(a, "delete from SAL_MALI");
+        a.detach();
+    }
+    open(SupervisorName(), "admin");
+    EXPECT_TRUE(login->years.isEmpty());
+    EXPECT_TRUE(login->yearText.isEmpty());
+    const auto out = login->bitBtn1Click();
+    EXPECT_EQ(out.result, LoginController::Result::Refused);
+    EXPECT_EQ(out.focus, LoginController::Focus::Year);
+    EXPECT_TRUE(sawMessage(QStringLiteral("سال مالي صحيح نيست ")));
+}
+
+TEST_F(LoginTest, LockedYearRefusesEdits)
+{
+    {
+        fb::Attachment a;
+        a.attach(dbPath);
+        exec(a, "update SAL_MALI set LOCKED = 'Y'");
+        exec(a, "insert into USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) values (5, 131, 63)");
+        exec(a, "insert into USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) values (5, 1133, 47)");
+        a.detach();
+    }
+    open(QStringLiteral("رضا"), "pw1");
+    ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+    EXPECT_EQ(Session().Label_Lock, "Y");
+    EXPECT_TRUE(AccessValues(131));
+    EXPECT_FALSE(CanEdit);
+    EXPECT_FALSE(CanInsert);
+    EXPECT_FALSE(CanDelete);
+    EXPECT_TRUE(CanPrint);
+    EXPECT_EQ(RecordActionRefusal(RecordAction::Edit, CurrentRights(), Session().yearLocked(), Session().Label_Year),
+              QStringLiteral("سال 1403 توسط مدير سيستم قفل شده است "));
+    // the fiscal-years window is never write-locked
+    EXPECT_TRUE(AccessValues(1133));
+    EXPECT_TRUE(CanEdit);
+}
+
+TEST_F(LoginTest, MenuItemWithoutRightIsDisabled)
+{
+    Ts_Main main;
+    main.setAskOnExit(false);
+    {
+        fb::Attachment a;
+        a.attach(dbPath);
+        exec(a, "insert into USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) values (5, 131, 0)");
+        exec(a, "insert into USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) values (5, 133, 1)");
+        a.detach();
+    }
+    open(QStringLiteral("رضا"), "pw1");
+    ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+    ASSERT_TRUE(main.action("M131"));
+    EXPECT_FALSE(main.action("M131")->isEnabled());
+    EXPECT_TRUE(main.isMarked("M131"));
+    EXPECT_TRUE(main.action("M133")->isEnabled());
+    EXPECT_FALSE(main.isMarked("M133"));
+    EXPECT_TRUE(main.action("M116")->text().endsWith(QStringLiteral("رضا")));
+    // The supervisor logging in afterwards finds it enabled again.
+    login->formShow();
+    login->comboUserChange(SupervisorName());
+    login->password = "admin";
+    ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+    EXPECT_TRUE(main.action("M131")->isEnabled());
+    EXPECT_TRUE(IsSupervisor);
+}
+
+TEST_F(LoginTest, RegistryProblemsAreToldAndNothingIsLost)
+{
+    // not XML
+    {
+        QFile f(registryFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("garbage");
+    }
+    login->formShow();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().text.contains("Databases.xml"));
+    // an entry whose file is gone: told, not listed, still registered
+    DatabaseRegistry reg;
+    reg.load(registryFile);
+    RegistryRow gone;
+    gone.SNam = "GONE";
+    gone.SLabel = QStringLiteral("شركت رفته");
+    messages.clear();
+    {
+        QFile::remove(registryFile);
+        DatabaseRegistry fresh;
+        fresh.load(registryFile);
+        fresh.append(gone);
+        ASSERT_TRUE(fresh.save());
+    }
+    login->formShow();
+    bool told = false;
+    for (const Message &m : messages)
+        told = told || m.text.contains("GONE.gdb");
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(login->companies.contains(gone.SLabel));
+    login->comboCompCreateItems();
+    ASSERT_EQ(login->companies.size(), 1);
+    login->comboCompChange(login->companies.first());
+    login->comboUserChange(SupervisorName());
+    login->password = "admin";
+    ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+    DatabaseRegistry after;
+    ASSERT_EQ(after.load(registryFile), DatabaseRegistry::LoadStatus::Ok);
+    QStringList names;
+    for (const auto &r : after.rows())
+        names << r.SNam;
+    EXPECT_TRUE(names.contains("GONE")) << "a registered database whose file is missing stays registered";
+    EXPECT_TRUE(names.contains("DEMO"));
+}
+
+TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
+{
+    // The window over the same rules: boxes filled when it opens, a refusal
+    // keeps it open with the focus on the password.
+    LoginBackend b;
+    b.attachment = [this] { return &db; };
+    b.connect = [this](const QString &c) { db.attach(c); };
+    b.disconnect = [this] { if (db.isAttached()) db.detach(); };
+    b.isConnected = [this] { return db.isAttached(); };
+    {
+        // make DEMO the default company first
+        login->formShow();
+        login->comboCompCreateItems();
+        login->makeDefault = true;
+        login->comboCompChange(login->companies.value(0));
+        login->comboUserChange(SupervisorName());
+        login->password = "admin";
+        ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+        login->bitBtn2Click();
+    }
+    TSlogC w(b);
+    w.controller().setFolders(registryFile, dataDir);
+    w.show();
+    EXPECT_EQ(w.ComboComp->currentText(), unknownLabel());
+    EXPECT_TRUE(w.CheckComp->isChecked());
+    EXPECT_EQ(w.ComboYear->currentText(), "1403");
+    EXPECT_EQ(w.ComboUser->count(), 2);
+    EXPECT_FALSE(w.DBStart->text().isEmpty());
+    w.ComboUser->setCurrentIndex(w.ComboUser->findText(QStringLiteral("رضا")));
+    w.Password->setText("nope");
+    w.BitBtn1Click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(sawMessage(QStringLiteral("رمز عبور صحيح نيست !")));
+    w.Password->setText("pw1");
+    w.BitBtn1Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(Session().Label_User, QStringLiteral("رضا"));
+}
