@@ -411,6 +411,14 @@ void LoginController::applyYearState()
         s.Label_Lock = locked;
         const qint64 sdat = rows.front().value(0).toLongLong();
         const qint64 edat = rows.front().value(1).toLongLong();
+        // The year switch recomputed today's date; the date chosen in this
+        // window is the working date, moved into the year when outside it.
+        qint64 chosen = workingDate;
+        if (edat && chosen > edat)
+            chosen = edat;
+        else if (sdat && chosen < sdat)
+            chosen = sdat;
+        WorkingDate = int(chosen);
         if (m_b.setWorkingDates)
             m_b.setWorkingDates(WorkingDate, sdat, edat, std::min<qint64>(edat, WorkingDate));
     });

@@ -1,5 +1,6 @@
 // Login against a real company database made from the schema script, in a
 // temporary working folder: Data/DEMO.gdb and Databases.xml.
+#include "data/DataModule.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Queries.h"
 #include "data/fb/ScriptRunner.h"
@@ -395,4 +396,52 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
     w.BitBtn1Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Session().Label_User, QStringLiteral("رضا"));
+}
+
+// The same login wired to the data module: tables opened, year switched,
+// working dates filled.
+TEST(LoginOnDataModule, OpensTheCompany)
+{
+    PasswordHash::setIterationsForNewHashes(1000);
+    QTemporaryDir work;
+    qputenv("XDG_CONFIG_HOME", work.filePath("config").toLocal8Bit());
+    testsupport::TempCompany company;
+    company.addFiscalYear(1403, 14030101, 14031230);
+    auto dm = company.makeDataModule();
+    TDM *saved = DM;
+    DM = dm.get();
+    dm->Disconnect();
+    QStringList messages;
+    TS_QUESTION::setAnswerer([&](int, const QString &t, const QString &) { messages << t; return MsgOk; });
+    {
+        DatabaseRegistry reg;
+        reg.load(work.filePath("Databases.xml"));
+        RegistryRow r;
+        r.SNam = "CO";
+        r.SLabel = QStringLiteral("شركت");
+        r.Path = company.path();
+        r.Defa = "*";
+        reg.append(r);
+        ASSERT_TRUE(reg.save());
+    }
+    Session() = SessionIdentity();
+    LoginController login(DataModuleLoginBackend());
+    login.setFolders(work.filePath("Databases.xml"), work.filePath("Data"));
+    login.formShow();
+    ASSERT_TRUE(dm->Connected()) << messages.join("\n").toStdString();
+    EXPECT_EQ(login.userText, SupervisorName());
+    login.workingDate = 14030601;
+    const auto out = login.bitBtn1Click(); // the supervisor has no password yet
+    ASSERT_EQ(out.result, LoginController::Result::LoggedIn) << messages.join("\n").toStdString();
+    EXPECT_TRUE(IsSupervisor);
+    EXPECT_EQ(Session().Label_Year, "1403");
+    EXPECT_EQ(Session().Label_Alias, "CO");
+    EXPECT_TRUE(dm->person.isOpen());
+    EXPECT_EQ(dm->TD.FDay, 14030101);
+    EXPECT_EQ(dm->TD.TDay, 14031230);
+    EXPECT_EQ(dm->TD.CDay, 14030601);
+    EXPECT_EQ(dm->TD.SDay, 14030601);
+    TS_QUESTION::setAnswerer(nullptr);
+    dm->Disconnect();
+    DM = saved;
 }
