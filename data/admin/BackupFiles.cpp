@@ -65,17 +65,22 @@ VolumeHead readVolumeHead(const QString &filePath)
     return parseVolumeHead(f.read(VolumeHeadBytes));
 }
 
+QString findAnyCase(const QString &folder, const QString &name)
+{
+    if (QFileInfo::exists(joinPath(folder, name)))
+        return joinPath(folder, name);
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return joinPath(folder, e);
+    return {};
+}
+
 namespace {
 
 bool existsAnyCase(const QString &folder, const QString &name)
 {
-    if (QFileInfo::exists(joinPath(folder, name)))
-        return true;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return !findAnyCase(folder, name).isEmpty();
 }
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')); }

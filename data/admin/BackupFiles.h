@@ -54,6 +54,9 @@ QString repairBackupFolder(const QString &dataDir, int workingDate);
 // administration may use: not empty and free of '/', '\', ':' and "..".
 bool isSafeFileName(const QString &name);
 
+// The file of `folder` whose name is `name` in any letter case; empty when none.
+QString findAnyCase(const QString &folder, const QString &name);
+
 // Joins a folder and a file name with exactly one '/' between them.
 QString joinPath(const QString &folder, const QString &name);
 

@@ -85,4 +85,37 @@ GbakResult runGbak(const QStringList &args)
     return r;
 }
 
+QMap<QString, QStringList> dumpTables(const QString &database)
+{
+    QMap<QString, QStringList> out;
+    fb::Attachment db;
+    db.attach(database);
+    fb::inTransaction(db, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
+        const auto tables = fb::queryRows(db, tr,
+                                          QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                                         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
+        for (const QVariantList &t : tables) {
+            const QString table = t.value(0).toString();
+            QStringList rows;
+            for (const QVariantList &r : fb::queryRows(db, tr, QStringLiteral("SELECT * FROM ") + fb::checkedIdentifier(table))) {
+                QStringList cells;
+                for (const QVariant &v : r) {
+                    if (!v.isValid())
+                        cells << QStringLiteral("<null>");
+                    else if (v.typeId() == QMetaType::QByteArray)
+                        cells << QString::fromLatin1(v.toByteArray().toHex());
+                    else if (auto d = fb::toDecimal(v))
+                        cells << d->toString();
+                    else
+                        cells << v.toString();
+                }
+                rows << cells.join(u'|');
+            }
+            rows.sort();
+            out.insert(table, rows);
+        }
+    });
+    return out;
+}
+
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the tests of the service manager and the database administration.
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +24,9 @@ struct GbakResult {
 // Runs the engine's gbak tool embedded with this process's engine root
 // (argument list, no credentials).
 GbakResult runGbak(const QStringList &args);
+
+// Every row of every table of a database, as text, sorted per table (the
+// order rows come back in is not part of what a copy must keep).
+QMap<QString, QStringList> dumpTables(const QString &database);
 
 } // namespace testsupport
