@@ -1,15 +1,19 @@
 #include "data/YearSettingsWindows.h"
 
 #include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/admin/CompanyBackup.h"
 #include "data/company/CompanyRules.h"
 #include "data/company/CompanyWindow.h"
 #include "data/fb/Dataset.h"
 #include "data/fb/Queries.h"
 #include "data/years/FiscalYearsWindow.h"
 #include "shell/DateDialogs.h"
+#include "shell/ExitBackup.h"
 #include "shell/Holidays.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
+#include "shell/ProgramValues.h"
 #include "shell/UserValues.h"
 #include "shell/WindowFactories.h"
 
@@ -102,6 +106,22 @@ void InstallSettingsHooks()
     };
 }
 
+bool BackUpOpenCompany(const QString &folder, QString *why)
+{
+    AdminContext ctx = AdminContext::standard();
+    ctx.workingDate = WorkingDate;
+    CompanyBackup backup(ctx);
+    BackupRequest r;
+    r.database = Session().Label_db;
+    r.shortName = Session().Label_Alias;
+    r.targetFolder = folder;
+    r.silent = true;
+    const BackupOutcome out = backup.run(r);
+    if (!out.ok && why)
+        *why = out.cancelled ? u"cancelled"_s : out.serverError;
+    return out.ok;
+}
+
 void InstallCompanyRules(TDM &dm)
 {
     if (dm.property("pelCompanyRules").toBool())
@@ -113,6 +133,7 @@ void InstallCompanyRules(TDM &dm)
 void RegisterYearAndSettingsWindows()
 {
     InstallSettingsHooks();
+    exitBackupRoutine() = BackUpOpenCompany;
     WindowFactories::add(u"DatePickerC"_s, [](QWidget *parent) -> QObject * { return new TDatePickerC(parent); });
     WindowFactories::add(u"DatePickerLC"_s, [](QWidget *parent) -> QObject * { return new TDatePickerLC(parent); });
     WindowFactories::add(u"CurDateC"_s, [](QWidget *parent) -> QObject * { return new TCurDateC(parent); });

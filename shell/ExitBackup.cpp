@@ -6,11 +6,8 @@
 #include "shell/ProgramValues.h"
 #include "shell/ShellHooks.h"
 #include "shell/UserValues.h"
-#include "shell/WindowFactories.h"
 
 #include <QDir>
-#include <QWidget>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -91,27 +88,6 @@ ExitBackupResult RunExitBackup(const ExitBackupEnv &env)
     return ExitBackupResult::Failed;
 }
 
-namespace {
-
-// The backup dialog of the database administration, driven without showing it.
-bool backupThroughDialog(const QString &folder, QString *why)
-{
-    if (!WindowFactories::has(u"BckUpC"_s)) {
-        *why = u"backup not available"_s;
-        return false;
-    }
-    std::unique_ptr<QObject> dialog(WindowFactories::create(u"BckUpC"_s, s_Main));
-    bool ok = false;
-    if (!dialog
-        || !QMetaObject::invokeMethod(dialog.get(), "automaticBackup", Q_RETURN_ARG(bool, ok), Q_ARG(QString, folder))) {
-        *why = u"backup not available"_s;
-        return false;
-    }
-    return ok;
-}
-
-} // namespace
-
 ExitBackupEnv ProgramExitBackupEnv()
 {
     ExitBackupEnv env;
@@ -124,7 +100,7 @@ ExitBackupEnv ProgramExitBackupEnv()
     env.workingDate = WorkingDate;
     env.message = [](const QString &text, int kind) { return Ts_Main::MsgeC(text, kind); };
     env.cancelSetting = [] { ProgramSettings::setMakeBackup(false); };
-    env.backup = exitBackupRoutine() ? exitBackupRoutine() : BackupRoutine(backupThroughDialog);
+    env.backup = exitBackupRoutine();
     env.startProgress = [](const QString &text, int step) {
         if (s_Main)
             s_Main->StartProcess(text, step);

@@ -10,9 +10,8 @@
 // The backup routine of the database administration: backs the open company
 // database up into `folder`; false with the reason when it did not succeed.
 using BackupRoutine = std::function<bool(const QString &folder, QString *error)>;
-// Installed by the database administration. When none is installed, the
-// backup dialog "BckUpC" is created from its factory and asked through its
-// invokable "bool automaticBackup(QString folder)".
+// Installed by the database administration; without one the exit backup
+// fails (and says so).
 BackupRoutine &exitBackupRoutine();
 
 struct ExitBackupEnv {

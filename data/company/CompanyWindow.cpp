@@ -404,7 +404,7 @@ bool TCOMPANYC::eventFilter(QObject *o, QEvent *e)
     if (o == DBGridEh1 && e->type() == QEvent::FocusOut && m_dm.AccLevel.isOpen()) {
         try {
             m_dm.AccLevel.first();
-        } catch (const fb::Abort &) {
+        } catch (const SilentAbort &) {
         } catch (const fb::DbError &) {
         }
     }

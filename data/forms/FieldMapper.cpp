@@ -1,5 +1,7 @@
 #include "data/forms/FieldMapper.h"
 
+#include "data/FieldBinding.h"
+
 #include "data/fb/Dataset.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/SilentAbort.h"
@@ -39,8 +41,6 @@ bool FieldMapper::write(const QString &field, const QVariant &value)
         }
         if (ok)
             m_ds.setValue(field, value);
-    } catch (const fb::Abort &) {
-        ok = false;
     } catch (const SilentAbort &) {
         ok = false;
     } catch (const fb::DbError &) {
@@ -54,11 +54,9 @@ bool FieldMapper::write(const QString &field, const QVariant &value)
 
 void FieldMapper::bind(QLineEdit *edit, const QString &field)
 {
-    add(edit, field, [this, edit, field] {
-        const QSignalBlocker b(edit);
-        edit->setText(m_ds.isOpen() && !m_ds.isEmpty() ? m_ds.asString(field).trimmed() : QString());
-    });
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &t) { write(field, t); });
+    // Text boxes are the shared field binding's (written when left).
+    auto *b = new FieldBinding(m_ds, field, edit, false, m_autoEdit);
+    add(edit, field, [b] { b->show(); });
 }
 
 void FieldMapper::bind(QCheckBox *box, const QString &field, const QString &on, const QString &off)

@@ -1,7 +1,9 @@
 #pragma once
 // Binds plain controls to the fields of a dataset's current row: the
 // controls show the row and follow it; what the user types is written into
-// the field, starting an edit first when the binding allows it.
+// the field, starting an edit first when the binding allows it. Text boxes
+// go through the shared FieldBinding; tick boxes, number boxes and date
+// pickers are bound here.
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -32,7 +34,8 @@ public:
     void bind(QSpinBox *spin, const QString &field);
     void bind(PersianDateEdit *date, const QString &field);
 
-    // Typing into a control of a browsing row starts an edit (the data source's AutoEdit).
+    // Typing into a control of a browsing row starts an edit (the data source's
+    // AutoEdit); set it before binding.
     void setAutoEdit(bool on) { m_autoEdit = on; }
     bool autoEdit() const { return m_autoEdit; }
     // Asked before the mapper starts an edit; false refuses it (after its message).

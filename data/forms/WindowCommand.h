@@ -1,5 +1,4 @@
 #pragma once
-#include "data/fb/Dataset.h"
 #include "shell/SilentAbort.h"
 
 #include <utility>
@@ -11,7 +10,6 @@ void RunWindowCommand(F &&command)
 {
     try {
         std::forward<F>(command)();
-    } catch (const SilentAbort &) {
-    } catch (const fb::Abort &) {
+    } catch (const SilentAbort &) { // also the datasets' abort
     }
 }

@@ -11,6 +11,8 @@
 #include "data/session/DatabaseRegistry.h"
 #include "data/session/LockWait.h"
 #include "data/session/Locks.h"
+#include "shell/ExitBackup.h"
+#include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramSettings.h"
@@ -19,6 +21,7 @@
 #include "shell/UserValues.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
+#include "tests/data/SchemaTestSupport.h"
 #include "tests/data/VoucherHeaders.h"
 
 #include <QCheckBox>
@@ -59,7 +62,7 @@ qint64 calc(TDM &dm, const char *table, const char *gen, const char *field, qint
 CompanyMaintenance::Options options()
 {
     CompanyMaintenance::Options o;
-    o.scriptPath = testsupport::companyScriptPath();
+    o.scriptPath = testsupport::schemaScriptPath();
     return o;
 }
 
@@ -229,7 +232,7 @@ TEST(Maintenance, AVoucherBeingEditedAsksFirst)
 
 TEST(Maintenance, ChartViewTextComesFromTheSchemaScript)
 {
-    const QString v = CompanyMaintenance::ChartViewStatement(testsupport::companyScriptPath());
+    const QString v = CompanyMaintenance::ChartViewStatement(testsupport::schemaScriptPath());
     EXPECT_TRUE(v.startsWith(u"CREATE VIEW V_HESAB"_s));
     EXPECT_TRUE(v.contains(u"FROM TFSL T"_s));
     EXPECT_TRUE(CompanyMaintenance::ChartViewStatement(u"/no/such/file.sql"_s).isEmpty());
@@ -339,4 +342,38 @@ TEST(UserValues, StoredInAppvals)
     EXPECT_EQ(ReadValue(701, 6), u"Down"_s);
     dm.AppVals.close();
     EXPECT_EQ(ReadValue(701, 6), QString()); // closed: empty
+}
+
+TEST(ExitBackupOfTheCompany, WrittenIntoTheDatedFolder)
+{
+    OpenCompany c;
+    QTemporaryDir work, place;
+    qputenv("PEL_WORK_DIR", work.path().toUtf8());
+    MessageLog log;
+    Session().Label_db = c.company().path();
+    Session().Label_Alias = u"company"_s;
+    ExitBackupEnv env;
+    env.connectionOpen = true;
+    env.makeBackup = true;
+    env.place = place.path();
+    env.workingDate = 14030521;
+    env.message = [](const QString &text, int kind) { return Ts_Main::MsgeC(text, kind); };
+    env.backup = BackUpOpenCompany;
+    bool ended = false, success = false;
+    env.endProgress = [&](bool ok) {
+        ended = true;
+        success = ok;
+    };
+    EXPECT_EQ(RunExitBackup(env), ExitBackupResult::Done);
+    EXPECT_TRUE(ended && success);
+    const QDir dated(place.path() + u"/Tavelsan_BackUp/1403_05_21"_s);
+    EXPECT_FALSE(dated.entryList(QDir::Files).isEmpty()) << dated.path().toStdString();
+    EXPECT_EQ(log.count(), 0);
+
+    // A database that cannot be backed up: a failure, told as one.
+    Session().Label_db = work.path() + u"/missing.fdb"_s;
+    EXPECT_EQ(RunExitBackup(env), ExitBackupResult::Failed);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(log.last().text, ExitBackupFailedText());
+    qunsetenv("PEL_WORK_DIR");
 }
