@@ -11,6 +11,7 @@
 #include "shell/PersianDateEdit.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
+#include "shell/ShellHooks.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
 #include "tests/data/VoucherHeaders.h"
@@ -252,12 +253,25 @@ TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
     w.BitBtn2Click();
     EXPECT_EQ(Session().Label_Year, u"1408"_s);
     EXPECT_TRUE(Session().yearLocked());
-    const RightsFlags voucher = RightsFromMask(63, Session().yearLocked(), 131, {});
-    EXPECT_FALSE(voucher.CanEdit);
-    EXPECT_FALSE(voucher.CanInsert);
-    EXPECT_FALSE(voucher.CanDelete);
-    EXPECT_TRUE(voucher.CanAccess);
-    EXPECT_TRUE(RightsFromMask(63, true, 1133, {}).CanEdit);
+    {
+        // The voucher window's rights (node 131) of a user with every right.
+        const ShellHooks saved = shellHooks();
+        dm.InstallShellHooks();
+        shellHooks().rightsMask = [](int) { return std::optional<int>(63); };
+        AccessValues(131);
+        EXPECT_TRUE(CanAccess);
+        EXPECT_FALSE(CanEdit);
+        EXPECT_FALSE(CanInsert);
+        EXPECT_FALSE(CanDelete);
+        AccessValues(1133); // this window keeps them
+        EXPECT_TRUE(CanEdit);
+        // An open year gives them back.
+        ASSERT_TRUE(SelectYear(dm, 1403));
+        AccessValues(131);
+        EXPECT_TRUE(CanEdit);
+        ASSERT_TRUE(SelectYear(dm, 1408));
+        shellHooks() = saved;
+    }
 
     // The selected year cannot be deleted; another empty one can, after Yes.
     log.clear();

@@ -3,6 +3,7 @@
 #include "shell/DatePickerModel.h"
 #include "shell/DatePicking.h"
 #include "shell/Holidays.h"
+#include "shell/MainWindow.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/PersianMonthGrid.h"
@@ -11,7 +12,9 @@
 
 #include <QLineEdit>
 #include <QSet>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -372,4 +375,26 @@ TEST(PersianDateEditControl, BlankPartialAndPicked)
     EXPECT_EQ(seen, (QList<qint64>{14030201}));
     EXPECT_EQ(e.date(), 14030201);
     EXPECT_FALSE(e.popupOpen());
+}
+
+TEST(Pickdate, ThroughTheMainWindow)
+{
+    MessageRecorder messages;
+    QTemporaryDir work;
+    qputenv("PEL_WORK_DIR", work.path().toUtf8());
+    Ts_Main main;
+    main.setAskOnExit(false);
+    auto *picker = new TDatePickerC(&main);
+    main.setLongLived(u"DatePickerC"_s, picker);
+    QLineEdit box;
+    box.setText(u"14030105"_s);
+    // The dialog opens on the box's date; its next day is confirmed.
+    QTimer::singleShot(0, picker, [picker] {
+        picker->N9Click();
+        picker->BitBtn1->click();
+    });
+    main.Pickdate(&box);
+    EXPECT_EQ(box.text(), u"14030106"_s);
+    EXPECT_TRUE(messages.shown.empty());
+    qunsetenv("PEL_WORK_DIR");
 }
