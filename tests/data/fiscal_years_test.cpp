@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/YearSettingsWindows.h"
+#include "data/forms/DatasetDateField.h"
 #include "data/years/FiscalYearRules.h"
 #include "data/years/FiscalYearsWindow.h"
 #include "shell/Holidays.h"
@@ -319,4 +320,36 @@ TEST(Holidays, StoredInTatil)
     EXPECT_FALSE(h.has(14030113));
     dm.Tatil.close();
     EXPECT_FALSE(h.open());
+}
+
+TEST(DateFieldOfADataset, PickdateWritesTheField)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    MessageLog log;
+    QLineEdit autoEdit, noAutoEdit;
+    new DatasetDateField(&autoEdit, dm.sal, u"EDAT"_s, true);
+    new DatasetDateField(&noAutoEdit, dm.sal, u"EDAT"_s, false);
+    ASSERT_TRUE(dm.sal.locate(u"SAL"_s, 1403));
+    qint64 shownOn = 0;
+    qint64 answer = 14031230;
+    const DateChooser choose = [&](qint64 d) {
+        shownOn = d;
+        return std::optional<qint64>(answer);
+    };
+    // The same date: nothing changes, no edit state.
+    PickDate(&autoEdit, false, choose, {});
+    EXPECT_EQ(shownOn, 14031230);
+    EXPECT_EQ(dm.sal.state(), fb::DatasetState::Browse);
+    // Without auto-edit a browsing row is refused with the message, before any dialog.
+    answer = 14031229;
+    shownOn = 0;
+    PickDate(&noAutoEdit, false, choose, {});
+    EXPECT_EQ(shownOn, 0);
+    EXPECT_EQ(log.last().text, NotInEditStateText());
+    // With it the edit starts and the date is written into the field.
+    PickDate(&autoEdit, false, choose, {});
+    EXPECT_EQ(dm.sal.state(), fb::DatasetState::Edit);
+    EXPECT_EQ(dm.sal.asInt(u"EDAT"_s), 14031229);
+    dm.sal.cancel();
 }
