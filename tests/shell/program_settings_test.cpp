@@ -7,6 +7,7 @@
 #include "shell/ProgramFont.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
+#include "shell/RegistryValues.h"
 #include "shell/UserValues.h"
 #include "tests/shell/ShellFixtures.h"
 
@@ -394,4 +395,15 @@ TEST_F(SettingsFile, MainWindowKeepsThePicturesAndTabsOfTheUser)
         EXPECT_EQ(values.value({101, 8}), u"other"_s);
     }
     store = UserValueStore();
+}
+
+TEST(RegistryValues, WrittenAndReadBack)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    EXPECT_EQ(GetRegistryValue(u"HKEY_LOCAL_MACHINE"_s, u"Software\\Tavelsansoft\\Pelmaran"_s, u"Path"_s), QString());
+    EXPECT_TRUE(SetRegistryValue(u"HKEY_LOCAL_MACHINE"_s, u"Software\\Tavelsansoft\\Pelmaran"_s, u"Path"_s, u"/opt/p"_s));
+    EXPECT_EQ(GetRegistryValue(u"HKEY_LOCAL_MACHINE"_s, u"Software\\Tavelsansoft\\Pelmaran"_s, u"Path"_s), u"/opt/p"_s);
+    EXPECT_EQ(GetRegistryValue(u"HKEY_CURRENT_USER"_s, u"Software\\Tavelsansoft\\Pelmaran"_s, u"Path"_s), QString());
 }
