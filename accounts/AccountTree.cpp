@@ -91,62 +91,32 @@ int assignIds(QList<AccountNode> &nodes)
 
 QList<AccountNode> load(fb::Attachment &db)
 {
-    const QString blank4 = QStringLiteral("    ");
+    // Every level as (head group, group, general, subsidiary, sub-subsidiary, name, kind).
+    static const struct { AccountNode::Level level; const char *sql; } levels[] = {
+        {AccountNode::HeadGroup, "Select Code, 0, 0, 0, 0, Name, '    ' From GrupDef"},
+        {AccountNode::Group, "Select FType, Code, 0, 0, 0, Name, '    ' From Grup"},
+        {AccountNode::General, "Select G.FType, K.GCod, K.KCod, 0, 0, K.Name, K.FType From Koll K "
+                               "Join Grup G On G.Code = K.GCod"},
+        {AccountNode::Subsidiary, "Select G.FType, K.GCod, M.KCod, M.MCod, 0, M.Name, K.FType From Moin M "
+                                  "Join Koll K On K.KCod = M.KCod Join Grup G On G.Code = K.GCod"},
+        {AccountNode::SubSubsidiary, "Select G.FType, K.GCod, T.KCod, T.MCod, T.TCod, T.TName, K.FType From Tfsl T "
+                                     "Join Koll K On K.KCod = T.KCod Join Grup G On G.Code = K.GCod"},
+    };
     QList<AccountNode> nodes;
     fb::inTransaction(db, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
-        auto rows = [&](const char *sql) { return fb::queryRows(db, tr, QString::fromLatin1(sql)); };
-        for (const QVariantList &r : rows("Select Code, Name From GrupDef")) {
-            AccountNode n;
-            n.level = AccountNode::HeadGroup;
-            n.dcod = r[0].toInt();
-            n.name = r[1].toString().trimmed();
-            n.eteb = blank4;
-            nodes << n;
-        }
-        for (const QVariantList &r : rows("Select FType, Code, Name From Grup")) {
-            AccountNode n;
-            n.level = AccountNode::Group;
-            n.dcod = r[0].toInt();
-            n.gcod = r[1].toInt();
-            n.name = r[2].toString().trimmed();
-            n.eteb = blank4;
-            nodes << n;
-        }
-        for (const QVariantList &r :
-             rows("Select G.FType, K.GCod, K.KCod, K.Name, K.FType From Koll K Join Grup G On G.Code = K.GCod")) {
-            AccountNode n;
-            n.level = AccountNode::General;
-            n.dcod = r[0].toInt();
-            n.gcod = r[1].toInt();
-            n.kcod = r[2].toInt();
-            n.name = r[3].toString().trimmed();
-            n.eteb = r[4].toString();
-            nodes << n;
-        }
-        for (const QVariantList &r : rows("Select G.FType, K.GCod, M.KCod, M.MCod, M.Name, K.FType From Moin M "
-                                          "Join Koll K On K.KCod = M.KCod Join Grup G On G.Code = K.GCod")) {
-            AccountNode n;
-            n.level = AccountNode::Subsidiary;
-            n.dcod = r[0].toInt();
-            n.gcod = r[1].toInt();
-            n.kcod = r[2].toInt();
-            n.mcod = r[3].toInt();
-            n.name = r[4].toString().trimmed();
-            n.eteb = r[5].toString();
-            nodes << n;
-        }
-        for (const QVariantList &r : rows("Select G.FType, K.GCod, T.KCod, T.MCod, T.TCod, T.TName, K.FType From Tfsl T "
-                                          "Join Koll K On K.KCod = T.KCod Join Grup G On G.Code = K.GCod")) {
-            AccountNode n;
-            n.level = AccountNode::SubSubsidiary;
-            n.dcod = r[0].toInt();
-            n.gcod = r[1].toInt();
-            n.kcod = r[2].toInt();
-            n.mcod = r[3].toInt();
-            n.tcod = qRound64(r[4].toDouble());
-            n.name = r[5].toString().trimmed();
-            n.eteb = r[6].toString();
-            nodes << n;
+        for (const auto &l : levels) {
+            for (const QVariantList &r : fb::queryRows(db, tr, QString::fromLatin1(l.sql))) {
+                AccountNode n;
+                n.level = l.level;
+                n.dcod = r[0].toInt();
+                n.gcod = r[1].toInt();
+                n.kcod = r[2].toInt();
+                n.mcod = r[3].toInt();
+                n.tcod = qRound64(r[4].toDouble());
+                n.name = r[5].toString().trimmed();
+                n.eteb = r[6].toString().leftJustified(4);
+                nodes << n;
+            }
         }
     });
     std::stable_sort(nodes.begin(), nodes.end(), [](const AccountNode &a, const AccountNode &b) {
