@@ -81,10 +81,8 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
                        == MsgNo))
             return out;
     }
-    const QString inUse = QStringLiteral("بانك اطلاعاتي ") + name
-                          + QStringLiteral(" در حال استفاده است ، ابتدا بايد همه كاربران از آن خارج شوند");
     if (targetExists && AdminChecks::otherAttachments(out.target, ctx_.credentials) > 0) {
-        ctx_.message(inUse, MsgErrorIn);
+        ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
         return out;
     }
     const QStringList set = backupSet(r.backupFile, r.silent);
@@ -159,9 +157,7 @@ bool CompanyRestore::swapIn(const QString &restored, const QString &target, Rest
         }
         if (others > 0 || (others == 0 && !shut)) {
             QDir().rmdir(keep);
-            ctx_.message(QStringLiteral("بانك اطلاعاتي ") + name
-                             + QStringLiteral(" در حال استفاده است ، ابتدا بايد همه كاربران از آن خارج شوند"),
-                         MsgErrorIn);
+            ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
             return false;
         }
         out.keptFile = joinPath(keep, QFileInfo(target).fileName());

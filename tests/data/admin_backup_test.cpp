@@ -120,7 +120,7 @@ TEST(CompanyBackupRestore, VolumesStayWithinTheirLimitAndRestore)
     // gbak itself restores the set: the volumes are standard backups.
     QStringList args{QStringLiteral("-c")};
     args << b.files << f.root() + QStringLiteral("/by_gbak.fdb");
-    const GbakResult g = runGbak(args);
+    const ToolResult g = runGbak(args);
     ASSERT_EQ(g.exitCode, 0) << g.output.toStdString();
     EXPECT_EQ(dumpTables(f.root() + QStringLiteral("/by_gbak.fdb")), dumpTables(f.ctx.databaseFile(QStringLiteral("ACME"))));
 
