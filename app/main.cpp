@@ -1,4 +1,5 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
+#include "data/DataModule.h"
 #include "data/session/LoginWindow.h"
 #include "shell/Startup.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     // The subsystems above the shell register their windows here, before start-up
     // creates the long-lived ones (WindowFactories::add) and plug in the login and
     // the data module (shellHooks()).
+    TDM dataModule; // the one data module, DM
+    dataModule.InstallShellHooks();
     RegisterSessionWindows();
     return Startup::run(app);
 }

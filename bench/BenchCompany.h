@@ -1,30 +1,95 @@
 #pragma once
-// A large company database for benchmarks: `vouchers` balanced vouchers of
-// `rows` rows each in fiscal year 1403, dated in order over the whole year,
-// on a small chart. Built once from the schema template the build made
-// (app/System.gdb) and kept at a fixed path in the temporary folder, so later
-// runs reuse it. Header-only so that every bench program can include it.
+// Large company databases for benchmarks, written the way the voucher save
+// writes them (prepared inserts of a header and its rows). Header-only so
+// that every bench program can include it.
+//
+//   addChart(db); VoucherWriter w(db, tr); w.write(code, date, sortRows);
+//   bench::bigCompany(100000, 10)  -- built once, kept in the temporary folder
 #include "data/fb/Attachment.h"
+#include "data/fb/Decimal.h"
 #include "data/fb/Engine.h"
 #include "data/fb/Queries.h"
+#include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
-#include "shell/PersianDate.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace bench {
 
-struct BigCompany {
-    QString path;
-    int vouchers = 0;
-    int rowsPerVoucher = 0;
-    int year = 1403;
-    double buildSeconds = 0; // 0 when an existing file was reused
+constexpr int kYear = 1403;
+constexpr int kRowsPerVoucher = 10;
+inline const QString kDraft = QStringLiteral("تنظيم");
+inline const QString kOrdinary = QStringLiteral("سند معمولي");
+
+// Every day of the year as yyyymmdd: months 1-6 have 31 days, 7-11 30, 12 29.
+inline std::vector<int> daysOfYear(int year)
+{
+    std::vector<int> days;
+    for (int m = 1; m <= 12; ++m) {
+        const int n = m <= 6 ? 31 : (m <= 11 ? 30 : 29);
+        for (int d = 1; d <= n; ++d)
+            days.push_back(year * 10000 + m * 100 + d);
+    }
+    return days;
+}
+
+// Head group 1, group 11, general accounts 1101 and 1102 with subsidiary 1.
+inline void addChart(fb::Attachment &db)
+{
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        fb::executeSql(db, tr, "INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')");
+        fb::executeSql(db, tr, "INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'جاری', 1)");
+        for (int k : {1101, 1102}) {
+            fb::executeSql(db, tr, "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (?, 11, 'کل', 'دائم')", {k});
+            fb::executeSql(db, tr, "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (?, 1, 'معین')", {k});
+        }
+    });
+}
+
+// Prepared inserts of a header and its rows, as the voucher save writes them.
+class VoucherWriter {
+public:
+    VoucherWriter(fb::Attachment &db, fb::Transaction &tr, int rowsPerVoucher = kRowsPerVoucher)
+        : rows_(rowsPerVoucher),
+          header_(db, tr,
+                  "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, SHRH, ATTR, FTYPE, USRA, SUMBEDH, SUMBEST) "
+                  "VALUES (?, 1, ?, ?, ?, ?, ?, 1, ?, ?)"),
+          row_(db, tr,
+               "INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, BEDH, BEST, USR, SYST, SYSC, SHRH) "
+               "VALUES (?, ?, ?, ?, 1, ?, ?, 1, 0, 0, ?)"),
+          sort_(db, tr, "EXECUTE PROCEDURE P_SANAD_SORT(?)")
+    {
+    }
+
+    void write(int code, int date, bool sortRows)
+    {
+        const fb::Decimal amount(10000, 2); // 100.00 a row
+        const fb::Decimal total(amount.value * (rows_ / 2), 2);
+        header_.bindInt(0, code).bindInt(1, kYear).bindInt(2, date).bindText(3, QStringLiteral("سند آزمایشی"));
+        header_.bindText(4, kDraft).bindText(5, kOrdinary).bindDecimal(6, total).bindDecimal(7, total);
+        header_.execute();
+        for (int r = 1; r <= rows_; ++r) {
+            const bool debit = r <= rows_ / 2;
+            row_.bindInt(0, code).bindInt(1, r).bindInt(2, r).bindInt(3, debit ? 1101 : 1102);
+            if (debit)
+                row_.bindDecimal(4, amount).bindNull(5);
+            else
+                row_.bindNull(4).bindDecimal(5, amount);
+            row_.bindText(6, QStringLiteral("ردیف %1").arg(r));
+            row_.execute();
+        }
+        if (sortRows)
+            sort_.bindInt(0, code).execute();
+    }
+
+private:
+    int rows_;
+    fb::Statement header_, row_, sort_;
 };
 
 // The schema template beside the program (build/app/System.gdb).
@@ -33,8 +98,12 @@ inline QString schemaTemplate()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/System.gdb");
 }
 
-// Every bench program uses one engine root of its own in the temporary folder.
-inline void prepareBenchEngine() { fb::prepareEngine(QDir::tempPath() + QStringLiteral("/pel-bench-fbroot")); }
+struct BigCompany {
+    QString path;
+    int vouchers = 0;
+    int rowsPerVoucher = 0;
+    double buildSeconds = 0; // 0 when an existing file was reused
+};
 
 inline qint64 countRows(fb::Attachment &db, const QString &table)
 {
@@ -44,9 +113,12 @@ inline qint64 countRows(fb::Attachment &db, const QString &table)
     });
 }
 
-inline BigCompany bigCompany(int vouchers = 100000, int rows = 10)
+// A company of `vouchers` balanced vouchers of `rows` rows in fiscal year
+// 1403 (with its SAL_MALI row), dated in order over the year. Kept at a fixed
+// path in the temporary folder: a later run finds it complete and reuses it.
+// The engine must be prepared (fb::prepareEngine) before.
+inline BigCompany bigCompany(int vouchers = 100000, int rows = kRowsPerVoucher)
 {
-    prepareBenchEngine();
     BigCompany c;
     c.vouchers = vouchers;
     c.rowsPerVoucher = rows;
@@ -68,56 +140,21 @@ inline BigCompany bigCompany(int vouchers = 100000, int rows = 10)
     if (!QFile::copy(schemaTemplate(), building))
         throw std::runtime_error("schema template not found: build the project first");
     QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
-
-    fb::Attachment db;
-    db.attach(building);
-    const auto exec = [&](const QString &sql, const QVariantList &params = {}) {
-        fb::inTransaction(db, fb::TransactionOptions::readWrite(),
-                          [&](fb::Transaction &tr) { fb::executeSql(db, tr, sql, params); });
-    };
-    for (const char *sql : {"INSERT INTO SAL_MALI (SAL, SDAT, EDAT, LOCKED) VALUES (1403, 14030101, 14031230, 'N')",
-                            "INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'dara')",
-                            "INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (1, 'group', 1)",
-                            "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1, 1, 'cash', 'دائم')",
-                            "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (2, 1, 'sales', 'موقت')",
-                            "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1, 1, 'box')",
-                            "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (2, 1, 'goods')"})
-        exec(QString::fromUtf8(sql));
-
-    // One block a day: the day's vouchers, each with its rows (debit rows on
-    // account 1, credit rows on account 2, balanced).
-    const QString block = QStringLiteral(
-        "EXECUTE BLOCK (FIRSTCODE INTEGER = ?, N INTEGER = ?, NROWS INTEGER = ?, DAT INTEGER = ?) AS "
-        "DECLARE I INTEGER = 0; DECLARE J INTEGER; DECLARE C INTEGER; "
-        "BEGIN "
-        "  WHILE (I < N) DO BEGIN "
-        "    C = FIRSTCODE + I; "
-        "    INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, SHRH, ATTR, FTYPE, USRA, SUMBEDH, SUMBEST) "
-        "    VALUES (:C, 1, 1403, 0, :DAT, 'سند روزانه', 'تنظيم', 'سند معمولي', 1, "
-        "            (:NROWS / 2) * 1000, (:NROWS / 2) * 1000); "
-        "    J = 1; "
-        "    WHILE (J <= NROWS) DO BEGIN "
-        "      INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, USR, SYST, SYSC, SHRH, BEDH, BEST) "
-        "      VALUES (:C, :J, :J, 2 - MOD(:J, 2), 1, 1, 1, 1, 'ردیف سند', "
-        "              IIF(MOD(:J, 2) = 1, 1000, 0), IIF(MOD(:J, 2) = 0, 1000, 0)); "
-        "      J = J + 1; "
-        "    END "
-        "    I = I + 1; "
-        "  END "
-        "END");
-    const int days = 366; // 1403 is a leap year
-    int code = 1;
-    qint64 day = PersianDateToDayNumber(14030101);
-    for (int d = 0; d < days; ++d, ++day) {
-        const int n = int(qint64(vouchers) * (d + 1) / days - qint64(vouchers) * d / days);
-        if (n > 0)
-            exec(block, {code, n, rows, int(DayNumberToPersianDate(double(day)))});
-        code += n;
-        if (d % 60 == 59)
-            std::printf("bench company: %d of %d vouchers written\n", code - 1, vouchers), std::fflush(stdout);
+    {
+        fb::Attachment db;
+        db.attach(building);
+        addChart(db);
+        fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+            fb::executeSql(db, tr, "INSERT INTO SAL_MALI (SAL, SDAT, EDAT, LOCKED) VALUES (?, ?, ?, 'N')",
+                           {kYear, kYear * 10000 + 101, kYear * 10000 + 1230});
+            const std::vector<int> days = daysOfYear(kYear);
+            VoucherWriter w(db, tr, rows);
+            for (int i = 0; i < vouchers; ++i)
+                w.write(i + 1, days[size_t(i) * days.size() / size_t(vouchers)], false);
+            fb::executeSql(db, tr, QStringLiteral("SET GENERATOR GEN_SANAD_SHOM TO %1").arg(vouchers));
+        });
+        db.detach();
     }
-    exec(QStringLiteral("SET GENERATOR GEN_SANAD_SHOM TO %1").arg(code - 1));
-    db.detach();
     if (!QFile::rename(building, c.path))
         throw std::runtime_error("cannot place the bench company");
     c.buildSeconds = timer.nsecsElapsed() / 1e9;

@@ -1,7 +1,8 @@
 // Opening a company with the data module: connect, open every working table
 // (act_db) and switch to the fiscal year, on a company of 100,000 vouchers of
 // 10 rows in one year. Goal: under 1 s. Also shows what the voucher tables
-// hold after opening and the slowest tables.
+// hold after opening, what reading the earlier headers costs when the user
+// goes back to them, and the slowest tables.
 #include "bench/BenchCompany.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
@@ -27,8 +28,15 @@ double openOnce(const QString &path, bool details)
     dm.ChangeSal(QStringLiteral("1403"));
     const double ms = t.nsecsElapsed() / 1e6;
     if (details) {
-        std::printf("datamodule: sanad_m holds %d headers, sanad_d %d rows (current voucher %lld)\n",
-                    dm.sanad_m.recordCount(), dm.sanad_d.recordCount(), dm.sanad_m.asInt(QStringLiteral("CODE")));
+        std::printf("datamodule: after opening, sanad_m has read its last %s headers, sanad_d holds %d rows "
+                    "(current voucher %lld)\n",
+                    dm.sanad_m.isPartial() ? "500" : "(all)", dm.sanad_d.recordCount(),
+                    dm.sanad_m.asInt(QStringLiteral("CODE")));
+        QElapsedTimer rest;
+        rest.start();
+        dm.sanad_m.first(); // the user goes back to the first voucher: the earlier headers are read
+        std::printf("datamodule: going to the first voucher reads all %d headers in %.1f ms\n",
+                    dm.sanad_m.recordCount(), rest.nsecsElapsed() / 1e6);
         // Each table again on its own, to see where the time goes.
         std::vector<std::pair<double, QString>> each;
         for (fb::Dataset *ds : dm.WorkingTables())
@@ -53,6 +61,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    fb::prepareEngine(QDir::tempPath() + QStringLiteral("/pel-bench-fbroot"));
     const bench::BigCompany c = bench::bigCompany(100000, 10);
     if (c.buildSeconds > 0)
         std::printf("datamodule: built the company (%d vouchers x %d rows) in %.1f s\n", c.vouchers,

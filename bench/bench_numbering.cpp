@@ -15,6 +15,7 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
+#include "bench/BenchCompany.h"
 #include "data/schema/CompanySchema.h"
 
 #include <QCoreApplication>
@@ -29,79 +30,17 @@
 
 namespace {
 
-constexpr int kYear = 1403;
-constexpr int kRowsPerVoucher = 10;
-const QString kDraft = QStringLiteral("تنظيم");
-const QString kOrdinary = QStringLiteral("سند معمولي");
-
-// Every day of the year as yyyymmdd: months 1-6 have 31 days, 7-11 30, 12 29.
-std::vector<int> daysOfYear(int year)
-{
-    std::vector<int> days;
-    for (int m = 1; m <= 12; ++m) {
-        const int n = m <= 6 ? 31 : (m <= 11 ? 30 : 29);
-        for (int d = 1; d <= n; ++d)
-            days.push_back(year * 10000 + m * 100 + d);
-    }
-    return days;
-}
+using bench::addChart;
+using bench::daysOfYear;
+using bench::kRowsPerVoucher;
+using bench::kYear;
+using bench::VoucherWriter;
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 struct Company {
     fb::Attachment &db;
     int nextCode = 1;
-};
-
-void addChart(fb::Attachment &db)
-{
-    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
-        fb::executeSql(db, tr, "INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')");
-        fb::executeSql(db, tr, "INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'جاری', 1)");
-        for (int k : {1101, 1102}) {
-            fb::executeSql(db, tr, "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (?, 11, 'کل', 'دائم')", {k});
-            fb::executeSql(db, tr, "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (?, 1, 'معین')", {k});
-        }
-    });
-}
-
-// Prepared inserts of a header and its rows, as the voucher save writes them.
-class VoucherWriter {
-public:
-    VoucherWriter(fb::Attachment &db, fb::Transaction &tr)
-        : header_(db, tr,
-                  "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, SHRH, ATTR, FTYPE, USRA, SUMBEDH, SUMBEST) "
-                  "VALUES (?, 1, ?, ?, ?, ?, ?, 1, ?, ?)"),
-          row_(db, tr,
-               "INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, BEDH, BEST, USR, SYST, SYSC, SHRH) "
-               "VALUES (?, ?, ?, ?, 1, ?, ?, 1, 0, 0, ?)"),
-          sort_(db, tr, "EXECUTE PROCEDURE P_SANAD_SORT(?)")
-    {
-    }
-
-    void write(int code, int date, bool sortRows)
-    {
-        const fb::Decimal amount(10000, 2); // 100.00 a row
-        const fb::Decimal total(amount.value * kRowsPerVoucher / 2, 2);
-        header_.bindInt(0, code).bindInt(1, kYear).bindInt(2, date).bindText(3, QStringLiteral("سند آزمایشی"));
-        header_.bindText(4, kDraft).bindText(5, kOrdinary).bindDecimal(6, total).bindDecimal(7, total);
-        header_.execute();
-        for (int r = 1; r <= kRowsPerVoucher; ++r) {
-            const bool debit = r <= kRowsPerVoucher / 2;
-            row_.bindInt(0, code).bindInt(1, r).bindInt(2, r).bindInt(3, debit ? 1101 : 1102);
-            if (debit)
-                row_.bindDecimal(4, amount).bindNull(5);
-            else
-                row_.bindNull(4).bindDecimal(5, amount);
-            row_.bindText(6, QStringLiteral("ردیف %1").arg(r));
-            row_.execute();
-        }
-        if (sortRows)
-            sort_.bindInt(0, code).execute();
-    }
-
-private:
-    fb::Statement header_, row_, sort_;
 };
 
 // One save in its own update transaction, timed from start to commit.

@@ -124,6 +124,8 @@ TDM::TDM(QObject *parent)
 
     snd_ms = {&sanad_m, false, 0};
     snd_ds = {&sanad_d, true, 0};
+    GsndS = {&GSnd, false, 0};
+    comps = {&comp, true, 0};
     QCGen.setSQL(u"select max(code) MaxCode from Person"_s);
 
     bindEvents();

@@ -11,8 +11,12 @@
 // Rules hang on the tables' events (fb::Dataset::beforePost and the others):
 // a rule set takes a TDM and assigns or chains its handlers, for example
 //     AddHandler(dm.sanad_m.beforePost, [&](fb::Dataset &ds) { ... });
-// Post and delete errors of the tables listed in BindErrorHandlers() are
-// already bound to personPostError / sanad_dDeleteError.
+// A handler refuses with the silent abort (Abort() of shell/SilentAbort.h)
+// after its message. The post and delete errors of the tables are already
+// bound to personPostError / sanad_dDeleteError (the chart tables' post
+// errors too, until their own handlers replace them); the small tables'
+// beforeOpen, sanad_d's and v_sanad's afterOpen and sanad_m's afterRefresh
+// are taken by the module itself: chain onto those, do not replace them.
 #include "data/ScratchQuery.h"
 #include "data/WorkingDates.h"
 #include "data/fb/Attachment.h"
@@ -78,7 +82,7 @@ public:
     fb::Dataset person, address, Persontype;
     fb::Dataset User, UserDef, sal, comp, Arz, Arz_D, GSnd, AccLevel, AppVals;
     fb::Dataset Rpt, RptWords, Shrh, Tatil, LockTables, conds, FieldProperties, Centers;
-    TDataSource snd_ms, snd_ds;
+    TDataSource snd_ms, snd_ds, GsndS, comps;
 
     TStoredProc H1_P1; // P_SANAD_SHOM, in Upd_Transaction
     TStoredProc H1_P2; // P_MAX_SRT (NEWSHOM -> MAX_SRT, MAX_RADIF), in Upd_Transaction

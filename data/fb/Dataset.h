@@ -2,6 +2,7 @@
 #include "data/fb/DbError.h"
 #include "data/fb/Decimal.h"
 #include "data/fb/Statement.h"
+#include "shell/SilentAbort.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,8 @@ class Transaction;
 
 // The silent abort: an event handler or a rule throws it to stop the
 // operation after it has told the user why; callers catch it and show nothing.
-class Abort : public std::exception {
+// It is the shell's SilentAbort, so the main window's handlers stay quiet.
+class Abort : public SilentAbort {
 public:
     const char *what() const noexcept override { return "operation aborted"; }
 };

@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/TableCaptions.h"
 #include "shell/MessageDialog.h"
+#include "shell/SilentAbort.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/FbTestSupport.h"
 #include "tests/common/MessageLog.h"
@@ -94,6 +95,14 @@ TEST_F(DataModuleErrors, RefusedSavesGiveTheirMessageAndKeepTheInput)
              ds.setValue(u"NAME"_s, u"EUR"_s);
          },
          u"مقدار براي \"نرخ ارز\" وارد نشده است"_s, u"ZRIB"_s},
+        {"field the program requires", "sal", "SAL_MALI",
+         [](fb::Dataset &ds) {
+             ds.setFieldRequired(u"SDAT"_s, true);
+             ds.setFieldLabel(u"SDAT"_s, u"تاريخ شروع"_s);
+             ds.append();
+             ds.setValue(u"SAL"_s, 1405);
+         },
+         u"مقدار براي \"تاريخ شروع\" وارد نشده است"_s, u"SDAT"_s},
         {"row deleted by another user", "person", "PERSON",
          [this](fb::Dataset &ds) {
              ds.locate(u"CODE"_s, 100);
@@ -216,4 +225,16 @@ TEST_F(DataModuleErrors, DeleteFromAnEmptyTable)
     ASSERT_TRUE(ds.isEmpty());
     EXPECT_THROW(ds.remove(), fb::Abort);
     EXPECT_EQ(log.last().text, u"اطلاعاتي براي حذف وجود ندارد"_s);
+}
+
+// A refusal ends as the shell's silent abort, which the main window's
+// handlers swallow without a second message.
+TEST_F(DataModuleErrors, RefusalEndsWithTheSilentAbort)
+{
+    fb::Dataset &ds = dm().GSnd;
+    ds.append();
+    ds.setValue(u"CODE"_s, 1);
+    ds.setValue(u"NAME"_s, u"x"_s);
+    EXPECT_THROW(ds.post(), SilentAbort);
+    ds.cancel();
 }

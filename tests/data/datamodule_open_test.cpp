@@ -6,6 +6,7 @@
 #include "data/TableCaptions.h"
 #include "data/fb/Queries.h"
 #include "shell/MessageDialog.h"
+#include "shell/ShellHooks.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/FbTestSupport.h"
 #include "tests/common/MessageLog.h"
@@ -58,6 +59,43 @@ TEST(DataModuleOpen, FreshCompanyOpensEveryWorkingTable)
     EXPECT_TRUE(dm.v_sanad.isOpen());
 }
 
+// The optional levels name the detail and sub-subsidiary columns.
+TEST(DataModuleOpen, LevelCaptionsComeFromTheLevelTable)
+{
+    TempCompany company;
+    company.execute(u"INSERT INTO ACCLEVEL (CODE, NAME, LABEL) VALUES (0, 'TCOD', 'جزء')"_s);
+    company.execute(u"INSERT INTO ACCLEVEL (CODE, NAME, LABEL) VALUES (1, 'BCOD', 'پروژه')"_s);
+    auto dm = company.makeDataModule();
+    ASSERT_TRUE(dm->act_db());
+    const auto label = [](fb::Dataset &ds, const QString &f) { return ds.fieldDef(ds.fieldIndex(f)).label; };
+    EXPECT_EQ(label(dm->sanad_d, u"BCOD"_s), u"پروژه"_s);
+    dm->v_sanad.open();
+    EXPECT_EQ(label(dm->v_sanad, u"TCOD"_s), u"جزء"_s);
+    EXPECT_EQ(label(dm->v_sanad, u"TFSL_NAME"_s), u"نام جزء"_s);
+    EXPECT_EQ(label(dm->v_sanad, u"BCOD"_s), u"کدپروژه"_s);
+    EXPECT_EQ(label(dm->v_sanad, u"PERSON_NAME"_s), u"نام پروژه"_s);
+}
+
+// What the shell asks of the data module goes through its hooks.
+TEST(DataModuleOpen, ShellHooksFollowTheDataModule)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    dm.InstallShellHooks();
+    const ShellHooks &h = shellHooks();
+    EXPECT_TRUE(h.isDatabaseOpen());
+    EXPECT_TRUE(h.isCompanyConnectionOpen());
+    EXPECT_EQ(h.fiscalYear(), u"1403"_s);
+    EXPECT_FALSE(h.voucherHeaderEditing());
+    dm.sanad_m.append();
+    EXPECT_TRUE(h.voucherHeaderEditing());
+    dm.sanad_m.cancel();
+    h.closeDatabase();
+    EXPECT_FALSE(h.isCompanyConnectionOpen());
+    EXPECT_FALSE(h.isDatabaseOpen());
+    shellHooks() = ShellHooks();
+}
+
 // A table dropped from the company is created again exactly as the template
 // defines it: columns, types, defaults, keys, foreign keys and indices.
 TEST(DataModuleOpen, MissingTablesAreCreatedFromTheTemplate)
@@ -93,7 +131,9 @@ TEST(DataModuleOpen, MissingTablesAreCreatedFromTheTemplate)
 TEST(DataModuleOpen, SmallTablesCreateThemselves)
 {
     TempCompany company;
-    for (const QString &t : {u"TATIL"_s, u"LOCKTABLES"_s, u"RPTWORDS"_s, u"SHRHSETTINGS"_s, u"CENTERS"_s, u"ARZ_D"_s})
+    // LOCKTABLES cannot be dropped here: the voucher numbering of this schema
+    // uses it (a database without it is older than those triggers).
+    for (const QString &t : {u"TATIL"_s, u"RPTWORDS"_s, u"SHRHSETTINGS"_s, u"CENTERS"_s, u"ARZ_D"_s})
         company.execute(u"DROP TABLE "_s + t);
     auto dm = company.makeDataModule();
     EXPECT_TRUE(dm->act_db());

@@ -88,6 +88,21 @@ TEST(DataModuleYear, WorkingDateIsMovedIntoTheYear)
     EXPECT_EQ(WorkingDate, TodayDate());
 }
 
+// A company that keeps Gregorian dates gets today's Gregorian date.
+TEST(DataModuleYear, GregorianCompanyWorksOnGregorianDates)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    EXPECT_FALSE(JulianDate());
+    dm.comp.edit();
+    dm.comp.setValue(u"JULIANDATE"_s, u"Y"_s);
+    dm.comp.post();
+    EXPECT_TRUE(JulianDate());
+    dm.CalcCurrentDay(dm.CompanyJulianDate());
+    EXPECT_EQ(dm.TD.CDay, TodayGregorianDate());
+    EXPECT_EQ(WorkingDate, TodayGregorianDate());
+}
+
 TEST(DataModuleYear, WorkingDatesFollowTheYear)
 {
     OpenCompany c;

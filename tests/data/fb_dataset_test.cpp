@@ -119,12 +119,12 @@ TEST_F(FbDataset, AbortInBeforePostKeepsTheEdit)
     Dataset h(t.db());
     h.beforePost = [](Dataset &ds) {
         if (ds.asInt(QStringLiteral("DAT")) == 0)
-            throw Abort();
+            throw fb::Abort();
     };
     openHead(h);
     h.edit();
     h.setValue(QStringLiteral("DAT"), 0);
-    EXPECT_THROW(h.post(), Abort);
+    EXPECT_THROW(h.post(), fb::Abort);
     EXPECT_EQ(h.state(), DatasetState::Edit);
     EXPECT_EQ(h.asInt(QStringLiteral("DAT")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DAT FROM HEAD WHERE CODE = 1")).toInt(), 14030101);
@@ -146,7 +146,7 @@ TEST_F(FbDataset, PostAndDeleteErrorsReachTheirHandlers)
 
     h.append();
     h.setValue(QStringLiteral("CODE"), 1); // duplicate key
-    EXPECT_THROW(h.post(), Abort);
+    EXPECT_THROW(h.post(), fb::Abort);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].isUniqueViolation());
     EXPECT_EQ(h.state(), DatasetState::Insert); // the input is kept
@@ -177,7 +177,7 @@ TEST_F(FbDataset, PostAndDeleteErrorsReachTheirHandlers)
     empty.onDeleteError = h.onDeleteError;
     answer = ErrorAction::Abort;
     empty.open();
-    EXPECT_THROW(empty.remove(), Abort);
+    EXPECT_THROW(empty.remove(), fb::Abort);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].isEmptyDataset());
 }
