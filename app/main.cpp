@@ -1,6 +1,9 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
+#include "accounts/AccountRules.h"
 #include "data/DataModule.h"
+#include "data/ReferenceWindows.h"
 #include "data/session/LoginWindow.h"
+#include "data/voucher/VoucherRules.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -15,6 +18,9 @@ int main(int argc, char **argv)
     // the data module (shellHooks()).
     TDM dataModule; // the one data module, DM
     dataModule.InstallShellHooks();
+    InstallAccountRules(dataModule);
+    voucher::InstallVoucherRules(dataModule);
     RegisterSessionWindows();
+    RegisterReferenceWindows();
     return Startup::run(app);
 }

@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +28,25 @@ constexpr int kYear = 1403;
 constexpr int kRowsPerVoucher = 10;
 inline const QString kDraft = QStringLiteral("تنظيم");
 inline const QString kOrdinary = QStringLiteral("سند معمولي");
+
+inline double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// "median X ms (runs: ...)" of timings in milliseconds.
+inline QString median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    QStringList all;
+    for (double x : v)
+        all << QString::number(x, 'f', 1);
+    return QStringLiteral("median %1 ms (runs: %2)").arg(v[v.size() / 2], 0, 'f', 1).arg(all.join(u' '));
+}
+
+// Switches a database's forced writes (gfix, through the process's engine root).
+inline void setForcedWrites(const QString &path, bool on)
+{
+    if (QProcess::execute("gfix", {"-write", on ? "sync" : "async", path}) != 0)
+        throw std::runtime_error("gfix -write failed");
+}
 
 // Every day of the year as yyyymmdd: months 1-6 have 31 days, 7-11 30, 12 29.
 inline std::vector<int> daysOfYear(int year)

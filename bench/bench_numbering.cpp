@@ -36,7 +36,8 @@ using bench::kRowsPerVoucher;
 using bench::kYear;
 using bench::VoucherWriter;
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench::median;
+using bench::ms;
 
 struct Company {
     fb::Attachment &db;
@@ -93,14 +94,6 @@ QString checkSerials(Company &c)
     });
 }
 
-QString median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    QStringList all;
-    for (double x : v)
-        all << QString::number(x, 'f', 1);
-    return QStringLiteral("median %1 ms (runs: %2)").arg(v[v.size() / 2], 0, 'f', 1).arg(all.join(u' '));
-}
 
 } // namespace
 
@@ -141,8 +134,7 @@ int main(int argc, char **argv)
         schema::createCompanyDatabase(db, path, script);
         if (async) {
             db.detach();
-            if (QProcess::execute("gfix", {"-write", "async", path}) != 0)
-                throw std::runtime_error("gfix -write async failed");
+            bench::setForcedWrites(path, false);
             db.attach(path);
         }
         addChart(db);

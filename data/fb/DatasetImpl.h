@@ -8,6 +8,7 @@
 #include "data/fb/Transaction.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -286,6 +287,14 @@ struct Dataset::Impl {
         for (auto &r : old)
             if (r && (r->status != RowStatus::Unchanged || r->deleted || r->fresh))
                 store.push_back(std::move(r));
+        // The rows left in `old` die here: the view must not point at them.
+        QSet<const DatasetRow *> kept;
+        for (const auto &r : store)
+            kept.insert(r.get());
+        view.erase(std::remove_if(view.begin(), view.end(), [&](const DatasetRow *r) { return !kept.contains(r); }),
+                   view.end());
+        if (cur >= int(view.size()))
+            cur = int(view.size()) - 1;
     }
 
     bool visible(const DatasetRow &r) const

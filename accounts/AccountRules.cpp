@@ -1,0 +1,16 @@
+#include "accounts/AccountRules.h"
+
+#include "accounts/ChartRules.h"
+#include "accounts/DetailRules.h"
+#include "data/CurrencyRules.h"
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/TextListWindows.h"
+
+void InstallAccountRules(TDM &dm)
+{
+    currencyrules::install(dm);
+    chartrules::install(dm);
+    detailrules::install(dm);
+    textlists::install(dm.DB, [] { return Session().Label_User; });
+}

@@ -1,0 +1,7 @@
+#include "accounts/ChartHooks.h"
+
+ChartWindowHooks &chartWindowHooks()
+{
+    static ChartWindowHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,233 @@
+#include "data/ReferenceWindows.h"
+
+#include "data/DataModule.h"
+#include "data/FieldBinding.h"
+#include "data/fb/Dataset.h"
+#include "data/fb/DatasetModel.h"
+#include "data/session/DatasetNavigable.h"
+#include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/PersianDate.h"
+#include "shell/PickListDialog.h"
+#include "shell/ProgramFont.h"
+#include "shell/RepeatWarningDialog.h"
+#include "shell/SilentAbort.h"
+#include "shell/WindowFactories.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// Runs a dataset command from a button; refusals have shown their message.
+template <typename F> void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (const SilentAbort &) {
+    } catch (const fb::Abort &) {
+    }
+}
+
+QLineEdit *box(QWidget *parent, fb::Dataset &ds, const QString &field, bool numeric)
+{
+    auto *e = new QLineEdit(parent);
+    new FieldBinding(ds, field, e, numeric);
+    return e;
+}
+
+// "فيلد بعدي" (Enter), "آيتم بعدي" (Down) and "فيلد قبـلي" (Up) on the boxes.
+void addMovePopup(QWidget *form, const QList<QLineEdit *> &boxes)
+{
+    for (QLineEdit *e : boxes) {
+        e->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(e, &QLineEdit::customContextMenuRequested, form, [form, e](const QPoint &p) {
+            QMenu m;
+            const auto next = [e] { e->nextInFocusChain()->setFocus(Qt::TabFocusReason); };
+            m.addAction(QStringLiteral("فيلد بعدي"), form, next, QKeySequence(Qt::Key_Return));
+            m.addAction(QStringLiteral("آيتم بعدي"), form, next, QKeySequence(Qt::Key_Down));
+            m.addAction(QStringLiteral("فيلد قبـلي"), form,
+                        [e] { e->previousInFocusChain()->setFocus(Qt::BacktabFocusReason); }, QKeySequence(Qt::Key_Up));
+            m.exec(e->mapToGlobal(p));
+        });
+    }
+}
+
+bool editing(const fb::Dataset &ds)
+{
+    return ds.state() == fb::DatasetState::Edit || ds.state() == fb::DatasetState::Insert;
+}
+
+} // namespace
+
+// ---- voucher groups ----------------------------------------------------------
+
+TGSndC::TGSndC(QWidget *parent)
+    : ChildForm(QStringLiteral("GSndC"), QStringLiteral("گروه بندي اسناد حسابداري"), 4038, parent),
+      m_nav(new DatasetNavigable(DM->GSnd, this))
+{
+    setFont(ProgramFont::font());
+    DBEdit1 = box(this, DM->GSnd, QStringLiteral("CODE"), true);
+    DBEdit2 = box(this, DM->GSnd, QStringLiteral("NAME"), false);
+    DBGrid1 = new PelGrid(this);
+    auto *model = new fb::DatasetModel(DM->GSnd, this);
+    model->setColumns({QStringLiteral("NAME")});
+    DBGrid1->setModel(model);
+    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->view()->setColumnWidth(0, 192);
+    DBGrid1->view()->installEventFilter(this);
+    addMovePopup(this, {DBEdit1, DBEdit2});
+    DM->GSnd.setFieldLabel(QStringLiteral("CODE"), QStringLiteral("کد گروه سند"));
+    DM->GSnd.setFieldLabel(QStringLiteral("NAME"), QStringLiteral("نام گروه سند"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("كد گروه سند"), DBEdit1);
+    form->addRow(QStringLiteral("نام گروه سند"), DBEdit2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addWidget(DBGrid1, 1);
+}
+
+NavigableDataset *TGSndC::navigatorDataset() const { return m_nav; }
+
+bool TGSndC::eventFilter(QObject *o, QEvent *e)
+{
+    // Up at the first row leaves the grid for the previous control.
+    if (o == DBGrid1->view() && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up
+        && DBGrid1->view()->currentIndex().row() <= 0) {
+        DBEdit2->setFocus();
+        return true;
+    }
+    return ChildForm::eventFilter(o, e);
+}
+
+// ---- currencies ----------------------------------------------------------------
+
+TArzC::TArzC(QWidget *parent)
+    : ChildForm(QStringLiteral("ArzC"), QStringLiteral("انواع ارز"), 1243, parent),
+      m_nav(new DatasetNavigable(DM->Arz, this))
+{
+    setFont(ProgramFont::font());
+    fb::Dataset &arz = DM->Arz;
+    fb::Dataset &rates = DM->Arz_D;
+    DBEdit1 = box(this, arz, QStringLiteral("CODE"), true);
+    DBEdit2 = box(this, arz, QStringLiteral("NAME"), false);
+    DBEdit4 = box(this, arz, QStringLiteral("CENT"), false);
+    DBEdit5 = box(this, arz, QStringLiteral("ZCENT"), true);
+    addMovePopup(this, {DBEdit1, DBEdit2, DBEdit4, DBEdit5});
+
+    rates.setFieldLabel(QStringLiteral("DAT"), QStringLiteral("از تاريخ"));
+    rates.setFieldLabel(QStringLiteral("ZARIB"), QStringLiteral("نرخ بريال"));
+    DBGrid1 = new PelGrid(this);
+    auto *model = new fb::DatasetModel(rates, this);
+    model->setColumns({QStringLiteral("DAT"), QStringLiteral("ZARIB")});
+    DBGrid1->setModel(model);
+    DBGrid1->view()->setColumnWidth(0, 107);
+    DBGrid1->view()->setColumnWidth(1, 102);
+    DBGrid1->view()->installEventFilter(this);
+    auto *pick = new QAction(QStringLiteral("انتخاب گزینه ها"), DBGrid1->view());
+    pick->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    connect(pick, &QAction::triggered, this, &TArzC::pickRateDate);
+    DBGrid1->view()->addAction(pick);
+    DBGrid1->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    RateBox = new QGroupBox(QStringLiteral("کنترل رديفهاي تغییر قیمت"), this);
+    auto *navLay = new QHBoxLayout(RateBox);
+    const QList<QPair<QString, std::function<void()>>> commands{
+        {QStringLiteral("|<"), [&rates] { rates.first(); }},     {QStringLiteral("<"), [&rates] { rates.prior(); }},
+        {QStringLiteral(">"), [&rates] { rates.next(); }},       {QStringLiteral(">|"), [&rates] { rates.last(); }},
+        {QStringLiteral("+"), [&rates] { rates.append(); }},     {QStringLiteral("-"), [&rates] { rates.remove(); }},
+        {QStringLiteral("ويرايش"), [&rates] { rates.edit(); }}, {QStringLiteral("ثبت"), [&rates] { rates.post(); }},
+        {QStringLiteral("انصراف"), [&rates] { rates.cancel(); }}};
+    for (const auto &c : commands) {
+        auto *b = new QToolButton(RateBox);
+        b->setText(c.first);
+        connect(b, &QToolButton::clicked, this, [f = c.second] { guarded(f); });
+        navLay->addWidget(b);
+        RateNavigator << b;
+    }
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("كد ارز"), DBEdit1);
+    form->addRow(QStringLiteral("نام ارز"), DBEdit2);
+    form->addRow(QStringLiteral("واحد خرد"), DBEdit4);
+    form->addRow(QStringLiteral("ضريب تبديل واحد خرد به ارز"), DBEdit5);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(RateBox);
+
+    m_observer = arz.addObserver([this](const fb::DatasetChange &) { updateRateControls(); });
+    connect(this, &QObject::destroyed, [obs = m_observer] {
+        if (DM)
+            DM->Arz.removeObserver(obs);
+    });
+    updateRateControls();
+}
+
+NavigableDataset *TArzC::navigatorDataset() const { return m_nav; }
+
+void TArzC::updateRateControls()
+{
+    const bool on = DM && editing(DM->Arz);
+    DBGrid1->setEnabled(on);
+    RateBox->setEnabled(on);
+}
+
+void TArzC::enterRates()
+{
+    fb::Dataset &arz = DM->Arz;
+    if (!editing(arz))
+        return;
+    guarded([&arz] {
+        arz.post();
+        arz.edit();
+    });
+    DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(std::max(0, DBGrid1->view()->currentIndex().row()), 0));
+}
+
+void TArzC::pickRateDate()
+{
+    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    if (!cur.isValid() || DBGrid1->fieldOf(cur.column()).compare(QLatin1String("DAT"), Qt::CaseInsensitive) != 0
+        || !s_Main)
+        return;
+    QLineEdit dateBox;
+    dateBox.setText(FormatDateInt(cur.data(Qt::EditRole).toLongLong()));
+    s_Main->Pickdate(&dateBox);
+    const qint64 date = DateTextToInt(dateBox.text());
+    if (date > 0)
+        DBGrid1->proxy()->setData(cur, date);
+}
+
+bool TArzC::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == DBGrid1->view()) {
+        if (e->type() == QEvent::FocusIn)
+            enterRates();
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up
+            && DBGrid1->view()->currentIndex().row() <= 0) {
+            DBEdit5->setFocus();
+            return true;
+        }
+    }
+    return ChildForm::eventFilter(o, e);
+}
+
+void RegisterReferenceWindows()
+{
+    WindowFactories::add(QStringLiteral("GSndC"),
+                         [](QWidget *parent) -> QObject * { return DM ? new TGSndC(parent) : nullptr; });
+    WindowFactories::add(QStringLiteral("ArzC"),
+                         [](QWidget *parent) -> QObject * { return DM ? new TArzC(parent) : nullptr; });
+    WindowFactories::add(QStringLiteral("P_ShrhC"), [](QWidget *) -> QObject * { return pickListDialog(); });
+    WindowFactories::add(QStringLiteral("RepeatFrmC"), [](QWidget *) -> QObject * { return repeatWarningDialog(); });
+}

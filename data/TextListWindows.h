@@ -1,0 +1,55 @@
+#pragma once
+#include "data/RepeatedText.h"
+
+#include <QDialog>
+#include <functional>
+
+namespace fb { class Attachment; class Dataset; }
+class PelGrid;
+class QStandardItemModel;
+class TDM;
+
+// The window of excluded words (ShrhMstC): the words of one table excluded
+// from the repeated-text warning, each of which can be deleted.
+class TShrhMstC : public QDialog {
+    Q_OBJECT
+public:
+    TShrhMstC(fb::Attachment &db, const QString &table, QWidget *parent = nullptr);
+    QStringList words() const;
+    // Deletes the excluded word of the current row (no question).
+    void deleteCurrent();
+    PelGrid *DBGrid1;
+
+private:
+    void reload();
+    fb::Attachment &m_db;
+    QString m_table;
+    QStandardItemModel *m_model;
+};
+
+namespace textlists {
+
+// The repeated-text warning window over the shared dialog.
+repeatedtext::WarningWindow warningDialog();
+
+// The window the data module's rules show; the shared dialog unless
+// replaced (an empty function restores the dialog).
+void setWarningWindow(repeatedtext::WarningWindow window);
+
+// The check as the save rules call it: on when the company switch RPTSHRH
+// is "Y" and the process-wide switch-off is not set. True when the user
+// refused (the save stops).
+bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QString &column,
+                   const QList<QPair<QString, QVariant>> &ownKey = {});
+
+// The pick list for a text field of a table being edited or inserted: the
+// list key is the table's component name and the field ("personNFLT"), the
+// start text the field's; OK writes the chosen text into the field. Outside
+// edit and insert: "اطلاعات در وضعيت ويرايش نيست" and no dialog.
+void ReadyShrh(fb::Dataset &ds, const QString &field);
+
+// Plugs the company database into the pick-list dialog (lists and the
+// user's folder) and the warning's exclusions button.
+void install(fb::Attachment &db, std::function<QString()> userName);
+
+} // namespace textlists

@@ -1,0 +1,74 @@
+#pragma once
+#include "data/voucher/VoucherEnvironment.h"
+
+#include <QString>
+
+namespace fb {
+class Dataset;
+}
+
+namespace voucher {
+
+class VoucherRowRules;
+
+// The rules of the voucher header (table sanad_m), hung on its events by
+// bind(): the defaults of a new voucher, the recovery-file offer, the checks
+// when the header is posted and then the save, cancel and delete.
+//
+// Posting the header is the only way a voucher reaches the database:
+//   header.post()  -> checks (date, group, confirmed/final range, fiscal
+//                     year, rows, balance, earlier date), then the save in
+//                     Upd_Transaction under the year's lock row.
+// The post ends with the silent abort (SilentAbort) in every case (also after a successful save),
+// unless the save is nested in an update transaction the caller started.
+// The outcome is told by the header's state: browsing = saved; still edited
+// or inserted = refused or failed, with every change kept pending.
+//
+// Deleting the header deletes the voucher (inside Upd_Transaction under the
+// same lock as saving) and ends with the silent abort; cancelling it discards the
+// voucher's pending changes.
+class VoucherHeaderRules {
+public:
+    VoucherHeaderRules(fb::Dataset &header, fb::Dataset &rows, VoucherRowRules &rowRules, VoucherEnvironment &env);
+
+    void bind();
+
+    // VoucherRecoveryFile: the current voucher's recovery file, deleted after a successful save.
+    QString recoveryFile;
+
+    // Name of the recovery file of a voucher.
+    QString recoveryFileName(int code) const;
+
+private:
+    bool isNewVoucher() const;
+    void afterInsert();
+    void beforeEdit();
+    void beforePost();
+    void beforeCancel();
+    void afterCancel();
+    void beforeDelete();
+
+    [[noreturn]] void refuse(const QString &message, const QString &focusField = {});
+    QString title() const;
+    int headerTag() const;
+    // State of the first voucher of the year dated on or after `date` ("تنظيم" when none).
+    QString stateFrom(fb::Transaction &tr, int date, int year);
+    // The date-range refusal of confirmed and final vouchers, or empty.
+    QString rangeRefusal(const QString &state);
+    void save(bool leaveTemporary, bool checkRange, bool othersMove);
+    void checkUnderLock(bool checkRange);
+    void deleteVoucher(int code, int year);
+    void reenterEdit();
+
+    fb::Dataset &m_header;
+    fb::Dataset &m_rows;
+    VoucherRowRules &m_rowRules;
+    VoucherEnvironment &m_env;
+
+    bool m_inSave = false;
+    bool m_quietEdit = false;
+    bool m_cancelling = false;
+    int m_cancelCode = 0;
+};
+
+} // namespace voucher

@@ -1,0 +1,114 @@
+#include "shell/GridCommands.h"
+
+#include "shell/GridHelpers.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/SilentAbort.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace gridcommands {
+
+namespace {
+
+PelGrid *gridOf(QObject *sender) { return qobject_cast<PelGrid *>(sender); }
+
+void refuseInactive()
+{
+    Ts_Main::MsgeC(gridhelpers::inactiveTableMessage(), MsgErrorIn);
+    Abort();
+}
+
+} // namespace
+
+void SortClientDataset(QObject *sender, const QString &fixedFirstField)
+{
+    if (PelGrid *g = gridOf(sender); g && !gridhelpers::sortClientDataset(g, fixedFirstField))
+        refuseInactive();
+}
+
+void SortDBGridEH(QObject *sender, const QString &fixedFirstField)
+{
+    if (PelGrid *g = gridOf(sender); g && !gridhelpers::sortDBGridEH(g, fixedFirstField))
+        refuseInactive();
+}
+
+void SortVirtualTable(QObject *sender)
+{
+    if (PelGrid *g = gridOf(sender))
+        gridhelpers::sortVirtualTable(g);
+}
+
+void DBGridEhApplyFilter(QObject *sender)
+{
+    PelGrid *g = gridOf(sender);
+    if (!g)
+        return;
+    const GridFilter f = gridhelpers::applyFilter(g);
+    if (!f.error.isEmpty())
+        Ts_Main::MsgeC(f.error, MsgErrorIn, g->titleOf(g->columnOfField(f.errorField)));
+}
+
+void ppmCutClick(QObject *sender)
+{
+    if (PelGrid *g = gridOf(sender))
+        gridhelpers::cutSelection(g);
+}
+
+void ppmCopyClick(QObject *sender)
+{
+    if (PelGrid *g = gridOf(sender))
+        gridhelpers::copySelection(g);
+}
+
+void ppmPasteClick(QObject *sender)
+{
+    if (PelGrid *g = gridOf(sender))
+        gridhelpers::pasteClipboard(g);
+}
+
+void ppmDeleteClick(QObject *sender)
+{
+    if (PelGrid *g = gridOf(sender))
+        gridhelpers::deleteSelection(g);
+}
+
+void ppmSelectAllClick(QObject *sender)
+{
+    if (PelGrid *g = gridOf(sender))
+        gridhelpers::selectAll(g);
+}
+
+QString saveSelectionAs(PelGrid *grid, const QString &chosenName, int kindIndex)
+{
+    const auto &kinds = tableexport::kinds();
+    if (!grid || kindIndex < 0 || kindIndex >= kinds.size() || chosenName.isEmpty())
+        return {};
+    const QString path = tableexport::withExtension(chosenName, kinds[kindIndex].extension);
+    QString error;
+    if (!gridhelpers::exportSelection(grid, path, kinds[kindIndex].kind, &error)) {
+        Ts_Main::MsgeC(error, MsgPlainError);
+        return {};
+    }
+    return path;
+}
+
+void ppmSaveSelectionClick(QObject *sender)
+{
+    PelGrid *g = gridOf(sender);
+    if (!g)
+        return;
+    QStringList filters;
+    for (const ExportKindInfo &k : tableexport::kinds())
+        filters << k.caption;
+    QFileDialog dialog(g->window(), QString(), QDir::homePath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.selectFile(QStringLiteral("file1"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    saveSelectionAs(g, dialog.selectedFiles().first(), int(filters.indexOf(dialog.selectedNameFilter())));
+}
+
+} // namespace gridcommands

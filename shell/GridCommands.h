@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+class QObject;
+class PelGrid;
+
+// The grid commands the windows call with their grid (the sender), as the
+// main window offers them: ordering by the sort markers, applying the filter
+// row and the grid popup's clipboard and export items. Each does nothing
+// when the sender is not one of the program's grids.
+namespace gridcommands {
+
+// Refuse a grid without a dataset with "جدول غير فعال است." and the silent abort.
+void SortClientDataset(QObject *sender, const QString &fixedFirstField = {});
+void SortDBGridEH(QObject *sender, const QString &fixedFirstField = {});
+void SortVirtualTable(QObject *sender);
+// A cell that cannot be used is reported and the grid keeps its filter.
+void DBGridEhApplyFilter(QObject *sender);
+
+void ppmCutClick(QObject *sender);
+void ppmCopyClick(QObject *sender);
+void ppmPasteClick(QObject *sender);
+void ppmDeleteClick(QObject *sender);
+void ppmSelectAllClick(QObject *sender);
+// Save dialog ("file1", the five kinds), then the export.
+void ppmSaveSelectionClick(QObject *sender);
+// The export after the dialog: the chosen name completed with the kind's
+// extension; returns the file written (empty on failure, after a message).
+QString saveSelectionAs(PelGrid *grid, const QString &chosenName, int kindIndex);
+
+} // namespace gridcommands

@@ -1,0 +1,80 @@
+#include "shell/GridLayouts.h"
+
+#include "shell/AppPaths.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PelGrid.h"
+#include "shell/SilentAbort.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace gridlayouts {
+
+QString folderFailureMessage(const QString &folder)
+{
+    return QStringLiteral("سيستم در هنگام ايجاد دايركتوري ") + folder
+           + QStringLiteral(" جهت ذخيره اطلاعات كاربر با مشكل مواجه شد ، عمليات انجام نشد  ");
+}
+
+QString userFolder(const QString &userName) { return AppPaths::userDir(userName); }
+
+QString ensureUserFolder(const QString &userName)
+{
+    const QString folder = userFolder(userName);
+    if (!AppPaths::ensureDir(folder)) {
+        Ts_Main::MsgeC(folderFailureMessage(folder), MsgErrorIn);
+        Abort();
+    }
+    return folder;
+}
+
+QString layoutFile(const QString &userName, const QString &fileName)
+{
+    QString name = fileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = QFileInfo(name).fileName(); // the program's own names; never a path
+    return userFolder(userName) + name;
+}
+
+void saveLayout(const PelGrid *grid, const QString &userName, const QString &fileName, const QString &statusUser)
+{
+    ensureUserFolder(userName);
+    const QString path = layoutFile(userName, fileName);
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(grid->saveColumns());
+        f.commit();
+    }
+    if (!QFile::exists(path)) {
+        Ts_Main::MsgeC(QStringLiteral("سيستم در هنگام ذخيره  ستون بندي با مشكل مواجه شد"), MsgErrorIn);
+        Abort();
+    }
+    Ts_Main::MsgeC(QStringLiteral("نحوه ستون بندي در سيستم ذخيره شد ، لازم به توضيح است كه ستون بندي جديد فقط جهت كاربر جاري (")
+                       + statusUser + QStringLiteral(")  قابل استفاده است  "),
+                   MsgNotice);
+}
+
+bool loadLayout(PelGrid *grid, const QString &userName, const QString &fileName)
+{
+    QFile f(layoutFile(userName, fileName));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return false;
+    return grid->restoreColumns(f.readAll());
+}
+
+void DeleteColumnSave(const QString &userName, const QString &xFile)
+{
+    ensureUserFolder(userName);
+    const QString path = layoutFile(userName, xFile);
+    if (QFile::exists(path)) {
+        QFile::remove(path);
+        Ts_Main::MsgeC(QStringLiteral("تنظيمات ستون بندي حذف شد"), MsgNotice);
+    } else {
+        Ts_Main::MsgeC(QStringLiteral("تنظيمات ستون بندي وجود ندارد"), MsgErrorIn);
+    }
+}
+
+} // namespace gridlayouts

@@ -1,0 +1,221 @@
+#include "shell/PickListDialog.h"
+
+#include "shell/AppPaths.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/ProgramFont.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+TP_ShrhC *P_ShrhC = nullptr;
+
+static TP_ShrhC::Store &store()
+{
+    static TP_ShrhC::Store s;
+    return s;
+}
+
+void TP_ShrhC::setStore(const Store &s) { store() = s; }
+
+TP_ShrhC *pickListDialog()
+{
+    if (!P_ShrhC)
+        P_ShrhC = new TP_ShrhC(s_Main);
+    return P_ShrhC;
+}
+
+TP_ShrhC::TP_ShrhC(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("P_ShrhC"));
+    setWindowTitle(QStringLiteral("  شرح"));
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+
+    Label_Type = new QLabel(this);
+    Label_Type->hide();
+    Edit_Text = new QLineEdit(this);
+    ListBox1 = new QListWidget(this);
+
+    auto tool = [this](const QString &text, const QString &hint, const QKeySequence &key, void (TP_ShrhC::*cmd)()) {
+        auto *b = new QToolButton(this);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus); // the text box keeps the focus while adding
+        connect(b, &QToolButton::clicked, this, cmd);
+        QAction *a = new QAction(hint.trimmed(), this);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, cmd);
+        addAction(a);
+        return b;
+    };
+    SBPost = tool(QStringLiteral("+"), QStringLiteral("(Ctrl+Insert) اضافه به ليست"), QKeySequence(Qt::CTRL | Qt::Key_Insert), &TP_ShrhC::addText);
+    SBDelete = tool(QStringLiteral("-"), QStringLiteral("حذف از ليست (Ctrl+Del) "), QKeySequence(Qt::CTRL | Qt::Key_Delete), &TP_ShrhC::deleteItem);
+    SBFirst = tool(QStringLiteral("⇈"), QStringLiteral("انتقال به رديف اول (Ctrl+Home) "), QKeySequence(Qt::CTRL | Qt::Key_Home), &TP_ShrhC::moveFirst);
+    SBPrior = tool(QStringLiteral("↑"), QStringLiteral("انتقال به رديف بالا (Ctrl+PageUp) "), QKeySequence(Qt::CTRL | Qt::Key_PageUp), &TP_ShrhC::moveUp);
+    SBNext = tool(QStringLiteral("↓"), QStringLiteral("انتقال به رديف پائين (Ctrl+PageDown) "), QKeySequence(Qt::CTRL | Qt::Key_PageDown), &TP_ShrhC::moveDown);
+    SBLast = tool(QStringLiteral("⇊"), QStringLiteral("انتقال به رديف آخر (Ctrl+End) "), QKeySequence(Qt::CTRL | Qt::Key_End), &TP_ShrhC::moveLast);
+    SBPost->setEnabled(false);
+
+    SBMove = new QPushButton(QStringLiteral(" انتقال شرح"), this);
+    SBMove->setToolTip(QStringLiteral(" (Enter) انتقال به شرح سند"));
+    SBMove->setDefault(true);
+    connect(SBMove, &QPushButton::clicked, this, [this] { done(1); });
+    BitBtn1 = new QPushButton(QStringLiteral("انصراف"), this);
+    BitBtn1->setToolTip(QStringLiteral("انصراف (Escape)"));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { done(2); });
+
+    PopupMenu1 = new QMenu(this);
+    const QList<QPair<QString, QToolButton *>> items{
+        {QStringLiteral("اضافه"), SBPost},
+        {QStringLiteral("حذف"), SBDelete},
+        {QStringLiteral("انتقال به رديف اول"), SBFirst},
+        {QStringLiteral("انتقال به رديف بالا"), SBPrior},
+        {QStringLiteral("انتقال به رديف پائين"), SBNext},
+        {QStringLiteral("انتقال به رديف آخر"), SBLast}};
+    for (const auto &it : items) {
+        QAction *a = PopupMenu1->addAction(it.first);
+        QToolButton *b = it.second;
+        connect(a, &QAction::triggered, b, &QToolButton::click);
+        connect(PopupMenu1, &QMenu::aboutToShow, a, [a, b] { a->setEnabled(b->isEnabled()); });
+    }
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListBox1, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(p)); });
+
+    auto *tools = new QHBoxLayout;
+    for (QToolButton *b : {SBPost, SBDelete, SBFirst, SBPrior, SBNext, SBLast})
+        tools->addWidget(b);
+    tools->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SBMove);
+    buttons->addWidget(BitBtn1);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(Edit_Text);
+    lay->addLayout(tools);
+    lay->addWidget(ListBox1, 1);
+    lay->addLayout(buttons);
+    resize(420, 360);
+
+    connect(Edit_Text, &QLineEdit::textChanged, this, &TP_ShrhC::updateButtons);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_list.select(row);
+        updateButtons();
+    });
+    connect(ListBox1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { Edit_Text->setText(item->text()); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        Edit_Text->setText(item->text());
+        done(1);
+    });
+    Edit_Text->installEventFilter(this);
+    ListBox1->installEventFilter(this);
+}
+
+void TP_ShrhC::showList()
+{
+    const QSignalBlocker block(ListBox1);
+    ListBox1->clear();
+    ListBox1->addItems(m_list.items());
+    ListBox1->setCurrentRow(m_list.selected());
+    updateButtons();
+}
+
+bool TP_ShrhC::prepare()
+{
+    m_prepared = false;
+    setFont(ProgramFont::font());
+    if (store().userName) {
+        const QString folder = AppPaths::userDir(store().userName());
+        if (!AppPaths::ensureDir(folder)) {
+            Ts_Main::MsgeMC(QStringLiteral("سيستم در هنگام ايجاد دايركتوري ") + folder
+                                + QStringLiteral(" جهت ذخيره اطلاعات كاربر با مشكل مواجه شد، عمليات انجام نشد  "),
+                            MsgErrorIn, QString(), this);
+            return false;
+        }
+    }
+    m_list = PickList(store().load ? store().load(Label_Type->text()) : QStringList());
+    m_list.selectText(Edit_Text->text());
+    showList();
+    ListBox1->setFocus();
+    if (m_list.items().isEmpty()) {
+        Edit_Text->setFocus();
+        Edit_Text->clear();
+    }
+    SBPost->setEnabled(false);
+    m_prepared = true;
+    return true;
+}
+
+int TP_ShrhC::exec()
+{
+    if (!prepare())
+        return 2;
+    return QDialog::exec();
+}
+
+void TP_ShrhC::done(int r)
+{
+    if (m_prepared && store().save)
+        store().save(Label_Type->text(), m_list.items());
+    m_prepared = false;
+    QDialog::done(r);
+}
+
+void TP_ShrhC::updateButtons()
+{
+    SBPost->setEnabled(Edit_Text->hasFocus() && m_list.canAdd(Edit_Text->text()));
+    SBDelete->setEnabled(m_list.canDelete());
+    SBFirst->setEnabled(m_list.canMoveUp());
+    SBPrior->setEnabled(m_list.canMoveUp());
+    SBNext->setEnabled(m_list.canMoveDown());
+    SBLast->setEnabled(m_list.canMoveDown());
+}
+
+void TP_ShrhC::addText()
+{
+    const int same = m_list.add(Edit_Text->text());
+    for (int i = 0; i < same; ++i)
+        Ts_Main::MsgeMC(PickList::duplicateMessage(), MsgErrorIn, QString(), this);
+    showList();
+    Edit_Text->selectAll();
+}
+
+void TP_ShrhC::deleteItem()
+{
+    m_list.removeSelected();
+    showList();
+}
+
+void TP_ShrhC::moveFirst() { m_list.moveFirst(); showList(); }
+void TP_ShrhC::moveUp() { m_list.moveUp(); showList(); }
+void TP_ShrhC::moveDown() { m_list.moveDown(); showList(); }
+void TP_ShrhC::moveLast() { m_list.moveLast(); showList(); }
+
+bool TP_ShrhC::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (o == ListBox1 && key == Qt::Key_Up && m_list.selected() <= 0) {
+            Edit_Text->setFocus();
+            return true;
+        }
+        if (o == Edit_Text && (key == Qt::Key_Down || key == Qt::Key_Up) && !m_list.items().isEmpty()) {
+            m_list.select(key == Qt::Key_Down ? 0 : int(m_list.items().size()) - 1);
+            showList();
+            ListBox1->setFocus();
+            return true;
+        }
+    } else if (o == Edit_Text && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+        updateButtons();
+    }
+    return QDialog::eventFilter(o, e);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// A block of rows to export: column titles, the shown texts and the values
+// behind them (numbers go to a spreadsheet as numbers).
+struct ExportTable {
+    QStringList titles;
+    QList<QStringList> texts;
+    QList<QVariantList> values; // same shape as texts; may be empty
+};
+
+enum class ExportKind { Text, Csv, Html, Rtf, Spreadsheet };
+
+struct ExportKindInfo {
+    ExportKind kind;
+    QString extension; // without the dot
+    QString caption;   // file-dialog filter
+};
+
+namespace tableexport {
+
+// The kinds offered by the save-selection dialog, in order.
+const QList<ExportKindInfo> &kinds();
+
+// The chosen name, with "." and the kind's extension appended when the name
+// does not already end in that extension (letter case ignored).
+QString withExtension(const QString &fileName, const QString &extension);
+
+// Writes the table; false with a reason in `error` when the file cannot be written.
+bool write(const QString &path, ExportKind kind, const ExportTable &table, QString *error = nullptr);
+
+// Writes an .xlsx workbook with one right-to-left sheet (numbers as numbers).
+bool writeXlsx(const QString &path, const ExportTable &table, const QString &sheetName = {},
+               QString *error = nullptr);
+
+} // namespace tableexport

@@ -1,0 +1,124 @@
+// Voucher groups, currencies and dated rates through the data module's tables
+// and windows.
+#include "data/CurrencyRates.h"
+#include "data/ReferenceWindows.h"
+#include "shell/PelGrid.h"
+#include "tests/accounts/RulesFixture.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Currencies : public RulesTest {
+protected:
+    QString addRate(int date, const QVariant &rate)
+    {
+        return refusal([&] {
+            dm->Arz_D.append();
+            if (date)
+                dm->Arz_D.setValue("DAT", date);
+            if (rate.isValid())
+                dm->Arz_D.setValue("ZARIB", rate);
+            dm->Arz_D.post();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(Currencies, NewGroupTakesTheNextCode)
+{
+    dm->GSnd.append();
+    EXPECT_EQ(dm->GSnd.asInt("CODE"), 1);
+    dm->GSnd.cancel();
+    for (int c : {1, 2, 7})
+        exec(u"Insert Into GSnd (Code, Name) Values (?, 'g')"_s, {c});
+    dm->GSnd.refresh();
+    dm->GSnd.append();
+    EXPECT_EQ(dm->GSnd.asInt("CODE"), 8);
+    dm->GSnd.setValue("NAME", u"فروش"_s);
+    EXPECT_EQ(refusal([&] { dm->GSnd.post(); }), "");
+    EXPECT_EQ(count("GSnd"), 4);
+}
+
+TEST_F(Currencies, RateRowsAndTheRateInForce)
+{
+    dm->Arz.append();
+    EXPECT_EQ(dm->Arz.asInt("CODE"), 1);
+    EXPECT_EQ(dm->Arz.asInt("ZRIB"), 0);
+    dm->Arz.setValue("NAME", u"دلار"_s);
+    EXPECT_EQ(refusal([&] { dm->Arz.post(); }), "");
+    dm->Arz.edit();
+
+    dm->Arz_D.append();
+    EXPECT_EQ(dm->Arz_D.asInt("CODE"), 1);
+    EXPECT_EQ(dm->Arz_D.asInt("FYEAR"), 1403);
+    dm->Arz_D.cancel();
+
+    EXPECT_EQ(addRate(0, {}), u"<silent>"_s); // an empty row disappears
+    EXPECT_EQ(dm->Arz_D.state(), fb::DatasetState::Browse);
+    EXPECT_EQ(addRate(0, 50000), u"تاريخ تغيير نرخ ارز مشخص نشده است"_s);
+    EXPECT_EQ(log.last().title, u"تغييرات نرخ ارز"_s);
+    dm->Arz_D.cancel();
+    EXPECT_EQ(addRate(14041230, 50000), u"تاريخ تغيير نرخ ارز صحيح نيست"_s);
+    dm->Arz_D.cancel();
+    EXPECT_EQ(addRate(14030101, 0), u"نرخ ارز بريال مشخص نشده است"_s);
+    dm->Arz_D.cancel();
+    EXPECT_EQ(addRate(14030101, 50000), "");
+    // A rate row still being typed is saved with its currency.
+    dm->Arz_D.append();
+    dm->Arz_D.setValue("DAT", 14030601);
+    dm->Arz_D.setValue("ZARIB", 60000);
+    EXPECT_EQ(refusal([&] { dm->Arz.post(); }), "");
+    EXPECT_EQ(count("Arz_D"), 2);
+
+    auto rate = [&](int date) {
+        return fb::inTransaction(dm->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+            const auto r = currencyrates::rateInForce(dm->DB, tr, 1, date, 1403);
+            return r ? r->toString() : QString("none");
+        });
+    };
+    EXPECT_EQ(rate(14030531), "50000");
+    EXPECT_EQ(rate(14030601), "60000");
+    EXPECT_EQ(rate(14021229), "none");
+}
+
+TEST_F(Currencies, RateGridOnlyWhileTheCurrencyIsEdited)
+{
+    exec(u"Insert Into Arz (Code, Name, Zrib) Values (1, 'usd', 0)"_s);
+    dm->Arz.refresh();
+    TArzC w;
+    EXPECT_FALSE(w.DBGrid1->isEnabled());
+    EXPECT_FALSE(w.RateBox->isEnabled());
+    dm->Arz.edit();
+    EXPECT_TRUE(w.DBGrid1->isEnabled());
+    w.DBEdit2->setText(u"دلار"_s);
+    emit w.DBEdit2->editingFinished();
+    EXPECT_EQ(dm->Arz.asString("NAME"), u"دلار"_s);
+    w.enterRates(); // saves the currency and goes on editing it
+    EXPECT_EQ(dm->Arz.state(), fb::DatasetState::Edit);
+    EXPECT_EQ(value("Select Name From Arz").toString().trimmed(), u"دلار"_s);
+    dm->Arz.cancel();
+    EXPECT_FALSE(w.DBGrid1->isEnabled());
+}
+
+TEST_F(Currencies, GroupWindowShowsTheCurrentGroup)
+{
+    exec(u"Insert Into GSnd (Code, Name) Values (3, 'خرید')"_s);
+    dm->GSnd.refresh();
+    TGSndC w;
+    EXPECT_EQ(w.DBEdit1->text(), "3");
+    EXPECT_EQ(w.DBEdit2->text(), u"خرید"_s);
+    EXPECT_TRUE(w.DBEdit2->isReadOnly());
+    EXPECT_EQ(w.DBGrid1->proxy()->rowCount(), 1);
+    dm->GSnd.edit();
+    EXPECT_FALSE(w.DBEdit2->isReadOnly());
+    w.DBEdit1->setText("12,345,678,901"); // wider than the field
+    emit w.DBEdit1->editingFinished();
+    EXPECT_EQ(log.last().text, u"مقدار وارد شده بيش از ظرفيت فيلد مي باشد"_s);
+    EXPECT_EQ(w.DBEdit1->text(), "3");
+    dm->GSnd.cancel();
+}
