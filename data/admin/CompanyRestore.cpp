@@ -4,6 +4,7 @@
 #include "data/admin/AdminChecks.h"
 #include "data/admin/AdminFiles.h"
 #include "data/admin/BackupFiles.h"
+#include "data/admin/DatabaseFiles.h"
 #include "data/fb/DbError.h"
 #include "data/fb/Services.h"
 #include "shell/MessageDialog.h"
@@ -142,38 +143,13 @@ bool CompanyRestore::swapIn(const QString &restored, const QString &target, Rest
             ctx_.message(moveFailed, MsgErrorIn);
             return false;
         }
-        // Nobody may attach while the file moves: a full shutdown fails when
-        // anyone is still attached. A file the engine cannot open at all has
-        // nobody attached and moves as it is.
-        fb::ServiceManager sm(ctx_.credentials);
-        const int others = AdminChecks::otherAttachments(target, ctx_.credentials);
-        bool shut = false;
-        if (others == 0) {
-            try {
-                sm.shutdownFull(target);
-                shut = true;
-            } catch (const fb::DbError &) {
-            }
-        }
-        if (others > 0 || (others == 0 && !shut)) {
-            QDir().rmdir(keep);
-            ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
-            return false;
-        }
         out.keptFile = joinPath(keep, QFileInfo(target).fileName());
-        if (!AdminFiles::moveFile(target, out.keptFile)) {
-            if (shut)
-                sm.bringOnline(target);
+        const DatabaseFiles::Move moved = DatabaseFiles::moveAside(ctx_.credentials, target, out.keptFile);
+        if (moved != DatabaseFiles::Move::Moved) {
             QDir().rmdir(keep);
             out.keptFile.clear();
-            ctx_.message(moveFailed, MsgErrorIn);
+            ctx_.message(moved == DatabaseFiles::Move::InUse ? AdminChecks::inUseText(name) : moveFailed, MsgErrorIn);
             return false;
-        }
-        if (shut) {
-            try {
-                sm.bringOnline(out.keptFile); // the kept copy opens like any database
-            } catch (const fb::DbError &) {
-            }
         }
     }
     if (!AdminFiles::moveFile(restored, target)) {
