@@ -82,37 +82,36 @@ bool tableExists(fb::Attachment &db, const QString &table)
     });
 }
 
-// Stored (not computed) columns of a table, in their order.
-QStringList storedColumns(fb::Attachment &db, const QString &table)
+// The first column of every row of a catalogue query about one table.
+QStringList names(fb::Attachment &db, const QString &sql, const QString &table)
 {
     QStringList out;
     readOnly(db, [&](fb::Transaction &tr) {
-        for (const QVariantList &r : fb::queryRows(
-                 db, tr,
-                 QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
-                                "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$COMPUTED_BLR IS NULL "
-                                "ORDER BY rf.RDB$FIELD_POSITION"),
-                 {table}))
+        for (const QVariantList &r : fb::queryRows(db, tr, sql, {table}))
             out << r.value(0).toString();
     });
     return out;
 }
 
+// Stored (not computed) columns of a table, in their order.
+QStringList storedColumns(fb::Attachment &db, const QString &table)
+{
+    return names(db,
+                 QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
+                                "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$COMPUTED_BLR IS NULL "
+                                "ORDER BY rf.RDB$FIELD_POSITION"),
+                 table);
+}
+
 QStringList primaryKey(fb::Attachment &db, const QString &table)
 {
-    QStringList out;
-    readOnly(db, [&](fb::Transaction &tr) {
-        for (const QVariantList &r : fb::queryRows(
-                 db, tr,
+    return names(db,
                  QStringLiteral("SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS c "
                                 "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
                                 "WHERE c.RDB$RELATION_NAME = ? AND c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
                                 "ORDER BY s.RDB$FIELD_POSITION"),
-                 {table}))
-            out << r.value(0).toString();
-    });
-    return out;
+                 table);
 }
 
 bool refusedByKeys(const fb::DbError &e)
