@@ -2,6 +2,7 @@
 #include "accounts/AccountRules.h"
 #include "data/DataModule.h"
 #include "data/ReferenceWindows.h"
+#include "data/admin/AdminWindows.h"
 #include "data/session/LoginWindow.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/Startup.h"
@@ -22,5 +23,6 @@ int main(int argc, char **argv)
     voucher::InstallVoucherRules(dataModule);
     RegisterSessionWindows();
     RegisterReferenceWindows();
+    RegisterAdminWindows();
     return Startup::run(app);
 }

@@ -32,12 +32,12 @@ RepairOutcome CompanyRepair::run(const RepairRequest &r)
         db.detach();
     }
     o.started = true;
-    auto stage = [&](const QString &text) {
+    auto stage = [&](int n, const QString &text) {
         if (onStage)
-            onStage(text);
+            onStage(n, text);
     };
 
-    stage(QStringLiteral("مرحله اول: ترمیم اطلاعات با استفاده از برنامه GFIX ..."));
+    stage(1, QStringLiteral("مرحله اول: ترمیم اطلاعات با استفاده از برنامه GFIX ..."));
     try {
         const fb::ValidationReport found = fb::ServiceManager(ctx_.credentials).mend(chosen.file);
         o.errorsFound = found.errors();
@@ -47,7 +47,7 @@ RepairOutcome CompanyRepair::run(const RepairRequest &r)
         // The backup below may still save what can be read.
     }
 
-    stage(QStringLiteral("مرحله دوم: ایجاد خودکار پشتیبان اطلاعاتی..."));
+    stage(2, QStringLiteral("مرحله دوم: ایجاد خودکار پشتیبان اطلاعاتی..."));
     const QString folder = BackupFiles::repairBackupFolder(ctx_.dataDir, ctx_.workingDate);
     if (!QDir().mkpath(folder)) {
         ctx_.message(QStringLiteral("برنامه در تهيه پشتيبان خودکار با مشکل مواجه شد"), MsgErrorIn);
@@ -68,7 +68,7 @@ RepairOutcome CompanyRepair::run(const RepairRequest &r)
     }
 
     if (o.backedUp && QFileInfo::exists(o.backupFile)) {
-        stage(QStringLiteral("مرحله سوم: بازیابی خودکار پشتیبان اطلاعاتی..."));
+        stage(3, QStringLiteral("مرحله سوم: بازیابی خودکار پشتیبان اطلاعاتی..."));
         CompanyRestore restore(ctx_);
         restore.onLine = onLine;
         restore.openTables = openTables;
@@ -80,7 +80,7 @@ RepairOutcome CompanyRepair::run(const RepairRequest &r)
         o.keptFile = done.keptFile;
     }
 
-    stage(QStringLiteral("پایان عملیات ترمیم بانک اطلاعاتی"));
+    stage(4, QStringLiteral("پایان عملیات ترمیم بانک اطلاعاتی"));
     o.message = report(o);
     ctx_.message(o.message, o.complete() ? MsgNotice : MsgErrorIn);
     return o;

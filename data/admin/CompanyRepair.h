@@ -34,7 +34,9 @@ public:
     explicit CompanyRepair(AdminContext context);
 
     std::function<void()> closeDatabase;                  // this program's company connection
-    std::function<void(const QString &text)> onStage;     // the dialog's status line
+    // Each stage as it starts (1 mend, 2 backup, 3 restore, 4 the end) with
+    // the text of the dialog's status line.
+    std::function<void(int stage, const QString &text)> onStage;
     std::function<void(const QString &line)> onLine;      // service output (progress)
     std::function<bool(const QString &database)> openTables; // handed to the restore
 

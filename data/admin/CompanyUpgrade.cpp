@@ -130,7 +130,16 @@ void setVoucherTriggers(fb::Attachment &db, bool active)
 
 } // namespace
 
-DatabaseCopy::DatabaseCopy(fb::Attachment &from, fb::Attachment &to) : from_(from), to_(to) {}
+std::function<void(fb::Attachment &db, fb::Transaction &tr)> &UpgradeGeneratorReset()
+{
+    static std::function<void(fb::Attachment &, fb::Transaction &)> reset;
+    return reset;
+}
+
+DatabaseCopy::DatabaseCopy(fb::Attachment &from, fb::Attachment &to) : from_(from), to_(to)
+{
+    resetGenerators = UpgradeGeneratorReset();
+}
 
 DatabaseCopy::Result DatabaseCopy::run()
 {

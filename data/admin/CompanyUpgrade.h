@@ -36,6 +36,11 @@ QString retiredName(const QString &folder, const QString &alias);
 
 } // namespace Upgrade
 
+// How the upgrade sets the new database's generators above the copied keys:
+// the company maintenance's rule (with the company's site number), plugged in
+// where the program has it. Empty: the generators are left as the script made them.
+std::function<void(fb::Attachment &db, fb::Transaction &tr)> &UpgradeGeneratorReset();
+
 // The copy of the upgrade window: every table's rows from the old database
 // into the new one, with the voucher triggers off (serials and reference
 // numbers stay as they were), rows the new keys refuse skipped, the

@@ -1,4 +1,5 @@
 #include "data/session/LoginWindow.h"
+#include "data/admin/AdminWindows.h"
 #include "data/session/ChangePassword.h"
 #include "data/session/InstallSettings.h"
 #include "data/session/Locks.h"
@@ -268,6 +269,7 @@ LoginBackend DataModuleLoginBackend()
             if (auto *pass = qobject_cast<TPassC *>(s_Main->longLived(QStringLiteral("PassC"))))
                 pass->BitBtn2Click();
     };
+    b.upgradeCheck = RunLoginUpgradeCheck;
     b.startDatabaseService = [] {
         DbService::ensureRunning(DbService::fromSettings());
         QThread::msleep(1500);

@@ -56,7 +56,7 @@ TEST(CompanyRepair, SavesWhatCanBeReadAndSaysSo)
 
     QStringList stages;
     CompanyRepair repair(f.ctx);
-    repair.onStage = [&](const QString &s) { stages << s; };
+    repair.onStage = [&](int n, const QString &s) { stages << QString::number(n) + s; };
     const RepairOutcome o = repair.run({kLabel, SupervisorName(), QStringLiteral("pw")});
     EXPECT_TRUE(o.started);
     EXPECT_TRUE(o.mended);
@@ -65,7 +65,8 @@ TEST(CompanyRepair, SavesWhatCanBeReadAndSaysSo)
     EXPECT_EQ(o.backupFile, f.ctx.dataDir + QStringLiteral("/Tavelsan_BackUp/1403_05_12/ACME.g01"));
     EXPECT_TRUE(o.restored);
     EXPECT_TRUE(o.complete());
-    EXPECT_EQ(stages.size(), 4);
+    ASSERT_EQ(stages.size(), 4);
+    EXPECT_TRUE(stages[1].startsWith(QStringLiteral("2مرحله دوم")));
     EXPECT_TRUE(QFileInfo::exists(o.keptFile));
     // The new file holds what could be read, and nothing broken.
     const qint64 saved = voucherRows(file);
