@@ -70,6 +70,21 @@ bool openWithDataModule(const QString &database)
     }
 }
 
+void runMaintenance(const QString &database)
+{
+    QObject *company = s_Main ? s_Main->longLived(QStringLiteral("COMPANYC")) : nullptr;
+    if (!company || !DM)
+        return;
+    try {
+        DM->Credentials = InstallSettings::DatabaseAdmin();
+        DM->Connect(database);
+        if (DM->act_db())
+            QMetaObject::invokeMethod(company, "sortDatabase");
+    } catch (const fb::DbError &) {
+    }
+    closeCompany();
+}
+
 void closeCompany()
 {
     if (shellHooks().closeDatabase)

@@ -29,6 +29,11 @@ AdminContext context(QWidget *form);
 // adds the tables and columns the file lacks) and closes it again.
 bool openWithDataModule(const QString &database);
 
+// The company maintenance ("sort": generators above the stored keys, the
+// supervisor complete...) on `database` through the data module, when the
+// program has the company settings window; the data module is closed after.
+void runMaintenance(const QString &database);
+
 // Closes the company database of the program and brings the File menu in line.
 void closeCompany();
 bool companyOpen();

@@ -36,7 +36,9 @@ void RunLoginUpgradeCheck()
     const CompanyUpgrade::Outcome out = upgrade.run(
         DM->DB, {path, Session().Label_Alias, s_Main && s_Main->DBConnectionIsFromNetwork});
     if (out == CompanyUpgrade::Outcome::Upgraded) {
-        // The login goes on with the upgraded file at the old path.
+        // The maintenance sets the generators above the copied keys; then the
+        // login goes on with the upgraded file at the old path.
+        AdminWindow::runMaintenance(path);
         try {
             DM->Credentials = InstallSettings::DatabaseAdmin();
             DM->Connect(path);

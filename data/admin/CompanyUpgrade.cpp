@@ -130,16 +130,7 @@ void setVoucherTriggers(fb::Attachment &db, bool active)
 
 } // namespace
 
-std::function<void(fb::Attachment &db, fb::Transaction &tr)> &UpgradeGeneratorReset()
-{
-    static std::function<void(fb::Attachment &, fb::Transaction &)> reset;
-    return reset;
-}
-
-DatabaseCopy::DatabaseCopy(fb::Attachment &from, fb::Attachment &to) : from_(from), to_(to)
-{
-    resetGenerators = UpgradeGeneratorReset();
-}
+DatabaseCopy::DatabaseCopy(fb::Attachment &from, fb::Attachment &to) : from_(from), to_(to) {}
 
 DatabaseCopy::Result DatabaseCopy::run()
 {
@@ -163,9 +154,6 @@ DatabaseCopy::Result DatabaseCopy::run()
                 break;
             copyTable(t);
         }
-        if (!cancelled_ && resetGenerators)
-            fb::inTransaction(to_, fb::TransactionOptions::readWrite(),
-                              [&](fb::Transaction &tr) { resetGenerators(to_, tr); });
     } catch (...) {
         finish();
         throw;

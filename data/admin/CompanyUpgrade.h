@@ -36,16 +36,12 @@ QString retiredName(const QString &folder, const QString &alias);
 
 } // namespace Upgrade
 
-// How the upgrade sets the new database's generators above the copied keys:
-// the company maintenance's rule (with the company's site number), plugged in
-// where the program has it. Empty: the generators are left as the script made them.
-std::function<void(fb::Attachment &db, fb::Transaction &tr)> &UpgradeGeneratorReset();
-
 // The copy of the upgrade window: every table's rows from the old database
 // into the new one, with the voucher triggers off (serials and reference
-// numbers stay as they were), rows the new keys refuse skipped, the
-// generators set above the copied keys, and the new database marked with
-// the schema version 5.0 whatever happened.
+// numbers stay as they were), rows the new keys refuse skipped, and the new
+// database marked with the schema version 5.0 whatever happened. The
+// generators are set above the copied keys afterwards by the company
+// maintenance, which the program runs on the upgraded database.
 class DatabaseCopy {
 public:
     DatabaseCopy(fb::Attachment &from, fb::Attachment &to);
@@ -53,9 +49,6 @@ public:
     std::function<void(const QString &table)> onTable;  // each table as it starts
     std::function<void(int percent)> onPercent;         // within the table, when it grows
     std::function<bool()> cancelRequested;
-    // Sets the new database's generators above the copied keys (the company
-    // maintenance's rule; one place for it). Runs inside the copy's transaction.
-    std::function<void(fb::Attachment &db, fb::Transaction &tr)> resetGenerators;
 
     enum class Result { Finished, Cancelled };
     // Throws fb::DbError when the copy itself fails.

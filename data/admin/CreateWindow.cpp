@@ -1,7 +1,4 @@
-#include "data/DataModule.h"
 #include "data/SessionIdentity.h"
-#include "data/fb/DbError.h"
-#include "data/session/InstallSettings.h"
 #include "data/admin/AdminWindowSupport.h"
 #include "data/admin/AdminWindows.h"
 #include "data/admin/CompanyCreator.h"
@@ -184,20 +181,7 @@ void TF3C::BitBtn2Click()
         PumpMessages();
     };
     creator.openTables = AdminWindow::openWithDataModule;
-    creator.runMaintenance = [](const QString &database) {
-        // The company maintenance, when the program has it, on the new database.
-        QObject *company = s_Main ? s_Main->longLived(QStringLiteral("COMPANYC")) : nullptr;
-        if (!company || !DM)
-            return;
-        try {
-            DM->Credentials = InstallSettings::DatabaseAdmin();
-            DM->Connect(database);
-            if (DM->act_db())
-                QMetaObject::invokeMethod(company, "sortDatabase");
-        } catch (const fb::DbError &) {
-        }
-        AdminWindow::closeCompany();
-    };
+    creator.runMaintenance = AdminWindow::runMaintenance;
     AdminWindow::closeCompany();
     creator.run(r);
     Label6->clear();
