@@ -119,7 +119,7 @@ int main(int argc, char **argv)
     QFile::remove(serviceFile);
 
     t.restart();
-    const RestoreOutcome r = CompanyRestore(ctx).run({file, true, false});
+    const RestoreOutcome r = CompanyRestore(ctx).run({file, true, false, QString()});
     const double oursRestore = seconds(t);
     if (!r.ok)
         throw std::runtime_error("the program's restore failed");
@@ -128,7 +128,7 @@ int main(int argc, char **argv)
 
     // Over the existing database: the old file moves into the dated keeping folder.
     t.restart();
-    const RestoreOutcome again = CompanyRestore(ctx).run({file, true, false});
+    const RestoreOutcome again = CompanyRestore(ctx).run({file, true, false, QString()});
     std::printf("restore: over the existing database %.2f s (kept in %s)\n", seconds(t), qPrintable(again.keptFile));
     std::printf("restore: %lld voucher rows restored (of %lld)\n", vouchersIn(r.target),
                 qint64(company.vouchers) * company.rowsPerVoucher);

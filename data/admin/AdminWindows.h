@@ -140,6 +140,7 @@ public:
     QLineEdit *FileName;
     QToolButton *ChooseFile;
     QLineEdit *CompanyBox, *DateBox, *TimeBox;
+    QLineEdit *Password;     // the supervisor's (of the database replaced, or of the backup)
     QProgressBar *ProgressBar1;
     QPushButton *BitBtn1, *BitBtn2;
 };

@@ -100,6 +100,9 @@ TRstoreC::TRstoreC(QWidget *parent) : QDialog(parent)
     CompanyBox = readOnlyBox(this, QStringLiteral("CompanyBox"));
     DateBox = readOnlyBox(this, QStringLiteral("DateBox"));
     TimeBox = readOnlyBox(this, QStringLiteral("TimeBox"));
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100000);
     ProgressBar1->setValue(0);
@@ -117,9 +120,12 @@ TRstoreC::TRstoreC(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("تاريخ تهيه پشتيبان"), DateBox);
     form->addRow(QStringLiteral("ساعت تهيه"), TimeBox);
     info->hide();
+    auto *pass = new QFormLayout;
+    pass->addRow(QStringLiteral("رمز عبور مدير سيستم"), Password);
     auto *boxes = new QVBoxLayout;
     boxes->addWidget(group);
     boxes->addWidget(info);
+    boxes->addLayout(pass);
     boxes->addWidget(ProgressBar1);
     AdminWindow::formLayout(this, boxes, BitBtn1, BitBtn2);
 
@@ -162,6 +168,7 @@ void TRstoreC::BitBtn1Click()
     RestoreRequest r;
     r.backupFile = QDir::fromNativeSeparators(FileName->text());
     r.companyOpen = AdminWindow::companyOpen();
+    r.password = Password->text();
     CompanyRestore restore(AdminWindow::context(this));
     restore.onLine = [this](const QString &) { AdminWindow::stepBar(ProgressBar1); };
     restore.openTables = AdminWindow::openWithDataModule;

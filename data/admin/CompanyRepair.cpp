@@ -75,6 +75,7 @@ RepairOutcome CompanyRepair::run(const RepairRequest &r)
         RestoreRequest rr;
         rr.backupFile = o.backupFile;
         rr.silent = true;
+        rr.password = r.password;
         const RestoreOutcome done = restore.run(rr);
         o.restored = done.ok;
         o.keptFile = done.keptFile;

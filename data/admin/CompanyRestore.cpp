@@ -86,6 +86,11 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
         return out;
     }
+    // The supervisor of the database being replaced must agree; a database
+    // that does not open (or none) leaves the check to the restored copy.
+    std::optional<bool> allowed;
+    if (targetExists && !(allowed = supervisorAllows(out.target, r.password)).value_or(true))
+        return out;
     const QStringList set = backupSet(r.backupFile, r.silent);
     if (set.isEmpty())
         return out;
@@ -116,6 +121,15 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
         return out;
     }
+    if (!allowed) {
+        const std::optional<bool> ok = supervisorAllows(restored, r.password);
+        if (!ok)
+            ctx_.message(QStringLiteral("امكان بازكردن بانک اطلاعاتی وجود ندارد !"), MsgErrorIn);
+        if (!ok.value_or(false)) {
+            QFile::remove(restored);
+            return out;
+        }
+    }
     if (openTables && !openTables(restored)) {
         QFile::remove(restored);
         out.serverError = QStringLiteral("the restored tables did not open");
@@ -130,6 +144,28 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     if (!r.silent)
         ctx_.message(QStringLiteral("بازيابي  پشتيبان به پايان رسيد"), MsgNotice);
     return out;
+}
+
+std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, const QString &password)
+{
+    fb::Attachment db;
+    try {
+        db.attach(database, ctx_.credentials);
+    } catch (const fb::DbError &) {
+        return std::nullopt;
+    }
+    AdminChecks::Supervisor check = AdminChecks::Supervisor::NoSuchUser;
+    try {
+        check = AdminChecks::checkSupervisor(db, SupervisorName(), password);
+    } catch (const fb::DbError &) {
+        return std::nullopt;
+    }
+    if (check == AdminChecks::Supervisor::Matches)
+        return true;
+    ctx_.message(check == AdminChecks::Supervisor::WrongPassword ? QStringLiteral("رمز عبور صحيح نيست !")
+                                                                 : QStringLiteral("نام كاربر و رمز عبور صحيح نيست"),
+                 MsgCaution);
+    return false;
 }
 
 bool CompanyRestore::swapIn(const QString &restored, const QString &target, RestoreOutcome &out)

@@ -134,7 +134,8 @@ TEST(FbServices, ValidationFindsADamagedPageAndMendSavesTheRest)
 TEST(FbServices, FullShutdownRefusedWhileAttached)
 {
     TempDatabase src(QStringLiteral("shut"));
-    fb::ServiceManager sm;
+    // Signed in as the installation's default administrator (no password on the embedded engine).
+    fb::ServiceManager sm(fb::Credentials{QStringLiteral("SYSDBA"), QString(), QString()});
     EXPECT_THROW(sm.shutdownFull(src.path()), fb::DbError);
     src.db().detach();
     sm.shutdownFull(src.path());
