@@ -24,6 +24,16 @@ Supervisor checkSupervisor(fb::Attachment &db, const QString &userName, const QS
                : Supervisor::WrongPassword;
 }
 
+bool supervisorAccepted(const AdminContext &ctx, Supervisor check)
+{
+    if (check == Supervisor::Matches)
+        return true;
+    ctx.message(check == Supervisor::WrongPassword ? QStringLiteral("رمز عبور صحيح نيست !")
+                                                   : QStringLiteral("نام كاربر و رمز عبور صحيح نيست"),
+                MsgCaution);
+    return false;
+}
+
 int otherAttachments(fb::Attachment &db)
 {
     return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
@@ -58,16 +68,8 @@ bool supervisorGate(const AdminContext &ctx, fb::Attachment &db, const QString &
 {
     try {
         db.attach(file, ctx.credentials);
-        switch (checkSupervisor(db, userName, password)) {
-        case Supervisor::Matches:
-            break;
-        case Supervisor::WrongPassword:
+        if (!supervisorAccepted(ctx, checkSupervisor(db, userName, password))) {
             db.detach();
-            ctx.message(QStringLiteral("رمز عبور صحيح نيست !"), MsgCaution);
-            return false;
-        case Supervisor::NoSuchUser:
-            db.detach();
-            ctx.message(QStringLiteral("نام كاربر و رمز عبور صحيح نيست"), MsgCaution);
             return false;
         }
         if (otherAttachments(db) > 0) {

@@ -13,6 +13,10 @@ enum class Supervisor { Matches, WrongPassword, NoSuchUser };
 // Looks the user up in USERS and tests the typed password (PasswordMatches).
 Supervisor checkSupervisor(fb::Attachment &db, const QString &userName, const QString &typed);
 
+// True for Matches; otherwise shows the refusal (a caution): "wrong
+// password" or "no such user".
+bool supervisorAccepted(const AdminContext &ctx, Supervisor check);
+
 // Attachments to the database other than `db` itself (user attachments of
 // any program on any machine, from the monitoring tables). `db` should be
 // signed in as the administrator, who sees every attachment.

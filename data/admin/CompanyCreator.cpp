@@ -185,14 +185,8 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
         db.attach(source, ctx_.credentials);
         const AdminChecks::Supervisor check = AdminChecks::checkSupervisor(db, r.user, r.sourcePassword);
         db.detach();
-        if (check == AdminChecks::Supervisor::WrongPassword) {
-            ctx_.message(QStringLiteral("رمز عبور صحيح نيست !"), MsgCaution);
+        if (!AdminChecks::supervisorAccepted(ctx_, check))
             return false;
-        }
-        if (check == AdminChecks::Supervisor::NoSuchUser) {
-            ctx_.message(QStringLiteral("نام كاربر و رمز عبور صحيح نيست"), MsgCaution);
-            return false;
-        }
     } catch (const fb::DbError &) {
         ctx_.message(QStringLiteral("امكان بازكردن پرونده وجود ندارد !"), MsgErrorIn);
         return false;

@@ -160,12 +160,7 @@ std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, co
     } catch (const fb::DbError &) {
         return std::nullopt;
     }
-    if (check == AdminChecks::Supervisor::Matches)
-        return true;
-    ctx_.message(check == AdminChecks::Supervisor::WrongPassword ? QStringLiteral("رمز عبور صحيح نيست !")
-                                                                 : QStringLiteral("نام كاربر و رمز عبور صحيح نيست"),
-                 MsgCaution);
-    return false;
+    return AdminChecks::supervisorAccepted(ctx_, check);
 }
 
 bool CompanyRestore::swapIn(const QString &restored, const QString &target, RestoreOutcome &out)
