@@ -3,14 +3,12 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/admin/AdminWindowSupport.h"
-#include "data/admin/CompanyBackup.h"
 #include "data/admin/CompanyUpgrade.h"
 #include "data/fb/DbError.h"
 #include "data/session/InstallSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/WindowFactories.h"
 
-#include <QDir>
 
 void RegisterAdminWindows()
 {
@@ -47,16 +45,4 @@ void RunLoginUpgradeCheck()
         } catch (const fb::DbError &) {
         }
     }
-}
-
-bool RunExitBackup(const QString &folder)
-{
-    if (!DM || !DM->Connected() || !QDir().mkpath(folder))
-        return false;
-    BackupRequest r;
-    r.database = DM->DB.connectionString();
-    r.shortName = Session().Label_Alias;
-    r.targetFolder = folder;
-    r.silent = true;
-    return CompanyBackup(AdminWindow::context(s_Main)).run(r).ok;
 }

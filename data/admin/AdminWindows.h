@@ -24,10 +24,6 @@ void RegisterAdminWindows();
 // upgraded or not; it stays closed when the login must stop.
 void RunLoginUpgradeCheck();
 
-// The automatic backup at exit into `folder` (created when missing): no
-// notice; false when it did not work (the work itself showed why).
-bool RunExitBackup(const QString &folder);
-
 // "ايجاد بانك اطلاعاتي جديد": a new company database, empty or a copy.
 class TF3C : public QDialog {
     Q_OBJECT
