@@ -122,6 +122,11 @@ public:
     QCheckBox *CB_Volumes;   // volumes of 1,440,000 bytes, in place of floppy disks
     QProgressBar *PB1;
     QPushButton *BitBtn1, *BitBtn2;
+
+    void reject() override;  // while the backup runs: stops it
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };
 
 // "بازيابي پشتيبان ( Restore )".
@@ -139,4 +144,9 @@ public:
     QLineEdit *Password;     // the supervisor's (of the database replaced, or of the backup)
     QProgressBar *ProgressBar1;
     QPushButton *BitBtn1, *BitBtn2;
+
+    void reject() override;  // while the restore runs: stops it
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };

@@ -8,8 +8,10 @@
 #include "data/session/DatabaseRegistry.h"
 #include "shell/MainWindow.h"
 #include "shell/PersianDate.h"
+#include "shell/ProcessCancel.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -82,8 +84,18 @@ void TBckUpC::BitBtn1Click()
     r.volumes = CB_Volumes->isChecked();
     CompanyBackup backup(AdminWindow::context(this));
     backup.onLine = [this](const QString &) { AdminWindow::stepBar(PB1); };
+    // Polled at least once a second, also while the service is silent: the
+    // window's messages (a click on Cancel) are seen there too.
+    backup.cancelRequested = [] {
+        PumpMessages();
+        return ProcessCancelled;
+    };
     BitBtn1->setEnabled(false);
-    backup.run(r);
+    {
+        LoopGuard guard(this); // Cancel stops the backup; the window stays until it has stopped
+        ProcessCancelled = false;
+        backup.run(r);
+    }
     PB1->setValue(PB1->maximum());
     accept(); // the dialog closes after its work, whatever its outcome
 }
@@ -140,6 +152,34 @@ TRstoreC::TRstoreC(QWidget *parent) : QDialog(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TBckUpC::reject()
+{
+    if (LoopGuard::isBusy(this))
+        ProcessCancelled = true; // Cancel (or Esc) stops the backup first
+    else
+        QDialog::reject();
+}
+
+void TBckUpC::closeEvent(QCloseEvent *e)
+{
+    if (!LoopGuard::deferClose(this, e))
+        QDialog::closeEvent(e);
+}
+
+void TRstoreC::reject()
+{
+    if (LoopGuard::isBusy(this))
+        ProcessCancelled = true;
+    else
+        QDialog::reject();
+}
+
+void TRstoreC::closeEvent(QCloseEvent *e)
+{
+    if (!LoopGuard::deferClose(this, e))
+        QDialog::closeEvent(e);
+}
+
 void TRstoreC::FileChosen(const QString &path)
 {
     FileName->setText(QDir::toNativeSeparators(path));
@@ -172,8 +212,17 @@ void TRstoreC::BitBtn1Click()
     CompanyRestore restore(AdminWindow::context(this));
     restore.onLine = [this](const QString &) { AdminWindow::stepBar(ProgressBar1); };
     restore.openTables = AdminWindow::openWithDataModule;
+    restore.cancelRequested = [] {
+        PumpMessages();
+        return ProcessCancelled;
+    };
     BitBtn1->setEnabled(false);
-    const RestoreOutcome out = restore.run(r);
+    RestoreOutcome out;
+    {
+        LoopGuard guard(this);
+        ProcessCancelled = false;
+        out = restore.run(r);
+    }
     BitBtn1->setEnabled(true);
     ProgressBar1->setValue(ProgressBar1->maximum());
     if (s_Main)

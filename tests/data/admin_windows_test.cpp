@@ -12,11 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -28,6 +31,17 @@ class WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override { AppPaths::setWorkDir(f.ctx.workDir); }
     void TearDown() override { AppPaths::setWorkDir(QString()); }
+
+    // Company ACME with `vouchers` vouchers is the session's company; the
+    // folder chosen for its backups.
+    QString sessionCompany(int vouchers)
+    {
+        addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), vouchers, QStringLiteral("pw"));
+        Session().Label_db = f.ctx.databaseFile(QStringLiteral("ACME"));
+        Session().Label_Alias = QStringLiteral("ACME");
+        return f.folder(QStringLiteral("target"));
+    }
+
     AdminFolders f;
 };
 
@@ -135,4 +149,74 @@ TEST_F(WindowsTest, UpgradeWindowCopiesAndReportsTheEnd)
                                     return fb::queryValue(db, tr, QStringLiteral("SELECT COUNT(*) FROM SANAD_M")).toInt();
                                 }),
               4);
+}
+
+TEST_F(WindowsTest, BackupWindowWritesIntoTheChosenFolder)
+{
+    const QString target = sessionCompany(3);
+    MessageLog log(MsgYes);
+    TBckUpC w;
+    w.show();
+    w.Edit1->setText(target);
+    w.BitBtn1Click();
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
+    EXPECT_TRUE(log.last().text.startsWith(QStringLiteral("تهيه پشتيبان به پايان رسيد")));
+    EXPECT_EQ(w.PB1->value(), w.PB1->maximum());
+}
+
+// Cancel while the service runs stops it and leaves nothing in the chosen
+// folder; a close request waits for the work to stop, then closes the window.
+TEST_F(WindowsTest, BackupWindowCancelStopsTheRunningBackup)
+{
+    const QString target = sessionCompany(300);
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose);
+        MessageLog log(MsgYes);
+        TBckUpC w;
+        w.show();
+        w.Edit1->setText(target);
+        QTimer::singleShot(0, &w, [&w, byClose] {
+            if (byClose)
+                w.close();
+            else
+                w.BitBtn2->click();
+        });
+        w.BitBtn1Click();
+        EXPECT_EQ(log.last().text, QStringLiteral("عمليات تهيه پشتيبان متوقف شد"));
+        EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST_F(WindowsTest, RestoreWindowCancelKeepsTheExistingDatabase)
+{
+    const QString target = sessionCompany(300);
+    {
+        MessageLog log(MsgYes);
+        TBckUpC b;
+        b.Edit1->setText(target);
+        b.BitBtn1Click();
+        ASSERT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
+    }
+    const QString db = f.ctx.databaseFile(QStringLiteral("ACME"));
+    MessageLog log(MsgYes);
+    TRstoreC w;
+    w.show();
+    w.FileChosen(target + QStringLiteral("/ACME.g01"));
+    w.Password->setText(QStringLiteral("pw"));
+    QTimer::singleShot(0, &w, [&w] { w.BitBtn2->click(); });
+    w.BitBtn1Click();
+    EXPECT_EQ(log.last().text, QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"));
+    EXPECT_TRUE(w.isVisible()); // Cancel stopped the work, not the window
+    // Nothing was moved aside, nothing left behind, the company as it was.
+    EXPECT_EQ(QDir(f.ctx.dataDir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ACME.gdb")});
+    fb::Attachment a;
+    a.attach(db);
+    EXPECT_EQ(fb::inTransaction(a, fb::TransactionOptions::readOnlyCommitted(),
+                                [&](fb::Transaction &tr) {
+                                    return fb::queryValue(a, tr, QStringLiteral("SELECT COUNT(*) FROM SANAD_M")).toInt();
+                                }),
+              300);
 }
