@@ -5,6 +5,7 @@
 #include "data/FieldMapper.h"
 #include "data/ReferenceWindows.h"
 #include "data/YearSettingsWindows.h"
+#include "data/admin/AdminWindows.h"
 #include "data/session/LoginWindow.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/Startup.h"
@@ -30,5 +31,6 @@ int main(int argc, char **argv)
     RegisterReferenceWindows();
     RegisterAccountWindows();
     RegisterYearAndSettingsWindows();
+    RegisterAdminWindows();
     return Startup::run(app);
 }

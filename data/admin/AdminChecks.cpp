@@ -1,5 +1,8 @@
 #include "data/admin/AdminChecks.h"
 
+#include "data/admin/AdminContext.h"
+#include "shell/MessageDialog.h"
+
 #include "data/fb/Attachment.h"
 #include "data/fb/DbError.h"
 #include "data/fb/Queries.h"
@@ -19,6 +22,16 @@ Supervisor checkSupervisor(fb::Attachment &db, const QString &userName, const QS
     return UserPasswords::PasswordMatches(db, userName.trimmed(), rows.front().value(0).toString(), typed)
                ? Supervisor::Matches
                : Supervisor::WrongPassword;
+}
+
+bool supervisorAccepted(const AdminContext &ctx, Supervisor check)
+{
+    if (check == Supervisor::Matches)
+        return true;
+    ctx.message(check == Supervisor::WrongPassword ? QStringLiteral("رمز عبور صحيح نيست !")
+                                                   : QStringLiteral("نام كاربر و رمز عبور صحيح نيست"),
+                MsgCaution);
+    return false;
 }
 
 int otherAttachments(fb::Attachment &db)
@@ -41,6 +54,37 @@ int otherAttachments(const QString &database, const fb::Credentials &credentials
         return n;
     } catch (const fb::DbError &) {
         return -1;
+    }
+}
+
+QString inUseText(const QString &name)
+{
+    return QStringLiteral("بانك اطلاعاتي ") + name
+           + QStringLiteral(" در حال استفاده است ، ابتدا بايد همه كاربران از آن خارج شوند");
+}
+
+bool supervisorGate(const AdminContext &ctx, fb::Attachment &db, const QString &file, const QString &name,
+                    const QString &userName, const QString &password, const QString &cannotOpenText)
+{
+    try {
+        db.attach(file, ctx.credentials);
+        if (!supervisorAccepted(ctx, checkSupervisor(db, userName, password))) {
+            db.detach();
+            return false;
+        }
+        if (otherAttachments(db) > 0) {
+            db.detach();
+            ctx.message(inUseText(name), MsgErrorIn);
+            return false;
+        }
+        return true;
+    } catch (const fb::DbError &) {
+        try {
+            db.detach();
+        } catch (const fb::DbError &) {
+        }
+        ctx.message(cannotOpenText, MsgErrorIn);
+        return false;
     }
 }
 

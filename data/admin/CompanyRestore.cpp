@@ -4,6 +4,7 @@
 #include "data/admin/AdminChecks.h"
 #include "data/admin/AdminFiles.h"
 #include "data/admin/BackupFiles.h"
+#include "data/admin/DatabaseFiles.h"
 #include "data/fb/DbError.h"
 #include "data/fb/Services.h"
 #include "shell/MessageDialog.h"
@@ -81,12 +82,15 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
                        == MsgNo))
             return out;
     }
-    const QString inUse = QStringLiteral("بانك اطلاعاتي ") + name
-                          + QStringLiteral(" در حال استفاده است ، ابتدا بايد همه كاربران از آن خارج شوند");
     if (targetExists && AdminChecks::otherAttachments(out.target, ctx_.credentials) > 0) {
-        ctx_.message(inUse, MsgErrorIn);
+        ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
         return out;
     }
+    // The supervisor of the database being replaced must agree; a database
+    // that does not open (or none) leaves the check to the restored copy.
+    std::optional<bool> allowed;
+    if (targetExists && !(allowed = supervisorAllows(out.target, r.password)).value_or(true))
+        return out;
     const QStringList set = backupSet(r.backupFile, r.silent);
     if (set.isEmpty())
         return out;
@@ -117,6 +121,15 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
         return out;
     }
+    if (!allowed) {
+        const std::optional<bool> ok = supervisorAllows(restored, r.password);
+        if (!ok)
+            ctx_.message(QStringLiteral("امكان بازكردن بانک اطلاعاتی وجود ندارد !"), MsgErrorIn);
+        if (!ok.value_or(false)) {
+            QFile::remove(restored);
+            return out;
+        }
+    }
     if (openTables && !openTables(restored)) {
         QFile::remove(restored);
         out.serverError = QStringLiteral("the restored tables did not open");
@@ -133,6 +146,23 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     return out;
 }
 
+std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, const QString &password)
+{
+    fb::Attachment db;
+    try {
+        db.attach(database, ctx_.credentials);
+    } catch (const fb::DbError &) {
+        return std::nullopt;
+    }
+    AdminChecks::Supervisor check = AdminChecks::Supervisor::NoSuchUser;
+    try {
+        check = AdminChecks::checkSupervisor(db, SupervisorName(), password);
+    } catch (const fb::DbError &) {
+        return std::nullopt;
+    }
+    return AdminChecks::supervisorAccepted(ctx_, check);
+}
+
 bool CompanyRestore::swapIn(const QString &restored, const QString &target, RestoreOutcome &out)
 {
     const QString name = QFileInfo(target).completeBaseName();
@@ -144,40 +174,13 @@ bool CompanyRestore::swapIn(const QString &restored, const QString &target, Rest
             ctx_.message(moveFailed, MsgErrorIn);
             return false;
         }
-        // Nobody may attach while the file moves: a full shutdown fails when
-        // anyone is still attached. A file the engine cannot open at all has
-        // nobody attached and moves as it is.
-        fb::ServiceManager sm(ctx_.credentials);
-        const int others = AdminChecks::otherAttachments(target, ctx_.credentials);
-        bool shut = false;
-        if (others == 0) {
-            try {
-                sm.shutdownFull(target);
-                shut = true;
-            } catch (const fb::DbError &) {
-            }
-        }
-        if (others > 0 || (others == 0 && !shut)) {
-            QDir().rmdir(keep);
-            ctx_.message(QStringLiteral("بانك اطلاعاتي ") + name
-                             + QStringLiteral(" در حال استفاده است ، ابتدا بايد همه كاربران از آن خارج شوند"),
-                         MsgErrorIn);
-            return false;
-        }
         out.keptFile = joinPath(keep, QFileInfo(target).fileName());
-        if (!AdminFiles::moveFile(target, out.keptFile)) {
-            if (shut)
-                sm.bringOnline(target);
+        const DatabaseFiles::Move moved = DatabaseFiles::moveAside(ctx_.credentials, target, out.keptFile);
+        if (moved != DatabaseFiles::Move::Moved) {
             QDir().rmdir(keep);
             out.keptFile.clear();
-            ctx_.message(moveFailed, MsgErrorIn);
+            ctx_.message(moved == DatabaseFiles::Move::InUse ? AdminChecks::inUseText(name) : moveFailed, MsgErrorIn);
             return false;
-        }
-        if (shut) {
-            try {
-                sm.bringOnline(out.keptFile); // the kept copy opens like any database
-            } catch (const fb::DbError &) {
-            }
         }
     }
     if (!AdminFiles::moveFile(restored, target)) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Rebuilds a company database from a backup file or a volume set written by
 // CompanyBackup, through the engine's restore service.
@@ -13,10 +14,15 @@
 // first; only when that worked does the existing database move into a dated
 // keeping folder (dataDir/yyyymmdd_n) and the new file take its place. A
 // database someone still has open is not replaced.
+//
+// Only the supervisor may restore: the password is checked against the
+// database being replaced, or, when there is none or it does not open,
+// against the restored database before it takes any place.
 struct RestoreRequest {
     QString backupFile;       // the chosen file (any volume of a set)
     bool silent = false;      // the repair: no questions, no final notice
     bool companyOpen = false; // this program has a company database open
+    QString password;         // the supervisor's
 };
 
 struct RestoreOutcome {
@@ -45,6 +51,9 @@ public:
     QStringList backupSet(const QString &chosen, bool silent);
 
 private:
+    // The supervisor's password against `database`: Matches, or refused with
+    // its message; nullopt when the database does not open.
+    std::optional<bool> supervisorAllows(const QString &database, const QString &password);
     // Moves the existing database aside and puts the restored file in its place.
     bool swapIn(const QString &restored, const QString &target, RestoreOutcome &out);
 

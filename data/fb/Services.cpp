@@ -10,16 +10,38 @@
 #include <QFile>
 #include <QThread>
 #include <ibase.h>
+#include <algorithm>
 #include <memory>
 
 namespace fb {
 
 namespace {
 
-// Engine message codes of the validation summary (gfix facility).
+// Engine message codes of the validation summary (gfix facility): the
+// heading, then one count per kind of page or record that had errors or warnings.
 constexpr qint64 kValidationSummary = 335740952;
-constexpr qint64 kFirstWarningCount = 335741051; // "record level warnings" ...
-constexpr qint64 kLastWarningCount = 335741058;  // ... "inventory page warnings"
+constexpr qint64 kFirstErrorCount = 335740983;   // "record level errors" ... "database page errors"
+constexpr qint64 kLastErrorCount = 335740989;
+constexpr qint64 kInventoryErrorCount = 335741050;
+constexpr qint64 kFirstWarningCount = 335741051; // "record level warnings" ... "inventory page warnings"
+constexpr qint64 kLastWarningCount = 335741058;
+
+bool isValidationCount(qint64 code)
+{
+    return (code >= kFirstErrorCount && code <= kLastErrorCount) || code == kInventoryErrorCount
+           || (code >= kFirstWarningCount && code <= kLastWarningCount);
+}
+
+// A failure that only reports what validation found.
+bool isValidationReport(const DbError &e)
+{
+    if (e.entries().empty())
+        return false;
+    for (const StatusEntry &entry : e.entries())
+        if (entry.code != kValidationSummary && !isValidationCount(entry.code))
+            return false;
+    return true;
+}
 
 // Service parameter buffer builder (SPB version 2: two-byte string lengths in
 // action requests, one-byte lengths in the attach buffer).
@@ -164,6 +186,17 @@ public:
         return timedOut ? Read::Silent : Read::End;
     }
 
+    // The service is still at work (it may be silent: validation writes nothing).
+    bool running()
+    {
+        static const char receive[] = {isc_info_svc_running};
+        char buf[64];
+        ISC_STATUS_ARRAY st;
+        if (isc_service_query(st, &handle_, 0, 0, nullptr, sizeof receive, receive, sizeof buf, buf))
+            throw DbError(st, QStringLiteral("service query"));
+        return buf[0] == isc_info_svc_running && isc_vax_integer(buf + 1, 4) != 0;
+    }
+
 private:
     isc_svc_handle handle_ = 0;
     bool embedded_ = true;
@@ -198,9 +231,17 @@ void pump(ServiceHandle &svc, const ServiceRun &run, const std::function<void()>
     try {
         for (;;) {
             QString line;
-            const ServiceHandle::Read r = svc.readLine(&line);
-            if (r == ServiceHandle::Read::End)
-                break;
+            ServiceHandle::Read r = svc.readLine(&line);
+            if (r == ServiceHandle::Read::End) {
+                // No more output does not mean the work is done: wait for its
+                // end, then read once more, which brings the service's failure.
+                if (!svc.running()) {
+                    svc.readLine(&line);
+                    break;
+                }
+                QThread::msleep(20);
+                r = ServiceHandle::Read::Silent;
+            }
             if (r == ServiceHandle::Read::Line && run.onLine)
                 run.onLine(line);
             if (!cancelled && run.cancelRequested && run.cancelRequested()) {
@@ -319,7 +360,7 @@ void ServiceManager::restore(const QStringList &backupFiles, const QString &data
 
 ValidationReport ServiceManager::validate(const QString &database, bool ignoreChecksums)
 {
-    int opts = isc_spb_rpr_validate_db | isc_spb_rpr_full;
+    int opts = isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_check_db;
     if (ignoreChecksums)
         opts |= isc_spb_rpr_ignore_checksum;
     return repair(database, opts);
@@ -338,31 +379,57 @@ ValidationReport ServiceManager::repair(const QString &database, int options)
     req.string(isc_spb_dbname, w.path);
     req.int32(isc_spb_options, quint32(options));
 
+    // What validation found comes back as a failure: the summary heading and
+    // a count per kind of damage. The engine hands it to whichever calls come
+    // after the work ended (the start itself, later queries), sometimes in
+    // pieces: the run is followed to its end and every count seen is kept.
     ValidationReport report;
-    ServiceHandle svc(w.service, credentials_, w.embedded);
-    ISC_STATUS_ARRAY st;
-    if (!svc.start(req.bytes(), st)) {
-        // What validation found comes back as a status vector headed by the summary.
-        DbError e(st, QStringLiteral("validate ") + database);
-        if (e.primaryCode() != kValidationSummary)
+    auto note = [&](const DbError &e) {
+        if (!isValidationReport(e))
             throw e;
-        report.text = e.text();
+        if (!report.text.contains(e.text()))
+            report.text += (report.text.isEmpty() ? QString() : QStringLiteral("\n")) + e.text();
         for (const StatusEntry &entry : e.entries()) {
-            if (entry.code == kValidationSummary || entry.args.isEmpty())
-                continue;
             bool ok = false;
-            const qint64 value = entry.args.front().toLongLong(&ok);
-            if (!ok)
+            const qint64 value = entry.args.value(0).toLongLong(&ok);
+            if (!isValidationCount(entry.code) || !ok)
                 continue;
+            auto same = std::find_if(report.counts.begin(), report.counts.end(),
+                                     [&](const ValidationReport::Count &c) { return c.code == entry.code; });
+            if (same != report.counts.end()) {
+                same->value = std::max(same->value, value);
+                continue;
+            }
             ValidationReport::Count c;
             c.code = entry.code;
             c.value = value;
-            c.warning = entry.code >= kFirstWarningCount && entry.code <= kLastWarningCount;
+            c.warning = entry.code >= kFirstWarningCount;
             report.counts.push_back(c);
         }
-        return report;
+    };
+    ServiceHandle svc(w.service, credentials_, w.embedded);
+    ISC_STATUS_ARRAY st;
+    if (!svc.start(req.bytes(), st))
+        note(DbError(st, QStringLiteral("validate ") + database));
+    for (int failures = 0; failures < 100;) {
+        try {
+            if (!svc.running())
+                break;
+        } catch (const DbError &e) {
+            note(e);
+            ++failures;
+        }
+        QThread::msleep(10);
     }
-    pump(svc, {}, {});
+    for (int i = 0; i < 3; ++i) {
+        try {
+            QString line;
+            if (svc.readLine(&line) == ServiceHandle::Read::End)
+                break;
+        } catch (const DbError &e) {
+            note(e);
+        }
+    }
     return report;
 }
 

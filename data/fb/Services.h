@@ -86,7 +86,8 @@ public:
     void restore(const QStringList &backupFiles, const QString &database, const RestoreOptions &options = {},
                  const ServiceRun &run = {});
 
-    // Full validation of every page and record, read-only. Needs the database
+    // Full validation of every page and record, read-only (changes nothing,
+    // also where plain validation would tidy up). Needs the database
     // to have no other attachment (the engine refuses otherwise).
     ValidationReport validate(const QString &database, bool ignoreChecksums = true);
     // Validation that marks what is broken so the rest can be read (gfix -mend

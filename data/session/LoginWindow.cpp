@@ -1,5 +1,6 @@
 #include "data/session/LoginWindow.h"
 #include "data/company/CompanyMaintenance.h"
+#include "data/admin/AdminWindows.h"
 #include "data/session/ChangePassword.h"
 #include "data/session/InstallSettings.h"
 #include "data/session/Locks.h"
@@ -276,6 +277,7 @@ LoginBackend DataModuleLoginBackend()
         if (DM)
             CompanyMaintenance::Run(*DM);
     };
+    b.upgradeCheck = RunLoginUpgradeCheck;
     b.startDatabaseService = [] {
         DbService::ensureRunning(DbService::fromSettings());
         QThread::msleep(1500);

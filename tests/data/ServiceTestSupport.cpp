@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QtEndian>
 
 namespace testsupport {
@@ -33,40 +34,53 @@ void fillTestTable(fb::Attachment &db, int rows)
 
 bool damageDataPage(const QString &databaseFile, const QString &table)
 {
-    int relationId = -1;
+    // The table's pointer pages are read from a copy: this process's engine
+    // must not hold pages of the damaged file in memory.
+    QList<qint64> pointerPages;
+    const QString probe = databaseFile + QStringLiteral(".probe");
+    QFile::remove(probe);
+    if (!QFile::copy(databaseFile, probe))
+        return false;
     {
         fb::Attachment db;
-        db.attach(databaseFile);
-        relationId = fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
-            return fb::queryValue(db, tr,
-                                  QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
-                                  {table.toUpper()})
-                .toInt();
+        db.attach(probe);
+        fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+            for (const QVariantList &r :
+                 fb::queryRows(db, tr,
+                               QStringLiteral("SELECT p.RDB$PAGE_NUMBER FROM RDB$PAGES p JOIN RDB$RELATIONS r "
+                                              "ON r.RDB$RELATION_ID = p.RDB$RELATION_ID "
+                                              "WHERE r.RDB$RELATION_NAME = ? AND p.RDB$PAGE_TYPE = 4 "
+                                              "ORDER BY p.RDB$PAGE_SEQUENCE"),
+                               {table.toUpper()}))
+                pointerPages << r.value(0).toLongLong();
         });
     }
+    QFile::remove(probe);
     QFile f(databaseFile);
-    if (!f.open(QIODevice::ReadWrite))
+    if (pointerPages.isEmpty() || !f.open(QIODevice::ReadWrite))
         return false;
     const QByteArray head = f.read(32);
     const int pageSize = qFromLittleEndian<quint16>(head.constData() + 0x10);
-    const qint64 pages = f.size() / pageSize;
-    // ODS 12 data page: type 5 at byte 0; relation id at byte 20.
-    QList<qint64> found;
-    for (qint64 p = 1; p < pages; ++p) {
-        f.seek(p * pageSize);
-        const QByteArray h = f.read(24);
-        if (h.size() == 24 && h[0] == 5 && qFromLittleEndian<quint16>(h.constData() + 20) == relationId)
-            found << p;
+    // ODS 12 pointer page: slot count at byte 24, data page numbers from byte 32.
+    QList<qint64> dataPages;
+    for (qint64 pp : pointerPages) {
+        f.seek(pp * pageSize);
+        const QByteArray page = f.read(pageSize);
+        const int count = qFromLittleEndian<quint16>(page.constData() + 24);
+        for (int i = 0; i < count && 32 + 4 * i + 4 <= page.size(); ++i)
+            if (const quint32 n = qFromLittleEndian<quint32>(page.constData() + 32 + 4 * i))
+                dataPages << n;
     }
-    if (found.isEmpty())
+    if (dataPages.isEmpty())
         return false;
-    const qint64 page = found[found.size() / 2];
-    f.seek(page * pageSize + pageSize / 2);
-    f.write(QByteArray(1000, char(0xAB)));
+    // Everything after the page header (the record index and the records) is garbage.
+    const qint64 page = dataPages[dataPages.size() / 2];
+    f.seek(page * pageSize + 24);
+    f.write(QByteArray(pageSize - 24, char(0xAB)));
     return true;
 }
 
-GbakResult runGbak(const QStringList &args)
+ToolResult runTool(const QString &program, const QStringList &args)
 {
     prepareTestEngine();
     QProcess p;
@@ -76,13 +90,28 @@ GbakResult runGbak(const QStringList &args)
     env.remove(QStringLiteral("ISC_PASSWORD"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("gbak"), args);
-    GbakResult r;
+    p.start(program, args);
+    ToolResult r;
     if (!p.waitForFinished(120000))
         return r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.output = QString::fromLocal8Bit(p.readAll());
     return r;
+}
+
+ToolResult runGbak(const QStringList &args) { return runTool(QStringLiteral("gbak"), args); }
+
+int validationErrors(const QString &databaseFile)
+{
+    const ToolResult r = runTool(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"),
+                                                          QStringLiteral("-n"), databaseFile});
+    if (r.exitCode < 0)
+        return -1;
+    int errors = 0;
+    static const QRegularExpression count(QStringLiteral("Number of [a-z ]+ errors\\s*:\\s*([0-9]+)"));
+    for (auto it = count.globalMatch(r.output); it.hasNext();)
+        errors += it.next().captured(1).toInt();
+    return errors;
 }
 
 QMap<QString, QStringList> dumpTables(const QString &database)

@@ -64,7 +64,7 @@ TEST(CompanyBackupRestore, RestoredElsewhereEqualsTheOriginalRowByRow)
 
     // Another machine's working folder: the company is new there.
     AdminFolders other;
-    const RestoreOutcome r = CompanyRestore(other.ctx).run({b.files[0], false, false});
+    const RestoreOutcome r = CompanyRestore(other.ctx).run({b.files[0], false, false, QStringLiteral("pw")});
     ASSERT_TRUE(r.ok) << log.last().text.toStdString();
     EXPECT_EQ(r.target, other.ctx.databaseFile(QStringLiteral("ACME")));
     EXPECT_TRUE(r.keptFile.isEmpty());
@@ -120,13 +120,13 @@ TEST(CompanyBackupRestore, VolumesStayWithinTheirLimitAndRestore)
     // gbak itself restores the set: the volumes are standard backups.
     QStringList args{QStringLiteral("-c")};
     args << b.files << f.root() + QStringLiteral("/by_gbak.fdb");
-    const GbakResult g = runGbak(args);
+    const ToolResult g = runGbak(args);
     ASSERT_EQ(g.exitCode, 0) << g.output.toStdString();
     EXPECT_EQ(dumpTables(f.root() + QStringLiteral("/by_gbak.fdb")), dumpTables(f.ctx.databaseFile(QStringLiteral("ACME"))));
 
     // Any volume of the set names the whole set.
     AdminFolders other;
-    const RestoreOutcome restored = CompanyRestore(other.ctx).run({b.files[1], false, false});
+    const RestoreOutcome restored = CompanyRestore(other.ctx).run({b.files[1], false, false, QStringLiteral("pw")});
     ASSERT_TRUE(restored.ok) << log.last().text.toStdString();
     EXPECT_EQ(dumpTables(restored.target), dumpTables(f.ctx.databaseFile(QStringLiteral("ACME"))));
 }
@@ -139,7 +139,7 @@ TEST(CompanyBackupRestore, RestoreOverAnExistingDatabaseKeepsItInADatedFolder)
     ASSERT_TRUE(b.ok);
     log.clear();
     for (int i = 1; i <= 2; ++i) {
-        const RestoreOutcome r = CompanyRestore(f.ctx).run({b.files[0], false, false});
+        const RestoreOutcome r = CompanyRestore(f.ctx).run({b.files[0], false, false, QStringLiteral("pw")});
         ASSERT_TRUE(r.ok) << log.last().text.toStdString();
         EXPECT_EQ(r.keptFile, f.ctx.dataDir + QStringLiteral("/14030512_%1/ACME.gdb").arg(i));
         EXPECT_TRUE(QFile::exists(r.keptFile));
@@ -186,7 +186,7 @@ TEST(CompanyBackupRestore, BadInputChangesNothing)
             return ++asked < 2 ? int(MsgYes) : int(MsgNo);
         return int(MsgYes);
     });
-    const RestoreOutcome missing = CompanyRestore(f.ctx).run({b.files[0], false, false});
+    const RestoreOutcome missing = CompanyRestore(f.ctx).run({b.files[0], false, false, QStringLiteral("pw")});
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(asked, 2); // Yes looks again, No gives up
     EXPECT_EQ(dumpTables(db), before);
@@ -196,12 +196,12 @@ TEST(CompanyBackupRestore, BadInputChangesNothing)
     const QString odd = f.folder(QStringLiteral("odd")) + QStringLiteral("/A:B.g01");
     QFile::copy(b.files[0], odd);
     MessageLog log2(MsgYes);
-    EXPECT_FALSE(CompanyRestore(f.ctx).run({odd, false, false}).ok);
+    EXPECT_FALSE(CompanyRestore(f.ctx).run({odd, false, false, QStringLiteral("pw")}).ok);
     EXPECT_EQ(log2.last().text, QStringLiteral(" نام فايل اطلاعاتي صحيح نيست "));
 
     // The company is open in this program.
     log2.clear();
-    EXPECT_FALSE(CompanyRestore(f.ctx).run({b.files[0], false, true}).ok);
+    EXPECT_FALSE(CompanyRestore(f.ctx).run({b.files[0], false, true, QStringLiteral("pw")}).ok);
     EXPECT_EQ(log2.last().text, QStringLiteral("قبل از ادامه بايد اطلاعات بسته شود"));
     EXPECT_EQ(dumpTables(db), before);
 }
@@ -215,8 +215,33 @@ TEST(CompanyBackupRestore, ADatabaseInUseIsNotReplaced)
     fb::Attachment user;
     user.attach(f.ctx.databaseFile(QStringLiteral("ACME")));
     log.clear();
-    EXPECT_FALSE(CompanyRestore(f.ctx).run({b.files[0], false, false}).ok);
+    EXPECT_FALSE(CompanyRestore(f.ctx).run({b.files[0], false, false, QStringLiteral("pw")}).ok);
     EXPECT_TRUE(log.last().text.contains(QStringLiteral("در حال استفاده است")));
     EXPECT_TRUE(QFileInfo::exists(f.ctx.databaseFile(QStringLiteral("ACME"))));
     EXPECT_TRUE(QDir(f.ctx.dataDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(CompanyBackupRestore, RestoreNeedsTheSupervisorsPassword)
+{
+    AdminFolders f;
+    MessageLog log(MsgYes);
+    const BackupOutcome b = acmeBackedUp(f, 2);
+    ASSERT_TRUE(b.ok);
+    const QString db = f.ctx.databaseFile(QStringLiteral("ACME"));
+    markDatabase(db);
+    const auto before = dumpTables(db);
+
+    // Over the existing database: its supervisor decides.
+    log.clear();
+    EXPECT_FALSE(CompanyRestore(f.ctx).run({b.files[0], false, false, QStringLiteral("wrong")}).ok);
+    EXPECT_EQ(log.last().text, QStringLiteral("رمز عبور صحيح نيست !"));
+    EXPECT_EQ(dumpTables(db), before);
+    EXPECT_EQ(QDir(f.ctx.dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"ACME.gdb"});
+
+    // A new company from the backup: the backup's own supervisor decides.
+    AdminFolders other;
+    log.clear();
+    EXPECT_FALSE(CompanyRestore(other.ctx).run({b.files[0], false, false, QStringLiteral("wrong")}).ok);
+    EXPECT_EQ(log.last().text, QStringLiteral("رمز عبور صحيح نيست !"));
+    EXPECT_TRUE(QDir(other.ctx.dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -73,7 +73,7 @@ TEST(FbServices, VolumesKeepTheirLimitAndGbakRestoresThem)
         args << v.path;
     const QString restored = src.folder() + QStringLiteral("/by_gbak.fdb");
     args << restored;
-    const GbakResult r = runGbak(args);
+    const ToolResult r = runGbak(args);
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_EQ(countRows(restored), 8000);
 
@@ -109,28 +109,33 @@ TEST(FbServices, ValidationFindsADamagedPageAndMendSavesTheRest)
     fb::ServiceManager sm;
     EXPECT_TRUE(sm.validate(src.path()).clean());
 
-    ASSERT_TRUE(damageDataPage(src.path(), QStringLiteral("T")));
-    const fb::ValidationReport found = sm.validate(src.path());
+    // The damage goes into a copy this process has never opened.
+    const QString copy = src.folder() + QStringLiteral("/damaged.fdb");
+    ASSERT_TRUE(QFile::copy(src.path(), copy));
+    ASSERT_TRUE(damageDataPage(copy, QStringLiteral("T")));
+    EXPECT_GT(validationErrors(copy), 0);
+
+    const fb::ValidationReport found = sm.mend(copy);
     EXPECT_FALSE(found.clean());
     EXPECT_GT(found.errors(), 0);
-
-    sm.mend(src.path());
     const QString bk = src.folder() + QStringLiteral("/m.fbk");
     fb::BackupOptions salvage;
     salvage.ignoreChecksums = salvage.ignoreLimbo = salvage.noGarbageCollect = true;
-    sm.backup(src.path(), {{bk, 0}}, salvage);
+    sm.backup(copy, {{bk, 0}}, salvage);
     const QString restored = src.folder() + QStringLiteral("/m.fdb");
     sm.restore({bk}, restored);
     const qint64 saved = countRows(restored);
     EXPECT_GT(saved, 15000);
     EXPECT_LT(saved, 20000);
     EXPECT_TRUE(sm.validate(restored).clean());
+    EXPECT_EQ(validationErrors(restored), 0);
 }
 
 TEST(FbServices, FullShutdownRefusedWhileAttached)
 {
     TempDatabase src(QStringLiteral("shut"));
-    fb::ServiceManager sm;
+    // Signed in as the installation's default administrator (no password on the embedded engine).
+    fb::ServiceManager sm(fb::Credentials{QStringLiteral("SYSDBA"), QString(), QString()});
     EXPECT_THROW(sm.shutdownFull(src.path()), fb::DbError);
     src.db().detach();
     sm.shutdownFull(src.path());
