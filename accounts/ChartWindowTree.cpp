@@ -46,6 +46,7 @@ void TH20C::RefreshTree()
     m_treeModel->removeRows(0, m_treeModel->rowCount());
     m_nodes = DM && DM->DB.isAttached() ? accounttree::load(DM->DB) : QList<AccountNode>();
     QHash<qint64, QStandardItem *> byId;
+    QList<QList<QStandardItem *>> tops;
     for (int i = 0; i < m_nodes.size(); ++i) {
         const AccountNode &n = m_nodes[i];
         // Each row shows its own level's code; the codes above it equal its parent's.
@@ -61,13 +62,17 @@ void TH20C::RefreshTree()
         row[0]->setData(i, NodeRole);
         for (int c = 2; c < row.size(); ++c)
             row[c]->setTextAlignment(Qt::AlignCenter);
+        // The tree is built apart from the model and joined to it at the end:
+        // rows added to items the model already holds each notify the view.
         QStandardItem *parent = n.parentId ? byId.value(n.parentId) : nullptr;
         if (parent)
             parent->appendRow(row);
         else
-            m_treeModel->appendRow(row);
+            tops << row;
         byId.insert(n.id, row[0]);
     }
+    for (const QList<QStandardItem *> &row : std::as_const(tops))
+        m_treeModel->appendRow(row);
     DBGridEh1->expandToDepth(0);
     // Fixed code columns: measuring every row of a large chart would cost more than the tree.
     QHeaderView *h = DBGridEh1->header();
