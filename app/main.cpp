@@ -1,6 +1,8 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
 #include "accounts/AccountRules.h"
+#include "accounts/AccountWindows.h"
 #include "data/DataModule.h"
+#include "data/FieldMapper.h"
 #include "data/ReferenceWindows.h"
 #include "data/session/LoginWindow.h"
 #include "data/voucher/VoucherRules.h"
@@ -18,9 +20,12 @@ int main(int argc, char **argv)
     // the data module (shellHooks()).
     TDM dataModule; // the one data module, DM
     dataModule.InstallShellHooks();
-    InstallAccountRules(dataModule);
+    // A refused save puts the focus on the field's box in the window showing it.
+    dataModule.FocusField = [](fb::Dataset &ds, const QString &field) { FieldMapper::focusField(ds, field); };
+    InstallAccountRules(dataModule); // bound before any table opens
     voucher::InstallVoucherRules(dataModule);
     RegisterSessionWindows();
     RegisterReferenceWindows();
+    RegisterAccountWindows();
     return Startup::run(app);
 }

@@ -93,12 +93,15 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && !(role == Qt::UserRole && orientation == Qt::Horizontal))
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
     const int f = fieldOfColumn(section);
-    return f < 0 ? QVariant() : QVariant(ds_.fieldDef(f).label);
+    if (f < 0)
+        return {};
+    // The grid names its columns by the user role: the field's own name.
+    return role == Qt::UserRole ? QVariant(ds_.fieldDef(f).name) : QVariant(ds_.fieldDef(f).label);
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const

@@ -1,0 +1,327 @@
+#include "accounts/AccountPickerWindow.h"
+
+#include "accounts/DetailRules.h"
+#include "accounts/LevelLabels.h"
+#include "accounts/NameSearchWindow.h"
+#include "accounts/WindowCommands.h"
+#include "data/DataModule.h"
+#include "data/fb/Queries.h"
+#include "shell/HelpContext.h"
+#include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/ProgramValues.h"
+#include "shell/ShellHooks.h"
+#include "shell/TypedCodeBuffer.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The code field of each grid's list.
+const char *const CodeFields[6] = {"KCOD", "MCOD", "TCOD", "CODE", "CODE", "CODE"};
+
+// Shows only the given fields of a grid's rows, also after the rows are read again.
+void showOnly(PelGrid *grid, QueryRows &rows, const QStringList &fields)
+{
+    const auto apply = [grid, &rows, fields] {
+        for (int c = 0; c < rows.columnCount(); ++c)
+            grid->view()->setColumnHidden(c, !fields.contains(rows.fields().value(c)));
+    };
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, grid, apply);
+    apply();
+}
+
+} // namespace
+
+Th_hesabc::Th_hesabc(QWidget *parent)
+    : QDialog(parent), m_lists(nullptr, this), m_typed(new TypedCodeBuffer(4, this))
+{
+    setObjectName(u"h_hesabc"_s);
+    setWindowTitle(u"جستجوي حساب ( F3  جستجو بر حسب نام حساب )"_s);
+    SetHelpContext(this, 9052);
+
+    const QString titles[6] = {u"حساب كل"_s, u"حساب معين"_s, u"جزء معين"_s, u"تفصيلي"_s, u"تفصيلي 2"_s, u"تفصيلي 3"_s};
+    const char *const names[6] = {"DBGridKoll", "DBGridMoin", "DBGridTfsl", "DBBCod1", "DBBCod2", "DBBCod3"};
+    for (int i = 0; i < 6; ++i) {
+        QueryRows &rows = rowsOf(i);
+        const QString code = QString::fromLatin1(CodeFields[i]);
+        const QString name = i == 2 ? u"TNAME"_s : u"NAME"_s;
+        rows.setTitle(code, u"كد"_s);
+        rows.setTitle(name, u"نام "_s + titles[i]);
+        auto *grid = new PelGrid;
+        grid->setObjectName(QString::fromLatin1(names[i]));
+        new QueryRowsGridLink(grid, rows);
+        showOnly(grid, rows, {code, name});
+        setupListGrid(grid);
+        grid->setFilterRowVisible(i != 1); // the subsidiaries have no title filter
+        grid->view()->installEventFilter(this);
+        grid->view()->viewport()->installEventFilter(this);
+        connect(grid, &PelGrid::filterApplied, this, [this, i] { applyTitleFilter(i); });
+        connect(grid->view(), &QAbstractItemView::doubleClicked, this, [this] { N1Click(); });
+        m_grids[i] = grid;
+        auto *box = new QGroupBox(titles[i]);
+        auto *v = new QVBoxLayout(box);
+        v->setContentsMargins(2, 2, 2, 2);
+        v->addWidget(grid);
+        m_boxes[i] = box;
+    }
+
+    PM1 = new QMenu(this);
+    PM1->addAction(u"انتخاب"_s, this, [this] { N1Click(); });
+    PM1->addAction(u"انصراف"_s, this, [this] { N2Click(); });
+    PM1->addAction(u"بعدي"_s, this, [this] { N3Click(); });
+    PM1->addAction(u"قبلي"_s, this, [this] { N30Click(); });
+    PM1->addAction(u"جستجو بر حسب نام حساب"_s, this, [this] { N8Click(); });
+    for (PelGrid *g : m_grids) {
+        g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g->view(), &QWidget::customContextMenuRequested, this,
+                [this, g](const QPoint &p) { PM1->exec(g->view()->viewport()->mapToGlobal(p)); });
+    }
+
+    m_hint = new QLabel(u"یرای حرکت بین سرفصلهای بعدی و قبلی از کلیدهای -> و <- و یرای انتقال سرفصل از کلید Enter "
+                        u"استفاده نمائید"_s);
+    m_hint->setWordWrap(true);
+    auto *accounts = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i)
+        accounts->addWidget(m_boxes[i], 1);
+    auto *details = new QHBoxLayout;
+    for (int i = 3; i < 6; ++i)
+        details->addWidget(m_boxes[i], 1);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(accounts, 3);
+    lay->addLayout(details, 2);
+    lay->addWidget(m_hint);
+    resize(860, 560);
+}
+
+QueryRows &Th_hesabc::rowsOf(int i)
+{
+    switch (i) {
+    case 0: return m_lists.general;
+    case 1: return m_lists.subsidiary;
+    case 2: return m_lists.subSubsidiary;
+    default: return *m_lists.detail[i - 3];
+    }
+}
+
+bool Th_hesabc::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+                        const std::array<QVariant, 3> &bcod)
+{
+    prepare(mask, focusLevel, kcod, mcod, tcod, bcod);
+    exec();
+    return false;
+}
+
+void Th_hesabc::prepare(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+                        const std::array<QVariant, 3> &bcod)
+{
+    m_lists.Tag = Tag;
+    m_lists.personFilter = detailrules::securityFilter(*DM, 121).condition();
+    LevelSwitches levels;
+    levels.tcod = TcodLevelActive;
+    levels.bcod = {BcodLevelActive, Bcod2LevelActive, Bcod3LevelActive};
+    m_lists.prepare(mask, levels, kcod, mcod, tcod, bcod);
+    // The optional levels carry the company's own titles.
+    const QString fallback[4] = {u"جزء معين"_s, u"تفصيلي"_s, u"تفصيلي 2"_s, u"تفصيلي 3"_s};
+    for (int n = 0; n < 4; ++n) {
+        const QString title = levelLabel(n, fallback[n]);
+        if (auto *box = qobject_cast<QGroupBox *>(m_boxes[2 + n]))
+            box->setTitle(title);
+        rowsOf(2 + n).setTitle(n == 0 ? u"TNAME"_s : u"NAME"_s, u"نام "_s + title);
+    }
+    showGrids();
+    LType = QString::number(focusLevel);
+}
+
+void Th_hesabc::showGrids()
+{
+    m_boxes[0]->setVisible(m_lists.generalVisible());
+    m_boxes[1]->setVisible(m_lists.subsidiaryVisible());
+    m_boxes[2]->setVisible(m_lists.subSubsidiaryVisible());
+    for (int n = 1; n <= 3; ++n)
+        m_boxes[2 + n]->setVisible(m_lists.detailVisible(n));
+    m_grids[0]->setEnabled(m_lists.generalMovable());
+}
+
+void Th_hesabc::activate()
+{
+    m_result.clearCodes();
+    m_typed->clear();
+    for (PelGrid *g : m_grids)
+        for (const FilterCell &c : g->filterCells())
+            g->setFilterText(c.field, QString());
+    const int focus = m_lists.startFocus(LType.toInt());
+    if (focus >= 0)
+        focusGrid(focus);
+}
+
+void Th_hesabc::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    activate();
+}
+
+void Th_hesabc::focusGrid(int i)
+{
+    if (i < 0 || i > 5 || !m_boxes[i]->isVisibleTo(this))
+        return;
+    m_grids[i]->view()->setFocus();
+    if (auto *link = m_grids[i]->findChild<QueryRowsGridLink *>())
+        link->showCurrent();
+}
+
+int Th_hesabc::focusedGrid() const
+{
+    const QWidget *f = QApplication::focusWidget();
+    for (int i = 0; i < 6; ++i)
+        if (f && (f == m_grids[i]->view() || m_grids[i]->isAncestorOf(f)))
+            return i;
+    return -1;
+}
+
+void Th_hesabc::N1Click()
+{
+    Q_Select = u"True"_s;
+    done(Accepted);
+}
+
+void Th_hesabc::N2Click()
+{
+    Q_Select = u"False"_s;
+    done(Rejected);
+}
+
+void Th_hesabc::N3Click()
+{
+    const int from = focusedGrid();
+    for (int i = from + 1; i < 6; ++i)
+        if (m_boxes[i]->isVisibleTo(this) && m_grids[i]->isEnabled()) {
+            focusGrid(i);
+            return;
+        }
+}
+
+void Th_hesabc::N30Click()
+{
+    const int from = focusedGrid();
+    for (int i = from - 1; i >= 0; --i)
+        if (m_boxes[i]->isVisibleTo(this) && m_grids[i]->isEnabled()) {
+            focusGrid(i);
+            return;
+        }
+}
+
+void Th_hesabc::N8Click()
+{
+    Th_SrchNamC *search = nameSearchWindow();
+    search->exec();
+    const NameSearchResult &r = search->result();
+    if (!r.LKoll.isEmpty())
+        m_lists.general.locate({u"KCOD"_s}, {r.LKoll.toInt()});
+    if (!r.LMoin.isEmpty())
+        m_lists.subsidiary.locate({u"KCOD"_s, u"MCOD"_s}, {r.LKoll.toInt(), r.LMoin.toInt()});
+    if (!r.LTfsl.isEmpty())
+        m_lists.subSubsidiary.locate({u"KCOD"_s, u"MCOD"_s, u"TCOD"_s},
+                                     {r.LKoll.toInt(), r.LMoin.toInt(), r.LTfsl.toLongLong()});
+}
+
+void Th_hesabc::typeDigit(int i, QChar digit)
+{
+    if (i < 0 || i > 5)
+        return;
+    QueryRows &rows = rowsOf(i);
+    const QString buffer = m_typed->push(digit);
+    const int at = rows.current();
+    if (!rows.locatePrefix(QString::fromLatin1(CodeFields[i]), buffer) && at >= 0)
+        rows.setCurrent(at);
+}
+
+void Th_hesabc::applyTitleFilter(int i)
+{
+    PelGrid *g = m_grids[i];
+    const QString code = g->filterText(QString::fromLatin1(CodeFields[i]));
+    const QString name = g->filterText(i == 2 ? u"TNAME"_s : u"NAME"_s);
+    if (i == 0)
+        m_lists.filterGeneral(code, name);
+    else if (i == 2)
+        m_lists.filterSubSubsidiary(code, name);
+    else if (i >= 3)
+        m_lists.filterDetail(i - 2, code, name);
+}
+
+void Th_hesabc::done(int r)
+{
+    if (Q_Select == u"False"_s) {
+        m_result.clearCodes();
+    } else {
+        const int f = focusedGrid();
+        const PickerResult chosen = m_lists.choose(f >= 0 && f <= 2);
+        m_result.LKoll = chosen.LKoll;
+        m_result.LMoin = chosen.LMoin;
+        m_result.LTfsl = chosen.LTfsl;
+        m_result.LPerson = chosen.LPerson;
+        m_result.LBCod2 = chosen.LBCod2;
+        m_result.LBCod3 = chosen.LBCod3;
+        // A name is replaced only when its code is returned.
+        if (!chosen.LKoll.isEmpty())
+            m_result.LKollName = chosen.LKollName;
+        if (!chosen.LMoin.isEmpty())
+            m_result.LMoinName = chosen.LMoinName;
+        if (!chosen.LTfsl.isEmpty())
+            m_result.LTfslName = chosen.LTfslName;
+    }
+    QDialog::done(r);
+}
+
+bool Th_hesabc::eventFilter(QObject *o, QEvent *e)
+{
+    int i = -1;
+    for (int k = 0; k < 6; ++k)
+        if (o == m_grids[k]->view() || o == m_grids[k]->view()->viewport())
+            i = k;
+    if (i < 0)
+        return QDialog::eventFilter(o, e);
+    QTableView *view = m_grids[i]->view();
+    if (e->type() == QEvent::Wheel) {
+        // A wheel step is one row down or up.
+        const int dy = static_cast<QWheelEvent *>(e)->angleDelta().y();
+        QKeyEvent key(QEvent::KeyPress, dy < 0 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(view, &key);
+        return true;
+    }
+    if (e->type() != QEvent::KeyPress || o != view)
+        return QDialog::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    switch (k->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: N1Click(); return true;
+    case Qt::Key_Escape: N2Click(); return true;
+    case Qt::Key_Left: N3Click(); return true;
+    case Qt::Key_Right: N30Click(); return true;
+    case Qt::Key_F3: N8Click(); return true;
+    default: break;
+    }
+    const QString t = k->text();
+    if (t.size() == 1 && t[0].isDigit()) {
+        typeDigit(i, QChar(u'0' + t[0].digitValue()));
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+Th_hesabc *accountPicker()
+{
+    return longLivedWindow<Th_hesabc>(u"h_hesabc"_s);
+}

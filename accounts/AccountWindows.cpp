@@ -1,0 +1,46 @@
+#include "accounts/AccountWindows.h"
+
+#include "accounts/AccountPickerWindow.h"
+#include "accounts/ChartHooks.h"
+#include "accounts/ChartWindow.h"
+#include "accounts/DetailWindow.h"
+#include "accounts/KindsWindow.h"
+#include "accounts/NameSearchWindow.h"
+#include "accounts/SearchPopupWindow.h"
+#include "accounts/TurnoverWindow.h"
+#include "data/DataModule.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellHooks.h"
+#include "shell/WindowFactories.h"
+
+void RegisterAccountWindows()
+{
+    // Child windows work on an open company.
+    WindowFactories::add(QStringLiteral("H20C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->person.isOpen() ? new TH20C(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("B11C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->person.isOpen() ? new TB11C(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("B121C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->person.isOpen() ? new TB121C(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("h_hesabc"), [](QWidget *parent) -> QObject * { return new Th_hesabc(parent); });
+    WindowFactories::add(QStringLiteral("h_SrchNamC"),
+                         [](QWidget *parent) -> QObject * { return new Th_SrchNamC(parent); });
+    WindowFactories::add(QStringLiteral("SearchPopupC"),
+                         [](QWidget *parent) -> QObject * { return new TSearchPopupC(parent); });
+    WindowFactories::add(QStringLiteral("GrdsC"), [](QWidget *parent) -> QObject * { return new TGrdsC(parent); });
+
+    shellHooks().retCod = [](const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+                             const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3) {
+        if (!DM || !DM->DB.isAttached())
+            return false;
+        return accountPicker()->Ret_Cod(mask, focusLevel, kcod, mcod, tcod, {bcod, bcod2, bcod3});
+    };
+    // A failed save of a detail account shows the record in its window.
+    chartWindowHooks().showDetailWindow = [] {
+        if (s_Main)
+            s_Main->openChild(QStringLiteral("B11C"));
+    };
+}

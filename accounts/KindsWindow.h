@@ -1,0 +1,31 @@
+#pragma once
+// The detail account kinds window TB121C ("انواع حسابهای تفصيلي") over the
+// data module's Persontype table; its rules are the table's.
+#include "shell/ChildForm.h"
+
+class DatasetGridLink;
+class DatasetNavigable;
+class FieldMapper;
+class PelGrid;
+class QLineEdit;
+
+class TB121C : public ChildForm {
+    Q_OBJECT
+public:
+    explicit TB121C(QWidget *parent = nullptr);
+
+    void activated() override;
+    NavigableDataset *navigatorDataset() const override;
+
+    QLineEdit *DBEdit1; // code
+    QLineEdit *DBEdit2; // description
+    PelGrid *DBGrid1;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void stateChanged();
+    FieldMapper *m_mapper;
+    DatasetNavigable *m_nav;
+};

@@ -1,0 +1,159 @@
+#include "accounts/NameSearchWindow.h"
+
+#include "accounts/AccountNameSearch.h"
+#include "accounts/WindowCommands.h"
+#include "data/DataModule.h"
+#include "shell/GridHelpers.h"
+#include "shell/HelpContext.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PelGrid.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+
+Th_SrchNamC::Th_SrchNamC(QWidget *parent) : QDialog(parent), m_rows(nullptr)
+{
+    setObjectName(u"h_SrchNamC"_s);
+    setWindowTitle(u"   جستجو بر حسب نام حساب"_s);
+    SetHelpContext(this, 9053);
+
+    Edit1 = new QLineEdit;
+    Edit1->setObjectName(u"Edit1"_s);
+    CLB1 = new QListWidget;
+    CLB1->setObjectName(u"CLB1"_s);
+    for (const QString &t : {u"كل"_s, u"معين"_s, u"جزء معين"_s}) {
+        auto *item = new QListWidgetItem(t, CLB1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    CLB1->setMaximumHeight(CLB1->sizeHintForRow(0) * 3 + 8);
+    BitBtn1 = new QPushButton(u"جستجو"_s);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+
+    m_rows.setTitle(u"KCOD"_s, u"كل"_s);
+    m_rows.setTitle(u"MCOD"_s, u"معين"_s);
+    m_rows.setTitle(u"TCOD"_s, u"جزء"_s);
+    m_rows.setTitle(u"NAME"_s, u"نام حساب"_s);
+    DBGrid6 = new PelGrid;
+    DBGrid6->setObjectName(u"DBGrid6"_s);
+    new QueryRowsGridLink(DBGrid6, m_rows);
+    DBGrid6->setFilterRowVisible(true);
+    setupListGrid(DBGrid6);
+    DBGrid6->view()->installEventFilter(this);
+    DBGrid6->view()->viewport()->installEventFilter(this);
+    // Title filter and sorting act on the rows found.
+    connect(DBGrid6, &PelGrid::filterApplied, this, [this] { gridhelpers::applyFilter(DBGrid6); });
+    connect(DBGrid6, &PelGrid::sortMarkingChanged, this, [this] { gridhelpers::sortVirtualTable(DBGrid6); });
+    connect(DBGrid6->view(), &QAbstractItemView::doubleClicked, this, [this] { choose(); });
+    Edit1->installEventFilter(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &Th_SrchNamC::search);
+
+    auto *g = new QGridLayout(this);
+    g->addWidget(new QLabel(u"نام حساب شامل "_s), 0, 0);
+    g->addWidget(Edit1, 0, 1);
+    g->addWidget(new QLabel(u"باشد"_s), 0, 2);
+    g->addWidget(BitBtn1, 0, 3);
+    g->addWidget(new QLabel(u"انتخاب حساب"_s), 1, 0);
+    g->addWidget(CLB1, 1, 1, 1, 3);
+    g->addWidget(DBGrid6, 2, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(2, 1);
+    resize(620, 460);
+}
+
+std::array<bool, 3> Th_SrchNamC::ticks() const
+{
+    std::array<bool, 3> t{};
+    for (int i = 0; i < 3; ++i)
+        t[i] = CLB1->item(i)->checkState() == Qt::Checked;
+    return t;
+}
+
+void Th_SrchNamC::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    m_result.clear();
+    Edit1->setFocus();
+}
+
+void Th_SrchNamC::search()
+{
+    std::array<bool, 3> t = ticks();
+    try {
+        namesearch::run(m_rows, t, Edit1->text());
+    } catch (const std::exception &e) {
+        Ts_Main::MsgeC(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        CLB1->item(i)->setCheckState(t[i] ? Qt::Checked : Qt::Unchecked);
+    if (m_rows.count() > 0)
+        DBGrid6->view()->setFocus();
+}
+
+void Th_SrchNamC::choose()
+{
+    if (Edit1->hasFocus()) {
+        search();
+        return;
+    }
+    Q_Select = u"True"_s;
+    done(Accepted);
+}
+
+void Th_SrchNamC::cancel()
+{
+    Q_Select = u"False"_s;
+    done(Rejected);
+}
+
+void Th_SrchNamC::done(int r)
+{
+    m_result.clear();
+    if (Q_Select != u"False"_s && m_rows.current() >= 0) {
+        const auto code = [this](const char *f) {
+            const QVariant v = m_rows.value(QString::fromLatin1(f));
+            return v.toLongLong() > 0 ? QString::number(v.toLongLong()) : QString();
+        };
+        m_result.LKoll = code("KCOD");
+        m_result.LMoin = code("MCOD");
+        m_result.LTfsl = code("TCOD");
+    }
+    // Every showing starts with an empty list.
+    m_rows.close();
+    QDialog::done(r);
+}
+
+bool Th_SrchNamC::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::Wheel && o == DBGrid6->view()->viewport()) {
+        const int dy = static_cast<QWheelEvent *>(e)->angleDelta().y();
+        QKeyEvent key(QEvent::KeyPress, dy < 0 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(DBGrid6->view(), &key);
+        return true;
+    }
+    if (e->type() != QEvent::KeyPress || (o != Edit1 && o != DBGrid6->view()))
+        return QDialog::eventFilter(o, e);
+    switch (static_cast<QKeyEvent *>(e)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: choose(); return true;
+    case Qt::Key_Escape: cancel(); return true;
+    default: return QDialog::eventFilter(o, e);
+    }
+}
+
+Th_SrchNamC *nameSearchWindow()
+{
+    return longLivedWindow<Th_SrchNamC>(u"h_SrchNamC"_s);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The search by name Th_SrchNamC ("   جستجو بر حسب نام حساب"): general,
+// subsidiary and sub-subsidiary accounts whose name contains a text. The
+// account picker opens it with F3 and the voucher window directly; both read
+// result() afterwards.
+#include "accounts/QueryRows.h"
+
+#include <QDialog>
+#include <array>
+
+class PelGrid;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+struct NameSearchResult {
+    QString LKoll, LMoin, LTfsl;     // codes as text, empty when none
+    QString LPerson, LBCod2, LBCod3; // only ever empty
+    void clear() { *this = NameSearchResult(); }
+};
+
+class Th_SrchNamC : public QDialog {
+    Q_OBJECT
+public:
+    explicit Th_SrchNamC(QWidget *parent = nullptr);
+
+    QString Q_Select = QStringLiteral("True");
+    QLineEdit *Edit1;
+    QListWidget *CLB1; // general, subsidiary, sub-subsidiary
+    QPushButton *BitBtn1;
+    PelGrid *DBGrid6;
+
+    // Runs the search; the focus goes to the results when there are some.
+    void search();
+    // Chooses the current result row (or searches when the text box has the focus).
+    void choose();
+    void cancel();
+    const NameSearchResult &result() const { return m_result; }
+    QueryRows &rows() { return m_rows; }
+    std::array<bool, 3> ticks() const;
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QueryRows m_rows;
+    NameSearchResult m_result;
+};
+
+Th_SrchNamC *nameSearchWindow();

@@ -1,0 +1,172 @@
+#include "accounts/SearchPopupWindow.h"
+
+#include "accounts/DetailRules.h"
+#include "accounts/SearchPopupQuery.h"
+#include "accounts/WindowCommands.h"
+#include "data/DataModule.h"
+#include "shell/HelpContext.h"
+#include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/TypedCodeBuffer.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TSearchPopupC::TSearchPopupC(QWidget *parent) : QDialog(parent), m_rows(nullptr), m_typed(new TypedCodeBuffer(0, this))
+{
+    setObjectName(u"SearchPopupC"_s);
+    setWindowTitle(u"جستجو"_s);
+    SetHelpContext(this, 9051);
+
+    Edit1 = new QLineEdit;
+    Edit1->setObjectName(u"Edit1"_s);
+    DBGrid1 = new PelGrid;
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    new QueryRowsGridLink(DBGrid1, m_rows);
+    DBGrid1->setFooterVisible(true);
+    setupListGrid(DBGrid1);
+    DBGrid1->view()->installEventFilter(this);
+    Edit1->installEventFilter(this);
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    connect(&m_rows, &QAbstractItemModel::modelReset, this, [this] {
+        const QString name = L_Fld2.toUpper();
+        DBGrid1->setFooterText(name, QString::number(m_rows.count()));
+        for (int c = 0; c < m_rows.columnCount(); ++c)
+            DBGrid1->view()->setColumnHidden(c, c > 2 || (c == 2 && L_Fld3.isEmpty()));
+        if (DBGrid1->view()->columnWidth(0) > 80)
+            DBGrid1->view()->setColumnWidth(0, 80);
+    });
+
+    BitBtn2 = new QPushButton(u"انتخاب"_s);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
+    BitBtn1 = new QPushButton(u"انصراف"_s);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *g = new QGridLayout(this);
+    g->addWidget(new QLabel(u"جستجو (F3)"_s), 0, 0);
+    g->addWidget(Edit1, 0, 1, 1, 2);
+    g->addWidget(DBGrid1, 1, 0, 1, 3);
+    g->addWidget(BitBtn2, 2, 1);
+    g->addWidget(BitBtn1, 2, 2);
+    g->setColumnStretch(0, 1);
+    resize(480, 420);
+}
+
+void TSearchPopupC::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    activate();
+}
+
+void TSearchPopupC::hideEvent(QHideEvent *e)
+{
+    // A caller's preset text starts no filter before the next showing.
+    disconnect(m_textConn);
+    QDialog::hideEvent(e);
+}
+
+void TSearchPopupC::activate()
+{
+    m_typed->clear();
+    disconnect(m_textConn);
+    m_textConn = connect(Edit1, &QLineEdit::textChanged, this, &TSearchPopupC::filterTextChanged);
+    runFilter();
+    Edit1->selectAll();
+    Edit1->setFocus();
+}
+
+void TSearchPopupC::filterTextChanged() { runFilter(); }
+
+void TSearchPopupC::runFilter()
+{
+    if (!DS1)
+        return;
+    try {
+        SearchPopupSpec spec = searchpopup::specFor(*DS1, L_Fld1, L_Fld2, L_Fld3, L_Fld4);
+        spec.condition = L_Cond;
+        spec.voucherGroup = Tag;
+        spec.securityCondition = detailrules::securityFilter(*DM, 121).condition();
+        const searchpopup::Statement st = searchpopup::build(spec, Edit1->text());
+        m_rows.setTitle(spec.codeField, DS1->fieldIndex(spec.codeField) >= 0
+                                            ? DS1->fieldDef(DS1->fieldIndex(spec.codeField)).label
+                                            : spec.codeField);
+        m_rows.setTitle(spec.nameField, DS1->fieldIndex(spec.nameField) >= 0
+                                            ? DS1->fieldDef(DS1->fieldIndex(spec.nameField)).label
+                                            : spec.nameField);
+        m_rows.open(st.sql, st.params);
+    } catch (const std::exception &) {
+        // A statement the database refuses leaves the list as it was.
+    }
+}
+
+void TSearchPopupC::typeInGrid(const QString &text)
+{
+    if (text.size() != 1)
+        return;
+    const QChar c = text[0];
+    if (c.isDigit()) {
+        const QString buffer = m_typed->push(QChar(u'0' + c.digitValue()));
+        const int at = m_rows.current();
+        if (!m_rows.locatePrefix(L_Fld1, buffer) && at >= 0)
+            m_rows.setCurrent(at);
+        return;
+    }
+    // Any other character starts a new filter in the box.
+    if (!Edit1->hasFocus())
+        Edit1->setText(text);
+    Edit1->setFocus();
+    Edit1->setCursorPosition(int(Edit1->text().size()));
+}
+
+QVariant TSearchPopupC::chosenValue(const QString &field) const { return m_rows.value(field); }
+
+QVariant TSearchPopupC::chosenCode() const { return m_rows.value(L_Fld1); }
+
+QString TSearchPopupC::chosenName() const { return m_rows.value(L_Fld2).toString().trimmed(); }
+
+bool TSearchPopupC::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (k->key() == Qt::Key_F3) {
+        Edit1->setFocus();
+        return true;
+    }
+    if (o == Edit1 && k->key() == Qt::Key_Down) {
+        DBGrid1->view()->setFocus();
+        if (m_rows.count() > 0)
+            m_rows.setCurrent(qMin(m_rows.current() + 1, m_rows.count() - 1));
+        return true;
+    }
+    if (o == DBGrid1->view()) {
+        if (k->key() == Qt::Key_Up && m_rows.current() <= 0) {
+            Edit1->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+        const QString t = k->text();
+        if (t.size() == 1 && t[0].isPrint() && !(k->modifiers() & Qt::ControlModifier)) {
+            typeInGrid(t);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+TSearchPopupC *searchPopup()
+{
+    return longLivedWindow<TSearchPopupC>(u"SearchPopupC"_s);
+}

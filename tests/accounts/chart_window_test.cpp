@@ -1,0 +1,343 @@
+// The chart of accounts window on a real company database: defining accounts
+// through its own commands, the tree, proposals, jumps, pending edits, kind
+// lists and the turnover it asks for.
+#include "accounts/ChartWindow.h"
+#include "accounts/Turnover.h"
+#include "accounts/TurnoverWindow.h"
+#include "data/FieldMapper.h"
+#include "data/session/DatasetNavigable.h"
+#include "shell/MainWindow.h"
+#include "tests/accounts/AccountsFixture.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+class ChartWindow : public AccountsTest {
+protected:
+    void SetUp() override
+    {
+        AccountsTest::SetUp();
+        w = std::make_unique<TH20C>();
+        w->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        turnoverShower() = nullptr;
+        for (fb::Dataset *ds : {&dm->grup, &dm->koll, &dm->moin, &dm->Tfsl})
+            if (ds->state() != fb::DatasetState::Browse)
+                ds->cancel();
+        w.reset();
+        AccountsTest::TearDown();
+    }
+    // Types into a field of a page the way the user does: focus, text, leave.
+    void type(int page, const char *field, const QString &text)
+    {
+        QLineEdit *e = w->fieldEdit(page, QString::fromLatin1(field));
+        ASSERT_NE(e, nullptr) << field;
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        typeText(e, text);
+    }
+    void save(int page) { w->navigatorDataset() ? w->navigatorDataset()->post() : w->tableOf(page)->post(); }
+    const AccountNode *node(qint64 id)
+    {
+        w->RefreshTree();
+        return w->selectNode(id) ? w->currentNode() : nullptr;
+    }
+
+    std::unique_ptr<TH20C> w;
+};
+
+} // namespace
+
+TEST_F(ChartWindow, AccountsDefinedThroughTheWindowAppearInTheTree)
+{
+    w->showPage(TH20C::TreePage);
+    // The account types are the fixed head groups: a group under type 3.
+    ASSERT_NE(node(100000003), nullptr);
+    w->NCreateClick();
+    ASSERT_EQ(w->currentPage(), int(TH20C::GroupPage));
+    ASSERT_EQ(dm->grup.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(dm->grup.asInt("FTYPE"), 3);
+    type(TH20C::GroupPage, "CODE", "31");
+    type(TH20C::GroupPage, "NAME", u"سرمايه گذاري"_s);
+    save(TH20C::GroupPage);
+    ASSERT_EQ(dm->grup.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
+
+    w->showPage(TH20C::TreePage);
+    ASSERT_NE(node(200000031), nullptr);
+    w->NCreateClick();
+    ASSERT_EQ(dm->koll.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(dm->koll.asInt("GCOD"), 31);
+    type(TH20C::GeneralPage, "KCOD", "3101");
+    type(TH20C::GeneralPage, "NAME", u"سرمايه ثبت شده"_s);
+    save(TH20C::GeneralPage);
+    ASSERT_EQ(dm->koll.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
+    EXPECT_EQ(value("Select FType From Koll Where KCod = 3101").toString().trimmed(), u"دائم"_s);
+
+    w->showPage(TH20C::TreePage);
+    ASSERT_NE(node(300003101), nullptr);
+    w->NCreateClick();
+    ASSERT_EQ(dm->moin.state(), fb::DatasetState::Insert);
+    type(TH20C::SubsidiaryPage, "MCOD", "1");
+    type(TH20C::SubsidiaryPage, "NAME", u"سهام عادي"_s);
+    save(TH20C::SubsidiaryPage);
+    ASSERT_EQ(dm->moin.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
+
+    w->showPage(TH20C::TreePage);
+    ASSERT_NE(node(431010001), nullptr);
+    w->NCreateClick();
+    ASSERT_EQ(dm->Tfsl.state(), fb::DatasetState::Insert);
+    ASSERT_EQ(w->currentPage(), int(TH20C::SubSubsidiaryPage));
+    // The first sub-subsidiary of a subsidiary is proposed 1 when its code field is entered.
+    w->fieldEdit(TH20C::SubSubsidiaryPage, "TCOD")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w->fieldEdit(TH20C::SubSubsidiaryPage, "TCOD")->text(), "1");
+    type(TH20C::SubSubsidiaryPage, "TNAME", u"سهامدار الف"_s);
+    save(TH20C::SubSubsidiaryPage);
+    ASSERT_EQ(dm->Tfsl.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
+
+    w->showPage(TH20C::TreePage);
+    const AccountNode *leaf = node(500000001);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->name, u"سهامدار الف"_s);
+    EXPECT_EQ(w->statusText(2), u" سطح : جزء معين"_s);
+    EXPECT_EQ(w->statusText(1), u" كد حساب : 3101 - 1 - 1"_s);
+    EXPECT_EQ(w->statusText(0), u" نام حساب : سهامدار الف"_s);
+    // Each level hangs under the one above it.
+    QList<qint64> chain;
+    for (qint64 id = leaf->id; id;) {
+        chain << id;
+        const auto it = std::find_if(w->treeNodes().begin(), w->treeNodes().end(),
+                                     [id](const AccountNode &n) { return n.id == id; });
+        ASSERT_NE(it, w->treeNodes().end());
+        id = it->parentId;
+    }
+    EXPECT_EQ(chain, (QList<qint64>{500000001, 431010001, 300003101, 200000031, 100000003}));
+}
+
+TEST_F(ChartWindow, CreateItemNamesTheLevelBelowTheNode)
+{
+    w->showPage(TH20C::TreePage);
+    struct Case { qint64 id; QString caption; } cases[] = {
+        {100000001, u"ايجاد كد گروه جديد براي دارائي"_s},
+        {200000011, u"ايجاد كد كل جديد براي جاري"_s},
+        {300001101, u"ايجاد كد معين جديد براي بانکها"_s},
+        {411010001, u"ايجاد كد جزء معين جديد براي بانک ملت"_s},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(node(c.id), nullptr) << c.id;
+        w->preparePopup();
+        EXPECT_EQ(w->NCreate->text(), c.caption);
+        EXPECT_TRUE(w->NCreate->isEnabled());
+        EXPECT_FALSE(w->N1->isEnabled()); // the ledger item serves sub-subsidiary nodes
+        EXPECT_FALSE(w->NSend->isEnabled()); // no voucher row is being edited
+    }
+}
+
+TEST_F(ChartWindow, ProposalsFollowTheParentAndTheFirstChildGetsNone)
+{
+    exec("Insert Into Grup (Code, Name, FType) Values (31, 'a', 3)");
+    exec("Insert Into Grup (Code, Name, FType) Values (32, 'b', 3)");
+    reopen();
+    w->showPage(TH20C::GroupPage);
+    dm->grup.append();
+    type(TH20C::GroupPage, "FTYPE", "3");
+    w->fieldEdit(TH20C::GroupPage, "CODE")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dm->grup.asInt("CODE"), 33);
+    EXPECT_EQ(w->fieldEdit(TH20C::GroupPage, "CODE")->selectedText(), "33");
+    dm->grup.cancel();
+
+    dm->grup.append();
+    type(TH20C::GroupPage, "FTYPE", "4");
+    w->fieldEdit(TH20C::GroupPage, "CODE")->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(dm->grup.isNull("CODE"));
+    dm->grup.cancel();
+
+    w->showPage(TH20C::SubsidiaryPage);
+    dm->moin.append();
+    type(TH20C::SubsidiaryPage, "KCOD", "1101");
+    w->fieldEdit(TH20C::SubsidiaryPage, "MCOD")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dm->moin.asInt("MCOD"), 3);
+}
+
+TEST_F(ChartWindow, TypingACodeOnAStoredRowJumpsAndAMissingCodeStays)
+{
+    exec("Insert Into Koll (KCod, GCod, Name, FType) Values (1102, 11, 'صندوق', 'دائم')");
+    reopen();
+    w->showPage(TH20C::GeneralPage);
+    ASSERT_TRUE(dm->koll.locate("KCOD", 1101));
+    type(TH20C::GeneralPage, "KCOD", "1102");
+    w->fieldEdit(TH20C::GeneralPage, "NAME")->setFocus(); // leaving the code field
+    QApplication::processEvents();
+    EXPECT_EQ(dm->koll.state(), fb::DatasetState::Browse);
+    EXPECT_EQ(dm->koll.asInt("KCOD"), 1102);
+
+    log.clear();
+    type(TH20C::GeneralPage, "KCOD", "9999");
+    w->fieldEdit(TH20C::GeneralPage, "NAME")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dm->koll.state(), fb::DatasetState::Browse);
+    EXPECT_EQ(dm->koll.asInt("KCOD"), 1102);
+    EXPECT_EQ(w->fieldEdit(TH20C::GeneralPage, "KCOD")->text(), "1102");
+    EXPECT_TRUE(w->fieldEdit(TH20C::GeneralPage, "KCOD")->hasFocus());
+    EXPECT_EQ(log.count(), 0); // a beep, no message
+    EXPECT_EQ(count("Koll"), 2);
+    EXPECT_EQ(value("Select Count(*) From Koll Where KCod In (1101, 1102)").toInt(), 2);
+}
+
+TEST_F(ChartWindow, NamesAreTypedOnNewRowsOrWithThePermission)
+{
+    w->showPage(TH20C::GeneralPage);
+    QLineEdit *name = w->fieldEdit(TH20C::GeneralPage, "NAME");
+    name->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(name->isReadOnly());
+    w->NLicense->setChecked(true);
+    w->NLicenseClick();
+    name->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(name->isReadOnly());
+    type(TH20C::GeneralPage, "NAME", u"بانکهاي داخلي"_s);
+    save(TH20C::GeneralPage);
+    EXPECT_EQ(value("Select Name From Koll Where KCod = 1101").toString().trimmed(), u"بانکهاي داخلي"_s);
+    EXPECT_EQ(log.count(), 0); // a name changes without the code-change question
+}
+
+TEST_F(ChartWindow, LeavingAPageWithPendingChangesAsks)
+{
+    w->showPage(TH20C::SubsidiaryPage);
+    ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 1}));
+    dm->moin.edit();
+    dm->moin.setValue("NAM2", "note");
+    log.setAnswer(MsgNo);
+    EXPECT_FALSE(w->userChangePage(TH20C::GeneralPage));
+    EXPECT_EQ(w->currentPage(), int(TH20C::SubsidiaryPage));
+    EXPECT_EQ(dm->moin.state(), fb::DatasetState::Edit);
+    EXPECT_EQ(dm->moin.asString("NAM2"), "note");
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().text, u"در صورت خروج تغييرات ثبت نشده در حسابهاي معين از بين خواهد رفت ، ادامه ؟"_s);
+    EXPECT_EQ(log.last().kind, int(MsgConfirmAsk));
+
+    log.setAnswer(MsgYes);
+    EXPECT_TRUE(w->userChangePage(TH20C::GeneralPage));
+    EXPECT_EQ(w->currentPage(), int(TH20C::GeneralPage));
+    EXPECT_EQ(dm->moin.state(), fb::DatasetState::Browse);
+    EXPECT_TRUE(value("Select Nam2 From Moin Where KCod = 1101 And MCod = 1").isNull());
+}
+
+TEST_F(ChartWindow, KindTicksWriteTheLinkListInListOrder)
+{
+    w->showPage(TH20C::SubsidiaryPage);
+    w->activated();
+    ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 2}));
+    QListWidget *list = w->CLBTyp[0];
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), u"04.بانکها"_s);
+    list->item(1)->setCheckState(Qt::Checked);
+    list->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(dm->moin.asString("LINK1"), "01,04");
+    dm->moin.post();
+    EXPECT_EQ(value("Select Link1 From Moin Where KCod = 1101 And MCod = 2").toString(), "01,04");
+
+    // Another row shows its own ticks; unticking every kind empties the list.
+    ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 1}));
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 2}));
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    list->item(0)->setCheckState(Qt::Unchecked);
+    list->item(1)->setCheckState(Qt::Unchecked);
+    dm->moin.post();
+    EXPECT_TRUE(value("Select Link1 From Moin Where KCod = 1101 And MCod = 2").isNull());
+}
+
+TEST_F(ChartWindow, TurnoverFromAPageLeavesTemporaryVouchersOutAndFromTheTreeNot)
+{
+    addVoucher(1, 1403, 14030110);
+    addVoucher(2, 1403, 14030111, u"موقت"_s);
+    addRow(1, 1, 1101, 1, {}, 150000000, 0);
+    addRow(2, 1, 1101, 1, {}, 0, 250000000);
+    QList<TurnoverQuery> asked;
+    turnoverShower() = [&](const TurnoverQuery &q) { asked << q; };
+
+    w->showPage(TH20C::GeneralPage);
+    ASSERT_TRUE(dm->koll.locate("KCOD", 1101));
+    w->NX1Click();
+    w->showPage(TH20C::TreePage);
+    ASSERT_NE(node(300001101), nullptr);
+    w->N2Click();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].caption, u"كل : بانکها"_s);
+    EXPECT_EQ(asked[1].caption, u"كل : بانکها"_s);
+    const TurnoverSums page = turnover::compute(dm->DB, asked[0]);
+    const TurnoverSums tree = turnover::compute(dm->DB, asked[1]);
+    EXPECT_EQ(page.debit, Money::fromCents(150000000));
+    EXPECT_EQ(page.credit, Money());
+    EXPECT_EQ(tree.credit, Money::fromCents(250000000));
+    EXPECT_EQ(tree.kindText(), u"بستانكار"_s);
+}
+
+TEST_F(ChartWindow, RefusedSaveKeepsTheRowAndFocusesTheField)
+{
+    dm->FocusField = [](fb::Dataset &ds, const QString &field) { FieldMapper::focusField(ds, field); };
+    w->showPage(TH20C::TreePage);
+    ASSERT_NE(node(411010001), nullptr);
+    w->NCreateClick();
+    ASSERT_EQ(dm->Tfsl.state(), fb::DatasetState::Insert);
+    w->fieldEdit(TH20C::SubSubsidiaryPage, "TCOD")->setFocus();
+    QApplication::processEvents();
+    log.clear();
+    EXPECT_ANY_THROW(save(TH20C::SubSubsidiaryPage));
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().text, u"نام حساب جزء وارد نشده است"_s);
+    EXPECT_EQ(dm->Tfsl.state(), fb::DatasetState::Insert);
+    EXPECT_TRUE(w->fieldEdit(TH20C::SubSubsidiaryPage, "TNAME")->hasFocus());
+    EXPECT_EQ(count("Tfsl"), 0);
+}
+
+TEST_F(ChartWindow, SendingAGeneralAccountToAVoucherRowClearsTheLowerCodes)
+{
+    Ts_Main main;
+    s_Main = &main;
+    main.setAskOnExit(false);
+    auto *voucher = new QWidget;
+    voucher->setObjectName("H1C");
+    main.MdiArea->addSubWindow(voucher)->show();
+    dm->sanad_m.append();
+    dm->sanad_d.append();
+    dm->sanad_d.setValue("KCOD", 1101);
+    dm->sanad_d.setValue("MCOD", 2);
+    dm->sanad_d.setValue("TCOD", 7);
+
+    w->showPage(TH20C::TreePage);
+    ASSERT_NE(node(300001101), nullptr);
+    w->preparePopup();
+    EXPECT_TRUE(w->NSend->isEnabled());
+    w->NSendClick();
+    EXPECT_EQ(dm->sanad_d.asInt("KCOD"), 1101);
+    EXPECT_TRUE(dm->sanad_d.isNull("MCOD"));
+    EXPECT_TRUE(dm->sanad_d.isNull("TCOD"));
+    EXPECT_FALSE(w->isVisible()); // the chart window closed
+
+    // A group node changes nothing.
+    w->show();
+    dm->sanad_d.setValue("MCOD", 2);
+    ASSERT_NE(node(200000011), nullptr);
+    w->NSendClick();
+    EXPECT_EQ(dm->sanad_d.asInt("MCOD"), 2);
+    dm->sanad_d.cancel();
+    dm->sanad_m.cancel();
+    s_Main = nullptr;
+}
