@@ -7,6 +7,7 @@
 #include "data/session/LoginWindow.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/Startup.h"
+#include "vouchers/VoucherWindows.h"
 
 #include <QApplication>
 
@@ -27,5 +28,6 @@ int main(int argc, char **argv)
     RegisterSessionWindows();
     RegisterReferenceWindows();
     RegisterAccountWindows();
+    RegisterVoucherWindows();
     return Startup::run(app);
 }
