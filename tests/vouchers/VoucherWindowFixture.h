@@ -14,6 +14,8 @@
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
+#include "shell/NavigableDataset.h"
+#include "shell/Rights.h"
 #include "shell/PelGrid.h"
 #include "shell/ProgramValues.h"
 #include "shell/ShellHooks.h"
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
@@ -70,6 +73,7 @@ protected:
         main = std::make_unique<Ts_Main>();
         main->setAskOnExit(false);
         s_Main = main.get();
+        main->show();
         RegisterSessionWindows();
         RegisterAccountWindows();
         RegisterVoucherWindows();
@@ -183,6 +187,16 @@ protected:
             typeAmount(w, u"BEDH"_s, debit);
         if (!credit.isEmpty())
             typeAmount(w, u"BEST"_s, credit);
+    }
+    // A saved voucher of two rows of 10, and the folder of recovery files; its CODE (0 on failure).
+    qint64 savedVoucher(TH1C *w)
+    {
+        newVoucher(w);
+        addRow(w, 1101, 1, u"10"_s, {});
+        addRow(w, 1102, 1, {}, u"10"_s);
+        if (!save() || !AppPaths::ensureDir(AppPaths::saveTmpDir()))
+            return 0;
+        return dm().sanad_m.asInt("CODE");
     }
     bool save()
     {
