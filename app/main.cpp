@@ -4,6 +4,8 @@
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
 #include "data/ReferenceWindows.h"
+#include "data/YearSettingsWindows.h"
+#include "data/admin/AdminWindows.h"
 #include "data/session/LoginWindow.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/Startup.h"
@@ -24,10 +26,13 @@ int main(int argc, char **argv)
     // A refused save puts the focus on the field's box in the window showing it.
     dataModule.FocusField = [](fb::Dataset &ds, const QString &field) { FieldMapper::focusField(ds, field); };
     InstallAccountRules(dataModule); // bound before any table opens
+    InstallCompanyRules(dataModule);
     voucher::InstallVoucherRules(dataModule);
     RegisterSessionWindows();
     RegisterReferenceWindows();
     RegisterAccountWindows();
+    RegisterYearAndSettingsWindows();
+    RegisterAdminWindows();
     RegisterVoucherWindows();
     return Startup::run(app);
 }

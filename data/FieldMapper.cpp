@@ -2,11 +2,14 @@
 
 #include "data/fb/Dataset.h"
 #include "data/fb/DatasetModel.h"
+#include "shell/PersianDateEdit.h"
 #include "shell/RadioGroup.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 
 // Live mappers, the newest last.
 static QList<FieldMapper *> &liveMappers()
@@ -63,10 +66,20 @@ QString FieldMapper::plainText(const QVariant &value)
     return fb::displayText(value);
 }
 
+void FieldMapper::add(QWidget *w, const QString &field, const QStringList &codes)
+{
+    m_bindings.insert(w, {field, {}, {}, codes, false, {}});
+    m_order << w;
+    connect(w, &QObject::destroyed, this, [this, w] { m_bindings.remove(w); });
+    showControl(w, m_bindings[w]);
+}
+
 void FieldMapper::bind(QLineEdit *edit, const QString &field, Display display, Parse parse)
 {
-    m_bindings.insert(edit, {field, std::move(display), std::move(parse), {}, false, {}});
-    m_order << edit;
+    add(edit, field);
+    m_bindings[edit].display = std::move(display);
+    m_bindings[edit].parse = std::move(parse);
+    showControl(edit, m_bindings[edit]);
     connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &t) {
         if (const Parse &p = m_bindings[edit].parse) {
             if (const std::optional<QVariant> v = p(t))
@@ -75,42 +88,51 @@ void FieldMapper::bind(QLineEdit *edit, const QString &field, Display display, P
         }
         typed(edit, t.isEmpty() ? QVariant() : QVariant(t));
     });
-    connect(edit, &QObject::destroyed, this, [this, edit] { m_bindings.remove(edit); });
-    showControl(edit, m_bindings[edit]);
 }
 
 void FieldMapper::bind(QComboBox *combo, const QString &field, const QStringList &codes)
 {
-    m_bindings.insert(combo, {field, {}, {}, codes, false, {}});
-    m_order << combo;
+    add(combo, field, codes);
     connect(combo, &QComboBox::activated, this, [this, combo](int i) {
         const Binding &b = m_bindings[combo];
         const QString v = b.codes.isEmpty() ? combo->itemText(i) : b.codes.value(i);
         typed(combo, v.isEmpty() ? QVariant() : QVariant(v)); // an empty item clears the field
     });
-    connect(combo, &QObject::destroyed, this, [this, combo] { m_bindings.remove(combo); });
-    showControl(combo, m_bindings[combo]);
 }
 
 void FieldMapper::bind(QPlainTextEdit *edit, const QString &field)
 {
-    m_bindings.insert(edit, {field, {}, {}, {}, false, {}});
-    m_order << edit;
+    add(edit, field);
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] {
         if (!m_showing)
             typed(edit, edit->toPlainText());
     });
-    connect(edit, &QObject::destroyed, this, [this, edit] { m_bindings.remove(edit); });
-    showControl(edit, m_bindings[edit]);
 }
 
 void FieldMapper::bind(RadioGroup *group, const QString &field, const QStringList &codes)
 {
-    m_bindings.insert(group, {field, {}, {}, codes, false, {}});
-    m_order << group;
+    add(group, field, codes);
     connect(group, &RadioGroup::clicked, this, [this, group](int i) { typed(group, m_bindings[group].codes.value(i)); });
-    connect(group, &QObject::destroyed, this, [this, group] { m_bindings.remove(group); });
-    showControl(group, m_bindings[group]);
+}
+
+void FieldMapper::bind(QCheckBox *box, const QString &field, const QString &on, const QString &off)
+{
+    add(box, field, {on, off});
+    connect(box, &QCheckBox::clicked, this, [this, box](bool ticked) {
+        typed(box, m_bindings[box].codes.value(ticked ? 0 : 1));
+    });
+}
+
+void FieldMapper::bind(QSpinBox *spin, const QString &field)
+{
+    add(spin, field);
+    connect(spin, &QSpinBox::valueChanged, this, [this, spin](int v) { typed(spin, v); });
+}
+
+void FieldMapper::bind(PersianDateEdit *date, const QString &field)
+{
+    add(date, field);
+    connect(date, &PersianDateEdit::dateChanged, this, [this, date](qint64 d) { typed(date, d); });
 }
 
 void FieldMapper::setWriter(QWidget *control, std::function<void(const QVariant &)> writer)
@@ -133,6 +155,15 @@ QWidget *FieldMapper::control(const QString &field) const
         if (it->field.compare(field, Qt::CaseInsensitive) == 0)
             return it.key();
     return nullptr;
+}
+
+bool FieldMapper::focusField(const QString &field) const
+{
+    QWidget *w = control(field);
+    if (!w)
+        return false;
+    w->setFocus();
+    return true;
 }
 
 QString FieldMapper::fieldOf(const QWidget *control) const
@@ -200,6 +231,12 @@ void FieldMapper::showControl(QWidget *w, const Binding &b)
         const QString text = plainText(v);
         if (p->toPlainText() != text)
             p->setPlainText(text);
+    } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+        box->setChecked(hasRow && plainText(v).trimmed() == b.codes.value(0));
+    } else if (auto *spin = qobject_cast<QSpinBox *>(w)) {
+        spin->setValue(v.isNull() ? 0 : v.toInt());
+    } else if (auto *date = qobject_cast<PersianDateEdit *>(w)) {
+        date->setDate(v.isNull() ? 0 : v.toLongLong());
     }
     m_showing = was;
 }
@@ -211,7 +248,12 @@ bool FieldMapper::ensureEditing(QWidget *w)
         return true;
     if (st == fb::DatasetState::Browse && m_autoEdit && !m_ds.isEmpty()) {
         try {
-            m_ds.edit();
+            if (mayEdit && !mayEdit()) {
+                refresh();
+                return false;
+            }
+            if (m_ds.state() != fb::DatasetState::Edit && m_ds.state() != fb::DatasetState::Insert)
+                m_ds.edit();
             return true;
         } catch (const std::exception &e) {
             refresh();
@@ -240,8 +282,11 @@ void FieldMapper::typed(QWidget *w, const QVariant &value)
         } catch (const std::exception &e) {
             m_typing = nullptr;
             const fb::DatasetState st = m_ds.state();
-            if (st != fb::DatasetState::Edit && st != fb::DatasetState::Insert)
-                showControl(w, m_bindings.value(w)); // the edit ended meanwhile
+            // A box that is not typed into shows the field again; a text box
+            // keeps the refused text unless the edit ended meanwhile.
+            const bool textBox = qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
+            if (!textBox || (st != fb::DatasetState::Edit && st != fb::DatasetState::Insert))
+                showControl(w, m_bindings.value(w));
             emit writeFailed(w, QString::fromLocal8Bit(e.what()));
             return;
         }

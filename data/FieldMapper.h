@@ -15,9 +15,12 @@
 namespace fb {
 class Dataset;
 }
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
+class PersianDateEdit;
 class RadioGroup;
 class QWidget;
 
@@ -47,6 +50,15 @@ public:
     void bind(QPlainTextEdit *edit, const QString &field);
     // Item i of the radio group stores codes[i].
     void bind(RadioGroup *group, const QString &field, const QStringList &codes);
+    // Ticked stores `on`, unticked `off`.
+    void bind(QCheckBox *box, const QString &field, const QString &on = QStringLiteral("Y"),
+              const QString &off = QStringLiteral("N"));
+    void bind(QSpinBox *spin, const QString &field);
+    void bind(PersianDateEdit *date, const QString &field);
+    // Asked before typing starts an edit of a browsing row; false refuses the
+    // edit (after its own message) and the control shows the row again. It
+    // may start the edit itself.
+    std::function<bool()> mayEdit;
     // What typing into the control runs instead of assigning the field (a
     // rule that assigns it and does more); it may throw to refuse.
     void setWriter(QWidget *control, std::function<void(const QVariant &)> writer);
@@ -70,6 +82,8 @@ public:
     // Focuses the control bound to the field of the dataset in the mapper
     // made last (the data module's FocusField); false when none shows it.
     static bool focusField(fb::Dataset &ds, const QString &field);
+    // Focuses this mapper's control of the field; false when it has none.
+    bool focusField(const QString &field) const;
 
 signals:
     void stateChanged();
@@ -93,6 +107,7 @@ private:
     void showControl(QWidget *w, const Binding &b);
     void typed(QWidget *w, const QVariant &value);
     bool ensureEditing(QWidget *w);
+    void add(QWidget *w, const QString &field, const QStringList &codes = {});
     void applyReadOnly();
 
     fb::Dataset &m_ds;

@@ -2,7 +2,9 @@
 #include "shell/AboutBox.h"
 #include "shell/AppPaths.h"
 #include "shell/ChildForm.h"
+#include "shell/BackgroundPicture.h"
 #include "shell/DbService.h"
+#include "shell/ExitBackup.h"
 #include "shell/HelpContext.h"
 #include "shell/HelpWindow.h"
 #include "shell/KeyboardLayout.h"
@@ -135,6 +137,7 @@ Ts_Main::Ts_Main(QWidget *parent) : QMainWindow(parent)
     buildToolbars();
     buildCentre();
     buildStatusBar();
+    buildBackgroundPopup();
     updateRecordActions();
     M11Click();
     resize(1024, 700);
@@ -335,11 +338,11 @@ void Ts_Main::buildCentre()
     popup->setObjectName(u"Popup_TabMenu"_s);
     QAction *closeActive = popup->addAction(u"بستن پنجره فعال"_s, this, &Ts_Main::closeActiveChild);
     QMenu *place = popup->addMenu(u"نمایش منوی مدیریت پنجره ها"_s);
-    place->addAction(u"راست"_s, this, [this] { setTabPlace(TabPlace::Right); });
-    place->addAction(u"چپ"_s, this, [this] { setTabPlace(TabPlace::Left); });
-    place->addAction(u"پایین"_s, this, [this] { setTabPlace(TabPlace::Down); });
-    place->addAction(u"بالا"_s, this, [this] { setTabPlace(TabPlace::Up); });
-    popup->addAction(u"بستن منوی مدیریت پنجره ها"_s, this, [this] { setTabPlace(TabPlace::Disable); });
+    place->addAction(u"راست"_s, this, [this] { chooseTabPlace(TabPlace::Right); });
+    place->addAction(u"چپ"_s, this, [this] { chooseTabPlace(TabPlace::Left); });
+    place->addAction(u"پایین"_s, this, [this] { chooseTabPlace(TabPlace::Down); });
+    place->addAction(u"بالا"_s, this, [this] { chooseTabPlace(TabPlace::Up); });
+    popup->addAction(u"بستن منوی مدیریت پنجره ها"_s, this, [this] { chooseTabPlace(TabPlace::Disable); });
     connect(Tab_MDI, &QWidget::customContextMenuRequested, this, [this, popup, closeActive](const QPoint &p) {
         closeActive->setEnabled(!childWindows().isEmpty());
         popup->popup(Tab_MDI->mapToGlobal(p));
@@ -355,7 +358,7 @@ void Ts_Main::buildCentre()
     BitBtn_ActiveMDIMenu = new QPushButton(u"نمایش منوی مدیریت پنجره ها"_s, centre);
     BitBtn_ActiveMDIMenu->setObjectName(u"BitBtn_ActiveMDIMenu"_s);
     BitBtn_ActiveMDIMenu->hide();
-    connect(BitBtn_ActiveMDIMenu, &QPushButton::clicked, this, [this] { setTabPlace(TabPlace::Down); });
+    connect(BitBtn_ActiveMDIMenu, &QPushButton::clicked, this, [this] { chooseTabPlace(TabPlace::Down); });
 
     V_from = new QLineEdit(centre);
     V_from->setObjectName(u"V_from"_s);
@@ -911,6 +914,8 @@ void Ts_Main::Action_M112_Execute()
     m_panels[0]->setFixedWidth(0);
     setWindowTitle(u"نرم افزار جامع پلماران"_s);
     M11Click();
+    if (Image1)
+        Image1->setVisible(false);
 }
 
 void Ts_Main::Action_M131Execute(QObject *sender)
@@ -1099,7 +1104,7 @@ void Ts_Main::showEvent(QShowEvent *event)
 void Ts_Main::onMainShown()
 {
     SetDateFormats();
-    ActionToolBar1->setVisible(true);
+    applyToolbarSetting();
     DefaultPrinterSelected = -1;
     PrintInLandScapeMode = false;
     PrintInCenterOfPaper = false;
@@ -1126,6 +1131,14 @@ void Ts_Main::closeEvent(QCloseEvent *event)
                      MsgWarningAsk) == MsgNo) {
             event->ignore();
             return;
+        }
+    }
+    // The automatic backup runs once, and whatever it gives the program ends.
+    if (!m_exitBackupDone) {
+        m_exitBackupDone = true;
+        try {
+            RunExitBackup(ProgramExitBackupEnv());
+        } catch (...) {
         }
     }
     if (m_help)

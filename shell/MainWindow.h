@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QVariant>
 
+class BackgroundPicture;
 class HelpWindow;
 class NavigableDataset;
 class QAbstractButton;
@@ -117,6 +118,26 @@ public:
     // ---- Window tabs: Right, Left, Down, Up; Disable hides them.
     enum class TabPlace { Right, Left, Down, Up, Disable };
     void setTabPlace(TabPlace place);
+    // The tab-position items: place the bar and keep the place as the user's value 701.
+    void chooseTabPlace(TabPlace place);
+
+    // ---- Settings of the user (MainWindowSettings.cpp)
+    // Per-user values of the company database (APPVALS), empty while it is closed.
+    static QString ReadValue(int XParam, int XUser);
+    static void WriteValue(int XParam, int XUser, const QString &XVal);
+    static void DelValue(int XParam, int XUser);
+    // After login: the background picture, its stretching and centring and the
+    // window-tab position of the user; the background shows.
+    void applyUserValues();
+    // The background picture (Image1) and its popup menu (PopupMenu1).
+    BackgroundPicture *Image1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    void choosePicture(const QString &fileName);
+    void removePicture();
+    void toggleStretch();
+    void toggleCentre();
+    // The program font item (shows the font dialog).
+    void ProgramFontClick();
 
     void repaintActiveWindow();
     HelpWindow *helpWindow() const { return m_help; }
@@ -159,6 +180,8 @@ private:
     void buildToolbars();
     void buildCentre();
     void buildStatusBar();
+    void buildBackgroundPopup();
+    void applyToolbarSetting();
     QAction *newAction(const QString &name, const QString &text, const QString &icon = QString());
     void runMenuEntry(const QString &actionName, QObject *sender);
     void runRecordAction(RecordAction a);
@@ -186,6 +209,7 @@ private:
     HelpWindow *m_help = nullptr;
     bool m_askOnExit = true;
     bool m_shownOnce = false;
+    bool m_exitBackupDone = false;
 };
 
 extern Ts_Main *s_Main;

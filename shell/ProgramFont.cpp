@@ -1,34 +1,33 @@
 #include "shell/ProgramFont.h"
-#include "shell/AppPaths.h"
+#include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QSettings>
 
-void ProgramFont::seedSettingsFile()
-{
-    const QString target = AppPaths::settingsFile();
-    if (QFile::exists(target) || !QFile::exists(AppPaths::reportSettingsSeed()))
-        return;
-    AppPaths::ensureDir(AppPaths::workDir());
-    QFile::copy(AppPaths::reportSettingsSeed(), target);
-}
+void ProgramFont::seedSettingsFile() { ProgramSettings::seed(); }
 
 void ProgramFont::load()
 {
-    seedSettingsFile();
-    AppPaths::ensureDir(AppPaths::workDir());
-    QSettings s(AppPaths::settingsFile(), QSettings::IniFormat);
-    ProgramFontName = s.value(QStringLiteral("Root/FontName")).toString();
-    ProgramFontSize = s.value(QStringLiteral("Root/FontSize"), 0).toInt();
+    ProgramFontName = ProgramSettings::readRoot(QStringLiteral("FontName")).toString();
+    ProgramFontSize = ProgramSettings::readRoot(QStringLiteral("FontSize"), 0).toInt();
     if (ProgramFontName.isEmpty() && ProgramFontSize == 0) {
         ProgramFontName = defaultName();
         ProgramFontSize = defaultSize();
-        s.setValue(QStringLiteral("Root/FontName"), ProgramFontName);
-        s.setValue(QStringLiteral("Root/FontSize"), ProgramFontSize);
+        ProgramSettings::writeRoot(QStringLiteral("FontName"), ProgramFontName);
+        ProgramSettings::writeRoot(QStringLiteral("FontSize"), ProgramFontSize);
     }
     QApplication::setFont(font());
+}
+
+bool ProgramFont::choose(const QFont &chosen)
+{
+    ProgramSettings::seed();
+    const bool written = ProgramSettings::writeRoot(QStringLiteral("FontName"), chosen.family())
+        && ProgramSettings::writeRoot(QStringLiteral("FontSize"), chosen.pointSize());
+    ProgramFontName = chosen.family();
+    ProgramFontSize = chosen.pointSize();
+    QApplication::setFont(font());
+    return written;
 }
 
 QFont ProgramFont::font()

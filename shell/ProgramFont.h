@@ -13,6 +13,9 @@ public:
     // font to the application.
     static void load();
     static QFont font();
+    // The program font item: writes FontName and FontSize and makes the font
+    // the program's; false when the settings file could not be written.
+    static bool choose(const QFont &chosen);
     // Copies ReportSettings.Ini beside the program to the settings file when that
     // file does not exist (an existing file is never overwritten).
     static void seedSettingsFile();

@@ -1,4 +1,6 @@
 #include "data/session/LoginWindow.h"
+#include "data/company/CompanyMaintenance.h"
+#include "data/admin/AdminWindows.h"
 #include "data/session/ChangePassword.h"
 #include "data/session/InstallSettings.h"
 #include "data/session/Locks.h"
@@ -267,7 +269,15 @@ LoginBackend DataModuleLoginBackend()
         if (s_Main)
             if (auto *pass = qobject_cast<TPassC *>(s_Main->longLived(QStringLiteral("PassC"))))
                 pass->BitBtn2Click();
+        // The user's background picture and window-tab position.
+        if (s_Main)
+            s_Main->applyUserValues();
     };
+    b.sortDatabase = [] {
+        if (DM)
+            CompanyMaintenance::Run(*DM);
+    };
+    b.upgradeCheck = RunLoginUpgradeCheck;
     b.startDatabaseService = [] {
         DbService::ensureRunning(DbService::fromSettings());
         QThread::msleep(1500);

@@ -1,0 +1,45 @@
+#include "data/admin/AdminContext.h"
+
+#include "data/admin/BackupFiles.h"
+#include "data/session/InstallSettings.h"
+#include "shell/AppPaths.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramValues.h"
+
+#include <QFileInfo>
+
+AdminContext AdminContext::standard()
+{
+    AdminContext c;
+    c.workDir = AppPaths::workDir();
+    c.dataDir = AppPaths::dataDir();
+    c.programDir = AppPaths::programDir();
+    c.credentials = InstallSettings::DatabaseAdmin();
+    c.workingDate = WorkingDate;
+    return c;
+}
+
+QString AdminContext::registryFile() const { return BackupFiles::joinPath(workDir, QStringLiteral("Databases.xml")); }
+
+QString AdminContext::backupWorkDir() const { return BackupFiles::joinPath(workDir, QStringLiteral("Backup")); }
+
+QString AdminContext::databaseFile(const QString &shortName) const
+{
+    return BackupFiles::joinPath(dataDir, shortName.trimmed() + QStringLiteral(".gdb"));
+}
+
+QString AdminContext::schemaTemplate() const { return BackupFiles::joinPath(programDir, QStringLiteral("System.gdb")); }
+
+QString AdminContext::schemaScript() const { return BackupFiles::joinPath(programDir, QStringLiteral("company.sql")); }
+
+QString AdminContext::reportSettingsSeed() const
+{
+    const QString seed = BackupFiles::joinPath(programDir, QStringLiteral("ReportSettings.Ini"));
+    const QString lower = BackupFiles::joinPath(programDir, QStringLiteral("ReportSettings.ini"));
+    return !QFileInfo::exists(seed) && QFileInfo::exists(lower) ? lower : seed;
+}
+
+int AdminContext::message(const QString &text, int kind) const
+{
+    return Ts_Main::MsgeMC(text, kind, QString(), messageParent);
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "data/fb/Attachment.h"
+
+#include <QString>
+
+class QWidget;
+
+// Where the administration finds and puts its files, and how it signs in.
+// standard() takes the program's own folders and the installation settings;
+// tests give folders of their own.
+struct AdminContext {
+    QString workDir;    // the working folder: Databases.xml, Backup/
+    QString dataDir;    // the company databases: <short name>.gdb
+    QString programDir; // System.gdb, company.sql, ReportSettings.Ini
+    fb::Credentials credentials; // the database administrator (the embedded engine ignores it)
+    int workingDate = 0;         // yyyymmdd; dated folders of restore and repair
+    QWidget *messageParent = nullptr;
+
+    static AdminContext standard();
+
+    QString registryFile() const;   // workDir + "Databases.xml"
+    QString backupWorkDir() const;  // workDir + "Backup"
+    // The database file of a company short name: dataDir + trimmed name + ".gdb".
+    QString databaseFile(const QString &shortName) const;
+    QString schemaTemplate() const;      // programDir + "System.gdb"
+    QString schemaScript() const;        // programDir + "company.sql"
+    QString reportSettingsSeed() const;  // programDir + "ReportSettings.Ini" (either letter case of "ini")
+
+    // Messages of the administration through the shared message dialog.
+    int message(const QString &text, int kind) const;
+};

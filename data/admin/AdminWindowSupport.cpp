@@ -1,0 +1,107 @@
+#include "data/admin/AdminWindowSupport.h"
+
+#include "data/DataModule.h"
+#include "data/fb/DbError.h"
+#include "data/session/InstallSettings.h"
+#include "shell/FormKeys.h"
+#include "shell/HelpContext.h"
+#include "shell/MainWindow.h"
+#include "shell/ProcessCancel.h"
+#include "shell/ProgramFont.h"
+#include "shell/ShellHooks.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+#include <QProgressBar>
+
+namespace AdminWindow {
+
+void prepare(QDialog *form, const QString &objectName, const QString &caption, int helpContext)
+{
+    form->setObjectName(objectName);
+    form->setWindowTitle(caption);
+    form->setLayoutDirection(Qt::RightToLeft);
+    form->setFont(ProgramFont::font());
+    if (helpContext)
+        SetHelpContext(form, helpContext);
+    FormKeys::use(form);
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, bool isDefault)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setDefault(isDefault);
+    return b;
+}
+
+QBoxLayout *formLayout(QWidget *form, QLayout *boxes, QPushButton *first, QPushButton *second)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(first);
+    buttons->addWidget(second);
+    auto *lay = new QVBoxLayout(form);
+    lay->addLayout(boxes);
+    lay->addLayout(buttons);
+    return lay;
+}
+
+AdminContext context(QWidget *form)
+{
+    AdminContext c = AdminContext::standard();
+    c.messageParent = form;
+    return c;
+}
+
+bool openWithDataModule(const QString &database)
+{
+    if (!DM)
+        return true;
+    try {
+        DM->Credentials = InstallSettings::DatabaseAdmin();
+        DM->Connect(database);
+        const bool ok = DM->act_db();
+        DM->Disconnect();
+        return ok;
+    } catch (const fb::DbError &) {
+        DM->Disconnect();
+        return false;
+    }
+}
+
+void runMaintenance(const QString &database)
+{
+    QObject *company = s_Main ? s_Main->longLived(QStringLiteral("COMPANYC")) : nullptr;
+    if (!company || !DM)
+        return;
+    try {
+        DM->Credentials = InstallSettings::DatabaseAdmin();
+        DM->Connect(database);
+        if (DM->act_db())
+            QMetaObject::invokeMethod(company, "sortDatabase");
+    } catch (const fb::DbError &) {
+    }
+    closeCompany();
+}
+
+void closeCompany()
+{
+    if (shellHooks().closeDatabase)
+        shellHooks().closeDatabase();
+    if (s_Main)
+        s_Main->M11Click();
+}
+
+bool companyOpen() { return shellHooks().isDatabaseOpen && shellHooks().isDatabaseOpen(); }
+
+void stepBar(QProgressBar *bar)
+{
+    if (bar) {
+        const int next = bar->value() + 1;
+        bar->setValue(next > bar->maximum() ? bar->minimum() : next);
+    }
+    PumpMessages();
+}
+
+} // namespace AdminWindow

@@ -1,0 +1,234 @@
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/admin/AdminWindowSupport.h"
+#include "data/admin/AdminWindows.h"
+#include "data/admin/BackupFiles.h"
+#include "data/admin/CompanyBackup.h"
+#include "data/admin/CompanyRestore.h"
+#include "data/session/DatabaseRegistry.h"
+#include "shell/MainWindow.h"
+#include "shell/PersianDate.h"
+#include "shell/ProcessCancel.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QLineEdit *readOnlyBox(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    return e;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- backup
+
+TBckUpC::TBckUpC(QWidget *parent) : QDialog(parent)
+{
+    AdminWindow::prepare(this, QStringLiteral("BckUpC"), QStringLiteral("تهيه پشتيبان اطلاعات ( Backup )"), 114);
+    Edit1 = readOnlyBox(this, QStringLiteral("Edit1"));
+    Edit1->setLayoutDirection(Qt::LeftToRight);
+    Edit1->setText(QDir::toNativeSeparators(AdminContext::standard().backupWorkDir()));
+    ChooseFolder = new QToolButton(this);
+    ChooseFolder->setText(QStringLiteral("..."));
+    CB_Volumes = new QCheckBox(QStringLiteral("پشتيبان در چند جلد ، هر جلد حداكثر 1,440,000 بايت"), this);
+    CB_Volumes->setObjectName(QStringLiteral("CB_Volumes"));
+    PB1 = new QProgressBar(this);
+    PB1->setRange(0, 10000);
+    PB1->setValue(0);
+    BitBtn1 = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("تهيه پشتيبان"), true);
+    BitBtn2 = AdminWindow::button(this, QStringLiteral("BitBtn2"), QStringLiteral("انصراف"));
+
+    auto *where = new QHBoxLayout;
+    where->addWidget(Edit1, 1);
+    where->addWidget(ChooseFolder);
+    auto *boxes = new QVBoxLayout;
+    boxes->addWidget(new QLabel(QStringLiteral("محل ايجاد فايل پشتيبان"), this));
+    boxes->addLayout(where);
+    boxes->addWidget(CB_Volumes);
+    boxes->addWidget(PB1);
+    AdminWindow::formLayout(this, boxes, BitBtn1, BitBtn2);
+
+    connect(ChooseFolder, &QToolButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("محل ايجاد فايل پشتيبان"), Edit1->text());
+        if (!dir.isEmpty())
+            Edit1->setText(QDir::toNativeSeparators(dir));
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &TBckUpC::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TBckUpC::BitBtn1Click()
+{
+    PB1->setValue(0);
+    BackupRequest r;
+    r.database = DM && DM->Connected() ? DM->DB.connectionString() : Session().Label_db;
+    r.shortName = Session().Label_Alias;
+    r.targetFolder = QDir::fromNativeSeparators(Edit1->text());
+    r.volumes = CB_Volumes->isChecked();
+    CompanyBackup backup(AdminWindow::context(this));
+    backup.onLine = [this](const QString &) { AdminWindow::stepBar(PB1); };
+    // Polled at least once a second, also while the service is silent: the
+    // window's messages (a click on Cancel) are seen there too.
+    backup.cancelRequested = [] {
+        PumpMessages();
+        return ProcessCancelled;
+    };
+    BitBtn1->setEnabled(false);
+    {
+        LoopGuard guard(this); // Cancel stops the backup; the window stays until it has stopped
+        ProcessCancelled = false;
+        backup.run(r);
+    }
+    PB1->setValue(PB1->maximum());
+    accept(); // the dialog closes after its work, whatever its outcome
+}
+
+// ---------------------------------------------------------------- restore
+
+TRstoreC::TRstoreC(QWidget *parent) : QDialog(parent)
+{
+    AdminWindow::prepare(this, QStringLiteral("RstoreC"), QStringLiteral("بازيابي پشتيبان ( Restore )"), 115);
+    FileName = readOnlyBox(this, QStringLiteral("FileName"));
+    FileName->setLayoutDirection(Qt::LeftToRight);
+    ChooseFile = new QToolButton(this);
+    ChooseFile->setText(QStringLiteral("..."));
+    CompanyBox = readOnlyBox(this, QStringLiteral("CompanyBox"));
+    DateBox = readOnlyBox(this, QStringLiteral("DateBox"));
+    TimeBox = readOnlyBox(this, QStringLiteral("TimeBox"));
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100000);
+    ProgressBar1->setValue(0);
+    BitBtn1 = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("بازيابي پشتيبان"), true);
+    BitBtn2 = AdminWindow::button(this, QStringLiteral("BitBtn2"), QStringLiteral("انصراف"));
+
+    auto *group = new QGroupBox(QStringLiteral("بازيابي پشتيبان از محل"), this);
+    auto *where = new QHBoxLayout(group);
+    where->addWidget(FileName, 1);
+    where->addWidget(ChooseFile);
+    auto *info = new QGroupBox(this);
+    info->setObjectName(QStringLiteral("InfoPanel"));
+    auto *form = new QFormLayout(info);
+    form->addRow(QStringLiteral("نام شركت"), CompanyBox);
+    form->addRow(QStringLiteral("تاريخ تهيه پشتيبان"), DateBox);
+    form->addRow(QStringLiteral("ساعت تهيه"), TimeBox);
+    info->hide();
+    auto *pass = new QFormLayout;
+    pass->addRow(QStringLiteral("رمز عبور مدير سيستم"), Password);
+    auto *boxes = new QVBoxLayout;
+    boxes->addWidget(group);
+    boxes->addWidget(info);
+    boxes->addLayout(pass);
+    boxes->addWidget(ProgressBar1);
+    AdminWindow::formLayout(this, boxes, BitBtn1, BitBtn2);
+
+    connect(ChooseFile, &QToolButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, QStringLiteral("بازيابي پشتيبان از محل"), QFileInfo(FileName->text()).absolutePath(),
+            QStringLiteral("Backup (*.g01 *.g02 *.g03 *.g04 *.g05 *.gbk *.G01 *.G02 *.G03 *.G04 *.G05 *.GBK)"));
+        if (!file.isEmpty())
+            FileChosen(file);
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &TRstoreC::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TBckUpC::reject()
+{
+    if (LoopGuard::isBusy(this))
+        ProcessCancelled = true; // Cancel (or Esc) stops the backup first
+    else
+        QDialog::reject();
+}
+
+void TBckUpC::closeEvent(QCloseEvent *e)
+{
+    if (!LoopGuard::deferClose(this, e))
+        QDialog::closeEvent(e);
+}
+
+void TRstoreC::reject()
+{
+    if (LoopGuard::isBusy(this))
+        ProcessCancelled = true;
+    else
+        QDialog::reject();
+}
+
+void TRstoreC::closeEvent(QCloseEvent *e)
+{
+    if (!LoopGuard::deferClose(this, e))
+        QDialog::closeEvent(e);
+}
+
+void TRstoreC::FileChosen(const QString &path)
+{
+    FileName->setText(QDir::toNativeSeparators(path));
+    const QString name = BackupFiles::companyNameOfBackup(path);
+    auto *info = findChild<QGroupBox *>(QStringLiteral("InfoPanel"));
+    info->setVisible(!name.isEmpty());
+    if (name.isEmpty())
+        return;
+    DatabaseRegistry reg;
+    reg.load(AdminContext::standard().registryFile());
+    QString caption = QStringLiteral("< شركت نامشخص >");
+    for (const RegistryRow &r : reg.rows())
+        if (r.SNam.trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            caption = r.SLabel;
+            break;
+        }
+    CompanyBox->setText(caption);
+    const QDateTime written = QFileInfo(path).lastModified();
+    DateBox->setText(MaskDateInt(GregorianToPersianDate(written.date())));
+    TimeBox->setText(written.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TRstoreC::BitBtn1Click()
+{
+    ProgressBar1->setValue(0);
+    RestoreRequest r;
+    r.backupFile = QDir::fromNativeSeparators(FileName->text());
+    r.companyOpen = AdminWindow::companyOpen();
+    r.password = Password->text();
+    CompanyRestore restore(AdminWindow::context(this));
+    restore.onLine = [this](const QString &) { AdminWindow::stepBar(ProgressBar1); };
+    restore.openTables = AdminWindow::openWithDataModule;
+    restore.cancelRequested = [] {
+        PumpMessages();
+        return ProcessCancelled;
+    };
+    BitBtn1->setEnabled(false);
+    RestoreOutcome out;
+    {
+        LoopGuard guard(this);
+        ProcessCancelled = false;
+        out = restore.run(r);
+    }
+    BitBtn1->setEnabled(true);
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    if (s_Main)
+        s_Main->M11Click();
+    if (out.ok)
+        accept();
+    else if (r.backupFile.isEmpty())
+        ChooseFile->setFocus();
+}

@@ -1,0 +1,296 @@
+#include "data/admin/CompanyCreator.h"
+
+#include "data/admin/AdminChecks.h"
+#include "data/admin/BackupFiles.h"
+#include "data/admin/ReportSettingsImport.h"
+#include "data/fb/DbError.h"
+#include "data/fb/Queries.h"
+#include "data/fb/ScriptRunner.h"
+#include "data/fb/Services.h"
+#include "data/fb/Transaction.h"
+#include "data/schema/CompanySchema.h"
+#include "data/session/DatabaseRegistry.h"
+#include "data/session/InstallSettings.h"
+#include "data/session/RightsTree.h"
+#include "data/session/UserPasswords.h"
+#include "data/session/UserRights.h"
+#include "shell/MessageDialog.h"
+#include "shell/PersianDate.h"
+#include "shell/Rights.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using BackupFiles::joinPath;
+
+namespace {
+
+QString cannotCreate(const QString &path) { return QStringLiteral("سيستم نميتواند فايل ") + path + QStringLiteral(" را ايجاد نمايد"); }
+
+// Rights to write every table while the new database is filled.
+class GrantedRights {
+public:
+    GrantedRights() : saved_(CurrentRights())
+    {
+        RightsFlags all = saved_;
+        all.CanInsert = all.CanEdit = all.CanDelete = true;
+        SetCurrentRights(all);
+    }
+    ~GrantedRights() { SetCurrentRights(saved_); }
+
+private:
+    RightsFlags saved_;
+};
+
+} // namespace
+
+void CreateRequest::normalize()
+{
+    if (!copy)
+        keepChart = false;
+    if (!keepChart)
+        keepSubSubsidiary = keepDetails = false;
+    if (!(keepChart && keepSubSubsidiary && keepDetails))
+        keepYearVouchers = keepOtherVouchers = false;
+}
+
+CompanyCreator::CompanyCreator(AdminContext context) : ctx_(std::move(context)) {}
+
+QString CompanyCreator::proposedFileName(const DatabaseRegistry &registry)
+{
+    for (int n = 1;; ++n) {
+        const QString proposal = QStringLiteral("SYSTEM") + QString::number(n);
+        bool taken = false;
+        for (const RegistryRow &r : registry.rows())
+            taken = taken || r.SNam.trimmed().toUpper() == proposal;
+        if (!taken)
+            return proposal;
+    }
+}
+
+CreateOutcome CompanyCreator::run(const CreateRequest &request)
+{
+    CreateRequest r = request;
+    r.normalize();
+    CreateOutcome out;
+    auto refuse = [&](const QString &text, int kind = MsgErrorIn) {
+        ctx_.message(text, kind);
+        return out;
+    };
+    if (r.name.trimmed().isEmpty())
+        return refuse(QStringLiteral("نام شركت وارد نشده است"));
+    if (r.yearText.trimmed().isEmpty())
+        return refuse(QStringLiteral("سال مالي وارد نشده است"));
+    bool yearOk = false;
+    const int year = r.yearText.trimmed().toInt(&yearOk);
+    if (!yearOk || year < 1000 || year > 9999)
+        return refuse(QStringLiteral("سال مالي صحيح وارد نشده است و بايد 4 رقمي باشد"));
+    if (r.user.trimmed().isEmpty())
+        return refuse(QStringLiteral("نام كاربر وارد نشده است"));
+    if (!BackupFiles::isSafeFileName(r.fileName))
+        return refuse(QStringLiteral(" نام فايل اطلاعاتي صحيح نيست "));
+    if (!QFileInfo::exists(ctx_.schemaTemplate()))
+        return refuse(QStringLiteral("فايل System.gdb وجود ندارد ، ادامه عمليات ممكن نيست"));
+    if (!r.copy && !QFileInfo::exists(ctx_.schemaScript()))
+        return refuse(QStringLiteral("فايل company.sql وجود ندارد ، ادامه عمليات ممكن نيست"));
+
+    // A list that is not there yet starts empty: the first company makes it.
+    DatabaseRegistry registry;
+    registry.load(ctx_.registryFile());
+    for (const RegistryRow &row : registry.rows())
+        if (row.SLabel.trimmed().compare(r.name.trimmed(), Qt::CaseInsensitive) == 0)
+            return refuse(QStringLiteral("شركت مورد نظر قبلا ايجاد شده است"));
+    if (ctx_.message(QStringLiteral("مشخصات شركت ايجاد گردد ؟"), MsgConfirmAsk) == MsgNo)
+        return out;
+    if (!QDir().mkpath(ctx_.dataDir))
+        return refuse(QStringLiteral("سيستم نميتواند دايركتوري ") + ctx_.dataDir + QStringLiteral(" را ايجاد نمايد"));
+
+    out.shortName = r.fileName.trimmed().toUpper();
+    out.path = ctx_.databaseFile(out.shortName);
+    if (QFileInfo::exists(out.path))
+        return refuse(cannotCreate(out.path), MsgPlainError);
+    if (r.copy ? !makeCopy(r, registry, out.path) : !makeEmpty(out.path))
+        return out;
+
+    RegistryRow row;
+    row.SNam = out.shortName;
+    row.SLabel = r.name;
+    row.Year = year;
+    row.hasYear = true;
+    registry.append(row);
+    QString error;
+    if (!registry.save(&error))
+        return refuse(error);
+
+    fb::Attachment db;
+    try {
+        db.attach(out.path, ctx_.credentials);
+    } catch (const fb::DbError &) {
+        return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
+    }
+    GrantedRights granted;
+    seed(db, r, year);
+    if (!ReportSettingsImport::importFile(db, ctx_.reportSettingsSeed(), &error))
+        ctx_.message(error, MsgNotice); // the company is complete without the seed layouts
+    db.detach();
+    if (openTables && !openTables(out.path))
+        return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
+    if (runMaintenance)
+        runMaintenance(out.path);
+    out.ok = true;
+    ctx_.message(r.name + QStringLiteral(" ايجاد گرديد "), MsgNotice);
+    return out;
+}
+
+bool CompanyCreator::makeEmpty(const QString &path)
+{
+    fb::Attachment db;
+    try {
+        schema::createCompanyDatabase(db, path, ctx_.schemaScript(), ctx_.credentials);
+        db.detach();
+        return true;
+    } catch (const std::exception &e) {
+        // A half-made database is not left behind.
+        try {
+            if (db.isAttached())
+                db.dropDatabase();
+        } catch (const fb::DbError &) {
+        }
+        QFile::remove(path);
+        ctx_.message(cannotCreate(path) + u'\n' + QString::fromUtf8(e.what()), MsgPlainError);
+        return false;
+    }
+}
+
+bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &registry, const QString &path)
+{
+    if (r.sourceCaption.trimmed().isEmpty()) {
+        ctx_.message(QStringLiteral("نام بانك اطلاعاتي وارد نشده است"), MsgErrorIn);
+        return false;
+    }
+    const int index = registry.indexOfLabel(r.sourceCaption);
+    if (index < 0) {
+        ctx_.message(QStringLiteral("بانك اطلاعاتي مورد نظر وجود ندارد"), MsgErrorIn);
+        return false;
+    }
+    const QString sourceName = registry.rows()[index].SNam.trimmed();
+    if (!BackupFiles::isSafeFileName(sourceName)) {
+        ctx_.message(QStringLiteral(" نام فايل اطلاعاتي صحيح نيست "), MsgErrorIn);
+        return false;
+    }
+    const QString source = ctx_.databaseFile(sourceName);
+    try {
+        fb::Attachment db;
+        db.attach(source, ctx_.credentials);
+        const AdminChecks::Supervisor check = AdminChecks::checkSupervisor(db, r.user, r.sourcePassword);
+        db.detach();
+        if (!AdminChecks::supervisorAccepted(ctx_, check))
+            return false;
+    } catch (const fb::DbError &) {
+        ctx_.message(QStringLiteral("امكان بازكردن پرونده وجود ندارد !"), MsgErrorIn);
+        return false;
+    }
+    // Backup and restore copy a database consistently even while others work in it.
+    const QString work = ctx_.backupWorkDir();
+    const QString transfer = joinPath(work, QFileInfo(path).completeBaseName() + QStringLiteral(".copy.fbk"));
+    try {
+        if (!QDir().mkpath(work))
+            throw fb::DbError(QStringLiteral("cannot create ") + work);
+        fb::ServiceManager sm(ctx_.credentials);
+        sm.backup(source, {{transfer, 0}});
+        sm.restore({transfer}, path);
+        QFile::remove(transfer);
+        return true;
+    } catch (const fb::DbError &e) {
+        QFile::remove(transfer);
+        QFile::remove(path);
+        ctx_.message(cannotCreate(path) + u'\n' + e.text(), MsgPlainError);
+        return false;
+    }
+}
+
+void CompanyCreator::seed(fb::Attachment &db, const CreateRequest &r, int year)
+{
+    // The supervisor, alone, with every right.
+    const QString typed = r.password.isEmpty() ? InstallSettings::SupervisorInitialPassword() : r.password;
+    const int code = fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        // Rights rows of the users that go would otherwise await any new user of the same code.
+        fb::executeSql(db, tr, QStringLiteral("DELETE FROM USERDEF"));
+        fb::executeSql(db, tr, QStringLiteral("DELETE FROM USERS"));
+        const int c = fb::executeProcedure(db, tr, QStringLiteral("USERS_CODE")).value(0).toInt();
+        fb::executeSql(db, tr,
+                       QStringLiteral("INSERT INTO USERS (U_NAME, P_WORD, DEFA, U_CODE, ISMANAGER, SCUR) "
+                                      "VALUES (?, ?, '*', ?, 1, 99)"),
+                       {r.user.trimmed(), typed.isEmpty() ? QVariant() : QVariant(UserPasswords::StorePasswordHash(typed)), c});
+        return c;
+    });
+    RightsTree rights;
+    rights.grantAll(true);
+    UserRights::save(rights, db, code, true);
+
+    if (r.copy)
+        keepChosenParts(db, r, year);
+
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        const bool keepsAYear = r.keepYearVouchers;
+        const bool needsRow = !r.keepYearVouchers && !r.keepOtherVouchers;
+        if (needsRow)
+            fb::executeSql(db, tr, QStringLiteral("DELETE FROM SAL_MALI"));
+        const bool hasRow =
+            fb::queryValue(db, tr, QStringLiteral("SELECT COUNT(*) FROM SAL_MALI WHERE SAL = ?"), {year}).toInt() > 0;
+        if (!keepsAYear && !hasRow) {
+            // The year ends on its last day: 29 Esfand, or 30 in a leap year.
+            fb::executeSql(db, tr, QStringLiteral("INSERT INTO SAL_MALI (SAL, DEFA, SDAT, EDAT) VALUES (?, '*', ?, ?)"),
+                           {year, year * 10000 + 101, year * 10000 + 1200 + PersianMonthDays(year, 12)});
+        }
+        fb::executeSql(db, tr, QStringLiteral("DELETE FROM COMPANY"));
+        if (r.copy)
+            fb::executeSql(db, tr, QStringLiteral("INSERT INTO COMPANY (F_NAM1, DATABASEVERSION) VALUES (?, 5.0)"), {r.name});
+        else
+            fb::executeSql(db, tr,
+                           QStringLiteral("INSERT INTO COMPANY (F_NAM1, DATABASEVERSION, RPTSHRH) VALUES (?, 5.0, 'N')"),
+                           {r.name});
+    });
+}
+
+void CompanyCreator::keepChosenParts(fb::Attachment &db, const CreateRequest &r, int year)
+{
+    auto step = [&](const QString &text) {
+        if (onProgress)
+            onProgress(text);
+    };
+    auto run = [&](const QString &sql, const QVariantList &params = {}) {
+        fb::inTransaction(db, fb::TransactionOptions::readWrite(),
+                          [&](fb::Transaction &tr) { fb::executeSql(db, tr, sql, params); });
+    };
+    step(QStringLiteral("در حال انتقال اسناد حسابداری، لطفا تامل نمائید"));
+    if (!(r.keepYearVouchers && r.keepOtherVouchers)) {
+        const std::vector<QVariantList> years = fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+            return fb::queryRows(db, tr, QStringLiteral("SELECT DISTINCT FYEAR FROM SANAD_M"));
+        });
+        for (const QVariantList &y : years) {
+            const int fyear = y.value(0).toInt();
+            const bool keep = fyear == year ? r.keepYearVouchers : r.keepOtherVouchers;
+            if (!keep) // a whole year at once (the serials need no closing)
+                run(QStringLiteral("EXECUTE PROCEDURE P_SANAD_DELETE_YEAR(?)"), {fyear});
+        }
+        if (!r.keepOtherVouchers)
+            run(QStringLiteral("DELETE FROM SAL_MALI WHERE SAL <> ?"), {year});
+    }
+    step(QStringLiteral("در حال انتقال حسابهای تفصیلی، لطفا تامل نمائید"));
+    if (!r.keepDetails) {
+        run(QStringLiteral("DELETE FROM PERSON"));
+        run(QStringLiteral("DELETE FROM PERSONTYPE"));
+    }
+    step(QStringLiteral("در حال انتقال حسابهای جزءمعین، لطفا تامل نمائید"));
+    if (!r.keepSubSubsidiary)
+        run(QStringLiteral("DELETE FROM TFSL"));
+    step(QStringLiteral("در حال انتقال سرفصلهای حسابهای، لطفا تامل نمائید"));
+    if (!r.keepChart) {
+        run(QStringLiteral("DELETE FROM MOIN"));
+        run(QStringLiteral("DELETE FROM KOLL"));
+        run(QStringLiteral("DELETE FROM GRUP"));
+    }
+    step(QString());
+}

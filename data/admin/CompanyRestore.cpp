@@ -1,0 +1,194 @@
+#include "data/admin/CompanyRestore.h"
+
+#include "data/SessionIdentity.h"
+#include "data/admin/AdminChecks.h"
+#include "data/admin/AdminFiles.h"
+#include "data/admin/BackupFiles.h"
+#include "data/admin/DatabaseFiles.h"
+#include "data/fb/DbError.h"
+#include "data/fb/Services.h"
+#include "shell/MessageDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using BackupFiles::joinPath;
+
+CompanyRestore::CompanyRestore(AdminContext context) : ctx_(std::move(context)) {}
+
+QStringList CompanyRestore::backupSet(const QString &chosen, bool silent)
+{
+    const BackupFiles::VolumeHead head = BackupFiles::readVolumeHead(chosen);
+    if (!head.isVolume)
+        return {chosen};
+    const QFileInfo info(chosen);
+    QString base = info.fileName();
+    base.remove(QRegularExpression(QStringLiteral("\\.[gG][0-9]+$")));
+    QStringList set;
+    for (int i = 1; i <= head.total; ++i) {
+        const QString name = BackupFiles::volumeFileName(base, i);
+        for (;;) {
+            const QString found = BackupFiles::findAnyCase(info.absolutePath(), name);
+            QString problem;
+            if (found.isEmpty()) {
+                problem = QStringLiteral(" در پوشه وجود ندارد ، لطفا پوشه را تصحيح نمائيد ، ادامه ؟");
+            } else {
+                const BackupFiles::VolumeHead h = BackupFiles::readVolumeHead(found);
+                if (h.isVolume && h.number == i && h.total == head.total && h.stamp == head.stamp) {
+                    set << found;
+                    break;
+                }
+                problem = QStringLiteral(" از همين پشتيبان نيست ، لطفا پوشه را تصحيح نمائيد ، ادامه ؟");
+            }
+            if (silent
+                || ctx_.message(QStringLiteral("فايل ") + joinPath(info.absolutePath(), name) + problem, MsgWarningAsk)
+                       == MsgNo)
+                return {};
+        }
+    }
+    return set;
+}
+
+RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
+{
+    RestoreOutcome out;
+    if (r.backupFile.trimmed().isEmpty() || !QFileInfo(r.backupFile).isFile()) {
+        ctx_.message(QStringLiteral("ابتدا محل فايل پشتيبان را مشخص نمائيد"), MsgErrorIn);
+        return out;
+    }
+    if (r.companyOpen) {
+        ctx_.message(QStringLiteral("قبل از ادامه بايد اطلاعات بسته شود"), MsgErrorIn);
+        return out;
+    }
+    const QString name = BackupFiles::companyNameOfBackup(r.backupFile);
+    if (!BackupFiles::isSafeFileName(name)) {
+        ctx_.message(QStringLiteral(" نام فايل اطلاعاتي صحيح نيست "), MsgErrorIn);
+        return out;
+    }
+    out.target = ctx_.databaseFile(name);
+    const bool targetExists = QFileInfo::exists(out.target);
+    if (!r.silent) {
+        if (ctx_.message(QStringLiteral(" بازيابي فايل پشتيبان "), MsgConfirmAsk) == MsgNo)
+            return out;
+        if (targetExists
+            && (ctx_.message(QStringLiteral("فايل مشابه در حال حاضر وجود دارد ، در صورت ادامه فايل مذكور جايگزين خواهد شد ، ادامه ؟"),
+                             MsgWarningAsk)
+                    == MsgNo
+                || ctx_.message(QStringLiteral("آخرين هشدار ،  در صورت ادامه اطلاعات شركت با نام ") + name
+                                    + QStringLiteral(".GDB جايگزين خواهد شد ، ادامه ؟"),
+                                MsgWarningAsk)
+                       == MsgNo))
+            return out;
+    }
+    if (targetExists && AdminChecks::otherAttachments(out.target, ctx_.credentials) > 0) {
+        ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
+        return out;
+    }
+    // The supervisor of the database being replaced must agree; a database
+    // that does not open (or none) leaves the check to the restored copy.
+    std::optional<bool> allowed;
+    if (targetExists && !(allowed = supervisorAllows(out.target, r.password)).value_or(true))
+        return out;
+    const QStringList set = backupSet(r.backupFile, r.silent);
+    if (set.isEmpty())
+        return out;
+    Session().Label_Alias = name;
+
+    if (!QDir().mkpath(ctx_.dataDir)) {
+        ctx_.message(QStringLiteral("سيستم نميتواند دايركتوري ") + ctx_.dataDir + QStringLiteral(" را ايجاد نمايد"),
+                     MsgErrorIn);
+        return out;
+    }
+    // The backup goes into a file of its own; the company's database stays
+    // as it is until the restore has worked.
+    const QString restored = joinPath(ctx_.dataDir, name + QStringLiteral(".restoring.gdb"));
+    QFile::remove(restored);
+    fb::ServiceRun run;
+    run.onLine = onLine;
+    run.cancelRequested = cancelRequested;
+    try {
+        fb::ServiceManager(ctx_.credentials).restore(set, restored, {}, run);
+    } catch (const fb::ServiceCancelled &) {
+        QFile::remove(restored);
+        out.cancelled = true;
+        ctx_.message(QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"), MsgNotice);
+        return out;
+    } catch (const fb::DbError &e) {
+        QFile::remove(restored);
+        out.serverError = e.text();
+        ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
+        return out;
+    }
+    if (!allowed) {
+        const std::optional<bool> ok = supervisorAllows(restored, r.password);
+        if (!ok)
+            ctx_.message(QStringLiteral("امكان بازكردن بانک اطلاعاتی وجود ندارد !"), MsgErrorIn);
+        if (!ok.value_or(false)) {
+            QFile::remove(restored);
+            return out;
+        }
+    }
+    if (openTables && !openTables(restored)) {
+        QFile::remove(restored);
+        out.serverError = QStringLiteral("the restored tables did not open");
+        ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد"), MsgPlainError);
+        return out;
+    }
+    if (!swapIn(restored, out.target, out)) {
+        QFile::remove(restored);
+        return out;
+    }
+    out.ok = true;
+    if (!r.silent)
+        ctx_.message(QStringLiteral("بازيابي  پشتيبان به پايان رسيد"), MsgNotice);
+    return out;
+}
+
+std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, const QString &password)
+{
+    fb::Attachment db;
+    try {
+        db.attach(database, ctx_.credentials);
+    } catch (const fb::DbError &) {
+        return std::nullopt;
+    }
+    AdminChecks::Supervisor check = AdminChecks::Supervisor::NoSuchUser;
+    try {
+        check = AdminChecks::checkSupervisor(db, SupervisorName(), password);
+    } catch (const fb::DbError &) {
+        return std::nullopt;
+    }
+    return AdminChecks::supervisorAccepted(ctx_, check);
+}
+
+bool CompanyRestore::swapIn(const QString &restored, const QString &target, RestoreOutcome &out)
+{
+    const QString name = QFileInfo(target).completeBaseName();
+    const QString moveFailed = QStringLiteral(
+        "انتقال فايل موجود به پوشه پشتيبان با مشكل مواجه شد، براي بازيابي پشتيبان ابتدا بايد فايل موجود بصورت دستي به محل ديگري منتقل شود");
+    if (QFileInfo::exists(target)) {
+        const QString keep = BackupFiles::keepingFolder(ctx_.dataDir, ctx_.workingDate);
+        if (keep.isEmpty() || !QDir().mkpath(keep)) {
+            ctx_.message(moveFailed, MsgErrorIn);
+            return false;
+        }
+        out.keptFile = joinPath(keep, QFileInfo(target).fileName());
+        const DatabaseFiles::Move moved = DatabaseFiles::moveAside(ctx_.credentials, target, out.keptFile);
+        if (moved != DatabaseFiles::Move::Moved) {
+            QDir().rmdir(keep);
+            out.keptFile.clear();
+            ctx_.message(moved == DatabaseFiles::Move::InUse ? AdminChecks::inUseText(name) : moveFailed, MsgErrorIn);
+            return false;
+        }
+    }
+    if (!AdminFiles::moveFile(restored, target)) {
+        if (!out.keptFile.isEmpty())
+            AdminFiles::moveFile(out.keptFile, target);
+        out.keptFile.clear();
+        ctx_.message(QStringLiteral("سيستم نميتواند فايل ") + target + QStringLiteral(" را ايجاد نمايد"), MsgPlainError);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "data/admin/AdminContext.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Rebuilds a company database from a backup file or a volume set written by
+// CompanyBackup, through the engine's restore service.
+//
+// The company is named by the backup file (ACME.g01 -> ACME) and its database
+// is dataDir/ACME.gdb. The backup is restored into a new file beside it
+// first; only when that worked does the existing database move into a dated
+// keeping folder (dataDir/yyyymmdd_n) and the new file take its place. A
+// database someone still has open is not replaced.
+//
+// Only the supervisor may restore: the password is checked against the
+// database being replaced, or, when there is none or it does not open,
+// against the restored database before it takes any place.
+struct RestoreRequest {
+    QString backupFile;       // the chosen file (any volume of a set)
+    bool silent = false;      // the repair: no questions, no final notice
+    bool companyOpen = false; // this program has a company database open
+    QString password;         // the supervisor's
+};
+
+struct RestoreOutcome {
+    bool ok = false;
+    bool cancelled = false;
+    QString target;      // the company database
+    QString keptFile;    // where the replaced database went; empty when there was none
+    QString serverError;
+};
+
+class CompanyRestore {
+public:
+    explicit CompanyRestore(AdminContext context);
+
+    std::function<void(const QString &line)> onLine;
+    std::function<bool()> cancelRequested;
+    // Opens the restored database with the data module once (which adds the
+    // tables and columns this program has and the backup lacks); false when
+    // it could not. Runs before the restored file replaces anything.
+    std::function<bool(const QString &database)> openTables;
+
+    RestoreOutcome run(const RestoreRequest &request);
+
+    // The backup files of the set the chosen file belongs to, in order. Asks
+    // about a missing or foreign volume (unless silent); empty when given up.
+    QStringList backupSet(const QString &chosen, bool silent);
+
+private:
+    // The supervisor's password against `database`: Matches, or refused with
+    // its message; nullopt when the database does not open.
+    std::optional<bool> supervisorAllows(const QString &database, const QString &password);
+    // Moves the existing database aside and puts the restored file in its place.
+    bool swapIn(const QString &restored, const QString &target, RestoreOutcome &out);
+
+    AdminContext ctx_;
+};

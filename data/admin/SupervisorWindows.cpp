@@ -1,0 +1,143 @@
+#include "data/SessionIdentity.h"
+#include "data/admin/AdminWindowSupport.h"
+#include "data/admin/AdminWindows.h"
+#include "data/admin/ChosenCompany.h"
+#include "data/admin/CompanyDelete.h"
+#include "data/admin/CompanyRepair.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/ProcessCancel.h"
+#include "shell/Rights.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+TSupervisorDialog::TSupervisorDialog(const QString &caption, const QString &databaseLabel, const QString &buttonText,
+                                     int helpContext, bool localOnly, QWidget *parent)
+    : QDialog(parent), m_localOnly(localOnly)
+{
+    AdminWindow::prepare(this, QString(), caption, helpContext);
+    DBName = new QComboBox(this);
+    DBName->setObjectName(QStringLiteral("DBName"));
+    DBName->setEditable(true);
+    Supervisor = new QLineEdit(this);
+    Supervisor->setObjectName(QStringLiteral("Supervisor"));
+    Supervisor->setReadOnly(true);
+    Supervisor->setEnabled(false);
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    BitBtn1 = AdminWindow::button(this, QStringLiteral("BitBtn1"), buttonText, true);
+    BitBtn2 = AdminWindow::button(this, QStringLiteral("BitBtn2"), QStringLiteral("انصراف"));
+
+    auto *form = new QFormLayout;
+    form->addRow(databaseLabel, DBName);
+    form->addRow(QStringLiteral("نام كاربر مافوق"), Supervisor);
+    form->addRow(QStringLiteral("رمز عبور"), Password);
+    AdminWindow::formLayout(this, form, BitBtn1, BitBtn2);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { run(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TSupervisorDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TSupervisorDialog::FormActivate()
+{
+    // The dialog writes with every right while it is open.
+    RightsFlags granted = CurrentRights();
+    granted.CanInsert = granted.CanEdit = granted.CanDelete = true;
+    SetCurrentRights(granted);
+    bool missing = false;
+    const QStringList captions = ChosenCompany::captions(AdminWindow::context(this), m_localOnly, &missing);
+    if (missing) {
+        Ts_Main::MsgeMC(QStringLiteral("فايل مشخصات شركتها قابل دسترسي نيست"), MsgErrorIn, QString(), this);
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    DBName->clear();
+    DBName->addItems(captions);
+    DBName->setCurrentIndex(-1);
+    DBName->setEditText(QString());
+    Password->clear();
+    Supervisor->setText(SupervisorName());
+    DBName->setFocus();
+}
+
+// ---------------------------------------------------------------- delete
+
+TDelSalC::TDelSalC(QWidget *parent)
+    : TSupervisorDialog(QStringLiteral("حذف كامل يك بانك اطلاعاتي"), QStringLiteral("نام بانك اطلاعاتي مورد نظر براي حذف"),
+                        QStringLiteral("حذف كامل بانك اطلاعات "), 112, false, parent)
+{
+    setObjectName(QStringLiteral("DelSalC"));
+}
+
+void TDelSalC::run()
+{
+    CompanyDelete del(AdminWindow::context(this));
+    del.closeDatabase = AdminWindow::closeCompany;
+    del.forgetChoice = [](const QString &caption) {
+        // The login's company box forgets the deleted company.
+        QObject *login = s_Main ? s_Main->longLived(QStringLiteral("SlogC")) : nullptr;
+        if (auto *box = login ? login->findChild<QComboBox *>(QStringLiteral("ComboComp")) : nullptr)
+            if (box->currentText() == caption) {
+                box->setCurrentIndex(-1);
+                box->setEditText(QString());
+            }
+    };
+    const bool deleted = del.run({DBName->currentText().trimmed(), Supervisor->text(), Password->text()});
+    if (deleted)
+        accept();
+    else
+        DBName->setFocus();
+}
+
+// ---------------------------------------------------------------- repair
+
+TRepairDBC::TRepairDBC(QWidget *parent)
+    : TSupervisorDialog(QStringLiteral("تعمیر يك بانك اطلاعاتي"), QStringLiteral("نام بانك اطلاعاتي مورد نظر جهت تعمیر"),
+                        QStringLiteral("ترمیم بانک اطلاعاتی "), 118, true, parent)
+{
+    setObjectName(QStringLiteral("RepairDBC"));
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    layout()->addWidget(StatusBar1);
+}
+
+void TRepairDBC::run()
+{
+    CompanyRepair repair(AdminWindow::context(this));
+    repair.closeDatabase = AdminWindow::closeCompany;
+    repair.openTables = AdminWindow::openWithDataModule;
+    repair.onStage = [this](int stage, const QString &text) {
+        StatusBar1->showMessage(text);
+        if (s_Main) {
+            // The progress window accompanies the automatic backup and restore.
+            if (stage >= 3)
+                s_Main->EndProcess(true);
+            if (stage == 2)
+                s_Main->StartProcess(QStringLiteral("تهيه خودکار پشتيبان اطلاعاتی "), 1);
+            if (stage == 3)
+                s_Main->StartProcess(QStringLiteral("بازیابی خودکار پشتيبان اطلاعاتی "), 1);
+        }
+        PumpMessages();
+    };
+    repair.onLine = [](const QString &) { PumpMessages(); };
+    BitBtn1->setEnabled(false);
+    const RepairOutcome out = repair.run({DBName->currentText().trimmed(), Supervisor->text(), Password->text()});
+    BitBtn1->setEnabled(true);
+    if (out.started)
+        accept();
+    else
+        DBName->setFocus();
+}

@@ -1,0 +1,140 @@
+#include "data/TableCaptions.h"
+#include "data/admin/AdminWindowSupport.h"
+#include "data/admin/AdminWindows.h"
+#include "data/admin/CompanyUpgrade.h"
+#include "data/fb/Attachment.h"
+#include "data/fb/DbError.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/ProcessCancel.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+TUpgradeC::TUpgradeC(const QString &source, const QString &destination, QWidget *parent) : QDialog(parent)
+{
+    AdminWindow::prepare(this, QStringLiteral("UpgradeC"), QStringLiteral("بروز رسانی بانک اطلاعاتی"), 0);
+    DBSource = new QLineEdit(source, this);
+    DBSource->setReadOnly(true);
+    DBDestination = new QLineEdit(destination, this);
+    DBDestination->setReadOnly(true);
+    for (QLineEdit *e : {DBSource, DBDestination})
+        e->setLayoutDirection(Qt::LeftToRight);
+    Button1 = AdminWindow::button(this, QStringLiteral("Button1"), QStringLiteral("بروز رسانی"));
+    BitBtn1 = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("انصراف"));
+    BitBtn1->hide();
+    Label3 = new QLabel(QStringLiteral("پیشرفت عملیات"), this);
+    Label4 = new QLabel(this);
+    PBTotal = new QProgressBar(this);
+    PBTotal->setRange(0, 150);
+    PBBatchmove = new QProgressBar(this);
+    PBBatchmove->setRange(0, 100);
+    for (QWidget *w : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label4), static_cast<QWidget *>(PBTotal),
+                       static_cast<QWidget *>(PBBatchmove)})
+        w->hide();
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("بانک اطلاعاتی مبدا"), DBSource);
+    form->addRow(QStringLiteral("بانک اطلاعاتی مقصد (خالی)"), DBDestination);
+    for (QWidget *w : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label4), static_cast<QWidget *>(PBTotal),
+                       static_cast<QWidget *>(PBBatchmove)})
+        form->addRow(w);
+    AdminWindow::formLayout(this, form, Button1, BitBtn1);
+
+    connect(Button1, &QPushButton::clicked, this, &TUpgradeC::Button1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TUpgradeC::BitBtn1Click);
+}
+
+void TUpgradeC::BitBtn1Click()
+{
+    if (!m_running) {
+        QDialog::reject();
+        return;
+    }
+    if (Ts_Main::MsgeMC(QStringLiteral("انصراف از ادامه عملیات؟"), MsgWarningAsk, QString(), this) != MsgNo)
+        m_cancel = true;
+}
+
+void TUpgradeC::reject()
+{
+    if (m_running)
+        BitBtn1Click(); // closing while copying asks to stop first
+    else
+        QDialog::reject();
+}
+
+void TUpgradeC::closeEvent(QCloseEvent *e)
+{
+    if (m_running) {
+        e->ignore();
+        BitBtn1Click();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void TUpgradeC::Button1Click()
+{
+    Label3->setText(QStringLiteral("آغاز عملیات بروز رسانی بانک اطلاعاتی ..."));
+    m_cancel = false;
+    m_copied = false;
+    Button1->hide();
+    for (QWidget *w : {static_cast<QWidget *>(PBTotal), static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(Label3),
+                       static_cast<QWidget *>(Label4), static_cast<QWidget *>(PBBatchmove)})
+        w->show();
+    PBTotal->setValue(2);
+    m_running = true;
+    DatabaseCopy::Result result = DatabaseCopy::Result::Cancelled;
+    QString failure;
+    try {
+        fb::Attachment from, to;
+        const AdminContext ctx = AdminWindow::context(this);
+        from.attach(DBSource->text(), ctx.credentials);
+        to.attach(DBDestination->text(), ctx.credentials);
+        DatabaseCopy copy(from, to);
+        const int perTable = (PBTotal->maximum() - 7) / int(Upgrade::copyOrder().size());
+        copy.onTable = [&](const QString &table) {
+            PBTotal->setValue(qMin(PBTotal->maximum(), PBTotal->value() + perTable));
+            PBBatchmove->setValue(0);
+            Label3->setText(QStringLiteral("انتقال اطلاعات ") + RetTableName(table));
+            Label3->repaint();
+            PumpMessages();
+        };
+        copy.onPercent = [&](int percent) {
+            Label4->setText(QString::number(percent) + u'%');
+            PBBatchmove->setValue(percent);
+            PumpMessages();
+        };
+        copy.cancelRequested = [&] { return m_cancel; };
+        result = copy.run();
+    } catch (const fb::DbError &e) {
+        failure = e.text();
+    }
+    m_running = false;
+    PBTotal->setValue(PBTotal->maximum());
+    for (QWidget *w : {static_cast<QWidget *>(PBTotal), static_cast<QWidget *>(PBBatchmove), static_cast<QWidget *>(Label4)})
+        w->hide();
+    Button1->show();
+    if (!failure.isEmpty()) {
+        const QString text = QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی با اشکال مواجه شد");
+        Label3->setText(text);
+        Ts_Main::MsgeMC(text, MsgPlainError, QString(), this);
+        Ts_Main::MsgeMC(failure, MsgPlainError, QString(), this);
+        return; // the window stays open
+    }
+    if (result == DatabaseCopy::Result::Cancelled) {
+        Label3->setText(QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی متوقف شد"));
+        QDialog::reject();
+        return;
+    }
+    const QString done = QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی به پایان رسید");
+    Label3->setText(done);
+    Ts_Main::MsgeMC(done, MsgNotice, QString(), this);
+    m_copied = true;
+    accept();
+}

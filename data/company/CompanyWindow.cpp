@@ -1,0 +1,412 @@
+#include "data/company/CompanyWindow.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/company/CompanyMaintenance.h"
+#include "data/company/CompanyRules.h"
+#include "data/fb/Dataset.h"
+#include "data/fb/DatasetModel.h"
+#include "data/FieldMapper.h"
+#include "data/forms/WindowCommand.h"
+#include "data/session/LoginWindow.h"
+#include "shell/FormKeys.h"
+#include "shell/HelpContext.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/ProgramFont.h"
+#include "shell/Rights.h"
+#include "shell/SilentAbort.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The automatic-save minutes: the arrows stay within 0..30, typing takes any
+// whole number.
+class MinuteSpin : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    std::function<bool()> beforeStep;
+    void stepBy(int steps) override
+    {
+        if (beforeStep && !beforeStep())
+            return;
+        const int v = value();
+        setValue(steps > 0 ? std::min(std::max(v, 0) + steps, std::max(v, 30)) : std::max(std::min(v, 30) + steps, 0));
+    }
+};
+
+// The level grid: the code is read-only, the activity a choice of two.
+class LevelModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+        return index.column() == 0 ? f & ~Qt::ItemIsEditable : f;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant v = QIdentityProxyModel::data(index, role);
+        return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(v.toString().trimmed()) : v;
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole) {
+            static const QStringList captions = {u"كد"_s, u"عنوان سطح"_s, u"وضعيت"_s};
+            return captions.value(section);
+        }
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
+};
+
+class ActivityDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *c = new QComboBox(parent);
+        c->addItems({u"فعال"_s, u"غيرفعال"_s});
+        return c;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentText(index.data(Qt::EditRole).toString().trimmed());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+};
+
+struct FieldDef {
+    const char *field;
+    QString caption;
+};
+
+} // namespace
+
+TCOMPANYC::TCOMPANYC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(u"COMPANYC"_s);
+    setWindowTitle(u" مشخصات شركت و پارامترهاي تنظيم سيستم"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    SetHelpContext(this, 1132);
+    setFont(ProgramFont::font());
+    m_mapper = new FieldMapper(dm.comp, this);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+
+    // ---- the particulars
+    auto *page1 = new QWidget;
+    SetHelpContext(page1, 2016);
+    auto *grid = new QGridLayout(page1);
+    const FieldDef particulars[] = {
+        {"F_NAM1", u"نام شركت (خط 1)"_s},      {"F_NAM2", u"نام شركت (خط 2)"_s},
+        {"FTYPE", u"زمينة كاري"_s},            {"F_ECOCODE", u"كد اقتصادي"_s},
+        {"F_TEL", u"تلفن دفتر مركزي"_s},       {"F_SABT", u"شماره ثبت"_s},
+        {"FAXNO", u"شماره نمابر"_s},           {"SSH1", u"کد پستي"_s},
+        {"F_FAC_TEL", u"تلفن كارخانه"_s},      {"F_OSTAN", u"استان"_s},
+        {"F_SHAHR", u"شهرستان"_s},             {"EMAIL", u"پست الکترونيک"_s},
+        {"URL", u"سايت اينترنتي"_s},
+    };
+    int row = 0, col = 0;
+    for (const FieldDef &f : particulars) {
+        auto *edit = new QLineEdit(page1);
+        edit->setObjectName(u"DBEdit_"_s + QLatin1String(f.field));
+        if (QLatin1String(f.field) == QLatin1String("EMAIL") || QLatin1String(f.field) == QLatin1String("URL"))
+            edit->setLayoutDirection(Qt::LeftToRight);
+        grid->addWidget(new QLabel(f.caption, page1), row, col * 2);
+        grid->addWidget(edit, row, col * 2 + 1);
+        m_mapper->bind(edit, QLatin1String(f.field));
+        if (++col == 2) {
+            col = 0;
+            ++row;
+        }
+    }
+    if (col)
+        ++row;
+    for (const FieldDef &f : {FieldDef{"F_ADDRESS", u"نشاني دفترمركزي"_s}, FieldDef{"F_FACADDR", u"نشاني كارخانه"_s},
+                              FieldDef{"F_SALADDR", u"نشاني دفتر فروش"_s}}) {
+        auto *edit = new QLineEdit(page1);
+        edit->setObjectName(u"DBEdit_"_s + QLatin1String(f.field));
+        grid->addWidget(new QLabel(f.caption, page1), row, 0);
+        grid->addWidget(edit, row++, 1, 1, 3);
+        m_mapper->bind(edit, QLatin1String(f.field));
+    }
+    auto *backup = new QGroupBox(page1);
+    auto *bl = new QHBoxLayout(backup);
+    CB_BackUp = new QCheckBox(u"هنگام  خروج از برنامه پشتيبان اطلاعاتي در مسير "_s, backup);
+    CB_BackUp->setObjectName(u"CB_BackUp"_s);
+    DriveBox = new QLineEdit(backup);
+    DriveBox->setObjectName(u"DriveBox"_s);
+    DriveBox->setLayoutDirection(Qt::LeftToRight);
+    DriveBox->setMaxLength(100); // APPVALS.VALS
+    DriveBrowse = new QToolButton(backup);
+    DriveBrowse->setText(u"..."_s);
+    bl->addWidget(CB_BackUp);
+    bl->addWidget(DriveBox, 1);
+    bl->addWidget(DriveBrowse);
+    bl->addWidget(new QLabel(u"تهيه شود"_s, backup));
+    grid->addWidget(backup, row++, 0, 1, 4);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    PageControl1->addTab(page1, u"مشخصات شركت"_s);
+
+    // ---- accounting
+    auto *page2 = new QWidget;
+    SetHelpContext(page2, 2017);
+    auto *v2 = new QVBoxLayout(page2);
+    auto *levels = new fb::DatasetModel(dm.AccLevel, this);
+    levels->setColumns({u"CODE"_s, u"LABEL"_s, u"ATTR"_s});
+    auto *levelProxy = new LevelModel(this);
+    levelProxy->setSourceModel(levels);
+    DBGridEh1 = new QTableView(page2);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    DBGridEh1->setModel(levelProxy);
+    DBGridEh1->setItemDelegateForColumn(2, new ActivityDelegate(DBGridEh1));
+    DBGridEh1->verticalHeader()->hide();
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->setMaximumHeight(DBGridEh1->fontMetrics().height() * 5 + 16);
+    DBGridEh1->installEventFilter(this);
+    v2->addWidget(DBGridEh1);
+    const FieldDef switches[] = {
+        {"ARZ", u"روال حسابداري ارزي در برنامه فعال باشد"_s},
+        {"NOSANADDARJ", u"در زمان درج سند حسابداري در محدوده اسناد در مرحله تنظيم پيام هشدار داده نشود"_s},
+        {"SATF", u"درج گروه سند در شماره عطف سند حسابداري"_s},
+        {"NODARJTAEED", u"امکان درج سند حسابداري در محدوده اسناد تائيد شده وجود نداشته باشد"_s},
+        {"UNBALANCEDDOCUMENTS", u"امکان ثبت اسناد حسابداري بصورت موقت (غير تراز) وجود داشته باشد"_s},
+        {"TFSLHASNAME", u"درج نام تفصيلي در نام حساب در زمان چاپ سند حسابداری"_s},
+        {"RPTSHRH", u"کنترل شرح تکراري حسابها"_s},
+        {"JULIANDATE", u"امکان درج تاريخ ميلادي در اسناد حسابداري"_s},
+        {"CNTRLPG", u"کنترل کد پيگيري تکراري در سرفصل اسناد حسابداری"_s},
+    };
+    for (const FieldDef &f : switches) {
+        auto *box = new QCheckBox(f.caption, page2);
+        box->setObjectName(u"DBCheckBox_"_s + QLatin1String(f.field));
+        v2->addWidget(box);
+        m_mapper->bind(box, QLatin1String(f.field));
+    }
+    auto *minutes = new QHBoxLayout;
+    auto *spin = new MinuteSpin(page2);
+    MinuteBox = spin;
+    MinuteBox->setObjectName(u"DBEdit_SNDSAVEMINUTE"_s);
+    MinuteBox->setRange(0, 32767);
+    MinuteBox->setMinimumWidth(MinuteBox->fontMetrics().horizontalAdvance(u"000"_s) + 50);
+    spin->beforeStep = [this] { return startEdit(); };
+    minutes->addWidget(new QLabel(u"ذخيره خودکار رديفهاي سند حسابداري در حال ثبت / ويرايش  در هر "_s, page2));
+    minutes->addWidget(MinuteBox);
+    minutes->addWidget(new QLabel(u"دقيقه"_s, page2));
+    minutes->addStretch(1);
+    v2->addLayout(minutes);
+    v2->addStretch(1);
+    m_mapper->bind(MinuteBox, u"SNDSAVEMINUTE"_s);
+    PageControl1->addTab(page2, u"حسابداري"_s);
+
+    // ---- navigator: edit, post, cancel
+    NavEdit = new QPushButton(u"ويرايش"_s, this);
+    NavEdit->setToolTip(u"ويرايش"_s);
+    NavPost = new QPushButton(u"ثبت"_s, this);
+    NavPost->setToolTip(u"ثبت"_s);
+    NavCancel = new QPushButton(u"انصراف"_s, this);
+    NavCancel->setToolTip(u"انصراف"_s);
+    for (QPushButton *b : {NavEdit, NavPost, NavCancel})
+        b->setAutoDefault(false);
+    Button1 = new QPushButton(u"مرتب سازي"_s, this);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->hide();
+    auto *nav = new QHBoxLayout;
+    nav->addWidget(NavEdit);
+    nav->addWidget(NavPost);
+    nav->addWidget(NavCancel);
+    nav->addStretch(1);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(PageControl1, 1);
+    v->addLayout(nav);
+
+    auto *post = new QAction(u"ثبت اطلاعات"_s, this);
+    post->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    auto *cancel = new QAction(u"انصراف"_s, this);
+    cancel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    addAction(post);
+    addAction(cancel);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto guard = [this](void (TCOMPANYC::*f)()) { return [this, f] { RunWindowCommand([&] { (this->*f)(); }); }; };
+    connect(NavEdit, &QPushButton::clicked, this, guard(&TCOMPANYC::EditClick));
+    connect(NavPost, &QPushButton::clicked, this, guard(&TCOMPANYC::PostClick));
+    connect(NavCancel, &QPushButton::clicked, this, guard(&TCOMPANYC::CancelClick));
+    connect(post, &QAction::triggered, this, guard(&TCOMPANYC::PostClick));
+    connect(cancel, &QAction::triggered, this, guard(&TCOMPANYC::CancelClick));
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(true); });
+    connect(CB_BackUp, &QCheckBox::clicked, this, &TCOMPANYC::CB_BackUpClick);
+    connect(DriveBox, &QLineEdit::textEdited, this, [this] { startEdit(); });
+    connect(DriveBrowse, &QToolButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QString(), DriveBox->text());
+        if (!dir.isEmpty() && startEdit())
+            DriveBox->setText(dir);
+    });
+
+    // Entering edit without the edit right is refused.
+    m_mapper->mayEdit = [this] { return startEdit(); };
+    m_observer = dm.comp.addObserver([this](const fb::DatasetChange &) { updateNavigator(); });
+    resize(sizeHint().expandedTo(QSize(720, 480)));
+    FormKeys::use(this);
+}
+
+bool TCOMPANYC::startEdit()
+{
+    fb::Dataset &comp = m_dm.comp;
+    if (comp.state() == fb::DatasetState::Edit || comp.state() == fb::DatasetState::Insert)
+        return true;
+    if (!comp.isOpen() || comp.isEmpty())
+        return false;
+    if (!CanEdit) {
+        Ts_Main::MsgeMC(u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s, MsgErrorIn, QString(), this);
+        m_mapper->refresh();
+        return false;
+    }
+    comp.edit();
+    updateNavigator();
+    return true;
+}
+
+void TCOMPANYC::updateNavigator()
+{
+    const fb::Dataset &comp = m_dm.comp;
+    const bool editing = comp.state() == fb::DatasetState::Edit || comp.state() == fb::DatasetState::Insert;
+    NavEdit->setEnabled(comp.isOpen() && !comp.isEmpty() && !editing);
+    NavPost->setEnabled(editing);
+    NavCancel->setEnabled(editing);
+}
+
+void TCOMPANYC::FormShow()
+{
+    AccessValues(1132);
+    PageControl1->setCurrentIndex(0);
+}
+
+void TCOMPANYC::FormActivate()
+{
+    fb::Dataset &comp = m_dm.comp;
+    if (!comp.isOpen())
+        m_dm.DoActive(comp);
+    if (comp.isOpen() && !comp.isEmpty())
+        comp.first();
+    m_mapper->refresh();
+    const CompanyRules::BackupChoice choice = CompanyRules::ReadBackupChoice(Session().userCode());
+    CB_BackUp->setChecked(choice.onExit);
+    DriveBox->setText(choice.place);
+    DriveBox->setEnabled(CB_BackUp->isChecked());
+    DriveBrowse->setEnabled(CB_BackUp->isChecked());
+    updateNavigator();
+    if (m_dm.AccLevel.isOpen() && m_dm.AccLevel.state() == fb::DatasetState::Browse)
+        m_dm.AccLevel.first();
+}
+
+void TCOMPANYC::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+    FormActivate();
+}
+
+void TCOMPANYC::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    // Each tab is half the page wide.
+    const int w = qMax(60, (PageControl1->width() - 4) / 2);
+    PageControl1->tabBar()->setStyleSheet(u"QTabBar::tab { width: %1px; }"_s.arg(w - 12));
+}
+
+void TCOMPANYC::CB_BackUpClick()
+{
+    DriveBox->setEnabled(CB_BackUp->isChecked());
+    DriveBrowse->setEnabled(CB_BackUp->isChecked());
+    startEdit();
+}
+
+void TCOMPANYC::EditClick() { startEdit(); }
+
+void TCOMPANYC::CancelClick()
+{
+    fb::Dataset &comp = m_dm.comp;
+    if (comp.state() == fb::DatasetState::Edit || comp.state() == fb::DatasetState::Insert)
+        comp.cancel();
+    FormActivate();
+}
+
+void TCOMPANYC::PostClick()
+{
+    fb::Dataset &comp = m_dm.comp;
+    if (comp.state() != fb::DatasetState::Edit && comp.state() != fb::DatasetState::Insert)
+        return;
+    // An open cell editor of the level grid hands its value over when it
+    // loses the focus; the level row is saved with the company (compBeforePost).
+    if (DBGridEh1->hasFocus() || DBGridEh1->isAncestorOf(QApplication::focusWidget()))
+        NavPost->setFocus();
+    // 1., 2. The backup on exit.
+    CompanyRules::BackupChoice choice;
+    choice.onExit = CB_BackUp->isChecked();
+    choice.place = DriveBox->text().trimmed();
+    CompanyRules::WriteBackupChoice(Session().userCode(), choice);
+    // 3. The caption of the company in the list of databases and the status bar.
+    const QString name = comp.asString(u"F_NAM1"_s).trimmed();
+    if (s_Main)
+        if (auto *login = qobject_cast<TSlogC *>(s_Main->longLived(u"SlogC"_s)))
+            if (!CompanyRules::ShowNameInList(login->controller().registry(), Session().Label_Alias, name).isEmpty())
+                s_Main->setPanelText(6, u" "_s + name);
+    // 4. The company row (its save events run).
+    comp.post();
+    // 5.
+    Ts_Main::MsgeMC(CompanyRules::SavedCautionText(), MsgCaution, QString(), this);
+    updateNavigator();
+}
+
+void TCOMPANYC::sortDatabase() { Button1Click(true); }
+
+void TCOMPANYC::Button1Click(bool fromButton)
+{
+    CompanyMaintenance::Options o;
+    o.fromButton = fromButton;
+    CompanyMaintenance::Run(m_dm, o);
+}
+
+TCOMPANYC::~TCOMPANYC() { m_dm.comp.removeObserver(m_observer); }
+
+bool TCOMPANYC::eventFilter(QObject *o, QEvent *e)
+{
+    // Leaving the level grid saves an edited level row (DBGridEh1Exit).
+    if (o == DBGridEh1 && e->type() == QEvent::FocusOut && m_dm.AccLevel.isOpen()) {
+        try {
+            m_dm.AccLevel.first();
+        } catch (const SilentAbort &) {
+        } catch (const fb::DbError &) {
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class FieldMapper;
+class TDM;
+
+// The company settings window COMPANYC " مشخصات شركت و پارامترهاي تنظيم
+// سيستم" (help context and rights node 1132): the company's particulars, the
+// switches the other windows obey, the optional account levels and the
+// backup on exit. Its hidden button runs the database maintenance.
+class TCOMPANYC : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCOMPANYC(TDM &dm, QWidget *parent = nullptr);
+    ~TCOMPANYC() override;
+
+    void FormShow();
+    void FormActivate();
+    void CB_BackUpClick();
+    // The navigator's buttons: edit, post (the window's save) and cancel.
+    void EditClick();
+    void PostClick();
+    void CancelClick();
+    // The maintenance (Button1Click); from the main menu: with its notice.
+    Q_INVOKABLE void sortDatabase();
+    void Button1Click(bool fromButton);
+
+    QTabWidget *PageControl1;
+    QCheckBox *CB_BackUp;
+    QLineEdit *DriveBox;         // the backup folder
+    QToolButton *DriveBrowse;
+    QSpinBox *MinuteBox;         // SNDSAVEMINUTE
+    QTableView *DBGridEh1;       // ACCLEVEL
+    QPushButton *NavEdit;
+    QPushButton *NavPost;
+    QPushButton *NavCancel;
+    QPushButton *Button1;        // hidden: the maintenance
+    FieldMapper *mapper() const { return m_mapper; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool startEdit();
+    void updateNavigator();
+
+    TDM &m_dm;
+    FieldMapper *m_mapper;
+    int m_observer = -1;
+};

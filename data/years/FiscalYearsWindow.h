@@ -1,0 +1,71 @@
+#pragma once
+#include "data/years/FiscalYearRules.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class FieldMapper;
+class PersianDateEdit;
+class TDM;
+namespace fb {
+class DatasetModel;
+}
+
+// The fiscal-years window FSalC "مديريت سالهاي مالي" (help context 1133),
+// shown modally: create, change, lock, delete and select the company's
+// fiscal years. Works on DM.sal directly (each save is committed at once).
+class TFSalC : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFSalC(TDM &dm, QWidget *parent = nullptr);
+    ~TFSalC() override;
+
+    FiscalYears::YearTable &table() { return m_table; }
+
+    void FormActivate();
+    void FormDeactivate();
+    void BitBtn1Click(); // new
+    void BitBtn6Click(); // change
+    void BitBtn4Click(); // save
+    void BitBtn5Click(); // cancel
+    void BitBtn3Click(); // delete
+    void BitBtn2Click(); // select (closes the window)
+
+    QTableView *DBGrid1;
+    QLineEdit *DBEdit1;         // year
+    PersianDateEdit *DP1;       // start
+    PersianDateEdit *DP2;       // end
+    QCheckBox *DBCheckBox1;     // locked
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn6;
+    QPushButton *BitBtn3;
+    QPushButton *BitBtn4;
+    QPushButton *BitBtn5;
+    QPushButton *BitBtn2;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+
+private:
+    void DataSourceChanged();
+    void yearTextChanged();
+    void editingControls(bool on, bool lockEditable);
+    // Shows a refusal (kind 0 above this window) and focuses its field.
+    void refuse(const FiscalYears::Refusal &r);
+    bool applyTypedYear();
+    void selectCurrentRowInGrid();
+
+    TDM &m_dm;
+    FiscalYears::YearTable m_table;
+    fb::DatasetModel *m_model;
+    FieldMapper *m_mapper;
+    int m_observer = -1;
+    bool m_yearTyped = false;
+    bool m_syncingGrid = false;
+};

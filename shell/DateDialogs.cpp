@@ -1,0 +1,446 @@
+#include "shell/DateDialogs.h"
+#include "shell/DatePicking.h"
+#include "shell/FormKeys.h"
+#include "shell/HelpContext.h"
+#include "shell/Holidays.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PersianDate.h"
+#include "shell/PersianDateEdit.h"
+#include "shell/PersianMonthGrid.h"
+#include "shell/ProgramFont.h"
+#include "shell/ProgramValues.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextCharFormat>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QSpinBox *readOnlySpin(QWidget *parent, const QString &name, int lo, int hi)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(lo, hi);
+    s->setWrapping(false);
+    s->setAlignment(Qt::AlignCenter);
+    // The arrows change it; typing does not.
+    if (QLineEdit *le = s->findChild<QLineEdit *>())
+        le->setReadOnly(true);
+    return s;
+}
+
+// What every date dialog sets first: names, direction, help and font.
+void prepareDialog(QDialog *d, const QString &name, const QString &caption, int helpContext)
+{
+    d->setObjectName(name);
+    d->setWindowTitle(caption);
+    d->setLayoutDirection(Qt::RightToLeft);
+    if (helpContext)
+        SetHelpContext(d, helpContext);
+    d->setFont(ProgramFont::font());
+}
+
+// Placed over the main window when it exists.
+void centreOnMain(QWidget *dialog)
+{
+    if (s_Main && s_Main->isVisible()) {
+        dialog->adjustSize();
+        dialog->move(s_Main->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    }
+}
+
+} // namespace
+
+// ============================================================ TDatePickerC
+
+TDatePickerC::TDatePickerC(QWidget *parent) : QDialog(parent)
+{
+    prepareDialog(this, u"DatePickerC"_s, u" انتخاب تاريخ"_s, 9059);
+
+    EditSal = readOnlySpin(this, u"EditSal"_s, DatePickerModel::MinSpinYear, DatePickerModel::MaxYear);
+    EditSal->setGroupSeparatorShown(true);
+    EditMah = readOnlySpin(this, u"EditMah"_s, 0, 13);
+    EditMahName = new QLineEdit(this);
+    EditMahName->setObjectName(u"EditMahName"_s);
+    EditMahName->setReadOnly(true);
+    EditMahName->setFocusPolicy(Qt::NoFocus);
+    ListBoxMah = new QListWidget(this);
+    ListBoxMah->setObjectName(u"ListBoxMah"_s);
+    for (int m = 1; m <= 12; ++m)
+        ListBoxMah->addItem(PersianMonthName(m));
+    SG1 = new PersianMonthGrid(m_model, this);
+    EditSelDate = new QLineEdit(this);
+    EditSelDate->setObjectName(u"EditSelDate"_s);
+    EditSelDate->setReadOnly(true);
+    EditSelDate->setLayoutDirection(Qt::LeftToRight);
+    EditSelDate->setAlignment(Qt::AlignCenter);
+    BitBtn1 = new QPushButton(u"انتخاب "_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(u"انصراف"_s, this);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
+
+    const QFontMetrics fm(font());
+    EditSal->setMinimumWidth(fm.horizontalAdvance(u"1,500"_s) + 50);
+    EditMah->setMinimumWidth(fm.horizontalAdvance(u"13"_s) + 50);
+    EditMahName->setMinimumWidth(fm.horizontalAdvance(u"ارديبهشت"_s) + 16);
+    int listWidth = 0;
+    for (int m = 1; m <= 12; ++m)
+        listWidth = qMax(listWidth, fm.horizontalAdvance(PersianMonthName(m)));
+    ListBoxMah->setFixedWidth(listWidth + 30);
+    EditSelDate->setMinimumWidth(fm.horizontalAdvance(u"0000/00/00"_s) + 16);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(u"سال"_s, this));
+    top->addWidget(EditSal);
+    top->addSpacing(8);
+    top->addWidget(new QLabel(u"ماه"_s, this));
+    top->addWidget(EditMah);
+    top->addWidget(EditMahName);
+    top->addStretch(1);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(SG1);
+    middle->addWidget(ListBoxMah);
+    SG1->setFixedSize(SG1->sizeHint());
+    ListBoxMah->setFixedHeight(SG1->sizeHint().height());
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(u"تاريخ"_s, this));
+    bottom->addWidget(EditSelDate);
+    bottom->addStretch(1);
+    bottom->addWidget(BitBtn1);
+    bottom->addWidget(BitBtn2);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addLayout(middle);
+    v->addLayout(bottom);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    auto item = [this](const char *name, const QString &caption, const QKeySequence &key, void (TDatePickerC::*slot)()) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        PopupMenu1->addAction(a);
+        return a;
+    };
+    item("N4", u"سال قبل"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp), &TDatePickerC::N4Click);
+    item("N5", u"سال بعد"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown), &TDatePickerC::N5Click);
+    item("N2", u"ماه قبل"_s, QKeySequence(Qt::Key_PageUp), &TDatePickerC::N2Click);
+    item("N1", u"ماه بعد"_s, QKeySequence(Qt::Key_PageDown), &TDatePickerC::N1Click);
+    PopupMenu1->addSeparator();
+    item("N10", u"روز قبلي  -"_s, QKeySequence(Qt::Key_Minus), &TDatePickerC::N10Click);
+    item("N9", u"روز بعدي +"_s, QKeySequence(Qt::Key_Plus), &TDatePickerC::N9Click);
+    item("N7", u"امروز"_s, QKeySequence(Qt::Key_T), &TDatePickerC::N7Click);
+    PopupMenu1->addSeparator();
+    N13 = item("N13", u"عادي"_s, QKeySequence(Qt::Key_A), &TDatePickerC::N13Click);
+    N12 = item("N12", u"تعطيل"_s, QKeySequence(Qt::Key_H), &TDatePickerC::N12Click);
+
+    connect(EditSal, &QSpinBox::valueChanged, this, [this](int y) {
+        if (m_filling)
+            return;
+        m_model.setYear(y);
+        showModel();
+    });
+    connect(EditMah, &QSpinBox::valueChanged, this, [this](int m) {
+        if (m_filling)
+            return;
+        m_model.setMonth(m);
+        showModel();
+    });
+    connect(ListBoxMah, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (m_filling || row < 0)
+            return;
+        EditMah->setValue(row + 1);
+    });
+    connect(ListBoxMah, &QListWidget::itemDoubleClicked, this, [this] { confirm(); });
+    connect(SG1, &PersianMonthGrid::daySelected, this, &TDatePickerC::selectionChanged);
+    connect(SG1, &PersianMonthGrid::dayActivated, this, &TDatePickerC::confirm);
+    connect(BitBtn1, &QPushButton::clicked, this, &TDatePickerC::confirm);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    for (QWidget *w : {static_cast<QWidget *>(EditSal), static_cast<QWidget *>(EditMah),
+                       static_cast<QWidget *>(SG1), static_cast<QWidget *>(ListBoxMah)})
+        w->installEventFilter(this);
+    m_model.openOn(TodayDate());
+    showModel();
+}
+
+void TDatePickerC::showModel()
+{
+    m_filling = true;
+    EditSal->setValue(m_model.year());
+    EditMah->setValue(m_model.month());
+    EditMahName->setText(PersianMonthName(m_model.month()));
+    ListBoxMah->setCurrentRow(m_model.month() - 1);
+    m_filling = false;
+    SG1->refresh();
+    selectionChanged();
+}
+
+void TDatePickerC::selectionChanged()
+{
+    if (m_model.selectedRow() < 0)
+        return; // the month has no cell of the selected day: the date stays
+    EditSelDate->setText(MaskDateInt(m_model.selectedDate()));
+    m_tag = m_model.selectedDate();
+}
+
+void TDatePickerC::FormActivate()
+{
+    m_model.openOn(m_tag);
+    showModel();
+    const bool open = holidayTable().open();
+    N12->setEnabled(open);
+    N13->setEnabled(open);
+}
+
+void TDatePickerC::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+    SG1->setFocus();
+}
+
+void TDatePickerC::contextMenuEvent(QContextMenuEvent *e)
+{
+    const bool open = holidayTable().open();
+    N12->setEnabled(open);
+    N13->setEnabled(open);
+    PopupMenu1->popup(e->globalPos());
+}
+
+bool TDatePickerC::eventFilter(QObject *o, QEvent *e)
+{
+    // The mouse over a box, the grid or the list gives it the focus.
+    if (e->type() == QEvent::Enter)
+        if (auto *w = qobject_cast<QWidget *>(o))
+            w->setFocus();
+    return QDialog::eventFilter(o, e);
+}
+
+void TDatePickerC::confirm()
+{
+    if (m_model.selectedRow() >= 0)
+        m_tag = m_model.selectedDate();
+    accept();
+}
+
+void TDatePickerC::N4Click() { m_model.previousYear(); showModel(); }
+void TDatePickerC::N5Click() { m_model.nextYear(); showModel(); }
+void TDatePickerC::N2Click() { m_model.previousMonth(); showModel(); }
+void TDatePickerC::N1Click() { m_model.nextMonth(); showModel(); }
+
+void TDatePickerC::N10Click()
+{
+    m_model.stepDay(-1);
+    m_tag = m_model.selectedDate();
+    showModel();
+}
+
+void TDatePickerC::N9Click()
+{
+    m_model.stepDay(1);
+    m_tag = m_model.selectedDate();
+    showModel();
+}
+
+void TDatePickerC::N7Click()
+{
+    m_tag = WorkingDate;
+    FormActivate();
+}
+
+void TDatePickerC::N13Click()
+{
+    const HolidayTable &h = holidayTable();
+    if (!h.open())
+        return;
+    const qint64 d = m_model.selectedDate();
+    if (h.has(d) && h.remove)
+        h.remove(d);
+    SG1->viewport()->update();
+}
+
+void TDatePickerC::N12Click()
+{
+    const HolidayTable &h = holidayTable();
+    if (!h.open())
+        return;
+    const qint64 d = m_model.selectedDate();
+    if (!h.has(d) && h.add)
+        h.add(d);
+    SG1->viewport()->update();
+}
+
+std::optional<qint64> TDatePickerC::choose(qint64 date)
+{
+    m_tag = date;
+    centreOnMain(this);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return m_tag;
+}
+
+void TDatePickerC::pickFor(QWidget *control)
+{
+    auto *gregorian = s_Main ? qobject_cast<TDatePickerLC *>(s_Main->longLived(u"DatePickerLC"_s)) : nullptr;
+    PickDate(
+        control, JulianDate(), [this](qint64 d) { return choose(d); },
+        [this, gregorian](qint64 d) -> std::optional<qint64> {
+            if (gregorian)
+                return gregorian->choose(d);
+            TDatePickerLC own(this);
+            return own.choose(d);
+        });
+}
+
+// ============================================================ TDatePickerLC
+
+TDatePickerLC::TDatePickerLC(QWidget *parent) : QDialog(parent)
+{
+    prepareDialog(this, u"DatePickerLC"_s, u" انتخاب تاريخ"_s, 0);
+    MonthCalendar1 = new QCalendarWidget(this);
+    MonthCalendar1->setObjectName(u"MonthCalendar1"_s);
+    // The locale first: it would reset the first day of the week.
+    MonthCalendar1->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    MonthCalendar1->setFirstDayOfWeek(Qt::Saturday);
+    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Friday is the weekly holiday here.
+    QTextCharFormat plain, holiday;
+    holiday.setForeground(Qt::red);
+    plain.setForeground(palette().color(QPalette::Text));
+    for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
+        MonthCalendar1->setWeekdayTextFormat(Qt::DayOfWeek(d), plain);
+    MonthCalendar1->setWeekdayTextFormat(Qt::Friday, holiday);
+    QTextCharFormat title;
+    title.setForeground(PersianMonthGrid::moneyGreen().darker(160));
+    MonthCalendar1->setHeaderTextFormat(title);
+    DateBox = new QLineEdit(this);
+    DateBox->setObjectName(u"DateBox"_s);
+    DateBox->setReadOnly(true);
+    DateBox->setLayoutDirection(Qt::LeftToRight);
+    DateBox->setAlignment(Qt::AlignCenter);
+    OkButton = new QPushButton(u"انتخاب "_s, this);
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton(u"انصراف"_s, this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(DateBox);
+    buttons->addStretch(1);
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(MonthCalendar1, 1);
+    v->addLayout(buttons);
+    auto show = [this] { DateBox->setText(MonthCalendar1->selectedDate().toString(u"yyyy/MM/dd"_s)); };
+    connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, show);
+    connect(MonthCalendar1, &QCalendarWidget::activated, this, &QDialog::accept);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<qint64> TDatePickerLC::choose(qint64 date)
+{
+    QDate d = GregorianDateFromInt(date);
+    if (!d.isValid())
+        d = QDate::currentDate();
+    MonthCalendar1->setSelectedDate(d);
+    DateBox->setText(d.toString(u"yyyy/MM/dd"_s));
+    centreOnMain(this);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return GregorianDateInt(MonthCalendar1->selectedDate());
+}
+
+// ============================================================ TCurDateC
+
+WorkingDayRecord &workingDayRecord()
+{
+    static WorkingDayRecord r;
+    return r;
+}
+
+namespace {
+qint64 readCDay()
+{
+    const WorkingDayRecord &r = workingDayRecord();
+    return r.cday ? r.cday() : WorkingDate;
+}
+void writeCDay(qint64 d)
+{
+    const WorkingDayRecord &r = workingDayRecord();
+    if (r.setCDay)
+        r.setCDay(d);
+}
+} // namespace
+
+TCurDateC::TCurDateC(QWidget *parent) : QDialog(parent)
+{
+    prepareDialog(this, u"CurDateC"_s, u"تاريخ جاري"_s, 9057);
+    Label1 = new QLabel(u"تاريخ جاري :"_s, this);
+    dp1 = new PersianDateEdit(this);
+    dp1->setObjectName(u"dp1"_s);
+    BitBtn1 = new QPushButton(u"تائيد"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn1->setDefault(true);
+    auto *row = new QHBoxLayout;
+    row->addWidget(Label1);
+    row->addWidget(dp1, 1);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(row);
+    v->addWidget(BitBtn1, 0, Qt::AlignHCenter);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+    // Every change of the box goes into TD.CDay at once (a company that keeps
+    // Gregorian dates keeps its working date Gregorian; the box stays Persian).
+    connect(dp1, &PersianDateEdit::dateChanged, this, [](qint64 d) {
+        if (JulianDate() && IsValidPersianDate(d) && d != 0)
+            d = GregorianDateInt(PersianDateToGregorian(d));
+        writeCDay(d);
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &TCurDateC::BitBtn1Click);
+}
+
+void TCurDateC::FormActivate()
+{
+    SetDateFormats();
+    qint64 d = readCDay();
+    if (JulianDate())
+        d = GregorianToPersianDate(GregorianDateFromInt(d));
+    dp1->setDate(IsValidPersianDate(d) && d != 0 ? d : TodayDate());
+}
+
+void TCurDateC::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+    dp1->setFocus();
+}
+
+void TCurDateC::BitBtn1Click()
+{
+    const qint64 d = readCDay();
+    // A blank box is no working date either.
+    if (d == 0 || !IsValidDate(d)) {
+        Ts_Main::MsgeMC(u"تاريخ صحيح نيست"_s, MsgErrorIn, QString(), this);
+        dp1->setFocus();
+        return;
+    }
+    WorkingDate = int(d);
+    if (s_Main)
+        s_Main->setWorkingDatePanel(d);
+    accept();
+}

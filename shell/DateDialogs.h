@@ -1,0 +1,116 @@
+#pragma once
+#include "shell/DatePickerModel.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCalendarWidget;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class PersianDateEdit;
+class PersianMonthGrid;
+
+// The Persian date dialog DatePickerC (" انتخاب تاريخ", help context 9059):
+// year and month boxes, the month list and the month grid with holidays.
+// Label1's tag holds the date it opens on and, after OK, the chosen date.
+// Ts_Main::Pickdate reaches it through pickFor().
+class TDatePickerC : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDatePickerC(QWidget *parent = nullptr);
+
+    qint64 tag() const { return m_tag; }
+    void setTag(qint64 date) { m_tag = date; }
+    DatePickerModel &model() { return m_model; }
+
+    // Shows the dialog on `date` (modal); the chosen date, or nothing on Cancel.
+    std::optional<qint64> choose(qint64 date);
+    // The Pickdate operation on a date control (Ts_Main::Pickdate calls it).
+    Q_INVOKABLE void pickFor(QWidget *control);
+
+    // Activation (step 2) and the commands of the popup menu.
+    void FormActivate();
+    void N4Click();  // year before
+    void N5Click();  // year after
+    void N2Click();  // month before
+    void N1Click();  // month after
+    void N10Click(); // day before
+    void N9Click();  // day after
+    void N7Click();  // the working date
+    void N13Click(); // ordinary day
+    void N12Click(); // holiday
+
+    QSpinBox *EditSal;
+    QSpinBox *EditMah;
+    QLineEdit *EditMahName;
+    QListWidget *ListBoxMah;
+    PersianMonthGrid *SG1;
+    QLineEdit *EditSelDate;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    QMenu *PopupMenu1;
+    QAction *N12;
+    QAction *N13;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void showModel();
+    void selectionChanged();
+    void confirm();
+
+    DatePickerModel m_model;
+    qint64 m_tag = 0;
+    bool m_filling = false;
+};
+
+// The Gregorian calendar dialog DatePickerLC for companies that keep
+// Gregorian dates: week from Saturday, OK and Cancel and the date box.
+class TDatePickerLC : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDatePickerLC(QWidget *parent = nullptr);
+
+    // Opens on the Gregorian yyyymmdd `date` (today when 0 or not a date);
+    // the chosen day as yyyymmdd, or nothing on Cancel.
+    std::optional<qint64> choose(qint64 date);
+
+    QCalendarWidget *MonthCalendar1;
+    QLineEdit *DateBox;
+    QPushButton *OkButton;
+    QPushButton *CancelButton;
+};
+
+// Where the working-date dialog keeps its date: the data module's TD.CDay
+// (plugged in by the data layer); without it, WorkingDate itself.
+struct WorkingDayRecord {
+    std::function<qint64()> cday;
+    std::function<void(qint64)> setCDay;
+};
+WorkingDayRecord &workingDayRecord();
+
+// The working-date dialog CurDateC ("تاريخ جاري", help context 9057).
+class TCurDateC : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCurDateC(QWidget *parent = nullptr);
+
+    void FormActivate();
+    void BitBtn1Click();
+
+    QLabel *Label1;
+    PersianDateEdit *dp1;
+    QPushButton *BitBtn1;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+};

@@ -1,0 +1,179 @@
+// The main window's settings of the program and of the user: the toolbar
+// setting, the background picture and its popup menu, the window-tab
+// position and the program font item.
+#include "shell/BackgroundPicture.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/ProgramFont.h"
+#include "shell/ProgramSettings.h"
+#include "shell/ShellHooks.h"
+#include "shell/UserValues.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *tabPlaceValue(Ts_Main::TabPlace p)
+{
+    switch (p) {
+    case Ts_Main::TabPlace::Right: return "Right";
+    case Ts_Main::TabPlace::Left: return "Left";
+    case Ts_Main::TabPlace::Down: return "Down";
+    case Ts_Main::TabPlace::Up: return "Up";
+    case Ts_Main::TabPlace::Disable: return "Disable";
+    }
+    return "Up";
+}
+
+bool yes(const QString &v) { return v.trimmed() == QLatin1String("Y"); }
+
+} // namespace
+
+QString Ts_Main::ReadValue(int XParam, int XUser) { return ::ReadValue(XParam, XUser); }
+void Ts_Main::WriteValue(int XParam, int XUser, const QString &XVal) { ::WriteValue(XParam, XUser, XVal); }
+void Ts_Main::DelValue(int XParam, int XUser) { ::DelValue(XParam, XUser); }
+
+// At show: DisplayToolBar 0 or below is written back as "0"; the toolbar is
+// visible in every case.
+void Ts_Main::applyToolbarSetting()
+{
+    if (ProgramSettings::displayToolBar() <= 0)
+        ProgramSettings::writeRoot(u"DisplayToolBar"_s, u"0"_s);
+    ActionToolBar1->setVisible(true);
+}
+
+void Ts_Main::chooseTabPlace(TabPlace place)
+{
+    setTabPlace(place);
+    WriteValue(UserValue::TabPosition, CurrentUser, QLatin1String(tabPlaceValue(place)));
+}
+
+void Ts_Main::buildBackgroundPopup()
+{
+    Image1 = new BackgroundPicture(MdiArea);
+    Image1->setObjectName(u"Image1"_s);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+
+    QMenu *picture = PopupMenu1->addMenu(u"تصوير زمينه"_s);
+    picture->setObjectName(u"N_Picture"_s);
+    QAction *choose = picture->addAction(u"انتخاب تصوير زمينه"_s, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, u"انتخاب تصوير زمينه"_s, QString(),
+            u"All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+            "Bitmaps (*.bmp);;Icons (*.ico);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)"_s);
+        if (!file.isEmpty())
+            choosePicture(file);
+    });
+    choose->setObjectName(u"N_ChoosePicture"_s);
+    QAction *remove = picture->addAction(u"حذف تصوير زمينه"_s, this, &Ts_Main::removePicture);
+    remove->setObjectName(u"N_RemovePicture"_s);
+    QAction *stretch = picture->addAction(u"تصوير تمام زمينه را پوشش دهد"_s, this, &Ts_Main::toggleStretch);
+    stretch->setObjectName(u"N_Stretch"_s);
+    stretch->setCheckable(true);
+    QAction *centre = picture->addAction(u"تصوير در مرکز زمينه قرار گيرد"_s, this, &Ts_Main::toggleCentre);
+    centre->setObjectName(u"N_Centre"_s);
+    centre->setCheckable(true);
+    centre->setChecked(true);
+    PopupMenu1->addAction(u"Font        فونت برنامه"_s, this, &Ts_Main::ProgramFontClick)->setObjectName(u"N_Font"_s);
+    QMenu *place = PopupMenu1->addMenu(u"نمایش منوی مدیریت پنجره ها"_s);
+    place->addAction(u"راست"_s, this, [this] { chooseTabPlace(TabPlace::Right); });
+    place->addAction(u"چپ"_s, this, [this] { chooseTabPlace(TabPlace::Left); });
+    place->addAction(u"پایین"_s, this, [this] { chooseTabPlace(TabPlace::Down); });
+    place->addAction(u"بالا"_s, this, [this] { chooseTabPlace(TabPlace::Up); });
+    place->addAction(u"غیر فعال"_s, this, [this] { chooseTabPlace(TabPlace::Disable); });
+    m_actions.insert(u"N_Stretch"_s, stretch);
+    m_actions.insert(u"N_Centre"_s, centre);
+    m_actions.insert(u"N_ChoosePicture"_s, choose);
+    m_actions.insert(u"N_RemovePicture"_s, remove);
+
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [picture, choose, remove] {
+        const ShellHooks &h = shellHooks();
+        const bool connected = h.isCompanyConnectionOpen && h.isCompanyConnectionOpen();
+        picture->setEnabled(UserValuesOpen());
+        choose->setEnabled(connected);
+        remove->setEnabled(connected);
+    });
+    MdiArea->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MdiArea->viewport(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(MdiArea->viewport()->mapToGlobal(p)); });
+}
+
+void Ts_Main::choosePicture(const QString &fileName)
+{
+    if (!QFile::exists(fileName))
+        return;
+    if (!Image1->load(fileName)) {
+        MsgeC(u"تصوير انتخاب شده قابل نمايش نيست"_s, MsgErrorIn);
+        return;
+    }
+    Image1->setVisible(true);
+    WriteValue(UserValue::BackgroundPicture, CurrentUser, fileName);
+}
+
+void Ts_Main::removePicture()
+{
+    Image1->clear();
+    DelValue(UserValue::BackgroundPicture, CurrentUser);
+}
+
+namespace {
+// Stretch and centre: the item follows, the background shows, the user's value is kept.
+void togglePictureOption(Ts_Main *m, bool on, void (BackgroundPicture::*set)(bool), const QString &item, int param)
+{
+    (m->Image1->*set)(on);
+    m->action(item)->setChecked(on);
+    m->Image1->setVisible(true);
+    Ts_Main::WriteValue(param, m->CurrentUser, on ? u"Y"_s : u"N"_s);
+}
+} // namespace
+
+void Ts_Main::toggleStretch()
+{
+    togglePictureOption(this, !Image1->stretch(), &BackgroundPicture::setStretch, u"N_Stretch"_s,
+                        UserValue::PictureStretched);
+}
+
+void Ts_Main::toggleCentre()
+{
+    togglePictureOption(this, !Image1->centre(), &BackgroundPicture::setCentre, u"N_Centre"_s,
+                        UserValue::PictureCentred);
+}
+
+void Ts_Main::applyUserValues()
+{
+    const int user = CurrentUser;
+    const QString file = ReadValue(UserValue::BackgroundPicture, user);
+    const QString stretch = ReadValue(UserValue::PictureStretched, user);
+    const QString centre = ReadValue(UserValue::PictureCentred, user);
+    if (!stretch.isEmpty())
+        Image1->setStretch(yes(stretch));
+    if (!centre.isEmpty())
+        Image1->setCentre(yes(centre));
+    action(u"N_Stretch"_s)->setChecked(Image1->stretch());
+    action(u"N_Centre"_s)->setChecked(Image1->centre());
+    // A picture that is gone or unreadable leaves the background empty.
+    if (file.isEmpty() || !QFile::exists(file) || !Image1->load(file))
+        Image1->clear();
+    Image1->setVisible(true);
+    const QString place = ReadValue(UserValue::TabPosition, user).trimmed();
+    for (TabPlace p : {TabPlace::Right, TabPlace::Left, TabPlace::Down, TabPlace::Up, TabPlace::Disable})
+        if (place == QLatin1String(tabPlaceValue(p)))
+            chooseTabPlace(p);
+}
+
+void Ts_Main::ProgramFontClick()
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, ProgramFont::font(), this, u"فونت برنامه"_s);
+    if (ok)
+        ProgramFont::choose(chosen);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// A voucher header straight into SANAD_M (serial and reference number come
+// from the triggers), for tests that need vouchers of a year.
+#include "data/DataModule.h"
+
+namespace testsupport {
+
+inline void addVoucherHeader(TDM &dm, int code, int year, int dat)
+{
+    dm.Q_Free.ExecSQL(QStringLiteral("INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, ATTR, FTYPE, USRA) "
+                                     "VALUES (?, 1, ?, 0, ?, 'تنظيم', 'سند معمولي', 1)"),
+                      {code, year, dat});
+}
+
+} // namespace testsupport

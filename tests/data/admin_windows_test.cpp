@@ -1,0 +1,222 @@
+// The administration windows over their plain classes (offscreen).
+#include "data/SessionIdentity.h"
+#include "data/admin/AdminWindows.h"
+#include "data/admin/CompanyUpgrade.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+#include "data/session/DatabaseRegistry.h"
+#include "shell/AppPaths.h"
+#include "shell/MessageDialog.h"
+#include "tests/common/MessageLog.h"
+#include "tests/data/AdminTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+// The program's working folder is the test's own.
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override { AppPaths::setWorkDir(f.ctx.workDir); }
+    void TearDown() override { AppPaths::setWorkDir(QString()); }
+
+    // Company ACME with `vouchers` vouchers is the session's company; the
+    // folder chosen for its backups.
+    QString sessionCompany(int vouchers)
+    {
+        addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), vouchers, QStringLiteral("pw"));
+        Session().Label_db = f.ctx.databaseFile(QStringLiteral("ACME"));
+        Session().Label_Alias = QStringLiteral("ACME");
+        return f.folder(QStringLiteral("target"));
+    }
+
+    AdminFolders f;
+};
+
+} // namespace
+
+TEST_F(WindowsTest, CopyBoxesFollowEachOther)
+{
+    TF3C w;
+    w.show();
+    EXPECT_FALSE(w.Combo_Comp->isEnabled());
+    EXPECT_FALSE(w.CB_Hesab->isEnabled());
+    EXPECT_FALSE(w.CB_Hesab->isChecked()); // a disabled box is unchecked
+    EXPECT_EQ(w.user->text(), SupervisorName());
+    EXPECT_EQ(w.fname->text(), QStringLiteral("SYSTEM1"));
+
+    w.CB_Copy->setChecked(true);
+    EXPECT_TRUE(w.Combo_Comp->isEnabled());
+    EXPECT_TRUE(w.CB_Hesab->isEnabled());
+    w.CB_Hesab->setChecked(true);
+    EXPECT_TRUE(w.CB_JozMoin->isEnabled());
+    EXPECT_FALSE(w.CB_Sanad_Jari->isEnabled());
+    w.CB_JozMoin->setChecked(true);
+    w.CB_Tafsili->setChecked(true);
+    EXPECT_TRUE(w.CB_Sanad_Jari->isEnabled());
+    w.CB_Sanad_Sayer->setChecked(true);
+    // Taking the chart away takes the vouchers with it.
+    w.CB_Hesab->setChecked(false);
+    EXPECT_FALSE(w.CB_JozMoin->isChecked());
+    EXPECT_FALSE(w.CB_Sanad_Sayer->isChecked());
+    EXPECT_FALSE(w.CB_Sanad_Sayer->isEnabled());
+}
+
+TEST_F(WindowsTest, CreateWindowRefusesAFileNameThatLeavesTheFolder)
+{
+    MessageLog log(MsgYes);
+    TF3C w;
+    w.show();
+    w.name->setText(QStringLiteral("نمونه"));
+    w.MaskSal->setText(QStringLiteral("1403"));
+    w.fname->setText(QStringLiteral("../x"));
+    w.BitBtn2Click();
+    EXPECT_EQ(log.last().text, QStringLiteral(" نام فايل اطلاعاتي صحيح نيست "));
+    EXPECT_TRUE(QDir(f.ctx.dataDir).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(WindowsTest, SupervisorDialogsOfferTheRegisteredDatabases)
+{
+    MessageLog log(MsgYes);
+    {
+        // No list of companies yet.
+        TDelSalC del;
+        del.show();
+        EXPECT_EQ(log.last().text, QStringLiteral("فايل مشخصات شركتها قابل دسترسي نيست"));
+    }
+    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
+    DatabaseRegistry reg;
+    reg.load(f.ctx.registryFile());
+    RegistryRow remote;
+    remote.SNam = QStringLiteral("N~TFAR");
+    remote.SLabel = QStringLiteral("دور");
+    remote.Path = QStringLiteral("server.example:/data/far.gdb");
+    reg.append(remote);
+    ASSERT_TRUE(reg.save());
+
+    TDelSalC del;
+    del.show();
+    EXPECT_EQ(del.DBName->count(), 2); // local and network entries alike
+    EXPECT_EQ(del.Supervisor->text(), SupervisorName());
+    TRepairDBC repair;
+    repair.show();
+    ASSERT_EQ(repair.DBName->count(), 1); // only databases of this machine
+    EXPECT_EQ(repair.DBName->itemText(0), QStringLiteral("الف"));
+}
+
+TEST_F(WindowsTest, RestoreWindowNamesTheCompanyOfTheChosenFile)
+{
+    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
+    const QString folder = f.folder(QStringLiteral("disk"));
+    for (const char *n : {"acme.g01", "OTHER.GBK"}) {
+        QFile file(folder + u'/' + QLatin1String(n));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TRstoreC w;
+    w.FileChosen(folder + QStringLiteral("/acme.g01"));
+    EXPECT_EQ(w.CompanyBox->text(), QStringLiteral("الف"));
+    EXPECT_EQ(w.DateBox->text().size(), 10);
+    w.FileChosen(folder + QStringLiteral("/OTHER.GBK"));
+    EXPECT_EQ(w.CompanyBox->text(), QStringLiteral("< شركت نامشخص >"));
+}
+
+TEST_F(WindowsTest, UpgradeWindowCopiesAndReportsTheEnd)
+{
+    addCompany(f.ctx, QStringLiteral("OLD"), QStringLiteral("قدیم"), 4, QStringLiteral("pw"));
+    addCompany(f.ctx, QStringLiteral("NEW"), QStringLiteral("جدید"), 0, QStringLiteral("pw"));
+    MessageLog log(MsgYes);
+    TUpgradeC w(f.ctx.databaseFile(QStringLiteral("OLD")), f.ctx.databaseFile(QStringLiteral("NEW")));
+    w.show();
+    w.Button1Click();
+    EXPECT_TRUE(w.copied());
+    EXPECT_EQ(log.last().text, QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی به پایان رسید"));
+    fb::Attachment db;
+    db.attach(f.ctx.databaseFile(QStringLiteral("NEW")));
+    EXPECT_EQ(fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(),
+                                [&](fb::Transaction &tr) {
+                                    return fb::queryValue(db, tr, QStringLiteral("SELECT COUNT(*) FROM SANAD_M")).toInt();
+                                }),
+              4);
+}
+
+TEST_F(WindowsTest, BackupWindowWritesIntoTheChosenFolder)
+{
+    const QString target = sessionCompany(3);
+    MessageLog log(MsgYes);
+    TBckUpC w;
+    w.show();
+    w.Edit1->setText(target);
+    w.BitBtn1Click();
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
+    EXPECT_TRUE(log.last().text.startsWith(QStringLiteral("تهيه پشتيبان به پايان رسيد")));
+    EXPECT_EQ(w.PB1->value(), w.PB1->maximum());
+}
+
+// Cancel while the service runs stops it and leaves nothing in the chosen
+// folder; a close request waits for the work to stop, then closes the window.
+TEST_F(WindowsTest, BackupWindowCancelStopsTheRunningBackup)
+{
+    const QString target = sessionCompany(300);
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose);
+        MessageLog log(MsgYes);
+        TBckUpC w;
+        w.show();
+        w.Edit1->setText(target);
+        QTimer::singleShot(0, &w, [&w, byClose] {
+            if (byClose)
+                w.close();
+            else
+                w.BitBtn2->click();
+        });
+        w.BitBtn1Click();
+        EXPECT_EQ(log.last().text, QStringLiteral("عمليات تهيه پشتيبان متوقف شد"));
+        EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST_F(WindowsTest, RestoreWindowCancelKeepsTheExistingDatabase)
+{
+    const QString target = sessionCompany(300);
+    {
+        MessageLog log(MsgYes);
+        TBckUpC b;
+        b.Edit1->setText(target);
+        b.BitBtn1Click();
+        ASSERT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
+    }
+    const QString db = f.ctx.databaseFile(QStringLiteral("ACME"));
+    MessageLog log(MsgYes);
+    TRstoreC w;
+    w.show();
+    w.FileChosen(target + QStringLiteral("/ACME.g01"));
+    w.Password->setText(QStringLiteral("pw"));
+    QTimer::singleShot(0, &w, [&w] { w.BitBtn2->click(); });
+    w.BitBtn1Click();
+    EXPECT_EQ(log.last().text, QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"));
+    EXPECT_TRUE(w.isVisible()); // Cancel stopped the work, not the window
+    // Nothing was moved aside, nothing left behind, the company as it was.
+    EXPECT_EQ(QDir(f.ctx.dataDir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ACME.gdb")});
+    fb::Attachment a;
+    a.attach(db);
+    EXPECT_EQ(fb::inTransaction(a, fb::TransactionOptions::readOnlyCommitted(),
+                                [&](fb::Transaction &tr) {
+                                    return fb::queryValue(a, tr, QStringLiteral("SELECT COUNT(*) FROM SANAD_M")).toInt();
+                                }),
+              300);
+}

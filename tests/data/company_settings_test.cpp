@@ -1,0 +1,379 @@
+// Company settings and the database maintenance against a company database.
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/YearSettingsWindows.h"
+#include "data/company/CompanyMaintenance.h"
+#include "data/company/CompanyRules.h"
+#include "data/company/CompanyWindow.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+#include "data/FieldMapper.h"
+#include "data/session/DatabaseRegistry.h"
+#include "data/session/LockWait.h"
+#include "data/session/Locks.h"
+#include "shell/ExitBackup.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PersianDate.h"
+#include "shell/ProgramSettings.h"
+#include "shell/ProgramValues.h"
+#include "shell/Rights.h"
+#include "shell/UserValues.h"
+#include "tests/common/CompanyFixture.h"
+#include "tests/common/MessageLog.h"
+#include "tests/data/SchemaTestSupport.h"
+#include "tests/data/VoucherHeaders.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testsupport::MessageLog;
+using testsupport::OpenCompany;
+
+namespace {
+
+qint64 generator(TDM &dm, const char *name)
+{
+    return fb::inTransaction(dm.DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        return fb::nextGeneratorValue(dm.DB, tr, QLatin1String(name), 0);
+    });
+}
+
+void exec(TDM &dm, const QString &sql, const QVariantList &params = {}) { fb::executeSql(dm.DB, sql, params); }
+
+QVariant value(TDM &dm, const QString &sql, const QVariantList &params = {})
+{
+    return fb::queryValue(dm.DB, sql, params);
+}
+
+
+qint64 calc(TDM &dm, const char *table, const char *gen, const char *field, qint64 min = 0)
+{
+    return fb::inTransaction(dm.DB, fb::TransactionOptions::update(), [&](fb::Transaction &tr) {
+        return CompanyMaintenance::CalcGenerator(dm.DB, tr, QLatin1String(table), QLatin1String(gen), min,
+                                                 QLatin1String(field));
+    });
+}
+
+CompanyMaintenance::Options options()
+{
+    CompanyMaintenance::Options o;
+    o.scriptPath = testsupport::schemaScriptPath();
+    return o;
+}
+
+} // namespace
+
+TEST(CalcGenerator, SiteRangeAndKeysAlreadyHandedOut)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    testsupport::addVoucherHeader(dm, 1234, 1403, 14030101);
+    exec(dm, u"SET GENERATOR GEN_SANAD_SHOM TO 0"_s);
+
+    // Site 0: the highest stored key.
+    EXPECT_EQ(calc(dm, "SANAD_M", "GEN_SANAD_SHOM", "CODE"), 1234);
+    EXPECT_EQ(generator(dm, "GEN_SANAD_SHOM"), 1234);
+    // A minimum above it wins.
+    EXPECT_EQ(calc(dm, "SANAD_M", "GEN_SANAD_SHOM", "CODE", 5000), 5000);
+
+    // Keys up to 2000 were handed out to workstations that have not saved
+    // them: the generator does not go back to 1234.
+    exec(dm, u"SET GENERATOR GEN_SANAD_SHOM TO 2000"_s);
+    EXPECT_EQ(calc(dm, "SANAD_M", "GEN_SANAD_SHOM", "CODE"), 2000);
+
+    // Site 2: the start of its range.
+    exec(dm, u"Update COMPANY Set LOCNO = 2"_s);
+    EXPECT_EQ(calc(dm, "SANAD_M", "GEN_SANAD_SHOM", "CODE"), 20'000'000);
+    // A key of the site's range counts; a key above the range does not.
+    testsupport::addVoucherHeader(dm, 20'000'050, 1403, 14030102);
+    testsupport::addVoucherHeader(dm, 30'000'001, 1403, 14030103);
+    EXPECT_EQ(calc(dm, "SANAD_M", "GEN_SANAD_SHOM", "CODE"), 20'000'050);
+    // Back to site 0: a generator left in another site's range is set into this one.
+    exec(dm, u"Update COMPANY Set LOCNO = 0"_s);
+    EXPECT_EQ(calc(dm, "SANAD_M", "GEN_SANAD_SHOM", "CODE"), 1234);
+
+    // An empty table gives the range's start; a missing generator is created.
+    EXPECT_EQ(calc(dm, "SANAD_D", "GEN_TIC_GEN", "TICK"), 0);
+    const qint64 users = value(dm, u"Select Max(U_CODE) From USERS"_s).toLongLong();
+    EXPECT_EQ(calc(dm, "USERS", "GEN_NOT_THERE_YET", "U_CODE"), users);
+    EXPECT_EQ(generator(dm, "GEN_NOT_THERE_YET"), users);
+
+    // Names that are no plain identifiers never reach the statement.
+    EXPECT_ANY_THROW(calc(dm, "SANAD_M; DROP TABLE X", "GEN_SANAD_SHOM", "CODE"));
+}
+
+TEST(Maintenance, LeavesGeneratorsAboveEveryStoredKey)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    MessageLog log;
+    testsupport::addVoucherHeader(dm, 700, 1403, 14030101);
+    exec(dm, u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')"_s);
+    exec(dm, u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'جاری', 1)"_s);
+    exec(dm, u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1101, 11, 'کل', 'دائم')"_s);
+    exec(dm, u"INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1101, 1, 'معین')"_s);
+    exec(dm, u"Insert Into SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, BEDH, BEST, TICK, USR, SYST, SYSC, SHRH) "
+             "Values (700, 1, 1, 1101, 1, 0, 0, 45, 1, 0, 0, 'x')"_s);
+    for (const char *g : {"GEN_SANAD_SHOM", "GEN_TIC_GEN", "USERSCODE"})
+        exec(dm, u"SET GENERATOR %1 TO 3"_s.arg(QLatin1String(g)));
+    QList<int> lockedYears;
+    CompanyMaintenance::Options o = options();
+    o.lockVouchers = [&](const QList<int> &years) {
+        lockedYears = years;
+        return true;
+    };
+    ASSERT_EQ(CompanyMaintenance::Run(dm, o), CompanyMaintenance::Result::Done);
+    EXPECT_EQ(lockedYears, QList<int>{1403});
+    EXPECT_EQ(generator(dm, "GEN_SANAD_SHOM"), 700);
+    EXPECT_EQ(generator(dm, "GEN_TIC_GEN"), 45);
+    EXPECT_GE(generator(dm, "USERSCODE"), value(dm, u"Select Max(U_CODE) From USERS"_s).toLongLong());
+    // A new voucher takes a key above every stored one.
+    EXPECT_GT(fb::inTransaction(dm.DB, fb::TransactionOptions::update(),
+                                [&](fb::Transaction &tr) { return fb::nextGeneratorValue(dm.DB, tr, u"GEN_SANAD_SHOM"_s); }),
+              700);
+    EXPECT_FALSE(dm.Upd_Transaction.isActive());
+    EXPECT_TRUE(RepeatedTextCheckOff);
+    EXPECT_EQ(log.count(), 0); // called by code: no notice
+}
+
+TEST(Maintenance, NoResetWithoutTheVoucherLock)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    testsupport::addVoucherHeader(dm, 700, 1403, 14030101);
+    exec(dm, u"SET GENERATOR GEN_SANAD_SHOM TO 3"_s);
+    Locks::ensureRow(dm.DB, u"SANAD_M"_s, 1403);
+    // Another workstation is saving a voucher of 1403: it holds the lock row.
+    auto other = c.company().makeDataModule();
+    other->Upd_Transaction.start();
+    fb::executeSql(other->DB, other->Upd_Transaction,
+                   u"update LOCKTABLES set LOCKED = null where TABLENAME = 'SANAD_M' and FYEAR = 1403"_s);
+
+    CompanyMaintenance::Options o = options();
+    int waits = 0;
+    o.lockVouchers = [&](const QList<int> &years) {
+        const Locks::Context ctx{dm.DB, dm.Upd_Transaction, false, 1403};
+        LockWait::Ui ui;
+        ui.start = [&](const QString &) {
+            if (++waits >= 2)
+                ProcessCancelled = true; // the user gives up waiting
+        };
+        ui.end = [](bool) {};
+        for (int y : years)
+            if (!Locks::SetLock(ctx, {u"SANAD_M"_s}, y, ui, 5))
+                return false;
+        return true;
+    };
+    ProcessCancelled = false;
+    ASSERT_EQ(CompanyMaintenance::Run(dm, o), CompanyMaintenance::Result::Done);
+    EXPECT_GE(waits, 1);
+    EXPECT_EQ(generator(dm, "GEN_SANAD_SHOM"), 3); // left alone, not reset under a running save
+    other->Upd_Transaction.rollback();
+    // Once the save is over, the maintenance takes the lock and resets.
+    o.lockVouchers = nullptr;
+    ASSERT_EQ(CompanyMaintenance::Run(dm, o), CompanyMaintenance::Result::Done);
+    EXPECT_EQ(generator(dm, "GEN_SANAD_SHOM"), 700);
+}
+
+TEST(Maintenance, MendsTheDatabase)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    MessageLog log;
+    exec(dm, u"Update COMPANY Set ACTIVEYEAR = 1403, SCUR = 'Y'"_s);
+    exec(dm, u"Insert Into PERSONTYPE (CODE, NAME) Values (3, 'kind')"_s);
+    exec(dm, u"Insert Into PERSON (CODE, NAME, ATTR) Values (101, 'p', 3)"_s);
+    exec(dm, u"Insert Into PERSON (CODE, NAME, ATTR) Values (102, 'q', 3)"_s);
+    exec(dm, u"Insert Into BLNK (CODE, PTYP) Values (102, 3)"_s); // already a member: not added twice
+    exec(dm, u"Update PERSON Set STATUS = Null, SCUR = Null"_s);
+    exec(dm, u"Delete From USERDEF"_s);
+    exec(dm, u"Delete From USERS"_s);
+    exec(dm, u"Drop View V_HESAB"_s);
+
+    CompanyMaintenance::Options o = options();
+    o.fromButton = true;
+    ASSERT_EQ(CompanyMaintenance::Run(dm, o), CompanyMaintenance::Result::Done);
+
+    EXPECT_TRUE(value(dm, u"Select ACTIVEYEAR From COMPANY"_s).isNull());
+    EXPECT_EQ(value(dm, u"Select Count(*) From PERSON Where STATUS = ?"_s, {u"فعال"_s}).toInt(), 2);
+    EXPECT_EQ(value(dm, u"Select Count(*) From PERSON Where SCUR Is Null"_s).toInt(), 0);
+    EXPECT_EQ(value(dm, u"Select Count(*) From BLNK Where CODE In (101, 102) And PTYP = 3"_s).toInt(), 2);
+    // The chart view is back.
+    EXPECT_EQ(value(dm, u"Select Count(*) From V_HESAB"_s).toInt() >= 0, true);
+    // The supervisor is back, without a password, with every right.
+    const QVariantList sup = fb::queryRows(dm.DB, u"Select U_CODE, P_WORD, ISMANAGER, SCUR From USERS Where U_NAME = ?"_s,
+                                           {SupervisorName()})
+                                 .at(0);
+    EXPECT_TRUE(sup.value(1).isNull());
+    EXPECT_EQ(sup.value(2).toInt(), 1);
+    EXPECT_EQ(sup.value(3).toInt(), 99);
+    EXPECT_GT(value(dm, u"Select Count(*) From USERDEF Where U_CODE = ? And SELECTEDINDEX > 0"_s, {sup.value(0)}).toInt(), 30);
+    // From the menu the closing notice is shown.
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().kind, int(MsgNotice));
+}
+
+TEST(Maintenance, AVoucherBeingEditedAsksFirst)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    MessageLog log(MsgNo);
+    dm.sanad_m.insert();
+    EXPECT_EQ(CompanyMaintenance::Run(dm, options()), CompanyMaintenance::Result::Refused);
+    EXPECT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().kind, int(MsgWarningAsk));
+    dm.sanad_m.cancel();
+}
+
+TEST(Maintenance, ChartViewTextComesFromTheSchemaScript)
+{
+    const QString v = CompanyMaintenance::ChartViewStatement(testsupport::schemaScriptPath());
+    EXPECT_TRUE(v.startsWith(u"CREATE VIEW V_HESAB"_s));
+    EXPECT_TRUE(v.contains(u"FROM TFSL T"_s));
+    EXPECT_TRUE(CompanyMaintenance::ChartViewStatement(u"/no/such/file.sql"_s).isEmpty());
+}
+
+// ---- the company's caption in the list of databases ---------------------------
+
+TEST(CompanyCaption, InTheListOfDatabases)
+{
+    QTemporaryDir dir;
+    DatabaseRegistry reg;
+    reg.load(dir.path() + u"/Databases.xml"_s);
+    reg.append({u"ALPHA"_s, u"Alpha Co"_s, 1403, true, QString(), QString(), QString()});
+    reg.append({u"N~TBETA"_s, u"( شبكه ) Beta"_s, 1403, true, QString(), u"server:/data/beta.fdb"_s, QString()});
+    reg.append({u"BETA"_s, u"Beta local"_s, 1403, true, QString(), QString(), QString()});
+
+    EXPECT_EQ(CompanyRules::FindEntry(reg, u"ALPHA"_s), 0);
+    EXPECT_EQ(CompanyRules::FindEntry(reg, u"BETA"_s), 1); // the first match: the network entry
+    EXPECT_EQ(CompanyRules::FindEntry(reg, u"GAMMA"_s), -1);
+
+    // The window's save shows the name in the list in memory only.
+    EXPECT_EQ(CompanyRules::ShowNameInList(reg, u"BETA"_s, u"Beta Ltd"_s), u"Beta Ltd ( شبكه )"_s);
+    EXPECT_FALSE(QFile::exists(dir.path() + u"/Databases.xml"_s));
+
+    // The row's save: a network connection renames the "N~T" entry with the prefix form.
+    EXPECT_TRUE(CompanyRules::RenameInRegistry(reg, u"BETA"_s, true, u"Beta"_s, u"Beta Ltd"_s));
+    EXPECT_EQ(reg.rows()[1].SLabel, u"( شبكه ) Beta Ltd"_s);
+    EXPECT_TRUE(QFile::exists(dir.path() + u"/Databases.xml"_s));
+    // A local connection renames the alias's own entry.
+    EXPECT_TRUE(CompanyRules::RenameInRegistry(reg, u"BETA"_s, false, u"Beta"_s, u"Beta Two"_s));
+    EXPECT_EQ(reg.rows()[2].SLabel, u"Beta Two"_s);
+    // An unchanged name leaves everything alone.
+    EXPECT_FALSE(CompanyRules::RenameInRegistry(reg, u"ALPHA"_s, false, u"Alpha Co"_s, u"Alpha Co"_s));
+    DatabaseRegistry again;
+    again.load(dir.path() + u"/Databases.xml"_s);
+    EXPECT_EQ(again.rows()[2].SLabel, u"Beta Two"_s);
+}
+
+// ---- the window's backup choice and the user values --------------------------------
+
+TEST(CompanyWindow, BackupChoiceAndSwitches)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    QTemporaryDir work;
+    qputenv("PEL_WORK_DIR", work.path().toUtf8());
+    ProgramSettings::reset();
+    MessageLog log;
+    InstallSettingsHooks();
+    InstallCompanyRules(dm);
+    Session().Label_Code = u"1"_s;
+    SetCurrentRights({true, true, true, true, true, true, false});
+
+    TCOMPANYC w(dm);
+    w.FormShow();
+    w.FormActivate();
+    // Defaults: no backup; the home folder for the user without a value.
+    EXPECT_FALSE(w.CB_BackUp->isChecked());
+    EXPECT_FALSE(w.DriveBox->isEnabled());
+    EXPECT_EQ(w.DriveBox->text(), QDir::homePath());
+
+    // Ticking the box starts the edit; unticking it still keeps the folder.
+    w.CB_BackUp->click();
+    EXPECT_TRUE(w.DriveBox->isEnabled());
+    EXPECT_EQ(dm.comp.state(), fb::DatasetState::Edit);
+    w.DriveBox->setText(work.path());
+    auto *arz = w.findChild<QCheckBox *>(u"DBCheckBox_ARZ"_s);
+    ASSERT_TRUE(arz);
+    arz->click();
+    w.PostClick();
+    EXPECT_EQ(log.last().kind, int(MsgCaution));
+    EXPECT_TRUE(ProgramSettings::makeBackup());
+    EXPECT_EQ(ReadValue(UserValue::BackupDrive, 1), work.path());
+    EXPECT_EQ(value(dm, u"Select ARZ From COMPANY"_s).toString().trimmed(), u"Y"_s);
+    EXPECT_TRUE(ArzActive); // compAfterPost
+
+    w.FormActivate();
+    w.CB_BackUp->click();
+    w.PostClick();
+    EXPECT_FALSE(ProgramSettings::makeBackup());
+    EXPECT_EQ(ReadValue(UserValue::BackupDrive, 1), work.path());
+
+    // Without the edit right the row does not go into edit state.
+    log.clear();
+    SetCurrentRights({true, false, false, false, false, false, false});
+    w.EditClick();
+    EXPECT_EQ(dm.comp.state(), fb::DatasetState::Browse);
+    EXPECT_EQ(log.last().text, u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s);
+    qunsetenv("PEL_WORK_DIR");
+    ProgramSettings::reset();
+}
+
+TEST(UserValues, StoredInAppvals)
+{
+    OpenCompany c;
+    TDM &dm = c.dm();
+    InstallSettingsHooks();
+    ASSERT_TRUE(UserValuesOpen());
+    EXPECT_EQ(ReadValue(701, 5), QString());
+    WriteValue(701, 5, u"Left"_s);
+    WriteValue(701, 6, u"Down"_s);
+    WriteValue(701, 5, u"Right"_s); // updated, not added
+    EXPECT_EQ(ReadValue(701, 5), u"Right"_s);
+    EXPECT_EQ(ReadValue(701, 0), u"Right"_s); // user 0: the first row of the parameter
+    DelValue(701, 5);
+    EXPECT_EQ(ReadValue(701, 5), QString());
+    EXPECT_EQ(ReadValue(701, 6), u"Down"_s);
+    dm.AppVals.close();
+    EXPECT_EQ(ReadValue(701, 6), QString()); // closed: empty
+}
+
+TEST(ExitBackupOfTheCompany, WrittenIntoTheDatedFolder)
+{
+    OpenCompany c;
+    QTemporaryDir work, place;
+    qputenv("PEL_WORK_DIR", work.path().toUtf8());
+    MessageLog log;
+    Session().Label_db = c.company().path();
+    Session().Label_Alias = u"company"_s;
+    ExitBackupEnv env;
+    env.connectionOpen = true;
+    env.makeBackup = true;
+    env.place = place.path();
+    env.workingDate = 14030521;
+    env.message = [](const QString &text, int kind) { return Ts_Main::MsgeC(text, kind); };
+    env.backup = BackUpOpenCompany;
+    bool ended = false, success = false;
+    env.endProgress = [&](bool ok) {
+        ended = true;
+        success = ok;
+    };
+    EXPECT_EQ(RunExitBackup(env), ExitBackupResult::Done);
+    EXPECT_TRUE(ended && success);
+    const QDir dated(place.path() + u"/Tavelsan_BackUp/1403_05_21"_s);
+    EXPECT_FALSE(dated.entryList(QDir::Files).isEmpty()) << dated.path().toStdString();
+    EXPECT_EQ(log.count(), 0);
+
+    // A database that cannot be backed up: a failure, told as one.
+    Session().Label_db = work.path() + u"/missing.fdb"_s;
+    EXPECT_EQ(RunExitBackup(env), ExitBackupResult::Failed);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(log.last().text, ExitBackupFailedText());
+    qunsetenv("PEL_WORK_DIR");
+}
