@@ -15,6 +15,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDate.h"
+#include "shell/PersianDateEdit.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
@@ -161,9 +162,8 @@ void TH1C::buildHeader(QWidget *page)
     Panel2->setObjectName(u"Panel2"_s);
     auto *g = new QGridLayout(Panel2);
     g->setContentsMargins(4, 4, 4, 4);
-    dp1 = lineEdit(Panel2, u"dp1"_s);
-    dp1->setInputMask(QString());
-    dp1->setPlaceholderText(u"yyyy/mm/dd"_s);
+    dp1 = new PersianDateEdit(Panel2);
+    dp1->setObjectName(u"dp1"_s);
     DBEdit3 = lineEdit(Panel2, u"DBEdit3"_s);
     DBEdit6 = lineEdit(Panel2, u"DBEdit6"_s);
     DBEdit5 = lineEdit(Panel2, u"DBEdit5"_s);
@@ -190,13 +190,21 @@ void TH1C::buildHeader(QWidget *page)
     g->addWidget(DBEdit4, 0, 9);
     label(u"شــرح"_s, 1, 0);
     g->addWidget(DBEdit3, 1, 1, 1, 5);
+    DBEdit3->setMinimumWidth(420);
     label(u"نـوع سند"_s, 1, 6);
     g->addWidget(DBEdit5, 1, 7);
     label(u"گروه سند"_s, 2, 0);
     g->addWidget(DBEdit27, 2, 1);
     g->addWidget(DBLookupComboBox9, 2, 2, 1, 4);
     g->addWidget(BitPrintButton, 2, 9);
-    g->setColumnStretch(5, 1);
+    // Codes and states are short; the description and the group name take the width.
+    for (QWidget *shortBox : {static_cast<QWidget *>(dp1), static_cast<QWidget *>(DBEdit6),
+                              static_cast<QWidget *>(DBEdit7), static_cast<QWidget *>(DBEdit1),
+                              static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(DBEdit5),
+                              static_cast<QWidget *>(DBEdit27)})
+        shortBox->setMaximumWidth(140);
+    DBEdit27->setMaximumWidth(50);
+    g->setColumnStretch(10, 1);
 
     m_header = new FieldMapper(DM->sanad_m, this);
     m_header->setAutoEdit(DM->snd_ms.AutoEdit);
@@ -216,18 +224,8 @@ void TH1C::buildHeader(QWidget *page)
         }
     DBLookupComboBox9->addItems(names);
     m_header->bind(DBLookupComboBox9, u"GSND"_s, codes);
-    // The date is shown and typed as yyyy/mm/dd; a complete date is written at once.
-    m_header->bind(
-        dp1, u"DAT"_s, [](const QVariant &v) { return FormatDateInt(v.toLongLong()); },
-        [](const QString &text) -> std::optional<QVariant> {
-            const QString t = text.trimmed();
-            if (t.isEmpty())
-                return QVariant(0);
-            const qint64 d = DateTextToInt(t);
-            if (t.size() < 8 || !IsValidDate(d))
-                return std::nullopt;
-            return QVariant(d);
-        });
+    // The date picker writes DAT as it is typed or picked (yyyymmdd).
+    m_header->bind(dp1, u"DAT"_s);
     static_cast<QBoxLayout *>(page->layout())->addWidget(Panel2);
 }
 
@@ -261,7 +259,7 @@ void TH1C::buildRowGrid(QWidget *page)
                        | QAbstractItemView::AnyKeyPressed);
     v->installEventFilter(this);
     const QHash<QString, int> widths{{u"RADF"_s, 45}, {u"KCOD"_s, 60}, {u"MCOD"_s, 60}, {u"TCOD"_s, 70},
-                                     {u"BCOD"_s, 80}, {u"SHRH"_s, 300}, {u"BEDH"_s, 150}, {u"BEST"_s, 150}};
+                                     {u"BCOD"_s, 80}, {u"SHRH"_s, 420}, {u"BEDH"_s, 150}, {u"BEST"_s, 150}};
     for (int c = 0; c < DBGrid1->columnCount(); ++c)
         v->setColumnWidth(c, widths.value(DBGrid1->fieldOf(c), 90));
     connect(m_rowModel, &fb::DatasetModel::editFailed, this, [this] {
@@ -292,7 +290,7 @@ void TH1C::buildRowGrid(QWidget *page)
     SG1->horizontalHeader()->setStretchLastSection(true);
     SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SG1->setColumnWidth(0, 110);
-    SG1->setMaximumHeight(4 * 24 + 4);
+    SG1->setMaximumHeight(4 * 26 + 4);
     np->addWidget(SG1);
     NamesPanel->hide();
 
@@ -528,7 +526,7 @@ void TH1C::headerChanged(int kind)
     if (kind != fb::DatasetChange::StateChanged) {
         // A record change or a change of its values.
         const qint64 date = m.isOpen() ? m.asInt(u"DAT"_s) : 0;
-        QPalette pal = dp1->palette();
+        QPalette pal = dp1->lineEdit()->palette();
         const bool holiday = date != 0
             && (IsFriday(date) || (DM->Tatil.isOpen() && DM->Tatil.recordCount() > 0
                                    && [&] {
@@ -538,7 +536,7 @@ void TH1C::headerChanged(int kind)
                                           return false;
                                       }()));
         pal.setColor(QPalette::Text, holiday ? Qt::red : Qt::black);
-        dp1->setPalette(pal);
+        dp1->lineEdit()->setPalette(pal);
         if (m.isOpen() && !m.isEmpty()) {
             LUsrA->setText(rules().rows.userName(int(m.asInt(u"USRA"_s))));
             LUsrC->setText(rules().rows.userName(int(m.asInt(u"USRC"_s))));

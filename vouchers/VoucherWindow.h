@@ -19,6 +19,7 @@
 class DatasetNavigable;
 class FieldMapper;
 class PelGrid;
+class PersianDateEdit;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -54,7 +55,7 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet2 = nullptr;
-    QLineEdit *dp1 = nullptr;      // date, yyyy/mm/dd
+    PersianDateEdit *dp1 = nullptr; // date
     QLineEdit *DBEdit3 = nullptr;  // SHRH
     QLineEdit *DBEdit6 = nullptr;  // SHOM
     QLineEdit *DBEdit5 = nullptr;  // FTYPE
