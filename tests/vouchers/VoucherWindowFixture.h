@@ -27,6 +27,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -135,10 +137,16 @@ protected:
     }
     void closeWindow()
     {
+        // As the user closes it: the frame closes, the window goes with it.
         if (QWidget *w = main->childWindow(u"H1C"_s)) {
-            w->close();
+            QPointer<QWidget> gone(w);
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                sub->close();
+            else
+                w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
-            delete main->childWindow(u"H1C"_s);
+            ASSERT_TRUE(gone.isNull());
         }
     }
 

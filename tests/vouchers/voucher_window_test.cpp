@@ -390,3 +390,91 @@ TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
     w = openFromMenu();
     EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(w->DBGrid1->columnOfField(u"PCOD"_s)));
 }
+
+TEST_F(VoucherWindowTest, LeavingACodeColumnChecksTheAccount)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    run([&] { dm().sanad_d.append(); });
+    fb::Dataset &d = dm().sanad_d;
+    d.setValue("KCOD", 1101);
+    d.setValue("MCOD", 1);
+    EXPECT_TRUE(w->columnExit(u"KCOD"_s));
+    EXPECT_EQ(w->SG1->item(0, 1)->text(), u"صندوق"_s);
+
+    struct Case {
+        int kcod, mcod;
+        const char *leaving;
+        bool accepted;
+        QString message;
+        int mcodAfter;
+    };
+    const Case cases[] = {
+        {9999, 1, "KCOD", false, u"كد حساب كل صحيح نيست !"_s, 1},
+        // A subsidiary that is not under the new general account is cleared.
+        {1102, 5, "KCOD", true, {}, 0},
+        {1102, 5, "MCOD", false, u"كد حساب معين صحيح نيست !"_s, 5},
+        {1102, 1, "MCOD", true, {}, 1},
+    };
+    for (const Case &c : cases) {
+        d.setValue("KCOD", c.kcod);
+        d.setValue("MCOD", c.mcod);
+        messages.clear();
+        EXPECT_EQ(w->columnExit(QString::fromLatin1(c.leaving)), c.accepted) << c.kcod << c.leaving;
+        EXPECT_EQ(messages.value(0), c.message) << c.kcod << c.leaving;
+        EXPECT_EQ(d.asInt("MCOD"), c.mcodAfter) << c.kcod << c.leaving;
+    }
+    EXPECT_EQ(w->SG1->item(1, 1)->text(), u"بانک ملت"_s);
+}
+
+TEST_F(VoucherWindowTest, CopyFromThePreviousRowTakesTheRowLastLeft)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    for (const QString &a : {u"1"_s, u"2"_s, u"3"_s, u"4"_s})
+        addRow(w, 1101, 1, a, {});
+    fb::Dataset &d = dm().sanad_d;
+    d.post();
+    d.moveTo(3); // row 4
+    d.moveTo(0); // back up to row 1
+    w->selectField(u"BEDH"_s);
+    w->N4Click();
+    EXPECT_EQ(amount(d, "BEDH"), Money::fromCents(400));
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1300));
+}
+
+TEST_F(VoucherWindowTest, DataModuleOffersTheRecoveryFileOnceWhenTheWindowIsClosed)
+{
+    TH1C *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_NE(code, 0);
+    closeWindow();
+    ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code, {fileRow(1101, 1, 700, 0)}));
+    ASSERT_TRUE(dm().sanad_m.locate(u"CODE"_s, code));
+    messages.clear();
+    answers = {MsgYes};
+    bool dialogSeen = false;
+    // The restore runs in the window once the edit has started.
+    QTimer::singleShot(0, [&dialogSeen] {
+        QTimer::singleShot(0, [&dialogSeen] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (auto *r = qobject_cast<TRecoveryC *>(t); r && r->isVisible()) {
+                    dialogSeen = true;
+                    r->BtnCurrent->click();
+                }
+        });
+    });
+    ASSERT_FALSE(voucher::InstallVoucherRules(dm()).env.voucherWindowOpen);
+    ASSERT_TRUE(QFile::exists(voucher::InstallVoucherRules(dm()).header.recoveryFileName(int(code))));
+    dm().sanad_m.edit();
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    w = qobject_cast<TH1C *>(main->childWindow(u"H1C"_s));
+    ASSERT_NE(w, nullptr) << messages.join('|').toStdString();
+    EXPECT_TRUE(dialogSeen);
+    w->recoveryCheck(); // the window's own check does not ask again
+    EXPECT_EQ(messages.count(u"براي سند مذکور فايل پشتيبان (Recovery File) وجود دارد که شامل اطلاعات ثبت نشده در ويرايشهاي قبلي مي باشد، آيا مايليد اطلاعات مذکور را ملاحظه نمائيد؟"_s), 1)
+        << messages.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_d.recordCount(), 3);
+}
