@@ -1,6 +1,8 @@
 #include "vouchers/VoucherWindow.h"
 
 #include "accounts/AccountPickerWindow.h"
+#include "accounts/LinkList.h"
+#include "accounts/SearchPopupWindow.h"
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
 #include "data/SessionIdentity.h"
@@ -537,7 +539,7 @@ void TH1C::headerChanged(int kind)
                                       }()));
         pal.setColor(QPalette::Text, holiday ? Qt::red : Qt::black);
         dp1->lineEdit()->setPalette(pal);
-        if (m.isOpen() && !m.isEmpty()) {
+        if (kind != fb::DatasetChange::RowChanged && m.isOpen() && !m.isEmpty()) {
             LUsrA->setText(rules().rows.userName(int(m.asInt(u"USRA"_s))));
             LUsrC->setText(rules().rows.userName(int(m.asInt(u"USRC"_s))));
         }
@@ -952,6 +954,35 @@ void TH1C::N1Click()
         if (!r.LPerson.isEmpty())
             d.setValue(u"BCOD"_s, number(r.LPerson));
         selectColumnAfterAccount();
+        return;
+    }
+    if (field == u"BCOD"_s) {
+        // Only detail accounts of the kinds linked to the row's subsidiary.
+        TSearchPopupC *p = searchPopup();
+        p->DS1 = &DM->person;
+        p->L_Fld1 = u"Code"_s;
+        p->L_Fld2 = u"Name"_s;
+        p->L_Fld3.clear();
+        p->L_Cond = BoundCondition();
+        const qint64 kcod = d.asInt(u"KCOD"_s), mcod = d.asInt(u"MCOD"_s);
+        if (kcod > 0 && mcod > 0 && DM->moin.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {kcod, mcod})) {
+            const QString link = DM->moin.asString(u"LINK1"_s).trimmed();
+            if (link.isEmpty()) {
+                Ts_Main::MsgeC(
+                    u"حساب معين مشخص شده در رديف سند با هيچيک از انواع حسابهاي تفصيلي اشخاص مرتبط نشده است، براي ايجاد ارتباط به قسمت ارتباط با حساب اشخاص تعاريف حسابهاي معين مراجعه نمائيد"_s,
+                    MsgErrorIn);
+                Abort();
+            }
+            p->L_Cond = linkcond::makeLCond1(link);
+        }
+        p->Edit1->setText(rules().rows.names().bcod);
+        p->Tag = int(m.asInt(u"GSND"_s));
+        const int result = p->exec();
+        p->Tag = 0;
+        if (result == 1 && p->chosenCode().isValid() && !p->chosenCode().isNull()) {
+            m_rows->editRow();
+            d.setValue(u"BCOD"_s, p->chosenCode());
+        }
         return;
     }
     if (field == u"SHRH"_s || field == u"BEDH"_s || field == u"BEST"_s) {

@@ -100,6 +100,7 @@ protected:
         WindowFactories::clear();
         TS_QUESTION::setAnswerer(nullptr);
         LastSanadCode = 0;
+        BcodLevelActive = false;
         company.reset();
         qunsetenv("PEL_WORK_DIR");
     }

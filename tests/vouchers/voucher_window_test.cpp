@@ -7,6 +7,7 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "data/voucher/AmountField.h"
+#include "accounts/SearchPopupWindow.h"
 #include "vouchers/RecoveryDialog.h"
 #include "vouchers/VoucherBalance.h"
 
@@ -477,4 +478,37 @@ TEST_F(VoucherWindowTest, DataModuleOffersTheRecoveryFileOnceWhenTheWindowIsClos
     EXPECT_EQ(messages.count(u"براي سند مذکور فايل پشتيبان (Recovery File) وجود دارد که شامل اطلاعات ثبت نشده در ويرايشهاي قبلي مي باشد، آيا مايليد اطلاعات مذکور را ملاحظه نمائيد؟"_s), 1)
         << messages.join('|').toStdString();
     EXPECT_EQ(dm().sanad_d.recordCount(), 3);
+}
+
+TEST_F(VoucherWindowTest, DetailAccountIsChosenAmongTheKindsOfTheSubsidiary)
+{
+    testsupport::TempCompany &c = company->company();
+    c.execute("INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'اشخاص')");
+    c.execute("INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (500, 'علی', 1)");
+    c.execute("INSERT INTO BLNK (CODE, PTYP) VALUES (500, 1)");
+    c.execute("UPDATE MOIN SET LINK1 = '01', HASBCOD = 'Y' WHERE KCOD = 1101");
+    for (fb::Dataset *ds : {&dm().moin, &dm().person, &dm().Persontype})
+        ds->refresh();
+    BcodLevelActive = true;
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    run([&] { dm().sanad_d.append(); });
+    pickAccount(w, 1101, 1);
+    w->selectField(u"BCOD"_s);
+    QTimer::singleShot(0, [] {
+        TSearchPopupC *p = searchPopup();
+        p->rows().locate(QStringList{u"CODE"_s}, {500});
+        p->BitBtn2->click();
+    });
+    run([&] { w->N1Click(); });
+    EXPECT_EQ(dm().sanad_d.asInt("BCOD"), 500);
+
+    // A subsidiary linked to no kind says so and the row keeps its code.
+    run([&] { dm().sanad_d.append(); });
+    pickAccount(w, 1102, 1);
+    w->selectField(u"BCOD"_s);
+    messages.clear();
+    EXPECT_FALSE(run([&] { w->N1Click(); }));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(u"حساب معين مشخص شده در رديف سند"_s));
 }
