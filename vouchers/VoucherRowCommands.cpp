@@ -3,6 +3,10 @@
 #include "data/DataModule.h"
 #include "data/voucher/AmountField.h"
 #include "data/voucher/VoucherRules.h"
+#include "data/TableCaptions.h"
+#include "data/voucher/VoucherTexts.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 
 #include <algorithm>
@@ -105,10 +109,10 @@ void VoucherRowCommands::insertRowHere()
         d.append();
         return;
     }
-    // The row rules' edit guard first: the header must be edited.
-    if (!editing(d)) {
-        d.edit();
-        d.cancel();
+    // As the row rules' edit guard: rows change only while the header is edited.
+    if (!editing(m_dm.sanad_m)) {
+        Ts_Main::MsgeC(voucher::texts::mustBeEditing(), MsgErrorIn, RetTableName(u"sanad_m"_s));
+        Abort();
     }
     d.checkBrowseMode();
     const int start = d.recNo();
@@ -222,12 +226,21 @@ void VoucherRowCommands::pasteRows()
 void VoucherRowCommands::insertClipboardRows()
 {
     fb::Dataset &d = m_dm.sanad_d;
+    if (clipboard.isEmpty())
+        return;
+    d.checkBrowseMode();
+    // A posted new row does not stay where it was inserted: the row that was
+    // current is found again by its order key before each insert.
+    const qint64 before = d.isEmpty() ? 0 : d.asInt(u"SRT"_s);
     for (const VoucherFileRow &r : clipboard) {
+        if (before != 0)
+            d.locate(u"SRT"_s, before);
         insertRowHere();
         writeRow(r);
         d.post();
-        d.next(); // back on the row that was current
     }
+    if (before != 0)
+        d.locate(u"SRT"_s, before);
 }
 
 int VoucherRowCommands::appendRows(const QList<VoucherFileRow> &rows)

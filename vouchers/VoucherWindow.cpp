@@ -432,6 +432,9 @@ void TH1C::showEvent(QShowEvent *e)
             DM->koll.refresh();
         if (!DM->sanad_m.isOpen())
             DM->sanad_m.open();
+        // Rows stay in row-number order, also a row inserted between others.
+        if (DM->sanad_d.isOpen() && DM->sanad_d.state() == fb::DatasetState::Browse)
+            DM->sanad_d.setSort({u"RADF"_s});
     });
     m_rows->clipboard.clear();
     const QString user = userName();
@@ -606,10 +609,9 @@ void TH1C::applyReadOnly()
     if (!headerEditing())
         readOnly = true;
     m_rowModel->setReadOnly(readOnly);
-    const bool dateOn = headerEditing() && m.asString(u"FTYPE"_s).trimmed() == kindOrdinary()
-        ? !readOnly
-        : headerEditing() && m.asString(u"FTYPE"_s).trimmed() == kindTransfer() && !readOnly;
-    dp1->setEnabled(dateOn);
+    // The date follows the rows: editable only for a draft or temporary
+    // ordinary or transfer voucher being edited.
+    dp1->setEnabled(!readOnly);
     for (QToolButton *b : DBNavigator2.mid(4))
         b->setEnabled(!readOnly);
 }

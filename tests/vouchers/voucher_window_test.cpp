@@ -512,3 +512,24 @@ TEST_F(VoucherWindowTest, DetailAccountIsChosenAmongTheKindsOfTheSubsidiary)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).startsWith(u"حساب معين مشخص شده در رديف سند"_s));
 }
+
+TEST_F(VoucherWindowTest, CutRowsInsertedBeforeTheFirstKeepTheirOrder)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    for (const QString &a : {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s})
+        addRow(w, 1101, 1, a, {});
+    fb::Dataset &d = dm().sanad_d;
+    d.post();
+    w->rowCommands().cutRows({3, 1}); // rows 2 and 4
+    ASSERT_EQ(d.recordCount(), 3);
+    d.first();
+    w->N21Click();
+    d.checkBrowseMode();
+    QList<qint64> debits;
+    d.setSort({u"RADF"_s});
+    for (int i = 0; i < d.recordCount(); ++i)
+        debits << voucher::amountOf(fb::toDecimal(d.valueAt(i, d.fieldIndex(u"BEDH"_s))).value_or(fb::Decimal())).cents();
+    EXPECT_EQ(debits, (QList<qint64>{200, 400, 100, 300, 500}));
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1500));
+}
