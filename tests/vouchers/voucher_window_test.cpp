@@ -34,6 +34,15 @@ VoucherFileRow fileRow(int kcod, int mcod, qint64 debitCents, qint64 creditCents
     return r;
 }
 
+// The recovery dialog being shown modally, if any.
+TRecoveryC *shownRecoveryDialog()
+{
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TRecoveryC *>(t); r && r->isVisible())
+            return r;
+    return nullptr;
+}
+
 } // namespace
 
 TEST(VoucherBalance, StateTextsAndBalancingAmount)
@@ -341,10 +350,7 @@ TEST_F(VoucherWindowTest, RecoveryRestoresIntoTheCurrentVoucher)
     messages.clear();
     answers = {MsgYes};
     QTimer::singleShot(0, [] {
-        TRecoveryC *dlg = nullptr;
-        for (QWidget *t : QApplication::topLevelWidgets())
-            if (auto *r = qobject_cast<TRecoveryC *>(t); r && r->isVisible())
-                dlg = r;
+        TRecoveryC *dlg = shownRecoveryDialog();
         if (dlg && dlg->BtnCurrent->isEnabled())
             dlg->BtnCurrent->click();
         else if (dlg)
@@ -458,11 +464,10 @@ TEST_F(VoucherWindowTest, DataModuleOffersTheRecoveryFileOnceWhenTheWindowIsClos
     // The restore runs in the window once the edit has started.
     QTimer::singleShot(0, [&dialogSeen] {
         QTimer::singleShot(0, [&dialogSeen] {
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (auto *r = qobject_cast<TRecoveryC *>(t); r && r->isVisible()) {
-                    dialogSeen = true;
-                    r->BtnCurrent->click();
-                }
+            if (TRecoveryC *r = shownRecoveryDialog()) {
+                dialogSeen = true;
+                r->BtnCurrent->click();
+            }
         });
     });
     ASSERT_FALSE(voucher::InstallVoucherRules(dm()).env.voucherWindowOpen);
@@ -532,4 +537,27 @@ TEST_F(VoucherWindowTest, CutRowsInsertedBeforeTheFirstKeepTheirOrder)
         debits << voucher::amountOf(fb::toDecimal(d.valueAt(i, d.fieldIndex(u"BEDH"_s))).value_or(fb::Decimal())).cents();
     EXPECT_EQ(debits, (QList<qint64>{200, 400, 100, 300, 500}));
     EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1500));
+}
+
+TEST_F(VoucherWindowTest, RecoveryIntoANewVoucherLeavesTheEditedOneAsItWas)
+{
+    TH1C *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_NE(code, 0);
+    ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code,
+                                      {fileRow(1101, 1, 700, 0), fileRow(1102, 1, 0, 700)}));
+    run([&] { w->navigatorDataset()->edit(); });
+    QTimer::singleShot(0, [] {
+        if (TRecoveryC *r = shownRecoveryDialog())
+            r->BtnNew->click();
+    });
+    messages.clear();
+    w->N52Click(code);
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
+    EXPECT_NE(dm().sanad_m.asInt("CODE"), code);
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2);
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(700));
+    ASSERT_TRUE(save()) << messages.join('|').toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_M"_s), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?"_s, {code}), 2);
 }
