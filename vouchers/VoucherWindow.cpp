@@ -18,6 +18,7 @@
 #include "shell/PelGrid.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
+#include "shell/PickListDialog.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
@@ -172,6 +173,7 @@ void TH1C::buildHeader(QWidget *page)
     DBEdit1 = lineEdit(Panel2, u"DBEdit1"_s);
     DBEdit27 = lineEdit(Panel2, u"DBEdit27"_s);
     DBEdit27->setMaxLength(2);
+    DBEdit3->installEventFilter(this);
     DBLookupComboBox9 = new QComboBox(Panel2);
     DBLookupComboBox9->setObjectName(u"DBLookupComboBox9"_s);
     DBEdit7 = lineEdit(Panel2, u"DBEdit7"_s);
@@ -714,7 +716,11 @@ QList<int> TH1C::selectedRows() const
 
 bool TH1C::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == DBGrid1->view()) {
+    if (o == DBEdit3 && e->type() == QEvent::MouseButtonDblClick) {
+        guarded([this] { pickHeaderDescription(); });
+        return true;
+    }
+    if (DBGrid1 && o == DBGrid1->view()) {
         if (e->type() == QEvent::FocusIn) {
             NamesPanel->show();
             applyReadOnly();
@@ -987,11 +993,33 @@ void TH1C::N1Click()
         }
         return;
     }
-    if (field == u"SHRH"_s || field == u"BEDH"_s || field == u"BEST"_s) {
-        // The description list and the calculator are the shell's dialogs; the
-        // amounts are typed in place.
-        DBGrid1->view()->edit(DBGrid1->view()->currentIndex());
+    if (field == u"SHRH"_s) {
+        TP_ShrhC *p = pickListDialog();
+        p->Label_Type->setText(u"Sanad"_s);
+        p->Edit_Text->setText(d.asString(u"SHRH"_s));
+        if (p->exec() == 1) {
+            m_rows->editRow();
+            d.setValue(u"SHRH"_s, p->Edit_Text->text() + u" "_s);
+            // The cell opens with the cursor after the text.
+            DBGrid1->view()->edit(DBGrid1->view()->currentIndex());
+        }
+        return;
     }
+    if (field == u"BEDH"_s || field == u"BEST"_s) // typed in place
+        DBGrid1->view()->edit(DBGrid1->view()->currentIndex());
+}
+
+void TH1C::pickHeaderDescription()
+{
+    if (!headerEditing()) {
+        Ts_Main::MsgeC(u"اطلاعات در وضعيت ويرايش نيست"_s, MsgErrorIn);
+        return;
+    }
+    TP_ShrhC *p = pickListDialog();
+    p->Label_Type->setText(u"SanadTitle"_s);
+    p->Edit_Text->setText(DM->sanad_m.asString(u"SHRH"_s));
+    if (p->exec() == 1)
+        DM->sanad_m.setValue(u"SHRH"_s, p->Edit_Text->text());
 }
 
 void TH1C::N2Click()

@@ -78,6 +78,8 @@ public:
 
     // ---- commands ----
     void N1Click();  // picker of the selected column
+    // The description list of the header (double click on the description).
+    void pickHeaderDescription();
     void N2Click();  // swap debit and credit
     void N4Click();  // copy from the row last left
     void N6Click();  // insert a row here
