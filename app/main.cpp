@@ -9,6 +9,7 @@
 #include "data/session/LoginWindow.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/Startup.h"
+#include "vouchers/VoucherWindows.h"
 
 #include <QApplication>
 
@@ -32,5 +33,6 @@ int main(int argc, char **argv)
     RegisterAccountWindows();
     RegisterYearAndSettingsWindows();
     RegisterAdminWindows();
+    RegisterVoucherWindows();
     return Startup::run(app);
 }

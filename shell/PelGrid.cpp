@@ -221,6 +221,16 @@ void PelGrid::setFooterText(const QString &field, const QString &text)
         GridStrip::setTextOf(w, text);
 }
 
+void PelGrid::setFooterColor(const QString &field, const QColor &color)
+{
+    m_footerColors.insert(field, color);
+    if (QWidget *w = m_footerStrip->cell(columnOfField(field))) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, color);
+        w->setPalette(pal);
+    }
+}
+
 QString PelGrid::footerText(const QString &field) const
 {
     const QWidget *w = m_footerStrip->cell(columnOfField(field));
@@ -325,6 +335,8 @@ void PelGrid::rebuildStrips()
         if (c >= 0)
             m_proxy->setColumnTitle(c, it.value());
     }
+    for (auto it = m_footerColors.cbegin(); it != m_footerColors.cend(); ++it)
+        setFooterColor(it.key(), it.value());
     placeStrips();
 }
 

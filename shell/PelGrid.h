@@ -3,6 +3,7 @@
 #include "shell/GridProxyModel.h"
 #include "shell/GridSort.h"
 
+#include <QColor>
 #include <QHash>
 #include <QJsonArray>
 #include <QTableView>
@@ -54,6 +55,8 @@ public:
     void setFooterVisible(bool visible);
     void setFooterText(const QString &field, const QString &text);
     QString footerText(const QString &field) const;
+    // Text colour of a footer cell (kept when the columns change).
+    void setFooterColor(const QString &field, const QColor &color);
 
     // Which clipboard commands the grid offers.
     void setEditActions(EditActions a) { m_editActions = a; }
@@ -88,6 +91,7 @@ private:
     SortMarkers m_markers;
     QHash<QString, bool> m_stringOverride;
     QHash<QString, QString> m_titles;
+    QHash<QString, QColor> m_footerColors;
     EditActions m_editActions = EditActions(Copy | SelectAll);
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(PelGrid::EditActions)

@@ -68,8 +68,9 @@ void VoucherHeaderRules::refuse(const QString &message, const QString &focusFiel
 
 QString VoucherHeaderRules::recoveryFileName(int code) const
 {
-    return (m_env.programFolder ? m_env.programFolder() : QString()) + QStringLiteral("Save/S_") + QString::number(code)
-        + QStringLiteral(".db");
+    // The voucher window's recovery file of the voucher: one file, asked about once.
+    return (m_env.programFolder ? m_env.programFolder() : QString()) + QStringLiteral("SaveTmp/SanadArticlesSave_")
+        + QString::number(code) + QStringLiteral(".CDS");
 }
 
 bool VoucherHeaderRules::isNewVoucher() const
@@ -103,7 +104,8 @@ void VoucherHeaderRules::afterInsert()
 
 void VoucherHeaderRules::beforeEdit()
 {
-    if (m_quietEdit)
+    // The open voucher window makes its own check once the edit has started.
+    if (m_quietEdit || (m_env.voucherWindowOpen && m_env.voucherWindowOpen()))
         return;
     const int code = int(m_header.asInt(CODE));
     recoveryFile = recoveryFileName(code);

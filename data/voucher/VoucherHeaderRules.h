@@ -36,7 +36,8 @@ public:
     // VoucherRecoveryFile: the current voucher's recovery file, deleted after a successful save.
     QString recoveryFile;
 
-    // Name of the recovery file of a voucher.
+    // Name of the recovery file of a voucher: SaveTmp/SanadArticlesSave_<code>.CDS
+    // under the working folder (the voucher window's row-file name).
     QString recoveryFileName(int code) const;
 
 private:

@@ -1,0 +1,563 @@
+// The voucher window driven as the user drives it, on a real company:
+// entering vouchers through the account picker, totals and balance state,
+// saving through the data module, reopening on a serial, rights, row
+// commands, row files and the recovery file.
+#include "tests/vouchers/VoucherWindowFixture.h"
+
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+#include "data/voucher/AmountField.h"
+#include "accounts/SearchPopupWindow.h"
+#include "vouchers/RecoveryDialog.h"
+#include "vouchers/VoucherBalance.h"
+
+#include <QFile>
+#include <QPushButton>
+
+namespace {
+
+const QString kUnbalanced = u" جمع ارقام بدهكار و بستانكار سند مساوي نيست "_s;
+
+Money amount(fb::Dataset &ds, const char *field)
+{
+    return voucher::amountOf(ds, QString::fromLatin1(field));
+}
+
+VoucherFileRow fileRow(int kcod, int mcod, qint64 debitCents, qint64 creditCents)
+{
+    VoucherFileRow r;
+    r.kcod = kcod;
+    r.mcod = mcod;
+    r.shrh = u"بابت"_s;
+    r.bedh = Money::fromCents(debitCents);
+    r.best = Money::fromCents(creditCents);
+    return r;
+}
+
+// The recovery dialog being shown modally, if any.
+TRecoveryC *shownRecoveryDialog()
+{
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TRecoveryC *>(t); r && r->isVisible())
+            return r;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(VoucherBalance, StateTextsAndBalancingAmount)
+{
+    struct Case {
+        qint64 debit, credit;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, 0, u"سند رديف ندارد"_s},
+        {150000, 150000, u"سند تراز است"_s},
+        {123450, 100000, u"مغايرت سند: 234.5 بدهکار"_s},
+        {100000, 123456789, u"مغايرت سند: 1,233,567.89 بستانکار "_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BalanceStateOf(Money::fromCents(c.debit), Money::fromCents(c.credit)).text, c.text);
+    const auto debitSide = BalanceStateOf(Money::fromCents(2), Money::fromCents(1));
+    EXPECT_NE(debitSide.creditColor, debitSide.debitColor);
+
+    const BalancingAmount b = BalancingAmountOf(Money::fromCents(150000), Money::fromCents(100000));
+    EXPECT_EQ(b.side, BalancingAmount::Credit);
+    EXPECT_EQ(b.amount, Money::fromCents(50000));
+    EXPECT_EQ(BalancingAmountOf(Money::fromCents(7), Money::fromCents(7)).side, BalancingAmount::None);
+}
+
+TEST_F(VoucherWindowTest, BalancedVoucherThroughThePickerIsSavedAndReopenedBySerial)
+{
+    TH1C *w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"سند حسابداري"_s);
+    EXPECT_TRUE(w->rightsGuardArmed());
+    newVoucher(w);
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
+    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"سند رديف ندارد"_s);
+
+    addRow(w, 1101, 1, u"1500"_s, {});
+    EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 1101);
+    EXPECT_EQ(dm().sanad_d.asInt("MCOD"), 1);
+    // The picker moved the selection past the code columns.
+    EXPECT_FALSE(QStringList({u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}).contains(w->selectedField()));
+    EXPECT_EQ(w->SG1->item(0, 1)->text(), u"صندوق"_s);
+    EXPECT_EQ(w->SG1->item(1, 1)->text(), u"صندوق ریالی"_s);
+    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"مغايرت سند: 1,500 بدهکار"_s);
+
+    addRow(w, 1102, 1, {}, u"1000.25"_s);
+    addRow(w, 1102, 1, {}, {});
+    w->N41Click(); // F7: the rest on the empty row
+    EXPECT_EQ(amount(dm().sanad_d, "BEST"), Money::fromCents(49975));
+    EXPECT_EQ(w->DBGrid1->footerText(u"BEDH"_s), Money::fromCents(150000).toFooterText());
+    EXPECT_EQ(w->DBGrid1->footerText(u"BEST"_s), Money::fromCents(150000).toFooterText());
+    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"سند تراز است"_s);
+    // The grid shows amounts with separators.
+    QAbstractItemModel *m = w->DBGrid1->sourceModel();
+    EXPECT_EQ(m->index(0, w->DBGrid1->columnOfField(u"BEDH"_s)).data().toString(), u"1,500"_s);
+
+    const qint64 code = dm().sanad_m.asInt("CODE");
+    ASSERT_TRUE(save()) << messages.join('|').toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?"_s, {code}), 3);
+    EXPECT_EQ(count(u"SELECT CAST(SUMBEDH AS INTEGER) FROM SANAD_M WHERE CODE = ?"_s, {code}), 1500);
+    const int serial = int(dm().sanad_m.asInt("SHOM"));
+    EXPECT_EQ(serial, 1);
+
+    // Another voucher becomes current; the window closes and opens from
+    // another window, which shows the first voucher by its serial and row.
+    newVoucher(w, 14030520);
+    addRow(w, 1101, 1, u"7"_s, {});
+    addRow(w, 1102, 1, {}, u"7"_s);
+    ASSERT_TRUE(save()) << messages.join('|').toStdString();
+    ASSERT_NE(dm().sanad_m.asInt("CODE"), code);
+    closeWindow();
+    EXPECT_EQ(LastSanadCode, dm().sanad_m.asInt("CODE"));
+    main->Action_M131Execute(nullptr);
+    w = window();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->showVoucher(serial, 2));
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), code);
+    EXPECT_EQ(dm().sanad_d.asInt("RADF"), 2);
+    EXPECT_EQ(w->DBEdit6->text(), u"1"_s);
+    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"سند تراز است"_s);
+    EXPECT_FALSE(w->showVoucher(99));
+}
+
+TEST_F(VoucherWindowTest, MenuOpensOnTheVoucherLastShown)
+{
+    TH1C *w = openFromMenu();
+    for (int date : {14030510, 14030511, 14030512}) {
+        newVoucher(w, date);
+        addRow(w, 1101, 1, u"5"_s, {});
+        addRow(w, 1102, 1, {}, u"5"_s);
+        ASSERT_TRUE(save()) << messages.join('|').toStdString();
+    }
+    ASSERT_TRUE(w->showVoucher(2));
+    const qint64 second = dm().sanad_m.asInt("CODE");
+    closeWindow();
+    dm().sanad_m.first();
+    openFromMenu();
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), second);
+}
+
+TEST_F(VoucherWindowTest, UnbalancedVoucherGetsItsMessageAndStaysPending)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    addRow(w, 1101, 1, u"1000"_s, {});
+    addRow(w, 1102, 1, {}, u"999"_s);
+    messages.clear();
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(messages.contains(kUnbalanced)) << messages.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_M"_s), 0);
+    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"مغايرت سند: 1 بدهکار"_s);
+}
+
+TEST_F(VoucherWindowTest, WithoutTheInsertRightNoVoucherIsAdded)
+{
+    logIn(RightView | RightEdit | RightPrint);
+    TH1C *w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(CanEdit);
+    EXPECT_FALSE(CanInsert);
+    messages.clear();
+    newVoucher(w);
+    QApplication::processEvents();
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_FALSE(dm().sanad_m.hasPendingUpdates());
+    w->updateRowMenu();
+    EXPECT_FALSE(w->N6->isEnabled());
+    EXPECT_FALSE(w->N9->isEnabled());
+}
+
+TEST_F(VoucherWindowTest, WithoutTheEditRightAnEditIsUndoneWithItsMessage)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    addRow(w, 1101, 1, u"5"_s, {});
+    addRow(w, 1102, 1, {}, u"5"_s);
+    ASSERT_TRUE(save());
+    closeWindow();
+    logIn(RightView | RightInsert);
+    w = openFromMenu();
+    messages.clear();
+    run([&] { w->navigatorDataset()->edit(); });
+    QApplication::processEvents();
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
+    EXPECT_EQ(messages, QStringList{u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s});
+}
+
+TEST_F(VoucherWindowTest, RowCommandsAndClipboard)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    addRow(w, 1101, 1, u"100"_s, {});
+    addRow(w, 1101, 1, u"200"_s, {});
+    addRow(w, 1102, 1, {}, u"300"_s);
+    fb::Dataset &d = dm().sanad_d;
+
+    // Swap on the last row: the credit becomes a debit, the totals follow.
+    w->N2Click();
+    EXPECT_EQ(amount(d, "BEDH"), Money::fromCents(30000));
+    EXPECT_TRUE(amount(d, "BEST").isZero());
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(60000));
+    EXPECT_TRUE(amount(dm().sanad_m, "SUMBEST").isZero());
+    w->N2Click();
+
+    // Insert before row 2: rows 2 and 3 move down, the new row is number 2.
+    d.moveTo(1);
+    w->N6Click();
+    EXPECT_EQ(d.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(d.asInt("RADF"), 2);
+    auto numbers = [&d] {
+        QList<int> out;
+        for (int i = 0; i < d.recordCount(); ++i)
+            out << int(i == d.recNo() ? d.asInt("RADF") : d.valueAt(i, d.fieldIndex(u"RADF"_s)).toLongLong());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(numbers(), (QList<int>{1, 2, 3, 4}));
+    // Given up, the gap closes again.
+    d.cancel();
+    EXPECT_EQ(numbers(), (QList<int>{1, 2, 3}));
+
+    // Copy rows 1 and 3, paste them at the end.
+    d.post();
+    w->rowCommands().copyRows({2, 0});
+    ASSERT_EQ(w->rowCommands().clipboard.size(), 2);
+    EXPECT_EQ(w->rowCommands().clipboard.at(0).bedh, Money::fromCents(10000));
+    w->N9Click();
+    d.post();
+    EXPECT_EQ(d.recordCount(), 5);
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(40000));
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEST"), Money::fromCents(60000));
+
+    // Cut the pasted rows: the totals go back.
+    w->rowCommands().cutRows({3, 4});
+    EXPECT_EQ(d.recordCount(), 3);
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(30000));
+    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"سند تراز است"_s);
+}
+
+TEST_F(VoucherWindowTest, RowsSavedToAFileComeBackIntoAnotherVoucher)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    addRow(w, 1101, 1, u"1234.5"_s, {});
+    addRow(w, 1102, 1, {}, u"1234.5"_s);
+    const QString path = work.path() + u"/rows.CDS"_s;
+    ASSERT_TRUE(w->saveRowsTo(path));
+    ASSERT_TRUE(save());
+
+    // Loading needs a voucher being edited.
+    messages.clear();
+    EXPECT_FALSE(w->loadRowsFrom(path));
+    EXPECT_EQ(messages, QStringList{u"براي بازيابي سند حسابداري بايد در وضعيت ويرايش باشد، ادامه عمليات ممکن نيست"_s});
+
+    newVoucher(w, 14030601);
+    messages.clear();
+    ASSERT_TRUE(w->loadRowsFrom(path));
+    EXPECT_EQ(messages, QStringList{u"بازيابي رديفهاي ذخيره شده به پايان رسيد"_s});
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2);
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(123450));
+    EXPECT_TRUE(save()) << messages.join('|').toStdString();
+}
+
+TEST_F(VoucherWindowTest, BadRowFilesChangeNothing)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    addRow(w, 1101, 1, u"10"_s, {});
+    const QString good = work.path() + u"/good.CDS"_s;
+    ASSERT_TRUE(VoucherRowFile::write(good, 4242, {fileRow(1101, 1, 500, 0)}));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+
+    struct Case {
+        const char *name;
+        QByteArray content;
+    };
+    const Case cases[] = {{"truncated.CDS", bytes.left(bytes.size() * 2 / 3)},
+                          {"text.CDS", QByteArray("this is not a row file")},
+                          {"empty.CDS", QByteArray()}};
+    for (const Case &c : cases) {
+        const QString path = work.path() + u"/"_s + QString::fromLatin1(c.name);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        messages.clear();
+        EXPECT_FALSE(w->loadRowsFrom(path)) << c.name;
+        EXPECT_EQ(messages, QStringList{VoucherRowFile::loadErrorText(QString::fromLatin1(c.name))}) << c.name;
+        EXPECT_EQ(dm().sanad_d.recordCount(), 1) << c.name;
+        EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1000)) << c.name;
+    }
+    // A missing file says so as well.
+    messages.clear();
+    EXPECT_FALSE(w->loadRowsFrom(work.path() + u"/none.CDS"_s));
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(VoucherWindowTest, RecoveryFileIsOfferedOnceAndCanBeDeleted)
+{
+    TH1C *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_NE(code, 0);
+    ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code, {fileRow(1101, 1, 700, 0)}));
+    // The data module looks for the same file.
+    EXPECT_EQ(voucher::InstallVoucherRules(dm()).header.recoveryFileName(int(code)), VoucherRowFile::recoveryPath(code));
+
+    messages.clear();
+    answers = {MsgNo, MsgNo}; // do not view it, do not delete it
+    run([&] { w->navigatorDataset()->edit(); });
+    QApplication::processEvents();
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
+    EXPECT_TRUE(messages.isEmpty()); // the window asks once the edit has started
+    w->recoveryCheck();
+    w->recoveryCheck();
+    EXPECT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.value(0).contains(u"Recovery File"_s));
+    EXPECT_TRUE(QFile::exists(VoucherRowFile::recoveryPath(code)));
+    dm().snd_ms.Tag = -1;
+    dm().sanad_m.cancel();
+    dm().snd_ms.Tag = 0;
+
+    // Next edit: asked again; No, then Yes deletes it.
+    messages.clear();
+    answers = {MsgNo, MsgYes};
+    run([&] { w->navigatorDataset()->edit(); });
+    QApplication::processEvents();
+    w->recoveryCheck();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_FALSE(QFile::exists(VoucherRowFile::recoveryPath(code)));
+}
+
+TEST_F(VoucherWindowTest, RecoveryRestoresIntoTheCurrentVoucher)
+{
+    TH1C *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_NE(code, 0);
+    // One good row, one of an account that no longer exists (dropped), one good.
+    ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code,
+                                      {fileRow(1101, 1, 700, 0), fileRow(9999, 1, 100, 0), fileRow(1102, 1, 0, 700)}));
+    run([&] { w->navigatorDataset()->edit(); });
+    messages.clear();
+    answers = {MsgYes};
+    QTimer::singleShot(0, [] {
+        TRecoveryC *dlg = shownRecoveryDialog();
+        if (dlg && dlg->BtnCurrent->isEnabled())
+            dlg->BtnCurrent->click();
+        else if (dlg)
+            dlg->reject();
+    });
+    w->recoveryCheck();
+    EXPECT_EQ(dm().sanad_d.recordCount(), 4) << messages.join('|').toStdString();
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1700));
+    EXPECT_EQ(messages.last(), u"بازيابي رديفهاي ذخيره شده به پايان رسيد"_s);
+    EXPECT_TRUE(save()) << messages.join('|').toStdString();
+    // A successful save removes the recovery file.
+    EXPECT_FALSE(QFile::exists(VoucherRowFile::recoveryPath(code)));
+}
+
+TEST_F(VoucherWindowTest, RecoveryFileOfAnotherVoucherIsRefused)
+{
+    TH1C *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_NE(code, 0);
+    ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code + 1, {fileRow(1101, 1, 700, 0)}));
+    run([&] { w->navigatorDataset()->edit(); });
+    messages.clear();
+    answers = {MsgYes};
+    w->recoveryCheck();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(1).contains(u"مربوط به سند ديگري است"_s)) << messages.at(1).toStdString();
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2);
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1000));
+}
+
+TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
+{
+    TH1C *w = openFromMenu();
+    const int col = w->DBGrid1->columnOfField(u"PCOD"_s);
+    w->DBGrid1->view()->setColumnHidden(col, true);
+    messages.clear();
+    w->N5Click();
+    EXPECT_TRUE(QFile::exists(work.path() + u"/User_حسابدار/SanadSEH.ini"_s)) << messages.join('|').toStdString();
+    closeWindow();
+    w = openFromMenu();
+    EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(w->DBGrid1->columnOfField(u"PCOD"_s)));
+    w->N36Click();
+    closeWindow();
+    w = openFromMenu();
+    EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(w->DBGrid1->columnOfField(u"PCOD"_s)));
+}
+
+TEST_F(VoucherWindowTest, LeavingACodeColumnChecksTheAccount)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    run([&] { dm().sanad_d.append(); });
+    fb::Dataset &d = dm().sanad_d;
+    d.setValue("KCOD", 1101);
+    d.setValue("MCOD", 1);
+    EXPECT_TRUE(w->columnExit(u"KCOD"_s));
+    EXPECT_EQ(w->SG1->item(0, 1)->text(), u"صندوق"_s);
+
+    struct Case {
+        int kcod, mcod;
+        const char *leaving;
+        bool accepted;
+        QString message;
+        int mcodAfter;
+    };
+    const Case cases[] = {
+        {9999, 1, "KCOD", false, u"كد حساب كل صحيح نيست !"_s, 1},
+        // A subsidiary that is not under the new general account is cleared.
+        {1102, 5, "KCOD", true, {}, 0},
+        {1102, 5, "MCOD", false, u"كد حساب معين صحيح نيست !"_s, 5},
+        {1102, 1, "MCOD", true, {}, 1},
+    };
+    for (const Case &c : cases) {
+        d.setValue("KCOD", c.kcod);
+        d.setValue("MCOD", c.mcod);
+        messages.clear();
+        EXPECT_EQ(w->columnExit(QString::fromLatin1(c.leaving)), c.accepted) << c.kcod << c.leaving;
+        EXPECT_EQ(messages.value(0), c.message) << c.kcod << c.leaving;
+        EXPECT_EQ(d.asInt("MCOD"), c.mcodAfter) << c.kcod << c.leaving;
+    }
+    EXPECT_EQ(w->SG1->item(1, 1)->text(), u"بانک ملت"_s);
+}
+
+TEST_F(VoucherWindowTest, CopyFromThePreviousRowTakesTheRowLastLeft)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    for (const QString &a : {u"1"_s, u"2"_s, u"3"_s, u"4"_s})
+        addRow(w, 1101, 1, a, {});
+    fb::Dataset &d = dm().sanad_d;
+    d.post();
+    d.moveTo(3); // row 4
+    d.moveTo(0); // back up to row 1
+    w->selectField(u"BEDH"_s);
+    w->N4Click();
+    EXPECT_EQ(amount(d, "BEDH"), Money::fromCents(400));
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1300));
+}
+
+TEST_F(VoucherWindowTest, DataModuleOffersTheRecoveryFileOnceWhenTheWindowIsClosed)
+{
+    TH1C *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_NE(code, 0);
+    closeWindow();
+    ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code, {fileRow(1101, 1, 700, 0)}));
+    ASSERT_TRUE(dm().sanad_m.locate(u"CODE"_s, code));
+    messages.clear();
+    answers = {MsgYes};
+    bool dialogSeen = false;
+    // The restore runs in the window once the edit has started.
+    QTimer::singleShot(0, [&dialogSeen] {
+        QTimer::singleShot(0, [&dialogSeen] {
+            if (TRecoveryC *r = shownRecoveryDialog()) {
+                dialogSeen = true;
+                r->BtnCurrent->click();
+            }
+        });
+    });
+    ASSERT_FALSE(voucher::InstallVoucherRules(dm()).env.voucherWindowOpen);
+    ASSERT_TRUE(QFile::exists(voucher::InstallVoucherRules(dm()).header.recoveryFileName(int(code))));
+    dm().sanad_m.edit();
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    w = qobject_cast<TH1C *>(main->childWindow(u"H1C"_s));
+    ASSERT_NE(w, nullptr) << messages.join('|').toStdString();
+    EXPECT_TRUE(dialogSeen);
+    w->recoveryCheck(); // the window's own check does not ask again
+    EXPECT_EQ(messages.count(u"براي سند مذکور فايل پشتيبان (Recovery File) وجود دارد که شامل اطلاعات ثبت نشده در ويرايشهاي قبلي مي باشد، آيا مايليد اطلاعات مذکور را ملاحظه نمائيد؟"_s), 1)
+        << messages.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_d.recordCount(), 3);
+}
+
+TEST_F(VoucherWindowTest, DetailAccountIsChosenAmongTheKindsOfTheSubsidiary)
+{
+    testsupport::TempCompany &c = company->company();
+    c.execute("INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'اشخاص')");
+    c.execute("INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (500, 'علی', 1)");
+    c.execute("INSERT INTO BLNK (CODE, PTYP) VALUES (500, 1)");
+    c.execute("UPDATE MOIN SET LINK1 = '01', HASBCOD = 'Y' WHERE KCOD = 1101");
+    for (fb::Dataset *ds : {&dm().moin, &dm().person, &dm().Persontype})
+        ds->refresh();
+    BcodLevelActive = true;
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    run([&] { dm().sanad_d.append(); });
+    pickAccount(w, 1101, 1);
+    w->selectField(u"BCOD"_s);
+    QTimer::singleShot(0, [] {
+        TSearchPopupC *p = searchPopup();
+        p->rows().locate(QStringList{u"CODE"_s}, {500});
+        p->BitBtn2->click();
+    });
+    run([&] { w->N1Click(); });
+    EXPECT_EQ(dm().sanad_d.asInt("BCOD"), 500);
+
+    // A subsidiary linked to no kind says so and the row keeps its code.
+    run([&] { dm().sanad_d.append(); });
+    pickAccount(w, 1102, 1);
+    w->selectField(u"BCOD"_s);
+    messages.clear();
+    EXPECT_FALSE(run([&] { w->N1Click(); }));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(u"حساب معين مشخص شده در رديف سند"_s));
+}
+
+TEST_F(VoucherWindowTest, CutRowsInsertedBeforeTheFirstKeepTheirOrder)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    for (const QString &a : {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s})
+        addRow(w, 1101, 1, a, {});
+    fb::Dataset &d = dm().sanad_d;
+    d.post();
+    w->rowCommands().cutRows({3, 1}); // rows 2 and 4
+    ASSERT_EQ(d.recordCount(), 3);
+    d.first();
+    w->N21Click();
+    d.checkBrowseMode();
+    QList<qint64> debits;
+    d.setSort({u"RADF"_s});
+    for (int i = 0; i < d.recordCount(); ++i)
+        debits << voucher::amountOf(fb::toDecimal(d.valueAt(i, d.fieldIndex(u"BEDH"_s))).value_or(fb::Decimal())).cents();
+    EXPECT_EQ(debits, (QList<qint64>{200, 400, 100, 300, 500}));
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1500));
+}
+
+TEST_F(VoucherWindowTest, RecoveryIntoANewVoucherLeavesTheEditedOneAsItWas)
+{
+    TH1C *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_NE(code, 0);
+    ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code,
+                                      {fileRow(1101, 1, 700, 0), fileRow(1102, 1, 0, 700)}));
+    run([&] { w->navigatorDataset()->edit(); });
+    QTimer::singleShot(0, [] {
+        if (TRecoveryC *r = shownRecoveryDialog())
+            r->BtnNew->click();
+    });
+    messages.clear();
+    w->N52Click(code);
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
+    EXPECT_NE(dm().sanad_m.asInt("CODE"), code);
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2);
+    EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(700));
+    ASSERT_TRUE(save()) << messages.join('|').toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_M"_s), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?"_s, {code}), 2);
+}

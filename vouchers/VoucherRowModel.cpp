@@ -1,0 +1,94 @@
+#include "vouchers/VoucherRowModel.h"
+
+#include "data/fb/Dataset.h"
+#include "data/voucher/AmountField.h"
+#include "data/voucher/VoucherRules.h"
+#include "shell/PersianDate.h"
+#include "shell/SilentAbort.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isAmount(const QString &f)
+{
+    return f == u"BEDH"_s || f == u"BEST"_s || f == u"BEDZ"_s || f == u"BESZ"_s;
+}
+
+} // namespace
+
+VoucherRowModel::VoucherRowModel(fb::Dataset &rows, voucher::VoucherRules &rules, QObject *parent)
+    : fb::DatasetModel(rows, parent), m_rules(rules)
+{
+}
+
+void VoucherRowModel::setReadOnly(bool on)
+{
+    if (m_readOnly == on)
+        return;
+    m_readOnly = on;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QString VoucherRowModel::fieldName(int column) const
+{
+    const int f = fieldOfColumn(column);
+    return f < 0 ? QString() : dataset().fieldDef(f).name.toUpper();
+}
+
+QVariant VoucherRowModel::data(const QModelIndex &index, int role) const
+{
+    const QString f = fieldName(index.column());
+    if (role == Qt::DisplayRole) {
+        const QVariant v = fb::DatasetModel::data(index, Qt::EditRole);
+        if (isAmount(f)) {
+            const Money m = voucher::amountOf(fb::toDecimal(v).value_or(fb::Decimal()));
+            return m.isZero() ? QString() : m.toText();
+        }
+        if (f == u"PDAT"_s)
+            return FormatDateInt(v.toLongLong());
+    }
+    if (role == Qt::EditRole && isAmount(f)) {
+        const QVariant v = fb::DatasetModel::data(index, Qt::EditRole);
+        const Money m = voucher::amountOf(fb::toDecimal(v).value_or(fb::Decimal()));
+        return m.isZero() ? QString() : m.toEditText();
+    }
+    if (role == Qt::TextAlignmentRole && (isAmount(f) || f == u"VALE"_s))
+        return int(Qt::AlignLeft | Qt::AlignVCenter); // numbers read left to right
+    return fb::DatasetModel::data(index, role);
+}
+
+Qt::ItemFlags VoucherRowModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags fl = fb::DatasetModel::flags(index);
+    if (m_readOnly || fieldName(index.column()) == u"RADF"_s)
+        fl &= ~Qt::ItemIsEditable;
+    return fl;
+}
+
+bool VoucherRowModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const QString f = fieldName(index.column());
+    if (m_readOnly || role != Qt::EditRole)
+        return false;
+    if (f != u"BEDH"_s && f != u"BEST"_s)
+        return fb::DatasetModel::setData(index, value, role);
+    fb::Dataset &d = dataset();
+    try {
+        if (d.recNo() != index.row())
+            d.moveTo(index.row());
+        if (d.state() == fb::DatasetState::Browse)
+            d.edit();
+        if (f == u"BEDH"_s)
+            m_rules.rows.setDebitText(value.toString().trimmed());
+        else
+            m_rules.rows.setCreditText(value.toString().trimmed());
+        return true;
+    } catch (const SilentAbort &) {
+        emit editFailed(QString());
+    } catch (const std::exception &e) {
+        emit editFailed(QString::fromUtf8(e.what()));
+    }
+    return false;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The row grid's model: the voucher rows of the data module, amounts shown
+// with thousands separators and typed through the rules' amount entry (so the
+// header totals follow), the row number never editable, and the whole grid
+// read-only when the window says so.
+#include "data/fb/DatasetModel.h"
+
+namespace voucher {
+class VoucherRules;
+}
+
+class VoucherRowModel : public fb::DatasetModel {
+    Q_OBJECT
+public:
+    VoucherRowModel(fb::Dataset &rows, voucher::VoucherRules &rules, QObject *parent = nullptr);
+
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_readOnly; }
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+private:
+    QString fieldName(int column) const;
+    voucher::VoucherRules &m_rules;
+    bool m_readOnly = true;
+};

@@ -1,0 +1,1106 @@
+#include "vouchers/VoucherWindow.h"
+
+#include "accounts/AccountPickerWindow.h"
+#include "accounts/LinkList.h"
+#include "accounts/SearchPopupWindow.h"
+#include "data/DataModule.h"
+#include "data/FieldMapper.h"
+#include "data/SessionIdentity.h"
+#include "data/fb/DatasetModel.h"
+#include "data/session/DatasetNavigable.h"
+#include "data/voucher/AmountField.h"
+#include "data/voucher/VoucherRules.h"
+#include "data/voucher/VoucherTexts.h"
+#include "shell/AppPaths.h"
+#include "shell/GridLayouts.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PelGrid.h"
+#include "shell/PersianDate.h"
+#include "shell/PersianDateEdit.h"
+#include "shell/PickListDialog.h"
+#include "shell/ProgramFont.h"
+#include "shell/ProgramValues.h"
+#include "shell/Rights.h"
+#include "shell/SilentAbort.h"
+#include "vouchers/RecoveryDialog.h"
+#include "vouchers/VoucherRowModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using voucher::texts::kindOrdinary;
+using voucher::texts::kindTransfer;
+using voucher::texts::stateDraft;
+using voucher::texts::stateTemporary;
+
+// Runs a command; a refusal has shown its message already.
+template <typename F> bool guarded(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const SilentAbort &) {
+    } catch (const fb::DbError &e) {
+        Ts_Main::MsgeC(e.text(), MsgErrorIn);
+    }
+    return false;
+}
+
+voucher::VoucherRules &rules()
+{
+    return voucher::InstallVoucherRules(*DM);
+}
+
+const QStringList &rowColumns()
+{
+    static const QStringList cols{u"RADF"_s, u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"BCOD"_s, u"SHRH"_s, u"BEDH"_s,
+                                  u"BEST"_s, u"PCOD"_s, u"PDAT"_s, u"VALE"_s, u"TYPZ"_s, u"NERKHARZ"_s, u"BEDZ"_s,
+                                  u"BESZ"_s};
+    return cols;
+}
+
+const QStringList &codeColumns()
+{
+    static const QStringList cols{u"KCOD"_s, u"MCOD"_s, u"TCOD"_s};
+    return cols;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+TH1C::TH1C(QWidget *parent) : ChildForm(u"H1C"_s, u"سند حسابداري"_s, 131, parent)
+{
+    setFont(ProgramFont::font());
+    setLayoutDirection(Qt::RightToLeft);
+    m_rows = std::make_unique<VoucherRowCommands>(*DM, rules());
+    m_nav = new DatasetNavigable(DM->sanad_m, this);
+
+    PageControl1 = new QTabWidget(this);
+    TabSheet1 = new QWidget;
+    TabSheet2 = new QWidget;
+    PageControl1->addTab(TabSheet1, u"ويرايش اسناد"_s);
+    PageControl1->addTab(TabSheet2, u"مرور اسناد"_s);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    lay->addWidget(PageControl1);
+
+    auto *page = new QVBoxLayout(TabSheet1);
+    page->setContentsMargins(2, 2, 2, 2);
+    buildHeader(TabSheet1);
+    buildRowGrid(TabSheet1);
+    buildBrowsePage();
+    buildMenus();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+        if (!s_Main)
+            return;
+        s_Main->scExcelDataset = nullptr;
+        if (i == 1)
+            DBGridEh1->setFilterRowVisible(true);
+    });
+
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(1000);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &TH1C::recoveryCheck);
+
+    m_headObserver = DM->sanad_m.addObserver([this](const fb::DatasetChange &c) { headerChanged(int(c.kind)); });
+    m_rowObserver = DM->sanad_d.addObserver([this](const fb::DatasetChange &c) {
+        if (c.kind != fb::DatasetChange::StateChanged)
+            refreshNames();
+        updateRowMenu();
+    });
+    rules().env.voucherWindowOpen = [] { return true; };
+    rules().env.showTotals = [this] { showTotals(); };
+    m_lastState = int(DM->sanad_m.state());
+}
+
+TH1C::~TH1C()
+{
+    if (DM) {
+        DM->sanad_m.removeObserver(m_headObserver);
+        DM->sanad_d.removeObserver(m_rowObserver);
+        if (voucher::VoucherRules *r = voucher::VoucherRulesOf(*DM)) {
+            r->env.voucherWindowOpen = nullptr;
+            r->env.showTotals = nullptr;
+        }
+    }
+}
+
+NavigableDataset *TH1C::navigatorDataset() const { return m_nav; }
+
+// ---- building ----------------------------------------------------------------
+
+void TH1C::buildHeader(QWidget *page)
+{
+    auto *Panel2 = new QWidget(page);
+    Panel2->setObjectName(u"Panel2"_s);
+    auto *g = new QGridLayout(Panel2);
+    g->setContentsMargins(4, 4, 4, 4);
+    dp1 = new PersianDateEdit(Panel2);
+    dp1->setObjectName(u"dp1"_s);
+    DBEdit3 = lineEdit(Panel2, u"DBEdit3"_s);
+    DBEdit6 = lineEdit(Panel2, u"DBEdit6"_s);
+    DBEdit5 = lineEdit(Panel2, u"DBEdit5"_s);
+    DBEdit1 = lineEdit(Panel2, u"DBEdit1"_s);
+    DBEdit27 = lineEdit(Panel2, u"DBEdit27"_s);
+    DBEdit27->setMaxLength(2);
+    DBEdit3->installEventFilter(this);
+    DBLookupComboBox9 = new QComboBox(Panel2);
+    DBLookupComboBox9->setObjectName(u"DBLookupComboBox9"_s);
+    DBEdit7 = lineEdit(Panel2, u"DBEdit7"_s);
+    DBEdit4 = lineEdit(Panel2, u"DBEdit4"_s);
+    BitPrintButton = new QPushButton(u"چــاپ"_s, Panel2);
+    BitPrintButton->setObjectName(u"BitPrint"_s);
+
+    auto label = [&](const QString &text, int row, int col) { g->addWidget(new QLabel(text, Panel2), row, col); };
+    label(u"تـاريـخ"_s, 0, 0);
+    g->addWidget(dp1, 0, 1);
+    label(u"شـماره"_s, 0, 2);
+    g->addWidget(DBEdit6, 0, 3);
+    label(u"عـطـف"_s, 0, 4);
+    g->addWidget(DBEdit7, 0, 5);
+    label(u"كد مطلق"_s, 0, 6);
+    g->addWidget(DBEdit1, 0, 7);
+    label(u"وضعيت"_s, 0, 8);
+    g->addWidget(DBEdit4, 0, 9);
+    label(u"شــرح"_s, 1, 0);
+    g->addWidget(DBEdit3, 1, 1, 1, 5);
+    DBEdit3->setMinimumWidth(420);
+    label(u"نـوع سند"_s, 1, 6);
+    g->addWidget(DBEdit5, 1, 7);
+    label(u"گروه سند"_s, 2, 0);
+    g->addWidget(DBEdit27, 2, 1);
+    g->addWidget(DBLookupComboBox9, 2, 2, 1, 4);
+    g->addWidget(BitPrintButton, 2, 9);
+    // Codes and states are short; the description and the group name take the width.
+    for (QWidget *shortBox : {static_cast<QWidget *>(dp1), static_cast<QWidget *>(DBEdit6),
+                              static_cast<QWidget *>(DBEdit7), static_cast<QWidget *>(DBEdit1),
+                              static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(DBEdit5),
+                              static_cast<QWidget *>(DBEdit27)})
+        shortBox->setMaximumWidth(140);
+    DBEdit27->setMaximumWidth(50);
+    g->setColumnStretch(10, 1);
+
+    m_header = new FieldMapper(DM->sanad_m, this);
+    m_header->setAutoEdit(DM->snd_ms.AutoEdit);
+    m_header->bind(DBEdit3, u"SHRH"_s);
+    for (auto [edit, field] : {std::pair{DBEdit6, u"SHOM"_s}, std::pair{DBEdit5, u"FTYPE"_s},
+                               std::pair{DBEdit1, u"CODE"_s}, std::pair{DBEdit7, u"SATF"_s},
+                               std::pair{DBEdit4, u"ATTR"_s}}) {
+        m_header->bind(edit, field);
+        m_header->setAlwaysReadOnly(edit, true);
+    }
+    m_header->bind(DBEdit27, u"GSND"_s);
+    QStringList names{QString()}, codes{QString()};
+    if (DM->GSnd.isOpen())
+        for (int i = 0; i < DM->GSnd.recordCount(); ++i) {
+            codes << FieldMapper::plainText(DM->GSnd.valueAt(i, DM->GSnd.fieldIndex(u"CODE"_s)));
+            names << DM->GSnd.valueAt(i, DM->GSnd.fieldIndex(u"NAME"_s)).toString();
+        }
+    DBLookupComboBox9->addItems(names);
+    m_header->bind(DBLookupComboBox9, u"GSND"_s, codes);
+    // The date picker writes DAT as it is typed or picked (yyyymmdd).
+    m_header->bind(dp1, u"DAT"_s);
+    static_cast<QBoxLayout *>(page->layout())->addWidget(Panel2);
+}
+
+void TH1C::buildRowGrid(QWidget *page)
+{
+    fb::Dataset &d = DM->sanad_d;
+    const QList<std::pair<QString, QString>> titles{
+        {u"RADF"_s, u"رديف"_s},       {u"KCOD"_s, u"کل"_s},          {u"MCOD"_s, u"معين"_s},
+        {u"SHRH"_s, u"شرح"_s},        {u"BEDH"_s, u"بدهكار"_s},     {u"BEST"_s, u"بستانكار"_s},
+        {u"PCOD"_s, u"كد پيگيري"_s},  {u"PDAT"_s, u"تاريخ پيگيري"_s}, {u"VALE"_s, u"مقدار"_s},
+        {u"TYPZ"_s, u"ارز"_s},        {u"NERKHARZ"_s, u"نرخ ارز"_s}, {u"BEDZ"_s, u"بدهكار (ارز)"_s},
+        {u"BESZ"_s, u"بستانكار (ارز)"_s}};
+    for (const auto &t : titles)
+        if (d.fieldIndex(t.first) >= 0 && d.fieldDef(d.fieldIndex(t.first)).label == d.fieldDef(d.fieldIndex(t.first)).name)
+            d.setFieldLabel(t.first, t.second);
+
+    DBGrid1 = new PelGrid(page);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    m_rowModel = new VoucherRowModel(d, rules(), this);
+    QStringList cols;
+    for (const QString &c : rowColumns())
+        if (d.fieldIndex(c) >= 0)
+            cols << c;
+    m_rowModel->setColumns(cols);
+    DBGrid1->setModel(m_rowModel);
+    DBGrid1->setFooterVisible(true);
+    QTableView *v = DBGrid1->view();
+    v->setSelectionBehavior(QAbstractItemView::SelectItems);
+    v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                       | QAbstractItemView::AnyKeyPressed);
+    v->installEventFilter(this);
+    const QHash<QString, int> widths{{u"RADF"_s, 45}, {u"KCOD"_s, 60}, {u"MCOD"_s, 60}, {u"TCOD"_s, 70},
+                                     {u"BCOD"_s, 80}, {u"SHRH"_s, 420}, {u"BEDH"_s, 150}, {u"BEST"_s, 150}};
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        v->setColumnWidth(c, widths.value(DBGrid1->fieldOf(c), 90));
+    connect(m_rowModel, &fb::DatasetModel::editFailed, this, [this] {
+        showTotals();
+        refreshNames();
+    });
+    connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &now, const QModelIndex &before) {
+                if (!before.isValid() || now.column() == before.column())
+                    return;
+                const QString left = DBGrid1->fieldOf(DBGrid1->proxy()->mapToSource(before).column());
+                if (!columnExit(left))
+                    QTimer::singleShot(0, this, [this, left] { selectField(left); });
+                applyReadOnly();
+            });
+    connect(v, &QTableView::doubleClicked, this, [this] {
+        updateRowMenu();
+        if (N1->isEnabled())
+            N1Click();
+    });
+
+    NamesPanel = new QWidget(page);
+    auto *np = new QHBoxLayout(NamesPanel);
+    np->setContentsMargins(0, 0, 0, 0);
+    SG1 = new QTableWidget(4, 2, NamesPanel);
+    SG1->horizontalHeader()->hide();
+    SG1->verticalHeader()->hide();
+    SG1->horizontalHeader()->setStretchLastSection(true);
+    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SG1->setColumnWidth(0, 110);
+    SG1->setMaximumHeight(4 * 26 + 4);
+    np->addWidget(SG1);
+    NamesPanel->hide();
+
+    auto *Panel4 = new QWidget(page);
+    auto *p4 = new QHBoxLayout(Panel4);
+    p4->setContentsMargins(2, 0, 2, 0);
+    LUsrA = new QLabel(Panel4);
+    LUsrC = new QLabel(Panel4);
+    LUsr = new QLabel(Panel4);
+    p4->addWidget(new QLabel(u"ايجاد كننده سند:"_s));
+    p4->addWidget(LUsrA);
+    p4->addSpacing(20);
+    p4->addWidget(new QLabel(u"تائيـد كننده سند:"_s));
+    p4->addWidget(LUsrC);
+    p4->addSpacing(20);
+    p4->addWidget(new QLabel(u"رديف سند توسط:"_s));
+    p4->addWidget(LUsr);
+    p4->addStretch(1);
+
+    auto *Panel5 = new QWidget(page);
+    auto *p5 = new QHBoxLayout(Panel5);
+    p5->setContentsMargins(2, 0, 2, 0);
+    fb::Dataset *rows = &d;
+    const QList<std::pair<QString, std::function<void()>>> buttons{
+        {u"|<"_s, [rows] { rows->first(); }},
+        {u"<"_s, [rows] { rows->prior(); }},
+        {u">"_s, [rows] { rows->next(); }},
+        {u">|"_s, [rows] { rows->last(); }},
+        // Insert appends at the end.
+        {u"+"_s, [rows] { rows->append(); }},
+        {u"-"_s, [rows] { rows->remove(); }},
+        {u"ثبت"_s, [rows] { rows->post(); }},
+        {u"انصراف"_s, [rows] { rows->cancel(); }}};
+    for (const auto &b : buttons) {
+        auto *t = new QToolButton(Panel5);
+        t->setText(b.first);
+        connect(t, &QToolButton::clicked, this, [f = b.second] { guarded(f); });
+        p5->addWidget(t);
+        DBNavigator2 << t;
+    }
+    p5->addStretch(1);
+
+    auto *l = static_cast<QBoxLayout *>(page->layout());
+    l->addWidget(DBGrid1, 1);
+    l->addWidget(NamesPanel);
+    l->addWidget(Panel4);
+    l->addWidget(Panel5);
+}
+
+void TH1C::buildBrowsePage()
+{
+    auto *l = new QVBoxLayout(TabSheet2);
+    l->setContentsMargins(2, 2, 2, 2);
+    fb::Dataset &m = DM->sanad_m;
+    m.setFieldLabel(u"SHOM"_s, u"سريال"_s);
+    m.setFieldLabel(u"DAT"_s, u"تاريخ"_s);
+    DBGridEh1 = new PelGrid(TabSheet2);
+    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    m_headModel = new fb::DatasetModel(m, this);
+    QStringList cols;
+    for (const QString &c : {u"SHOM"_s, u"DAT"_s, u"CODE"_s, u"SATF"_s, u"SHRH"_s, u"ATTR"_s, u"FTYPE"_s,
+                             u"SUMBEDH"_s, u"SUMBEST"_s, u"FYEAR"_s, u"GSND"_s, u"USRA"_s, u"USRC"_s})
+        if (m.fieldIndex(c) >= 0)
+            cols << c;
+    m_headModel->setColumns(cols);
+    DBGridEh1->setModel(m_headModel);
+    DBGridEh1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->view()->setColumnWidth(DBGridEh1->columnOfField(u"SHRH"_s), 260);
+    // A double click returns to the editing page on that voucher.
+    connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        const int row = DBGridEh1->proxy()->mapToSource(i).row();
+        guarded([row] { DM->sanad_m.moveTo(row); });
+        PageControl1->setCurrentWidget(TabSheet1);
+    });
+    l->addWidget(DBGridEh1);
+}
+
+void TH1C::buildMenus()
+{
+    PM1 = new QMenu(this);
+    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, void (TH1C::*slot)()) {
+        QAction *a = menu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
+        addAction(a);
+        return a;
+    };
+    N1 = add(PM1, u"انتخاب از ليست"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &TH1C::N1Click);
+    N2 = add(PM1, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &TH1C::N2Click);
+    N4 = add(PM1, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &TH1C::N4Click);
+    N6 = add(PM1, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &TH1C::N6Click);
+    N41 = add(PM1, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &TH1C::N41Click);
+    PM1->addSeparator();
+    N49 = add(PM1, u"ذخيره رديفهاي سند در فايل"_s, {}, &TH1C::N49Click);
+    N50 = add(PM1, u"بازيابي رديفهاي ذخيره شده از فايل"_s, {}, &TH1C::N50Click);
+    PM1->addSeparator();
+    N8 = add(PM1, u"ذخيره رديفهاي بلوك شده (Copy)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), &TH1C::N8Click);
+    n12 = add(PM1, u"ذخيره و حذف رديفهاي بلوك شده (Cut)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
+              &TH1C::n12Click);
+    N10 = add(PM1, u"حذف رديفهاي بلوك شده (Del)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &TH1C::N10Click);
+    N9 = add(PM1, u"ايجاد رديفهاي ذخيره شده (Paste)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), &TH1C::N9Click);
+    N21 = add(PM1, u" درج رديفهاي ذخيره شده "_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), &TH1C::N21Click);
+    PM1->addSeparator();
+    N5 = add(PM1, u"ذخیره ستون بندی"_s, {}, &TH1C::N5Click);
+    N36 = add(PM1, u"حذف ستون بندي"_s, {}, &TH1C::N36Click);
+    connect(PM1, &QMenu::aboutToShow, this, &TH1C::updateRowMenu);
+    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PM1->exec(DBGrid1->view()->viewport()->mapToGlobal(p)); });
+
+    PM2 = new QMenu(this);
+    N52 = PM2->addAction(u"بازيابي اطلاعات از دست رفته و ثبت نشده"_s);
+    connect(N52, &QAction::triggered, this, [this] { guarded([this] { N52Click(0); }); });
+    N65 = add(PM2, u"ذخیره ستون بندی مرور اسناد"_s, {}, &TH1C::N65Click);
+    N66 = add(PM2, u"حذف ستون بندی مرور اسناد"_s, {}, &TH1C::N66Click);
+    connect(PM2, &QMenu::aboutToShow, this, [this] {
+        N65->setEnabled(PageControl1->currentWidget() == TabSheet2);
+        N66->setEnabled(N65->isEnabled());
+    });
+    for (QWidget *w : {static_cast<QWidget *>(DBGridEh1->view()), findChild<QWidget *>(u"Panel2"_s)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint &p) { PM2->exec(w->mapToGlobal(p)); });
+    }
+}
+
+// ---- life cycle --------------------------------------------------------------
+
+void TH1C::showEvent(QShowEvent *e)
+{
+    ChildForm::showEvent(e);
+    if (e->spontaneous())
+        return;
+    guarded([] {
+        if (DM->koll.isOpen())
+            DM->koll.refresh();
+        if (!DM->sanad_m.isOpen())
+            DM->sanad_m.open();
+        // Rows stay in row-number order, also a row inserted between others.
+        if (DM->sanad_d.isOpen() && DM->sanad_d.state() == fb::DatasetState::Browse)
+            DM->sanad_d.setSort({u"RADF"_s});
+    });
+    m_rows->clipboard.clear();
+    const QString user = userName();
+    gridlayouts::loadLayout(DBGrid1, user, u"SanadSEH.ini"_s);
+    gridlayouts::loadLayout(DBGridEh1, user, u"SanadMoroorEH.ini"_s);
+    applyColumnVisibility();
+    m_guard = false;
+    PageControl1->setCurrentWidget(TabSheet1);
+    headerChanged(fb::DatasetChange::Reset);
+}
+
+void TH1C::activated()
+{
+    ChildForm::activated();
+    applyReadOnly();
+    BitPrintButton->setEnabled(CanPrint);
+    if (s_Main) {
+        s_Main->BitPrint = CanPrint ? BitPrintButton : nullptr;
+        s_Main->scExcelDataset = nullptr;
+    }
+    m_guard = true;
+    applyColumnVisibility();
+    // Names panel captions and the rows of the optional levels.
+    SG1->setRowCount(2 + (TcodLevelActive ? 1 : 0) + (BcodLevelActive ? 1 : 0));
+    SG1->setItem(0, 0, new QTableWidgetItem(u"کل"_s));
+    SG1->setItem(1, 0, new QTableWidgetItem(u"معين"_s));
+    int next = 2;
+    m_tfslRow = m_bcodRow = 0;
+    if (TcodLevelActive) {
+        m_tfslRow = next++;
+        SG1->setItem(m_tfslRow, 0, new QTableWidgetItem(DM->sanad_d.fieldDef(DM->sanad_d.fieldIndex(u"TCOD"_s)).label));
+    }
+    if (BcodLevelActive) {
+        m_bcodRow = next++;
+        SG1->setItem(m_bcodRow, 0, new QTableWidgetItem(rules().rows.bcodLabel()));
+    }
+    refreshNames();
+}
+
+void TH1C::closeEvent(QCloseEvent *e)
+{
+    fb::Dataset &m = DM->sanad_m;
+    if (m.state() == fb::DatasetState::Edit || m.state() == fb::DatasetState::Insert) {
+        const int answer = Ts_Main::MsgeC(
+            u"سند حسابداري ثبت نشده وجود دارد ، در صورت خروج تغييرات اعمال شده در اسناد ثبت نخواهد شد ، خروج از پنجره سند حسابداري ؟"_s,
+            MsgWarningAsk);
+        if (answer == MsgNo) {
+            e->ignore();
+            return;
+        }
+        fb::Dataset &d = DM->sanad_d;
+        if (d.state() == fb::DatasetState::Edit || d.state() == fb::DatasetState::Insert)
+            guarded([&d] { d.cancel(); });
+    }
+    LastSanadCode = int(m.isOpen() ? m.asInt(u"CODE"_s) : 0);
+    m_recoveryTimer->stop();
+    if (s_Main)
+        s_Main->deactform(this);
+    m_rows->clipboard.clear();
+    const QString folder = gridlayouts::userFolder(userName());
+    if (!AppPaths::ensureDir(folder))
+        Ts_Main::MsgeC(gridlayouts::folderFailureMessage(folder), MsgErrorIn);
+    ChildForm::closeEvent(e);
+}
+
+QString TH1C::userName() const
+{
+    return Session().Label_User;
+}
+
+// ---- header ------------------------------------------------------------------
+
+bool TH1C::headerEditing() const
+{
+    const auto s = DM->sanad_m.state();
+    return s == fb::DatasetState::Edit || s == fb::DatasetState::Insert;
+}
+
+void TH1C::cancelHeaderQuietly()
+{
+    m_cancelling = true;
+    DM->snd_ms.Tag = -1;
+    guarded([] { DM->sanad_m.cancel(); });
+    DM->snd_ms.Tag = 0;
+    m_cancelling = false;
+}
+
+void TH1C::headerChanged(int kind)
+{
+    fb::Dataset &m = DM->sanad_m;
+    if (kind == fb::DatasetChange::StateChanged || int(m.state()) != m_lastState) {
+        headerStateChanged();
+    }
+    if (kind != fb::DatasetChange::StateChanged) {
+        // A record change or a change of its values.
+        const qint64 date = m.isOpen() ? m.asInt(u"DAT"_s) : 0;
+        QPalette pal = dp1->lineEdit()->palette();
+        const bool holiday = date != 0
+            && (IsFriday(date) || (DM->Tatil.isOpen() && DM->Tatil.recordCount() > 0
+                                   && [&] {
+                                          for (int i = 0; i < DM->Tatil.recordCount(); ++i)
+                                              if (DM->Tatil.valueAt(i, DM->Tatil.fieldIndex(u"DAT"_s)).toLongLong() == date)
+                                                  return true;
+                                          return false;
+                                      }()));
+        pal.setColor(QPalette::Text, holiday ? Qt::red : Qt::black);
+        dp1->lineEdit()->setPalette(pal);
+        if (kind != fb::DatasetChange::RowChanged && m.isOpen() && !m.isEmpty()) {
+            LUsrA->setText(rules().rows.userName(int(m.asInt(u"USRA"_s))));
+            LUsrC->setText(rules().rows.userName(int(m.asInt(u"USRC"_s))));
+        }
+        applyReadOnly();
+        showTotals();
+    }
+}
+
+void TH1C::headerStateChanged()
+{
+    fb::Dataset &m = DM->sanad_m;
+    const auto state = m.state();
+    const auto before = fb::DatasetState(m_lastState);
+    m_lastState = int(state);
+    const bool active = s_Main ? s_Main->activeChild() == this : isActiveWindow();
+    if (m_guard && active && !m_cancelling) {
+        // Rights: an edit without the edit right is undone with a message, an
+        // insert without the insert right silently.
+        if (state == fb::DatasetState::Edit && before != fb::DatasetState::Edit && !CanEdit) {
+            QTimer::singleShot(0, this, [this] {
+                if (DM->sanad_m.state() != fb::DatasetState::Edit)
+                    return;
+                Ts_Main::MsgeC(u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s, MsgErrorIn);
+                cancelHeaderQuietly();
+            });
+        } else if (state == fb::DatasetState::Insert && before != fb::DatasetState::Insert && !CanInsert) {
+            QTimer::singleShot(0, this, [this] {
+                if (DM->sanad_m.state() == fb::DatasetState::Insert)
+                    cancelHeaderQuietly();
+            });
+        }
+    }
+    const bool editingNow = headerEditing();
+    dp1->setEnabled(editingNow);
+    if (editingNow) {
+        PageControl1->setCurrentWidget(TabSheet1);
+        if (state == fb::DatasetState::Insert && isVisible())
+            DBEdit3->setFocus();
+    }
+    PageControl1->setTabVisible(1, !editingNow);
+    applyReadOnly();
+    showTotals();
+    if (state == fb::DatasetState::Edit && before != fb::DatasetState::Edit) {
+        m_recoveryTimer->start();
+    } else if (!editingNow) {
+        m_recoveryTimer->stop();
+        m_recoveryOffered = -1;
+    }
+}
+
+// Read-only by kind and state; without the edit right always read-only.
+void TH1C::applyReadOnly()
+{
+    fb::Dataset &m = DM->sanad_m;
+    bool readOnly = !CanEdit && !CanInsert;
+    if (m.isOpen() && !m.isEmpty()) {
+        const QString kind = m.asString(u"FTYPE"_s).trimmed();
+        const QString attr = m.asString(u"ATTR"_s).trimmed();
+        if (kind != kindOrdinary() && kind != kindTransfer())
+            readOnly = true;
+        else if (attr != stateDraft() && attr != stateTemporary())
+            readOnly = true;
+    }
+    if (!headerEditing())
+        readOnly = true;
+    m_rowModel->setReadOnly(readOnly);
+    // The date follows the rows: editable only for a draft or temporary
+    // ordinary or transfer voucher being edited.
+    dp1->setEnabled(!readOnly);
+    for (QToolButton *b : DBNavigator2.mid(4))
+        b->setEnabled(!readOnly);
+}
+
+void TH1C::applyColumnVisibility()
+{
+    QTableView *v = DBGrid1->view();
+    auto hideIf = [&](const QString &field, bool off) {
+        const int c = DBGrid1->columnOfField(field);
+        if (c >= 0 && off)
+            v->setColumnHidden(c, true);
+    };
+    hideIf(u"TCOD"_s, !TcodLevelActive);
+    hideIf(u"BCOD"_s, !BcodLevelActive);
+    for (const QString &f : {u"BEDZ"_s, u"BESZ"_s, u"TYPZ"_s, u"NERKHARZ"_s})
+        hideIf(f, !ArzActive);
+}
+
+void TH1C::showTotals()
+{
+    fb::Dataset &m = DM->sanad_m;
+    Money debit, credit;
+    if (m.isOpen() && !m.isEmpty()) {
+        debit = voucher::amountOf(m, u"SUMBEDH"_s);
+        credit = voucher::amountOf(m, u"SUMBEST"_s);
+    }
+    DBGrid1->setFooterText(u"BEDH"_s, debit.toFooterText());
+    DBGrid1->setFooterText(u"BEST"_s, credit.toFooterText());
+    const VoucherBalanceState s = BalanceStateOf(debit, credit);
+    DBGrid1->setFooterText(u"SHRH"_s, s.text);
+    DBGrid1->setFooterColor(u"SHRH"_s, s.textColor);
+    DBGrid1->setFooterColor(u"BEDH"_s, s.debitColor);
+    DBGrid1->setFooterColor(u"BEST"_s, s.creditColor);
+}
+
+// ---- opening on a voucher ----------------------------------------------------
+
+bool TH1C::showVoucherByCode(qint64 code, int row)
+{
+    fb::Dataset &m = DM->sanad_m;
+    if (m.state() != fb::DatasetState::Browse || !m.locate(u"CODE"_s, code))
+        return false;
+    if (row > 0)
+        DM->sanad_d.locate(u"RADF"_s, row);
+    markCurrentRowSelected();
+    return true;
+}
+
+bool TH1C::showVoucher(int serial, int row)
+{
+    fb::Dataset &m = DM->sanad_m;
+    if (m.state() != fb::DatasetState::Browse
+        || !m.locate(QStringList{u"FYEAR"_s, u"SHOM"_s}, {Session().year(), serial}))
+        return false;
+    return showVoucherByCode(m.asInt(u"CODE"_s), row);
+}
+
+void TH1C::markCurrentRowSelected()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->showNormal();
+    PageControl1->setCurrentWidget(TabSheet1);
+    const int r = DM->sanad_d.recNo();
+    if (r < 0)
+        return;
+    const QModelIndex i = DBGrid1->proxy()->mapFromSource(m_rowModel->index(r, std::max(0, DBGrid1->columnOfField(u"KCOD"_s))));
+    DBGrid1->view()->setCurrentIndex(i);
+    DBGrid1->view()->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// ---- row grid ----------------------------------------------------------------
+
+QString TH1C::selectedField() const
+{
+    const QModelIndex i = DBGrid1->view()->currentIndex();
+    return i.isValid() ? DBGrid1->fieldOf(DBGrid1->proxy()->mapToSource(i).column()) : QString();
+}
+
+void TH1C::selectField(const QString &field)
+{
+    const int c = DBGrid1->columnOfField(field);
+    const int r = std::max(0, DM->sanad_d.recNo());
+    if (c < 0)
+        return;
+    DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_rowModel->index(r, c)));
+}
+
+QList<int> TH1C::selectedRows() const
+{
+    QList<int> rows;
+    const QModelIndexList sel = DBGrid1->view()->selectionModel()->selectedIndexes();
+    for (const QModelIndex &i : sel) {
+        const int r = DBGrid1->proxy()->mapToSource(i).row();
+        if (!rows.contains(r))
+            rows << r;
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool TH1C::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == DBEdit3 && e->type() == QEvent::MouseButtonDblClick) {
+        guarded([this] { pickHeaderDescription(); });
+        return true;
+    }
+    if (DBGrid1 && o == DBGrid1->view()) {
+        if (e->type() == QEvent::FocusIn) {
+            NamesPanel->show();
+            applyReadOnly();
+            refreshNames();
+        } else if (e->type() == QEvent::FocusOut) {
+            if (!PM1->isVisible())
+                NamesPanel->hide();
+        } else if (e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            fb::Dataset &d = DM->sanad_d;
+            if (k->key() == Qt::Key_Up && d.recNo() <= 0) {
+                DBEdit3->setFocus();
+                return true;
+            }
+            if (k->key() == Qt::Key_Down && (d.isEmpty() || d.eof())) {
+                if (d.asInt(u"KCOD"_s) == 0 || m_rowModel->isReadOnly() || !headerEditing()) {
+                    focusNextChild();
+                    return true;
+                }
+                guarded([&d] { d.append(); });
+                selectField(u"KCOD"_s);
+                return true;
+            }
+            // Keypad "*" types three zeros and "/" two in a number column.
+            if ((k->modifiers() & Qt::KeypadModifier) && (k->key() == Qt::Key_Asterisk || k->key() == Qt::Key_Slash)) {
+                const QString f = selectedField();
+                const int idx = d.fieldIndex(f);
+                const fb::ColumnType t = idx >= 0 ? d.fieldDef(idx).type : fb::ColumnType::Unknown;
+                const bool number = f == u"BEDH"_s || f == u"BEST"_s || f == u"VALE"_s || f == u"BEDZ"_s
+                    || f == u"BESZ"_s || f == u"NERKHARZ"_s || t == fb::ColumnType::Integer || t == fb::ColumnType::Double;
+                if (number) {
+                    const int zeros = k->key() == Qt::Key_Asterisk ? 3 : 2;
+                    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : DBGrid1->view();
+                    for (int i = 0; i < zeros; ++i) {
+                        QKeyEvent z(QEvent::KeyPress, Qt::Key_0, Qt::KeypadModifier, u"0"_s);
+                        QApplication::sendEvent(target, &z);
+                    }
+                }
+                return true;
+            }
+        }
+    }
+    return ChildForm::eventFilter(o, e);
+}
+
+bool TH1C::columnExit(const QString &field)
+{
+    fb::Dataset &d = DM->sanad_d;
+    if (!d.isOpen() || d.isEmpty())
+        return true;
+    const QString f = field.toUpper();
+    if (!QStringList{u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"BCOD"_s}.contains(f))
+        return true;
+    auto cell = [this](int row, const QString &text) {
+        if (row >= 0 && row < SG1->rowCount())
+            SG1->setItem(row, 1, new QTableWidgetItem(text));
+    };
+    const qint64 kcod = d.asInt(u"KCOD"_s), mcod = d.asInt(u"MCOD"_s), tcod = d.asInt(u"TCOD"_s);
+    auto clearNames = [&] {
+        cell(0, {});
+        cell(1, {});
+        if (m_tfslRow)
+            cell(m_tfslRow, {});
+    };
+    auto refuse = [&](const QString &text) {
+        Ts_Main::MsgeC(text, MsgErrorIn);
+        return false;
+    };
+    if (f == u"KCOD"_s) {
+        if (kcod == 0) {
+            clearNames();
+        } else if (!DM->koll.locate(u"KCOD"_s, kcod)) {
+            clearNames();
+            return refuse(u"كد حساب كل صحيح نيست !"_s);
+        }
+    }
+    const bool editable = d.state() == fb::DatasetState::Edit || d.state() == fb::DatasetState::Insert;
+    if (f == u"KCOD"_s || f == u"MCOD"_s) {
+        const bool found = mcod != 0 && DM->moin.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {kcod, mcod});
+        if (mcod != 0 && !found) {
+            cell(1, {});
+            if (m_tfslRow)
+                cell(m_tfslRow, {});
+            if (f == u"MCOD"_s)
+                return refuse(u"كد حساب معين صحيح نيست !"_s);
+            // The subsidiary does not belong to the changed general account.
+            if (editable)
+                guarded([&d] {
+                    d.setNull(u"MCOD"_s);
+                    d.setNull(u"TCOD"_s);
+                });
+        }
+    }
+    if (f != u"BCOD"_s && TcodLevelActive) {
+        const qint64 t = d.asInt(u"TCOD"_s);
+        const bool found = t != 0 && DM->Tfsl.locate(QStringList{u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}, {d.asInt(u"KCOD"_s), d.asInt(u"MCOD"_s), t});
+        if (t != 0 && !found) {
+            if (m_tfslRow)
+                cell(m_tfslRow, {});
+            if (f == u"TCOD"_s)
+                return refuse(u"كد حساب جزء صحيح نيست !"_s);
+            if (editable)
+                guarded([&d] { d.setNull(u"TCOD"_s); });
+        }
+    }
+    Q_UNUSED(tcod);
+    if (f == u"BCOD"_s) {
+        const qint64 b = d.asInt(u"BCOD"_s);
+        if (b != 0 && !DM->person.locate(u"CODE"_s, b)) {
+            if (m_bcodRow)
+                cell(m_bcodRow, {});
+            return refuse(u"كد "_s + rules().rows.bcodLabel() + u" صحيح نيست !"_s);
+        }
+    }
+    refreshNames();
+    return true;
+}
+
+void TH1C::refreshNames()
+{
+    if (!SG1 || !DM->sanad_d.isOpen())
+        return;
+    fb::Dataset &d = DM->sanad_d;
+    const bool any = !d.isEmpty();
+    const auto n = any ? rules().rows.names() : voucher::VoucherRowRules::Names();
+    auto cell = [this](int row, const QString &text) {
+        if (row >= 0 && row < SG1->rowCount())
+            SG1->setItem(row, 1, new QTableWidgetItem(text));
+    };
+    cell(0, n.koll);
+    cell(1, any && d.asInt(u"KCOD"_s) && d.asInt(u"MCOD"_s) ? n.moin : QString());
+    if (m_tfslRow)
+        cell(m_tfslRow, any && d.asInt(u"KCOD"_s) && d.asInt(u"MCOD"_s) && d.asInt(u"TCOD"_s) ? n.tfsl : QString());
+    if (m_bcodRow)
+        cell(m_bcodRow, n.bcod);
+    LUsr->setText(any ? rules().rows.userName(int(d.asInt(u"USR"_s))) : QString());
+}
+
+// ---- row commands ------------------------------------------------------------
+
+bool TH1C::rowEditAllowed() const
+{
+    fb::Dataset &m = DM->sanad_m;
+    if (!m.isOpen() || m.isEmpty())
+        return false;
+    const QString attr = m.asString(u"ATTR"_s).trimmed();
+    if (attr != stateDraft() && attr != stateTemporary())
+        return false;
+    if (m.asString(u"FTYPE"_s).trimmed() != kindOrdinary())
+        return false;
+    if (m.state() == fb::DatasetState::Edit && !CanEdit)
+        return false;
+    if (m.state() == fb::DatasetState::Insert && !CanInsert)
+        return false;
+    return true;
+}
+
+void TH1C::updateRowMenu()
+{
+    if (!N1)
+        return;
+    const bool on = rowEditAllowed();
+    N1->setEnabled(on);
+    for (QAction *a : {N2, N4, N6, N9, N21})
+        a->setEnabled(on);
+    N8->setEnabled(!selectedRows().isEmpty());
+    N10->setEnabled(on && N8->isEnabled());
+    n12->setEnabled(on && N8->isEnabled());
+}
+
+void TH1C::advanceColumn()
+{
+    QTableView *v = DBGrid1->view();
+    const QModelIndex cur = v->currentIndex();
+    int col = cur.isValid() ? cur.column() : 0;
+    const int count = DBGrid1->proxy()->columnCount();
+    for (int guard = 0; guard < count * 2; ++guard) {
+        if (col + 1 < count) {
+            ++col;
+        } else if (m_rowModel->isReadOnly() || !headerEditing()) {
+            col = DBGrid1->proxy()->mapFromSource(m_rowModel->index(0, DBGrid1->columnOfField(u"KCOD"_s))).column();
+        } else {
+            guarded([] { DM->sanad_d.append(); });
+            col = 0;
+        }
+        if (!v->isColumnHidden(col)) {
+            const int r = std::max(0, DM->sanad_d.recNo());
+            v->setCurrentIndex(DBGrid1->proxy()->index(r, col));
+            return;
+        }
+    }
+}
+
+void TH1C::selectColumnAfterAccount()
+{
+    for (int i = 0; i < 4 && codeColumns().contains(selectedField()); ++i)
+        advanceColumn();
+    if (codeColumns().contains(selectedField()) || selectedField().isEmpty()) {
+        const int c = DBGrid1->columnOfField(u"BCOD"_s);
+        selectField(c >= 0 && !DBGrid1->view()->isColumnHidden(c) ? u"BCOD"_s : u"SHRH"_s);
+    }
+    refreshNames();
+}
+
+void TH1C::N1Click()
+{
+    fb::Dataset &m = DM->sanad_m;
+    if (!headerEditing()) {
+        Ts_Main::MsgeC(u"اطلاعات در وضعيت ويرايش نيست"_s, MsgErrorIn);
+        Abort();
+    }
+    if (!rowEditAllowed())
+        Abort();
+    fb::Dataset &d = DM->sanad_d;
+    QString field = selectedField();
+    if (field.isEmpty())
+        field = u"KCOD"_s;
+    if (codeColumns().contains(field)) {
+        const int level = codeColumns().indexOf(field) + 1;
+        const int gsnd = int(m.asInt(u"GSND"_s));
+        accountPicker()->Tag = gsnd;
+        if (s_Main)
+            s_Main->Ret_Cod(u"111111"_s, level, int(d.asInt(u"KCOD"_s)), int(d.asInt(u"MCOD"_s)), d.value(u"TCOD"_s),
+                            d.value(u"BCOD"_s), {}, {});
+        accountPicker()->Tag = 0;
+        const PickerResult &r = accountPicker()->result();
+        m_rows->editRow();
+        auto number = [](const QString &t) {
+            bool ok = false;
+            const qint64 v = t.trimmed().toLongLong(&ok);
+            return ok ? v : 0;
+        };
+        if (!r.LKoll.isEmpty())
+            d.setValue(u"KCOD"_s, number(r.LKoll));
+        if (!r.LMoin.isEmpty())
+            d.setValue(u"MCOD"_s, number(r.LMoin));
+        if (!r.LTfsl.isEmpty())
+            d.setValue(u"TCOD"_s, number(r.LTfsl));
+        if (!r.LPerson.isEmpty())
+            d.setValue(u"BCOD"_s, number(r.LPerson));
+        selectColumnAfterAccount();
+        return;
+    }
+    if (field == u"BCOD"_s) {
+        // Only detail accounts of the kinds linked to the row's subsidiary.
+        TSearchPopupC *p = searchPopup();
+        p->DS1 = &DM->person;
+        p->L_Fld1 = u"Code"_s;
+        p->L_Fld2 = u"Name"_s;
+        p->L_Fld3.clear();
+        p->L_Cond = BoundCondition();
+        const qint64 kcod = d.asInt(u"KCOD"_s), mcod = d.asInt(u"MCOD"_s);
+        if (kcod > 0 && mcod > 0 && DM->moin.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {kcod, mcod})) {
+            const QString link = DM->moin.asString(u"LINK1"_s).trimmed();
+            if (link.isEmpty()) {
+                Ts_Main::MsgeC(
+                    u"حساب معين مشخص شده در رديف سند با هيچيک از انواع حسابهاي تفصيلي اشخاص مرتبط نشده است، براي ايجاد ارتباط به قسمت ارتباط با حساب اشخاص تعاريف حسابهاي معين مراجعه نمائيد"_s,
+                    MsgErrorIn);
+                Abort();
+            }
+            p->L_Cond = linkcond::makeLCond1(link);
+        }
+        p->Edit1->setText(rules().rows.names().bcod);
+        p->Tag = int(m.asInt(u"GSND"_s));
+        const int result = p->exec();
+        p->Tag = 0;
+        if (result == 1 && p->chosenCode().isValid() && !p->chosenCode().isNull()) {
+            m_rows->editRow();
+            d.setValue(u"BCOD"_s, p->chosenCode());
+        }
+        return;
+    }
+    if (field == u"SHRH"_s) {
+        TP_ShrhC *p = pickListDialog();
+        p->Label_Type->setText(u"Sanad"_s);
+        p->Edit_Text->setText(d.asString(u"SHRH"_s));
+        if (p->exec() == 1) {
+            m_rows->editRow();
+            d.setValue(u"SHRH"_s, p->Edit_Text->text() + u" "_s);
+            // The cell opens with the cursor after the text.
+            DBGrid1->view()->edit(DBGrid1->view()->currentIndex());
+        }
+        return;
+    }
+    if (field == u"BEDH"_s || field == u"BEST"_s) // typed in place
+        DBGrid1->view()->edit(DBGrid1->view()->currentIndex());
+}
+
+void TH1C::pickHeaderDescription()
+{
+    if (!headerEditing()) {
+        Ts_Main::MsgeC(u"اطلاعات در وضعيت ويرايش نيست"_s, MsgErrorIn);
+        return;
+    }
+    TP_ShrhC *p = pickListDialog();
+    p->Label_Type->setText(u"SanadTitle"_s);
+    p->Edit_Text->setText(DM->sanad_m.asString(u"SHRH"_s));
+    if (p->exec() == 1)
+        DM->sanad_m.setValue(u"SHRH"_s, p->Edit_Text->text());
+}
+
+void TH1C::N2Click()
+{
+    if (!rowEditAllowed())
+        Abort();
+    m_rows->swapAmounts();
+}
+
+void TH1C::N4Click()
+{
+    if (!rowEditAllowed())
+        Abort();
+    m_rows->copyFromRowLeft(selectedField());
+    advanceColumn();
+}
+
+void TH1C::N6Click()
+{
+    if (!rowEditAllowed())
+        Abort();
+    m_rows->insertRowHere();
+    selectField(u"KCOD"_s);
+}
+
+void TH1C::N41Click()
+{
+    m_rows->balanceRow();
+}
+
+void TH1C::N8Click()
+{
+    m_rows->copyRows(selectedRows());
+}
+
+void TH1C::n12Click()
+{
+    if (!rowEditAllowed())
+        Abort();
+    m_rows->cutRows(selectedRows());
+}
+
+void TH1C::N10Click()
+{
+    if (!rowEditAllowed())
+        Abort();
+    m_rows->deleteRows(selectedRows());
+}
+
+void TH1C::N9Click()
+{
+    if (!rowEditAllowed())
+        Abort();
+    m_rows->pasteRows();
+}
+
+void TH1C::N21Click()
+{
+    if (!rowEditAllowed())
+        Abort();
+    m_rows->insertClipboardRows();
+}
+
+// ---- layouts -----------------------------------------------------------------
+
+void TH1C::N5Click()
+{
+    gridlayouts::saveLayout(DBGrid1, userName(), u"SanadSEH.ini"_s, userName());
+}
+
+void TH1C::N36Click()
+{
+    gridlayouts::DeleteColumnSave(userName(), u"SanadSEH.ini"_s);
+}
+
+void TH1C::N65Click()
+{
+    gridlayouts::saveLayout(DBGridEh1, userName(), u"SanadMoroorEH.ini"_s, userName());
+}
+
+void TH1C::N66Click()
+{
+    gridlayouts::DeleteColumnSave(userName(), u"SanadMoroorEH.ini"_s);
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The voucher window H1C ("سند حسابداري"): browses and edits the vouchers of
+// the fiscal year on the data module's header and row tables. It owns no
+// table: saving, numbering, the row checks and the live totals are the data
+// module's voucher rules; the window shows the header, the row grid with its
+// footers (totals and balance state), the names of the current row's
+// accounts, and runs the row commands, the row clipboard, the row files and
+// the recovery of unsaved rows.
+//
+// Other windows open it through Ts_Main::Action_M131Execute (another sender
+// than the menu action leaves the tables where the caller put them) and then
+// call showVoucher() or position DM->sanad_m / DM->sanad_d themselves.
+#include "shell/ChildForm.h"
+#include "vouchers/VoucherRowCommands.h"
+
+#include <QPointer>
+#include <memory>
+
+class DatasetNavigable;
+class FieldMapper;
+class PelGrid;
+class PersianDateEdit;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class VoucherRowModel;
+namespace fb {
+class DatasetModel;
+}
+
+class TH1C : public ChildForm {
+    Q_OBJECT
+public:
+    explicit TH1C(QWidget *parent = nullptr);
+    ~TH1C() override;
+
+    void activated() override;
+    NavigableDataset *navigatorDataset() const override;
+
+    // ---- opening on a voucher ----
+    // Moves the header table to the voucher with this serial of the login
+    // year (and to its row number when given); false when the header is being
+    // edited or no such voucher exists.
+    bool showVoucher(int serial, int row = 0);
+    bool showVoucherByCode(qint64 code, int row = 0);
+
+    // ---- the controls (names are the program's own) ----
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    PersianDateEdit *dp1 = nullptr; // date
+    QLineEdit *DBEdit3 = nullptr;  // SHRH
+    QLineEdit *DBEdit6 = nullptr;  // SHOM
+    QLineEdit *DBEdit5 = nullptr;  // FTYPE
+    QLineEdit *DBEdit1 = nullptr;  // CODE
+    QLineEdit *DBEdit27 = nullptr; // GSND
+    QComboBox *DBLookupComboBox9 = nullptr;
+    QLineEdit *DBEdit7 = nullptr;  // SATF
+    QLineEdit *DBEdit4 = nullptr;  // ATTR
+    QPushButton *BitPrintButton = nullptr;
+    PelGrid *DBGrid1 = nullptr;   // rows
+    PelGrid *DBGridEh1 = nullptr; // headers (browsing page)
+    QWidget *NamesPanel = nullptr;
+    QTableWidget *SG1 = nullptr;
+    QLabel *LUsrA = nullptr, *LUsrC = nullptr, *LUsr = nullptr;
+    QMenu *PM1 = nullptr; // row popup
+    QMenu *PM2 = nullptr; // header popup
+    QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N6 = nullptr, *N41 = nullptr, *N8 = nullptr,
+            *n12 = nullptr, *N10 = nullptr, *N9 = nullptr, *N21 = nullptr, *N49 = nullptr, *N50 = nullptr,
+            *N5 = nullptr, *N36 = nullptr, *N52 = nullptr, *N65 = nullptr, *N66 = nullptr;
+
+    // ---- commands ----
+    void N1Click();  // picker of the selected column
+    // The description list of the header (double click on the description).
+    void pickHeaderDescription();
+    void N2Click();  // swap debit and credit
+    void N4Click();  // copy from the row last left
+    void N6Click();  // insert a row here
+    void N41Click(); // balancing amount (F7)
+    void N8Click();  // copy selected rows
+    void n12Click(); // cut selected rows
+    void N10Click(); // delete selected rows
+    void N9Click();  // paste the clipboard rows
+    void N21Click(); // insert the clipboard rows here
+    void N49Click(); // save rows to a file (asks for the file)
+    void N50Click(); // load rows from a file (asks for the file)
+    void N5Click();  // save the row grid's layout
+    void N36Click(); // delete it
+    void N65Click(); // save the browsing grid's layout
+    void N66Click(); // delete it
+    // Restore through the recovery dialog; `code` is the voucher whose
+    // recovery file is offered (0: none, the user chooses a file).
+    void N52Click(qint64 code);
+
+    // The commands behind N49 / N50 once the file is chosen.
+    bool saveRowsTo(const QString &path);
+    bool loadRowsFrom(const QString &path, qint64 expectedCode = 0);
+    // The recovery check that runs once after the header enters edit state.
+    void recoveryCheck();
+    // The data module has asked about this voucher's recovery file already.
+    void markRecoveryOffered(qint64 code) { m_recoveryOffered = code; }
+
+    // Recomputes the enabled items of the row popup.
+    void updateRowMenu();
+    // The footers: totals and the balance state.
+    void showTotals();
+    // Column-exit check of a row-grid column; false when it refuses.
+    bool columnExit(const QString &field);
+    // The names panel from the current row.
+    void refreshNames();
+    // Selection moves on past the code columns (after the pickers and the
+    // chart window's send command).
+    Q_INVOKABLE void selectColumnAfterAccount();
+    Q_INVOKABLE void markCurrentRowSelected();
+    QString selectedField() const;
+    void selectField(const QString &field);
+    // Rows selected in the row grid, as positions of the row table.
+    QList<int> selectedRows() const;
+
+    VoucherRowCommands &rowCommands() { return *m_rows; }
+    // The rights guard is armed (the window was activated).
+    bool rightsGuardArmed() const { return m_guard; }
+    // The file the recovery dialog restores (the last one chosen).
+    QString recoveryChoice;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void buildHeader(QWidget *page);
+    void buildRowGrid(QWidget *page);
+    void buildBrowsePage();
+    void buildMenus();
+    void headerChanged(int kind);
+    void headerStateChanged();
+    void applyReadOnly();
+    void applyColumnVisibility();
+    void writeDateFromPicker();
+    bool headerEditing() const;
+    bool rowEditAllowed() const;
+    void advanceColumn();
+    void cancelHeaderQuietly();
+    void runRestore(qint64 code, int choice, const QString &file);
+    QString userName() const;
+
+    std::unique_ptr<VoucherRowCommands> m_rows;
+    DatasetNavigable *m_nav = nullptr;
+    FieldMapper *m_header = nullptr;
+    VoucherRowModel *m_rowModel = nullptr;
+    fb::DatasetModel *m_headModel = nullptr;
+    QTimer *m_recoveryTimer = nullptr;
+    QList<QToolButton *> DBNavigator2;
+    int m_headObserver = -1;
+    int m_rowObserver = -1;
+    int m_lastState = 0;
+    int m_tfslRow = 0, m_bcodRow = 0;
+    bool m_guard = false;
+    bool m_cancelling = false;
+    qint64 m_recoveryOffered = -1; // voucher whose recovery file was offered in this edit
+    QString m_lastColumn;
+};

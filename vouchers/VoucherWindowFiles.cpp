@@ -1,0 +1,192 @@
+// The voucher window's row files: saving the rows to a file, loading them
+// back, and the recovery of rows not saved in an earlier edit.
+#include "vouchers/VoucherWindow.h"
+
+#include "data/DataModule.h"
+#include "data/voucher/VoucherRules.h"
+#include "shell/AppPaths.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/SilentAbort.h"
+#include "vouchers/RecoveryDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMustEdit = u"براي بازيابي سند حسابداري بايد در وضعيت ويرايش باشد، ادامه عمليات ممکن نيست"_s;
+const QString kRestored = u"بازيابي رديفهاي ذخيره شده به پايان رسيد"_s;
+
+// The rules' messages about single rows are not shown while rows are restored:
+// a refused row is dropped and the others follow.
+class QuietRows {
+public:
+    explicit QuietRows(voucher::VoucherEnvironment &env) : m_env(env), m_saved(env.message)
+    {
+        m_env.message = [](const QString &, int kind, const QString &) {
+            return kind == MsgWarningAsk || kind == MsgConfirmAsk ? int(MsgNo) : int(MsgOk);
+        };
+    }
+    ~QuietRows() { m_env.message = m_saved; }
+
+private:
+    voucher::VoucherEnvironment &m_env;
+    std::function<int(const QString &, int, const QString &)> m_saved;
+};
+
+} // namespace
+
+bool TH1C::saveRowsTo(const QString &path)
+{
+    fb::Dataset &d = DM->sanad_d;
+    QString error;
+    if (!VoucherRowFile::write(path, DM->sanad_m.asInt(u"CODE"_s), VoucherRowFile::rowsOf(d), &error)) {
+        Ts_Main::MsgeC(error, MsgPlainError);
+        return false;
+    }
+    if (s_Main)
+        s_Main->HintMessage(u"ذخيره رديفهاي سند به پايان رسيد"_s);
+    return true;
+}
+
+void TH1C::N49Click()
+{
+    AppPaths::ensureDir(VoucherRowFile::saveDir());
+    const QString proposed = VoucherRowFile::saveDir() + VoucherRowFile::fileName(DM->sanad_m.asInt(u"CODE"_s));
+    QFileDialog dlg(this, u"ذخيره رديفهاي سند در فايل"_s, proposed, u"CDS Files (*.CDS)"_s);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(u"CDS"_s);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    dlg.selectFile(proposed);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    const QString path = dlg.selectedFiles().constFirst();
+    if (QFileInfo::exists(path)
+        && Ts_Main::MsgeC(u"فايل "_s + QFileInfo(path).fileName()
+                              + u" وجود دارد، در صورت ادامه اطلاعات فايل مذکور جايگزين خواهد شد، ادامه؟"_s,
+                          MsgWarningAsk, u"احتياط"_s)
+            == MsgNo)
+        return;
+    saveRowsTo(path);
+}
+
+bool TH1C::loadRowsFrom(const QString &path, qint64 expectedCode)
+{
+    const auto state = DM->sanad_m.state();
+    if (state != fb::DatasetState::Edit && state != fb::DatasetState::Insert) {
+        Ts_Main::MsgeC(kMustEdit, MsgErrorIn);
+        return false;
+    }
+    // The whole file is read before any row changes: a bad file changes nothing.
+    const VoucherRowFileRead read = VoucherRowFile::read(path, expectedCode);
+    if (!read.ok) {
+        Ts_Main::MsgeC(read.error, MsgPlainError);
+        return false;
+    }
+    {
+        const QuietRows quiet(voucher::InstallVoucherRules(*DM).env);
+        rowCommands().appendRows(read.rows);
+    }
+    rowCommands().clipboard.clear();
+    Ts_Main::MsgeC(kRestored, MsgNotice);
+    return true;
+}
+
+void TH1C::N50Click()
+{
+    const auto state = DM->sanad_m.state();
+    if (state != fb::DatasetState::Edit && state != fb::DatasetState::Insert) {
+        Ts_Main::MsgeC(kMustEdit, MsgErrorIn);
+        Abort();
+    }
+    AppPaths::ensureDir(VoucherRowFile::saveDir());
+    const QString path = QFileDialog::getOpenFileName(this, u"بازيابي رديفهاي سند از فايل"_s,
+                                                      VoucherRowFile::saveDir(), u"CDS Files (*.CDS)"_s);
+    if (path.isEmpty())
+        return;
+    loadRowsFrom(path);
+}
+
+// ---- recovery ------------------------------------------------------------------
+
+void TH1C::recoveryCheck()
+{
+    m_recoveryTimer->stop();
+    fb::Dataset &m = DM->sanad_m;
+    if (m.state() != fb::DatasetState::Edit)
+        return;
+    const qint64 code = m.asInt(u"CODE"_s);
+    if (m_recoveryOffered == code)
+        return;
+    const QString file = VoucherRowFile::existingRecoveryFile(code);
+    if (file.isEmpty())
+        return;
+    m_recoveryOffered = code;
+    const QString title = u"هشدار"_s;
+    const int answer = Ts_Main::MsgeC(
+        u"براي سند مذکور فايل پشتيبان (Recovery File) وجود دارد که شامل اطلاعات ثبت نشده در ويرايشهاي قبلي مي باشد، آيا مايليد اطلاعات مذکور را ملاحظه نمائيد؟"_s,
+        MsgWarningAsk, title);
+    if (answer != MsgNo) {
+        if (isVisible())
+            try {
+                N52Click(code);
+            } catch (const SilentAbort &) {
+            }
+        return;
+    }
+    if (Ts_Main::MsgeC(u"آيا مايليد فايل پشتيبان (Recovery File) مذکور حذف شود؟"_s, MsgWarningAsk, title) == MsgYes)
+        VoucherRowFile::deleteRecoveryFile(code);
+}
+
+void TH1C::N52Click(qint64 code)
+{
+    if (code != 0) {
+        m_recoveryOffered = code;
+        // A recovery file that cannot be read (or holds another voucher's
+        // rows) is named in a message; nothing is restored.
+        const QString own = VoucherRowFile::existingRecoveryFile(code);
+        if (!own.isEmpty()) {
+            const VoucherRowFileRead read = VoucherRowFile::read(own, code);
+            if (!read.ok) {
+                Ts_Main::MsgeC(read.error, MsgPlainError);
+                return;
+            }
+        }
+    }
+    TRecoveryC dlg(code, this);
+    const int choice = dlg.exec();
+    if (choice != TRecoveryC::IntoCurrent && choice != TRecoveryC::IntoNew)
+        return;
+    runRestore(code, choice, dlg.file());
+}
+
+void TH1C::runRestore(qint64 code, int choice, const QString &file)
+{
+    fb::Dataset &m = DM->sanad_m;
+    const bool own = code != 0 && QFileInfo(file) == QFileInfo(VoucherRowFile::recoveryPath(code));
+    const VoucherRowFileRead read = VoucherRowFile::read(file, own ? code : 0);
+    if (!read.ok) {
+        Ts_Main::MsgeC(read.error, MsgPlainError);
+        return;
+    }
+    if (choice == TRecoveryC::IntoCurrent && !headerEditing()) {
+        Ts_Main::MsgeC(kMustEdit, MsgErrorIn);
+        return;
+    }
+    if (choice == TRecoveryC::IntoNew) {
+        if (m.state() == fb::DatasetState::Edit)
+            cancelHeaderQuietly();
+        if (m.state() != fb::DatasetState::Insert)
+            m.append();
+    }
+    {
+        const QuietRows quiet(voucher::InstallVoucherRules(*DM).env);
+        rowCommands().appendRows(read.rows);
+    }
+    rowCommands().clipboard.clear();
+    Ts_Main::MsgeC(kRestored, MsgNotice);
+}

@@ -1,0 +1,67 @@
+#include "vouchers/VoucherWindows.h"
+
+#include "data/DataModule.h"
+#include "data/session/DatasetNavigable.h"
+#include "data/voucher/VoucherRules.h"
+#include "shell/MainWindow.h"
+#include "shell/NavigatorSources.h"
+#include "shell/ProgramValues.h"
+#include "shell/ShellHooks.h"
+#include "shell/SilentAbort.h"
+#include "shell/WindowFactories.h"
+#include "vouchers/VoucherWindow.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The voucher menu: the voucher last shown, the first one when it is gone, the
+// last one on the first opening.
+void positionForMenu()
+{
+    if (!DM || !DM->sanad_m.isOpen())
+        return;
+    fb::Dataset &m = DM->sanad_m;
+    if (m.state() != fb::DatasetState::Browse || (!m.isEmpty() && m.asInt(u"CODE"_s) == LastSanadCode))
+        return;
+    try {
+        if (LastSanadCode == 0)
+            m.last();
+        else if (!m.locate(u"CODE"_s, LastSanadCode))
+            m.first();
+    } catch (const SilentAbort &) {
+    }
+}
+
+} // namespace
+
+void RegisterVoucherWindows()
+{
+    WindowFactories::add(u"H1C"_s, [](QWidget *parent) -> QObject * { return DM ? new TH1C(parent) : nullptr; });
+    NavigatorSources::add(u"H1C"_s, [](QWidget *child) -> NavigableDataset * {
+        auto *w = qobject_cast<TH1C *>(child);
+        return w ? w->navigatorDataset() : nullptr;
+    });
+    shellHooks().positionVoucherForMenu = positionForMenu;
+    if (!DM)
+        return;
+    // The data module asks about a recovery file when no voucher window is
+    // open; the restore runs in the window once the edit has started.
+    voucher::InstallVoucherRules(*DM).env.restoreRows = [](int code) {
+        if (!s_Main)
+            return;
+        s_Main->Action_M131Execute(nullptr);
+        auto *w = qobject_cast<TH1C *>(s_Main->childWindow(u"H1C"_s));
+        if (!w || !w->isVisible())
+            return;
+        w->markRecoveryOffered(code);
+        QTimer::singleShot(0, w, [w, code] {
+            try {
+                w->N52Click(code);
+            } catch (const SilentAbort &) {
+            }
+        });
+    };
+}
