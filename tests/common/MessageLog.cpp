@@ -14,4 +14,19 @@ MessageLog::MessageLog(int answer) : answer_(answer)
 
 MessageLog::~MessageLog() { TS_QUESTION::setAnswerer({}); }
 
+void answerFromQueue(QStringList &messages, std::deque<int> &answers)
+{
+    TS_QUESTION::setAnswerer([&messages, &answers](int kind, const QString &text, const QString &) {
+        messages << text;
+        if (kind == MsgWarningAsk || kind == MsgConfirmAsk) {
+            if (answers.empty())
+                return int(MsgYes);
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return int(MsgOk);
+    });
+}
+
 } // namespace testsupport

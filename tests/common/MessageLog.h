@@ -3,6 +3,8 @@
 // answering each with a fixed result, for as long as the object lives.
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <deque>
 
 namespace testsupport {
 
@@ -30,5 +32,9 @@ private:
     QList<LoggedMessage> messages_;
     int answer_;
 };
+
+// Records the text of every message into `messages`; a question takes the
+// next of `answers` (Yes when none is queued), any other message OK.
+void answerFromQueue(QStringList &messages, std::deque<int> &answers);
 
 } // namespace testsupport

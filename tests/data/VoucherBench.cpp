@@ -1,4 +1,5 @@
 #include "tests/data/VoucherBench.h"
+#include "tests/common/MessageLog.h"
 
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
@@ -16,17 +17,7 @@ VoucherBench::VoucherBench()
     rules_ = &voucher::InstallVoucherRules(dm());
     rules_->env.currentUser = [] { return 1; };
     // No lock wait window in tests: a busy lock is reported at once.
-    TS_QUESTION::setAnswerer([this](int kind, const QString &text, const QString &) {
-        messages << text;
-        if (kind == MsgWarningAsk || kind == MsgConfirmAsk) {
-            if (answers.empty())
-                return int(MsgYes);
-            const int a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        return int(MsgOk);
-    });
+    answerFromQueue(messages, answers);
 }
 
 VoucherBench::~VoucherBench()

@@ -22,6 +22,7 @@
 #include "shell/SilentAbort.h"
 #include "shell/WindowFactories.h"
 #include "tests/common/CompanyFixture.h"
+#include "tests/common/MessageLog.h"
 #include "vouchers/VoucherWindow.h"
 #include "vouchers/VoucherWindows.h"
 
@@ -61,17 +62,7 @@ protected:
             ds->refresh();
         WorkingDate = 14030510;
         voucher::InstallVoucherRules(dm()).env.currentUser = [] { return 5; };
-        TS_QUESTION::setAnswerer([this](int kind, const QString &text, const QString &) {
-            messages << text;
-            if (kind == MsgWarningAsk || kind == MsgConfirmAsk) {
-                if (answers.empty())
-                    return int(MsgYes);
-                const int a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return int(MsgOk);
-        });
+        testsupport::answerFromQueue(messages, answers);
         main = std::make_unique<Ts_Main>();
         main->setAskOnExit(false);
         s_Main = main.get();
