@@ -43,6 +43,7 @@ void showOnly(PelGrid *grid, QueryRows &rows, const QStringList &fields, int cod
         if (code >= 0) {
             const QFontMetrics fm = grid->view()->fontMetrics();
             const QString title = rows.headerData(code, Qt::Horizontal).toString();
+            grid->view()->horizontalHeader()->setMinimumSectionSize(fm.horizontalAdvance(u"99"_s));
             grid->view()->setColumnWidth(
                 code, std::max(fm.horizontalAdvance(QString(codeDigits, u'9')), fm.horizontalAdvance(title)) + 16);
         }
