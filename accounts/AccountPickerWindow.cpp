@@ -33,11 +33,20 @@ namespace {
 const char *const CodeFields[6] = {"KCOD", "MCOD", "TCOD", "CODE", "CODE", "CODE"};
 
 // Shows only the given fields of a grid's rows, also after the rows are read again.
-void showOnly(PelGrid *grid, QueryRows &rows, const QStringList &fields)
+void showOnly(PelGrid *grid, QueryRows &rows, const QStringList &fields, int codeDigits)
 {
-    const auto apply = [grid, &rows, fields] {
+    const auto apply = [grid, &rows, fields, codeDigits] {
         for (int c = 0; c < rows.columnCount(); ++c)
             grid->view()->setColumnHidden(c, !fields.contains(rows.fields().value(c)));
+        // The code column wide enough for its codes and its title; the name takes the rest.
+        const int code = int(rows.fields().indexOf(fields.value(0)));
+        if (code >= 0) {
+            const QFontMetrics fm = grid->view()->fontMetrics();
+            const QString title = rows.headerData(code, Qt::Horizontal).toString();
+            grid->view()->horizontalHeader()->setMinimumSectionSize(fm.horizontalAdvance(u"99"_s));
+            grid->view()->setColumnWidth(
+                code, std::max(fm.horizontalAdvance(QString(codeDigits, u'9')), fm.horizontalAdvance(title)) + 16);
+        }
     };
     QObject::connect(&rows, &QAbstractItemModel::modelReset, grid, apply);
     apply();
@@ -63,7 +72,7 @@ Th_hesabc::Th_hesabc(QWidget *parent)
         auto *grid = new PelGrid;
         grid->setObjectName(QString::fromLatin1(names[i]));
         new QueryRowsGridLink(grid, rows);
-        showOnly(grid, rows, {code, name});
+        showOnly(grid, rows, {code, name}, i < 3 ? 5 : 10); // account codes are short, detail codes long
         setupListGrid(grid);
         grid->setFilterRowVisible(i != 1); // the subsidiaries have no title filter
         grid->view()->installEventFilter(this);
@@ -153,6 +162,17 @@ void Th_hesabc::showGrids()
     for (int n = 1; n <= 3; ++n)
         m_boxes[2 + n]->setVisible(m_lists.detailVisible(n));
     m_grids[0]->setEnabled(m_lists.generalMovable());
+    // A row of lists with none shown gives its height to the other row.
+    if (auto *lay = qobject_cast<QBoxLayout *>(layout())) {
+        const auto shown = [this](int from, int to) {
+            for (int i = from; i < to; ++i)
+                if (!m_boxes[i]->isHidden())
+                    return true;
+            return false;
+        };
+        lay->setStretch(0, shown(0, 3) ? 3 : 0);
+        lay->setStretch(1, shown(3, 6) ? 2 : 0);
+    }
 }
 
 void Th_hesabc::activate()

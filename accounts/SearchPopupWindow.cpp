@@ -19,6 +19,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The source field's title; a field without a title of its own (its label is
+// just its name) gets the plain Persian one instead of "CODE" or "NAME".
+QString columnTitle(const fb::Dataset &ds, const QString &field, const QString &plain)
+{
+    const int i = ds.fieldIndex(field);
+    const QString label = i >= 0 ? ds.fieldDef(i).label.trimmed() : QString();
+    return label.isEmpty() || label.compare(field, Qt::CaseInsensitive) == 0 ? plain : label;
+}
+
+} // namespace
+
 TSearchPopupC::TSearchPopupC(QWidget *parent) : QDialog(parent), m_rows(nullptr), m_typed(new TypedCodeBuffer(0, this))
 {
     setObjectName(u"SearchPopupC"_s);
@@ -96,12 +109,8 @@ void TSearchPopupC::runFilter()
         spec.voucherGroup = Tag;
         spec.securityCondition = detailrules::securityFilter(*DM, 121).condition();
         const searchpopup::Statement st = searchpopup::build(spec, Edit1->text());
-        m_rows.setTitle(spec.codeField, DS1->fieldIndex(spec.codeField) >= 0
-                                            ? DS1->fieldDef(DS1->fieldIndex(spec.codeField)).label
-                                            : spec.codeField);
-        m_rows.setTitle(spec.nameField, DS1->fieldIndex(spec.nameField) >= 0
-                                            ? DS1->fieldDef(DS1->fieldIndex(spec.nameField)).label
-                                            : spec.nameField);
+        m_rows.setTitle(spec.codeField, columnTitle(*DS1, spec.codeField, u"كد"_s));
+        m_rows.setTitle(spec.nameField, columnTitle(*DS1, spec.nameField, u"نام"_s));
         m_rows.open(st.sql, st.params);
     } catch (const std::exception &) {
         // A statement the database refuses leaves the list as it was.

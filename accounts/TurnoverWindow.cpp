@@ -50,6 +50,8 @@ TGrdsC::TGrdsC(QWidget *parent) : QDialog(parent)
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignCenter);
         e->setFocusPolicy(Qt::NoFocus);
+        // Room for a fifteen-digit amount with its separators.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(u"999,999,999,999,999"_s) + 16);
     }
 
     auto *g = new QGridLayout(this);

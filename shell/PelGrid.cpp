@@ -30,7 +30,7 @@ public:
             QWidget *w;
             if (m_editable) {
                 auto *e = new QLineEdit(this);
-                e->setFrame(false);
+                e->setFrame(true); // each column's filter cell shows as a box of its own
                 e->installEventFilter(filter);
                 e->setText(texts.value(c));
                 w = e;

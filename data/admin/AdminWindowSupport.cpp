@@ -44,6 +44,8 @@ QBoxLayout *formLayout(QWidget *form, QLayout *boxes, QPushButton *first, QPushB
     auto *lay = new QVBoxLayout(form);
     lay->addLayout(boxes);
     lay->addLayout(buttons);
+    // Wide enough for a full path, a company's name and the longer Persian labels.
+    lay->addStrut(form->fontMetrics().averageCharWidth() * 42);
     return lay;
 }
 

@@ -6,6 +6,7 @@
 #include "shell/KeyboardLayout.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
+#include "shell/PersianDate.h"
 #include "shell/ProcessCancel.h"
 #include "shell/ProgramValues.h"
 
@@ -127,7 +128,9 @@ void TF3C::FormActivate()
         if (!r.SLabel.trimmed().isEmpty())
             Combo_Comp->addItem(r.SLabel);
     Combo_Comp->setCurrentIndex(-1);
-    MaskSal->setText(QString::number(WorkingDate / 10000).left(4));
+    // Before any login there is no working date yet: today's year then.
+    const qint64 date = WorkingDate > 0 ? WorkingDate : TodayDate();
+    MaskSal->setText(QString::number(date / 10000).left(4));
     fname->setText(CompanyCreator::proposedFileName(reg));
     name->clear();
     user->setText(SupervisorName());

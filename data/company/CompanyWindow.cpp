@@ -190,7 +190,8 @@ TCOMPANYC::TCOMPANYC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     DBGridEh1->setModel(levelProxy);
     DBGridEh1->setItemDelegateForColumn(2, new ActivityDelegate(DBGridEh1));
     DBGridEh1->verticalHeader()->hide();
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    // The level's title takes the free width; code and status are short.
+    DBGridEh1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGridEh1->setMaximumHeight(DBGridEh1->fontMetrics().height() * 5 + 16);
     DBGridEh1->installEventFilter(this);
     v2->addWidget(DBGridEh1);
