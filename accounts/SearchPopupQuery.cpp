@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace searchpopup {
 
-SearchPopupSpec specFor(const fb::Dataset &source, const QString &codeField, const QString &nameField,
-                        const QString &thirdField, const QString &fourthField)
+SearchPopupSource sourceFor(const fb::Dataset &source, const QString &codeField, const QString &nameField,
+                          const QString &thirdField, const QString &fourthField)
 {
     const auto field = [&](const QString &name) -> QString {
         if (name.isEmpty())
@@ -21,7 +21,7 @@ SearchPopupSpec specFor(const fb::Dataset &source, const QString &codeField, con
             throw fb::DbError(u"no field "_s + checked, source.name());
         return checked;
     };
-    SearchPopupSpec s;
+    SearchPopupSource s;
     s.table = fb::checkedIdentifier(source.table());
     s.codeField = field(codeField);
     s.nameField = field(nameField);
@@ -32,44 +32,44 @@ SearchPopupSpec specFor(const fb::Dataset &source, const QString &codeField, con
     return s;
 }
 
-Statement build(const SearchPopupSpec &spec, const QString &text)
+Statement build(const SearchPopupSource &source, const QString &text)
 {
-    QStringList list{spec.codeField, spec.nameField};
-    if (!spec.thirdField.isEmpty())
-        list << spec.thirdField;
-    if (!spec.fourthField.isEmpty())
-        list << spec.fourthField;
+    QStringList list{source.codeField, source.nameField};
+    if (!source.thirdField.isEmpty())
+        list << source.thirdField;
+    if (!source.fourthField.isEmpty())
+        list << source.fourthField;
     Statement st;
-    st.sql = u"Select "_s + list.join(u", "_s) + u" From "_s + spec.table + u" Where "_s;
+    st.sql = u"Select "_s + list.join(u", "_s) + u" From "_s + source.table + u" Where "_s;
     const QString t = text.trimmed();
     if (t.isEmpty()) {
         st.sql += u"1 = 1"_s;
     } else {
-        const BoundCondition byName = namematch::contains(spec.nameField, t);
+        const BoundCondition byName = namematch::contains(source.nameField, t);
         st.sql += u"("_s + byName.text;
         st.params << byName.params;
-        if (!spec.thirdField.isEmpty()) {
-            const BoundCondition byThird = namematch::contains(spec.thirdField, t);
+        if (!source.thirdField.isEmpty()) {
+            const BoundCondition byThird = namematch::contains(source.thirdField, t);
             st.sql += u" Or "_s + byThird.text;
             st.params << byThird.params;
         }
         st.sql += u")"_s;
     }
-    if (!spec.condition.text.trimmed().isEmpty()) {
-        st.sql += u" And "_s + spec.condition.text;
-        st.params << spec.condition.params;
+    if (!source.condition.text.trimmed().isEmpty()) {
+        st.sql += u" And "_s + source.condition.text;
+        st.params << source.condition.params;
     }
-    if (spec.table == u"PERSON"_s) {
-        if (spec.voucherGroup != 0) {
+    if (source.table == u"PERSON"_s) {
+        if (source.voucherGroup != 0) {
             st.sql += u" And (GSnd Is Null or GSnd = ?)"_s;
-            st.params << spec.voucherGroup;
+            st.params << source.voucherGroup;
         }
-        if (!spec.securityCondition.text.isEmpty()) {
-            st.sql += u" And "_s + spec.securityCondition.text;
-            st.params << spec.securityCondition.params;
+        if (!source.securityCondition.text.isEmpty()) {
+            st.sql += u" And "_s + source.securityCondition.text;
+            st.params << source.securityCondition.params;
         }
     }
-    st.sql += u" Order By "_s + spec.codeField;
+    st.sql += u" Order By "_s + source.codeField;
     return st;
 }
 

@@ -11,7 +11,7 @@ namespace fb {
 class Dataset;
 }
 
-struct SearchPopupSpec {
+struct SearchPopupSource {
     QString table;      // a table of the data module
     QString codeField;  // as a rule "Code"
     QString nameField;  // as a rule "Name"
@@ -24,10 +24,10 @@ struct SearchPopupSpec {
 
 namespace searchpopup {
 
-// The spec of a data-module table: the table's name; every field must be one
-// of the table's own fields, or the spec is refused (fb::DbError).
-SearchPopupSpec specFor(const fb::Dataset &source, const QString &codeField, const QString &nameField,
-                        const QString &thirdField = {}, const QString &fourthField = {});
+// The search source over a data-module table: the table's name; every field must be one
+// of the table's own fields, or the source is refused (fb::DbError).
+SearchPopupSource sourceFor(const fb::Dataset &source, const QString &codeField, const QString &nameField,
+                          const QString &thirdField = {}, const QString &fourthField = {});
 
 struct Statement {
     QString sql;
@@ -36,6 +36,6 @@ struct Statement {
 
 // With text: the name (or the third field) contains it; without text: every
 // row; then the caller's condition and the voucher group; ordered by code.
-Statement build(const SearchPopupSpec &spec, const QString &text);
+Statement build(const SearchPopupSource &source, const QString &text);
 
 } // namespace searchpopup

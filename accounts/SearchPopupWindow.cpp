@@ -104,13 +104,13 @@ void TSearchPopupC::runFilter()
     if (!DS1)
         return;
     try {
-        SearchPopupSpec spec = searchpopup::specFor(*DS1, L_Fld1, L_Fld2, L_Fld3, L_Fld4);
-        spec.condition = L_Cond;
-        spec.voucherGroup = Tag;
-        spec.securityCondition = detailrules::securityFilter(*DM, 121).condition();
-        const searchpopup::Statement st = searchpopup::build(spec, Edit1->text());
-        m_rows.setTitle(spec.codeField, columnTitle(*DS1, spec.codeField, u"كد"_s));
-        m_rows.setTitle(spec.nameField, columnTitle(*DS1, spec.nameField, u"نام"_s));
+        SearchPopupSource source = searchpopup::sourceFor(*DS1, L_Fld1, L_Fld2, L_Fld3, L_Fld4);
+        source.condition = L_Cond;
+        source.voucherGroup = Tag;
+        source.securityCondition = detailrules::securityFilter(*DM, 121).condition();
+        const searchpopup::Statement st = searchpopup::build(source, Edit1->text());
+        m_rows.setTitle(source.codeField, columnTitle(*DS1, source.codeField, u"كد"_s));
+        m_rows.setTitle(source.nameField, columnTitle(*DS1, source.nameField, u"نام"_s));
         m_rows.open(st.sql, st.params);
     } catch (const std::exception &) {
         // A statement the database refuses leaves the list as it was.

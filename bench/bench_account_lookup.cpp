@@ -105,13 +105,13 @@ int main(int argc, char **argv)
                     qPrintable(text), rows.count(), ms(t));
     }
 
-    SearchPopupSpec spec;
-    spec.table = QStringLiteral("PERSON");
-    spec.codeField = QStringLiteral("CODE");
-    spec.nameField = QStringLiteral("NAME");
-    spec.condition = linkcond::makeLCond1(QStringLiteral("01,03"));
+    SearchPopupSource source;
+    source.table = QStringLiteral("PERSON");
+    source.codeField = QStringLiteral("CODE");
+    source.nameField = QStringLiteral("NAME");
+    source.condition = linkcond::makeLCond1(QStringLiteral("01,03"));
     for (const QString &text : {QString(), QStringLiteral("بازرگاني 49")}) {
-        const searchpopup::Statement st = searchpopup::build(spec, text);
+        const searchpopup::Statement st = searchpopup::build(source, text);
         t.restart();
         rows.open(st.sql, st.params);
         std::printf("generic picker on detail accounts of two kinds, filter \"%s\": %d rows, %.1f ms\n",

@@ -149,7 +149,7 @@ TDM::~TDM()
 void TDM::setup(fb::Dataset &ds, const QString &table, const QString &keys, const QString &order,
                 const QString &fields, bool autoEdit)
 {
-    Spec s;
+    TableDef s;
     s.table = table;
     s.keys = keys.split(u' ', Qt::SkipEmptyParts);
     s.order = order.split(u' ', Qt::SkipEmptyParts);
@@ -161,13 +161,13 @@ void TDM::setup(fb::Dataset &ds, const QString &table, const QString &keys, cons
         ds.setFieldList(s.fields);
     if (!s.order.isEmpty())
         ds.setOrderBy(s.order);
-    specs_.insert(&ds, s);
+    tableDefs_.insert(&ds, s);
     all_ << &ds;
 }
 
-QStringList TDM::FieldList(const fb::Dataset &ds) const { return specs_.value(&ds).fields; }
+QStringList TDM::FieldList(const fb::Dataset &ds) const { return tableDefs_.value(&ds).fields; }
 
-bool TDM::AutoEditOf(const fb::Dataset &ds) const { return specs_.value(&ds).autoEdit; }
+bool TDM::AutoEditOf(const fb::Dataset &ds) const { return tableDefs_.value(&ds).autoEdit; }
 
 fb::Dataset *TDM::Table(const QString &componentName)
 {

@@ -144,7 +144,7 @@ public:
     void InstallShellHooks();
 
 private:
-    struct Spec {
+    struct TableDef {
         QString table;
         QStringList keys;
         QStringList order;
@@ -166,7 +166,7 @@ private:
     QVariantList voucherYearParams_;
     bool voucherHeadersFresh_ = false; // read by act_db, not yet shown by ChangeSal
 
-    QHash<const fb::Dataset *, Spec> specs_;
+    QHash<const fb::Dataset *, TableDef> tableDefs_;
     QList<fb::Dataset *> all_;
 };
 

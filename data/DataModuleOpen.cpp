@@ -99,8 +99,8 @@ bool TDM::DoActive(fb::Dataset &XTable)
 {
     int repairs = 0; // failed column additions
     int tries = 0;
-    const Spec spec = specs_.value(&XTable);
-    const QString table = spec.table;
+    const TableDef source = tableDefs_.value(&XTable);
+    const QString table = source.table;
     while (!XTable.isOpen() && repairs <= 2 && tries <= 3) {
         ++tries;
         try {
@@ -124,7 +124,7 @@ bool TDM::DoActive(fb::Dataset &XTable)
             }
             const QStringList present =
                 inReadTransaction([&](fb::Transaction &tr) { return schema::relationColumns(DB, tr, table); });
-            for (const QString &field : spec.fields) {
+            for (const QString &field : source.fields) {
                 if (present.contains(field, Qt::CaseInsensitive))
                     continue;
                 hint(table + u" براي فايل "_s + field + u" :بروز رساني بانک اطلاعاتي، ايجاد فيلد "_s);

@@ -285,6 +285,6 @@ TEST_F(Picker, GenericPickerListsFiltersAndRestricts)
     p.L_Fld2 = QStringLiteral("Name; drop table person");
     p.runFilter();
     EXPECT_EQ(p.rows().count(), 2);
-    EXPECT_THROW(searchpopup::specFor(dm->person, "Code", "NoSuchField"), fb::DbError);
+    EXPECT_THROW(searchpopup::sourceFor(dm->person, "Code", "NoSuchField"), fb::DbError);
     EXPECT_EQ(count("Person"), 2);
 }
