@@ -54,6 +54,10 @@ QVariant VoucherRowModel::data(const QModelIndex &index, int role) const
         const Money m = voucher::amountOf(fb::toDecimal(v).value_or(fb::Decimal()));
         return m.isZero() ? QString() : m.toEditText();
     }
+    if (role == Qt::BackgroundRole && m_colors.contains(f))
+        return m_colors.value(f);
+    if (role == Qt::FontRole && m_fonts.contains(f))
+        return m_fonts.value(f);
     if (role == Qt::TextAlignmentRole && (isAmount(f) || f == u"VALE"_s))
         return int(Qt::AlignLeft | Qt::AlignVCenter); // numbers read left to right
     return fb::DatasetModel::data(index, role);
@@ -91,4 +95,27 @@ bool VoucherRowModel::setData(const QModelIndex &index, const QVariant &value, i
         emit editFailed(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+void VoucherRowModel::setColumnColor(const QString &field, const QColor &color)
+{
+    if (color.isValid())
+        m_colors.insert(field.toUpper(), color);
+    else
+        m_colors.remove(field.toUpper());
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+void VoucherRowModel::setColumnFont(const QString &field, const QFont &font)
+{
+    m_fonts.insert(field.toUpper(), font);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole});
+}
+
+std::optional<QFont> VoucherRowModel::columnFont(const QString &field) const
+{
+    const auto it = m_fonts.constFind(field.toUpper());
+    return it == m_fonts.constEnd() ? std::nullopt : std::optional<QFont>(*it);
 }

@@ -5,6 +5,11 @@
 // read-only when the window says so.
 #include "data/fb/DatasetModel.h"
 
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <optional>
+
 namespace voucher {
 class VoucherRules;
 }
@@ -16,6 +21,12 @@ public:
 
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }
+    // Colour and font the user chose for a column (N23, N24); an invalid
+    // colour or a missing font leaves the grid's own.
+    void setColumnColor(const QString &field, const QColor &color);
+    QColor columnColor(const QString &field) const { return m_colors.value(field.toUpper()); }
+    void setColumnFont(const QString &field, const QFont &font);
+    std::optional<QFont> columnFont(const QString &field) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -25,4 +36,6 @@ private:
     QString fieldName(int column) const;
     voucher::VoucherRules &m_rules;
     bool m_readOnly = true;
+    QHash<QString, QColor> m_colors;
+    QHash<QString, QFont> m_fonts;
 };

@@ -1,10 +1,13 @@
 #include "vouchers/VoucherWindow.h"
 
 #include "accounts/AccountPickerWindow.h"
+#include "accounts/LevelLabels.h"
 #include "accounts/LinkList.h"
+#include "accounts/NameSearchWindow.h"
 #include "accounts/SearchPopupWindow.h"
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
+#include "data/forms/DatasetDateField.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/DatasetModel.h"
 #include "data/session/DatasetNavigable.h"
@@ -12,6 +15,8 @@
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
 #include "shell/AppPaths.h"
+#include "shell/ColumnChooser.h"
+#include "shell/GridCommands.h"
 #include "shell/GridLayouts.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -24,15 +29,18 @@
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
 #include "vouchers/RecoveryDialog.h"
+#include "vouchers/VoucherColumns.h"
 #include "vouchers/VoucherRowModel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,6 +54,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +95,31 @@ const QStringList &codeColumns()
 {
     static const QStringList cols{u"KCOD"_s, u"MCOD"_s, u"TCOD"_s};
     return cols;
+}
+
+// The popup picker on a code-and-name table, no condition yet.
+TSearchPopupC *codeNamePopup(fb::Dataset &source)
+{
+    TSearchPopupC *p = searchPopup();
+    p->DS1 = &source;
+    p->L_Fld1 = u"Code"_s;
+    p->L_Fld2 = u"Name"_s;
+    p->L_Fld3.clear();
+    p->L_Cond = BoundCondition();
+    return p;
+}
+
+// Shows the popup picker with the voucher group as its tag; the chosen code,
+// or nothing when cancelled or empty.
+std::optional<QVariant> chooseFromPopup(TSearchPopupC *p, int tag)
+{
+    p->Tag = tag;
+    const int result = p->exec();
+    p->Tag = 0;
+    const QVariant code = p->chosenCode();
+    if (result != 1 || !code.isValid() || code.isNull())
+        return std::nullopt;
+    return code;
 }
 
 QLineEdit *lineEdit(QWidget *parent, const QString &name)
@@ -262,6 +296,9 @@ void TH1C::buildRowGrid(QWidget *page)
     v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                        | QAbstractItemView::AnyKeyPressed);
     v->installEventFilter(this);
+    DBGrid1->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
+    // The tracking-date picker writes into the selected column of the row.
+    new DatasetDateField(DBGrid1, d, [this] { return selectedField(); });
     const QHash<QString, int> widths{{u"RADF"_s, 45}, {u"KCOD"_s, 60}, {u"MCOD"_s, 60}, {u"TCOD"_s, 70},
                                      {u"BCOD"_s, 80}, {u"SHRH"_s, 420}, {u"BEDH"_s, 150}, {u"BEST"_s, 150}};
     for (int c = 0; c < DBGrid1->columnCount(); ++c)
@@ -383,7 +420,8 @@ void TH1C::buildMenus()
         addAction(a);
         return a;
     };
-    N1 = add(PM1, u"انتخاب از ليست"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &TH1C::N1Click);
+    N1 = add(PM1, u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &TH1C::N1Click);
+    N64 = add(PM1, u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace), &TH1C::N64Click);
     N2 = add(PM1, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &TH1C::N2Click);
     N4 = add(PM1, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &TH1C::N4Click);
     N6 = add(PM1, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &TH1C::N6Click);
@@ -401,6 +439,22 @@ void TH1C::buildMenus()
     PM1->addSeparator();
     N5 = add(PM1, u"ذخیره ستون بندی"_s, {}, &TH1C::N5Click);
     N36 = add(PM1, u"حذف ستون بندي"_s, {}, &TH1C::N36Click);
+    N32 = add(PM1, u"انتخاب ستونهاي قابل مشاهدة سند حسابداري"_s, {}, &TH1C::N32Click);
+    N23 = add(PM1, u"تغيير رنگ ستون ..."_s, {}, &TH1C::N23Click);
+    N24 = add(PM1, u"تغيير قـلـم ، فونت ستون"_s, {}, &TH1C::N24Click);
+    NZoomIn1 = add(PM1, u"بزرگ نمايي"_s, {}, &TH1C::NZoomIn1Click);
+    NZoomOut1 = add(PM1, u"کوچک نمايي"_s, {}, &TH1C::NZoomOut1Click);
+    N61 = PM1->addMenu(u"ويرايش"_s);
+    const QList<std::pair<QString, void (*)(QObject *)>> editItems{
+        {u"Cut"_s, &gridcommands::ppmCutClick},
+        {u"Copy"_s, &gridcommands::ppmCopyClick},
+        {u"Paste"_s, &gridcommands::ppmPasteClick},
+        {u"Delete"_s, &gridcommands::ppmDeleteClick},
+        {u"Select all"_s, &gridcommands::ppmSelectAllClick},
+        {u"Save selection as"_s, &gridcommands::ppmSaveSelectionClick}};
+    for (const auto &[text, command] : editItems)
+        connect(N61->addAction(text), &QAction::triggered, this,
+                [this, command] { guarded([this, command] { command(DBGrid1); }); });
     connect(PM1, &QMenu::aboutToShow, this, &TH1C::updateRowMenu);
     DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
@@ -621,15 +675,9 @@ void TH1C::applyReadOnly()
 void TH1C::applyColumnVisibility()
 {
     QTableView *v = DBGrid1->view();
-    auto hideIf = [&](const QString &field, bool off) {
-        const int c = DBGrid1->columnOfField(field);
-        if (c >= 0 && off)
+    for (const QString &field : lockedRowColumns(TcodLevelActive, BcodLevelActive, ArzActive))
+        if (const int c = DBGrid1->columnOfField(field); c >= 0)
             v->setColumnHidden(c, true);
-    };
-    hideIf(u"TCOD"_s, !TcodLevelActive);
-    hideIf(u"BCOD"_s, !BcodLevelActive);
-    for (const QString &f : {u"BEDZ"_s, u"BESZ"_s, u"TYPZ"_s, u"NERKHARZ"_s})
-        hideIf(f, !ArzActive);
 }
 
 void TH1C::showTotals()
@@ -966,12 +1014,7 @@ void TH1C::N1Click()
     }
     if (field == u"BCOD"_s) {
         // Only detail accounts of the kinds linked to the row's subsidiary.
-        TSearchPopupC *p = searchPopup();
-        p->DS1 = &DM->person;
-        p->L_Fld1 = u"Code"_s;
-        p->L_Fld2 = u"Name"_s;
-        p->L_Fld3.clear();
-        p->L_Cond = BoundCondition();
+        TSearchPopupC *p = codeNamePopup(DM->person);
         const qint64 kcod = d.asInt(u"KCOD"_s), mcod = d.asInt(u"MCOD"_s);
         if (kcod > 0 && mcod > 0 && DM->moin.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {kcod, mcod})) {
             const QString link = DM->moin.asString(u"LINK1"_s).trimmed();
@@ -984,12 +1027,9 @@ void TH1C::N1Click()
             p->L_Cond = linkcond::makeLCond1(link);
         }
         p->Edit1->setText(rules().rows.names().bcod);
-        p->Tag = int(m.asInt(u"GSND"_s));
-        const int result = p->exec();
-        p->Tag = 0;
-        if (result == 1 && p->chosenCode().isValid() && !p->chosenCode().isNull()) {
+        if (const auto code = chooseFromPopup(p, int(m.asInt(u"GSND"_s)))) {
             m_rows->editRow();
-            d.setValue(u"BCOD"_s, p->chosenCode());
+            d.setValue(u"BCOD"_s, *code);
         }
         return;
     }
@@ -1005,6 +1045,22 @@ void TH1C::N1Click()
         }
         return;
     }
+    if (field == u"PDAT"_s) {
+        if (s_Main)
+            s_Main->Pickdate(DBGrid1);
+        return;
+    }
+    if (field == u"TYPZ"_s) {
+        TSearchPopupC *p = codeNamePopup(DM->Arz);
+        p->Edit1->setText(d.isEmpty() || d.isNull(u"TYPZ"_s) ? QString() : d.asString(u"TYPZ"_s).trimmed());
+        if (const auto code = chooseFromPopup(p, 0)) {
+            m_rows->editRow();
+            d.setValue(u"TYPZ"_s, *code);
+            advanceColumn();
+        }
+        return;
+    }
+    // The calculator of the amount and quantity columns is not part of this program yet.
     if (field == u"BEDH"_s || field == u"BEST"_s) // typed in place
         DBGrid1->view()->edit(DBGrid1->view()->currentIndex());
 }
@@ -1103,4 +1159,75 @@ void TH1C::N65Click()
 void TH1C::N66Click()
 {
     gridlayouts::DeleteColumnSave(userName(), u"SanadMoroorEH.ini"_s);
+}
+
+void TH1C::N32Click()
+{
+    colSelC()->chooseFor(DBGrid1, u"انتخاب ستونهاي سند حسابداري"_s,
+                         lockedRowColumns(TcodLevelActive, BcodLevelActive, ArzActive));
+    // The detail column's captions again from the level table.
+    if (const QString label = levelLabel(1); !label.isEmpty()) {
+        DM->sanad_d.setFieldLabel(u"BCOD"_s, label);
+        DM->sanad_d.setFieldLabel(u"bcodname"_s, u"نام "_s + label);
+    }
+    if (m_rowModel->columnCount() > 0)
+        emit m_rowModel->headerDataChanged(Qt::Horizontal, 0, m_rowModel->columnCount() - 1);
+}
+
+void TH1C::N23Click()
+{
+    const QString f = selectedField();
+    if (f.isEmpty())
+        return;
+    // Stands in for the main window's colour dialog.
+    QColorDialog dlg(this);
+    dlg.setObjectName(u"ColorDialog1"_s);
+    dlg.setOption(QColorDialog::DontUseNativeDialog);
+    const QColor now = m_rowModel->columnColor(f);
+    dlg.setCurrentColor(now.isValid() ? now : DBGrid1->view()->palette().color(QPalette::Base));
+    if (dlg.exec() == QDialog::Accepted)
+        m_rowModel->setColumnColor(f, dlg.selectedColor());
+}
+
+void TH1C::N24Click()
+{
+    const QString f = selectedField();
+    if (f.isEmpty())
+        return;
+    // Stands in for the print manager's font dialog.
+    QFontDialog dlg(this);
+    dlg.setObjectName(u"FontDialog1"_s);
+    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    dlg.setCurrentFont(m_rowModel->columnFont(f).value_or(DBGrid1->view()->font()));
+    if (dlg.exec() == QDialog::Accepted)
+        m_rowModel->setColumnFont(f, dlg.selectedFont());
+}
+
+void TH1C::NZoomIn1Click()
+{
+    QFont font = DBGrid1->font();
+    font.setPointSize(zoomedInSize(font.pointSize()));
+    DBGrid1->setFont(font);
+}
+
+void TH1C::NZoomOut1Click()
+{
+    QFont font = DBGrid1->font();
+    font.setPointSize(zoomedOutSize(font.pointSize()));
+    DBGrid1->setFont(font);
+}
+
+void TH1C::N64Click()
+{
+    Th_SrchNamC *search = nameSearchWindow();
+    search->exec();
+    const NameSearchResult r = search->result();
+    fb::Dataset &d = DM->sanad_d;
+    // The data module refuses a row edit while the header is not being edited.
+    m_rows->editRow();
+    for (const auto &[text, field] : {std::pair{r.LKoll, u"KCOD"_s}, std::pair{r.LMoin, u"MCOD"_s},
+                                      std::pair{r.LTfsl, u"TCOD"_s}})
+        if (!text.isEmpty())
+            d.setValue(field, text.toLongLong());
+    selectColumnAfterAccount();
 }

@@ -74,12 +74,15 @@ public:
     QMenu *PM2 = nullptr; // header popup
     QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N6 = nullptr, *N41 = nullptr, *N8 = nullptr,
             *n12 = nullptr, *N10 = nullptr, *N9 = nullptr, *N21 = nullptr, *N49 = nullptr, *N50 = nullptr,
-            *N5 = nullptr, *N36 = nullptr, *N52 = nullptr, *N65 = nullptr, *N66 = nullptr;
+            *N5 = nullptr, *N36 = nullptr, *N52 = nullptr, *N65 = nullptr, *N66 = nullptr, *N64 = nullptr,
+            *N23 = nullptr, *N24 = nullptr, *N32 = nullptr, *NZoomIn1 = nullptr, *NZoomOut1 = nullptr;
+    QMenu *N61 = nullptr; // the grid's clipboard items
 
     // ---- commands ----
     void N1Click();  // picker of the selected column
     // The description list of the header (double click on the description).
     void pickHeaderDescription();
+    void N64Click(); // account search by name
     void N2Click();  // swap debit and credit
     void N4Click();  // copy from the row last left
     void N6Click();  // insert a row here
@@ -95,6 +98,11 @@ public:
     void N36Click(); // delete it
     void N65Click(); // save the browsing grid's layout
     void N66Click(); // delete it
+    void N32Click(); // column chooser
+    void N23Click(); // colour of the selected column
+    void N24Click(); // font of the selected column
+    void NZoomIn1Click();
+    void NZoomOut1Click();
     // Restore through the recovery dialog; `code` is the voucher whose
     // recovery file is offered (0: none, the user chooses a file).
     void N52Click(qint64 code);
@@ -125,6 +133,7 @@ public:
     QList<int> selectedRows() const;
 
     VoucherRowCommands &rowCommands() { return *m_rows; }
+    VoucherRowModel *rowModel() const { return m_rowModel; }
     // The rights guard is armed (the window was activated).
     bool rightsGuardArmed() const { return m_guard; }
     // The file the recovery dialog restores (the last one chosen).

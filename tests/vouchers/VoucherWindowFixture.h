@@ -92,6 +92,8 @@ protected:
         TS_QUESTION::setAnswerer(nullptr);
         LastSanadCode = 0;
         BcodLevelActive = false;
+        TcodLevelActive = false;
+        ArzActive = false;
         company.reset();
         qunsetenv("PEL_WORK_DIR");
     }

@@ -8,10 +8,18 @@
 #include "data/fb/Transaction.h"
 #include "data/voucher/AmountField.h"
 #include "accounts/SearchPopupWindow.h"
+#include "accounts/NameSearchWindow.h"
+#include "shell/ColumnChooser.h"
+#include "shell/DateDialogs.h"
 #include "vouchers/RecoveryDialog.h"
+#include "vouchers/VoucherColumns.h"
+#include "vouchers/VoucherRowModel.h"
 #include "vouchers/VoucherBalance.h"
 
+#include <QColorDialog>
 #include <QFile>
+#include <QFontDialog>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -560,4 +568,184 @@ TEST_F(VoucherWindowTest, RecoveryIntoANewVoucherLeavesTheEditedOneAsItWas)
     ASSERT_TRUE(save()) << messages.join('|').toStdString();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_M"_s), 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?"_s, {code}), 2);
+}
+
+// ---- layout commands and the pickers of the other columns ----------------------
+
+TEST(VoucherColumns, LockedColumnsFollowTheLevelsAndTheCurrencySystem)
+{
+    const QSet<QString> currency{u"BEDZ"_s, u"BESZ"_s, u"NERKHARZ"_s, u"TYPZ"_s};
+    EXPECT_TRUE(lockedRowColumns(true, true, true).isEmpty());
+    EXPECT_EQ(lockedRowColumns(false, true, true), QSet<QString>{u"TCOD"_s});
+    EXPECT_EQ(lockedRowColumns(true, false, true), QSet<QString>{u"BCOD"_s});
+    EXPECT_EQ(lockedRowColumns(true, true, false), currency);
+}
+
+TEST(GridZoom, StopsAt31PointsUpAndAt3Down)
+{
+    struct Case {
+        int size, in, out;
+    };
+    for (const Case &c : {Case{10, 11, 9}, Case{30, 31, 29}, Case{31, 31, 30}, Case{4, 5, 3}, Case{3, 4, 3}})
+        EXPECT_EQ(std::pair(zoomedInSize(c.size), zoomedOutSize(c.size)), std::pair(c.in, c.out)) << c.size;
+}
+
+TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItCloses)
+{
+    TcodLevelActive = false;
+    BcodLevelActive = true;
+    ArzActive = false;
+    TH1C *w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    QTableView *v = w->DBGrid1->view();
+    auto hidden = [&](const QString &f) { return v->isColumnHidden(w->DBGrid1->columnOfField(f)); };
+    EXPECT_TRUE(hidden(u"TCOD"_s));
+    EXPECT_TRUE(hidden(u"TYPZ"_s));
+
+    // Untick the description, tick the (disabled) sub-subsidiary and the currency; close with Esc.
+    QStringList disabled;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        TColSelC *c = colSelC();
+        caption = c->windowTitle();
+        for (int i = 0; i < c->CheckListBox1->count(); ++i) {
+            QListWidgetItem *item = c->CheckListBox1->item(i);
+            const QString field = c->choices().at(i).field;
+            if (!(item->flags() & Qt::ItemIsEnabled))
+                disabled << field;
+            if (field == u"SHRH"_s)
+                item->setCheckState(Qt::Unchecked);
+            if (field == u"TCOD"_s || field == u"TYPZ"_s)
+                item->setCheckState(Qt::Checked);
+        }
+        c->reject();
+    });
+    run([&] { w->N32Click(); });
+    EXPECT_EQ(caption, u"انتخاب ستونهاي سند حسابداري"_s);
+    disabled.sort();
+    EXPECT_EQ(disabled, (QStringList{u"BEDZ"_s, u"BESZ"_s, u"NERKHARZ"_s, u"TCOD"_s, u"TYPZ"_s}));
+    EXPECT_TRUE(hidden(u"SHRH"_s));
+    EXPECT_TRUE(hidden(u"TCOD"_s));
+    EXPECT_TRUE(hidden(u"TYPZ"_s));
+    EXPECT_FALSE(hidden(u"BCOD"_s));
+
+    // Ticked again and confirmed, the description shows.
+    QTimer::singleShot(0, [] {
+        TColSelC *c = colSelC();
+        for (int i = 0; i < c->CheckListBox1->count(); ++i)
+            if (c->choices().at(i).field == u"SHRH"_s)
+                c->CheckListBox1->item(i)->setCheckState(Qt::Checked);
+        c->BitBtn1->click();
+    });
+    run([&] { w->N32Click(); });
+    EXPECT_FALSE(hidden(u"SHRH"_s));
+}
+
+TEST_F(VoucherWindowTest, GridZoomStopsAtItsLimits)
+{
+    TH1C *w = openFromMenu();
+    QFont f = w->DBGrid1->font();
+    f.setPointSize(29);
+    w->DBGrid1->setFont(f);
+    for (int i = 0; i < 5; ++i)
+        w->NZoomIn1->trigger();
+    EXPECT_EQ(w->DBGrid1->font().pointSize(), 31);
+    EXPECT_EQ(w->DBGrid1->view()->font().pointSize(), 31);
+    for (int i = 0; i < 40; ++i)
+        w->NZoomOut1->trigger();
+    EXPECT_EQ(w->DBGrid1->font().pointSize(), 3);
+}
+
+TEST_F(VoucherWindowTest, ColumnColourAndFontFromTheirDialogs)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    addRow(w, 1101, 1, u"10"_s, {});
+    w->selectField(u"SHRH"_s);
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->setCurrentColor(QColor(Qt::yellow));
+        d->accept();
+    });
+    w->N23->trigger();
+    EXPECT_EQ(w->rowModel()->columnColor(u"SHRH"_s), QColor(Qt::yellow));
+    const QModelIndex cell = w->rowModel()->index(0, w->DBGrid1->columnOfField(u"SHRH"_s));
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+
+    // A cancelled font dialog changes nothing; a confirmed one sets the column's font.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    w->N24->trigger();
+    EXPECT_FALSE(w->rowModel()->columnFont(u"SHRH"_s).has_value());
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QFont big = d->currentFont();
+        big.setPointSize(17);
+        d->setCurrentFont(big);
+        d->accept();
+    });
+    w->N24->trigger();
+    ASSERT_TRUE(w->rowModel()->columnFont(u"SHRH"_s).has_value());
+    EXPECT_EQ(w->rowModel()->columnFont(u"SHRH"_s)->pointSize(), 17);
+    EXPECT_EQ(cell.data(Qt::FontRole).value<QFont>().pointSize(), 17);
+}
+
+TEST_F(VoucherWindowTest, SearchByNameWritesTheCodesAndLeavesTheCodeColumns)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    run([&] { dm().sanad_d.append(); });
+    w->selectField(u"KCOD"_s);
+    QTimer::singleShot(0, [] {
+        Th_SrchNamC *s = nameSearchWindow();
+        s->Edit1->setText(u"ملت"_s);
+        s->search();
+        EXPECT_TRUE(s->rows().locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {1102, 1}));
+        s->Q_Select = u"True"_s;
+        s->done(QDialog::Accepted);
+    });
+    EXPECT_TRUE(run([&] { w->N64Click(); }));
+    EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 1102);
+    EXPECT_EQ(dm().sanad_d.asInt("MCOD"), 1);
+    EXPECT_FALSE(QStringList({u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}).contains(w->selectedField()));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_F(VoucherWindowTest, TrackingDateAndCurrencyPickersWriteTheirFields)
+{
+    testsupport::TempCompany &c = company->company();
+    c.execute("INSERT INTO ARZ (CODE, NAME, ZRIB) VALUES (1, 'دلار', 1)");
+    c.execute("INSERT INTO ARZ (CODE, NAME, ZRIB) VALUES (2, 'یورو', 1)");
+    if (dm().Arz.isOpen())
+        dm().Arz.refresh();
+    else
+        dm().Arz.open();
+    ArzActive = true;
+    auto *picker = new TDatePickerC(main.get());
+    main->setLongLived(u"DatePickerC"_s, picker);
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    addRow(w, 1101, 1, u"10"_s, {});
+    run([&] { dm().sanad_d.setValue("PDAT", 14030105); });
+
+    // The date dialog opens on the row's date; the next day is confirmed.
+    w->selectField(u"PDAT"_s);
+    QTimer::singleShot(0, picker, [picker] {
+        picker->N9Click();
+        picker->BitBtn1->click();
+    });
+    EXPECT_TRUE(run([&] { w->N1Click(); }));
+    EXPECT_EQ(dm().sanad_d.asInt("PDAT"), 14030106);
+
+    w->selectField(u"TYPZ"_s);
+    QTimer::singleShot(0, [] {
+        TSearchPopupC *p = searchPopup();
+        EXPECT_TRUE(p->rows().locate(QStringList{u"CODE"_s}, {2}));
+        p->BitBtn2->click();
+    });
+    EXPECT_TRUE(run([&] { w->N1Click(); }));
+    EXPECT_EQ(dm().sanad_d.asInt("TYPZ"), 2);
+    EXPECT_EQ(w->selectedField(), u"NERKHARZ"_s);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }

@@ -1,0 +1,105 @@
+#include "shell/ColumnChooser.h"
+
+#include "shell/HelpContext.h"
+#include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/ProgramFont.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace columnchooser {
+
+QList<ColumnChoice> choicesOf(const PelGrid *grid, const QSet<QString> &locked)
+{
+    QList<ColumnChoice> out;
+    const QHeaderView *h = grid->view()->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        ColumnChoice ch;
+        ch.field = grid->fieldOf(c);
+        ch.title = grid->titleOf(c);
+        ch.checked = !h->isSectionHidden(c);
+        ch.enabled = !locked.contains(ch.field.toUpper());
+        out << ch;
+    }
+    return out;
+}
+
+bool shows(const ColumnChoice &c) { return c.enabled && c.checked; }
+
+void apply(PelGrid *grid, const QList<ColumnChoice> &choices)
+{
+    for (const ColumnChoice &ch : choices) {
+        const int c = grid->columnOfField(ch.field);
+        if (c >= 0)
+            grid->view()->setColumnHidden(c, !shows(ch));
+    }
+}
+
+} // namespace columnchooser
+
+TColSelC::TColSelC(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"ColSelC"_s);
+    setWindowTitle(u"انتخاب ستونهاي جدول"_s);
+    SetHelpContext(this, 9001);
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+    setFont(ProgramFont::font());
+    CheckListBox1 = new QListWidget(this);
+    CheckListBox1->setObjectName(u"CheckListBox1"_s);
+    BitBtn1 = new QPushButton(u"تائيد"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(CheckListBox1, 1);
+    l->addWidget(BitBtn1);
+    resize(260, 380);
+}
+
+void TColSelC::setChoices(const QList<ColumnChoice> &choices)
+{
+    m_choices = choices;
+    CheckListBox1->clear();
+    for (const ColumnChoice &c : choices) {
+        auto *item = new QListWidgetItem(c.title, CheckListBox1);
+        Qt::ItemFlags fl = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
+        if (c.enabled)
+            fl |= Qt::ItemIsEnabled;
+        item->setFlags(fl);
+        item->setCheckState(c.checked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+QList<ColumnChoice> TColSelC::choices() const
+{
+    QList<ColumnChoice> out = m_choices;
+    for (int i = 0; i < out.size() && i < CheckListBox1->count(); ++i)
+        out[i].checked = CheckListBox1->item(i)->checkState() == Qt::Checked;
+    return out;
+}
+
+void TColSelC::chooseFor(PelGrid *grid, const QString &caption, const QSet<QString> &locked)
+{
+    setWindowTitle(caption);
+    setChoices(columnchooser::choicesOf(grid, locked));
+    exec(); // Esc or the close box count like the confirm button
+    columnchooser::apply(grid, choices());
+}
+
+TColSelC *colSelC()
+{
+    static QPointer<TColSelC> ColSelC;
+    if (!ColSelC)
+        ColSelC = new TColSelC(s_Main);
+    return ColSelC;
+}
+
+int zoomedInSize(int pointSize) { return pointSize <= 30 ? pointSize + 1 : pointSize; }
+int zoomedOutSize(int pointSize) { return pointSize > 3 ? pointSize - 1 : pointSize; }
