@@ -84,6 +84,9 @@ static bool isNumericField(QWidget *w)
         return qobject_cast<const QIntValidator *>(v) || qobject_cast<const QDoubleValidator *>(v);
     }
     if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+        // A grid whose window types the zeros by its own column rules.
+        if (view->property("keypadZerosByWindow").toBool())
+            return false;
         const QVariant v = view->currentIndex().data(Qt::EditRole);
         switch (v.typeId()) {
         case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:

@@ -296,6 +296,8 @@ void TH1C::buildRowGrid(QWidget *page)
     v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                        | QAbstractItemView::AnyKeyPressed);
     v->installEventFilter(this);
+    // Keypad zeros follow the field types of the rows (not a code column).
+    v->setProperty("keypadZerosByWindow", true);
     DBGrid1->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
     // The tracking-date picker writes into the selected column of the row.
     new DatasetDateField(DBGrid1, d, [this] { return selectedField(); });
@@ -796,16 +798,12 @@ bool TH1C::eventFilter(QObject *o, QEvent *e)
             if ((k->modifiers() & Qt::KeypadModifier) && (k->key() == Qt::Key_Asterisk || k->key() == Qt::Key_Slash)) {
                 const QString f = selectedField();
                 const int idx = d.fieldIndex(f);
-                const fb::ColumnType t = idx >= 0 ? d.fieldDef(idx).type : fb::ColumnType::Unknown;
-                const bool number = f == u"BEDH"_s || f == u"BEST"_s || f == u"VALE"_s || f == u"BEDZ"_s
-                    || f == u"BESZ"_s || f == u"NERKHARZ"_s || t == fb::ColumnType::Integer || t == fb::ColumnType::Double;
-                if (number) {
-                    const int zeros = k->key() == Qt::Key_Asterisk ? 3 : 2;
+                const int zeros = keypadZeros(f, idx >= 0 ? d.fieldDef(idx).type : fb::ColumnType::Unknown, k->key());
+                // The first zero opens the cell's editor; the others go to it.
+                for (int i = 0; i < zeros; ++i) {
                     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : DBGrid1->view();
-                    for (int i = 0; i < zeros; ++i) {
-                        QKeyEvent z(QEvent::KeyPress, Qt::Key_0, Qt::KeypadModifier, u"0"_s);
-                        QApplication::sendEvent(target, &z);
-                    }
+                    QKeyEvent z(QEvent::KeyPress, Qt::Key_0, Qt::KeypadModifier, u"0"_s);
+                    QApplication::sendEvent(target, &z);
                 }
                 return true;
             }

@@ -19,6 +19,8 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFontDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -581,6 +583,23 @@ TEST(VoucherColumns, LockedColumnsFollowTheLevelsAndTheCurrencySystem)
     EXPECT_EQ(lockedRowColumns(true, true, false), currency);
 }
 
+TEST(VoucherColumns, KeypadZerosOnlyInAmountsAndWideNumbers)
+{
+    using fb::ColumnType;
+    struct Case {
+        const char *field;
+        ColumnType type;
+        int key, zeros;
+    };
+    const Case cases[] = {
+        {"BEDH", ColumnType::Numeric, Qt::Key_Asterisk, 3}, {"BEST", ColumnType::Numeric, Qt::Key_Slash, 2},
+        {"KCOD", ColumnType::SmallInt, Qt::Key_Asterisk, 0}, {"BCOD", ColumnType::Double, Qt::Key_Asterisk, 3},
+        {"SHRH", ColumnType::VarChar, Qt::Key_Slash, 0},      {"BEDH", ColumnType::Numeric, Qt::Key_Plus, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(keypadZeros(QString::fromLatin1(c.field), c.type, c.key), c.zeros) << c.field << ' ' << c.key;
+}
+
 TEST(GridZoom, StopsAt31PointsUpAndAt3Down)
 {
     struct Case {
@@ -748,4 +767,24 @@ TEST_F(VoucherWindowTest, TrackingDateAndCurrencyPickersWriteTheirFields)
     EXPECT_EQ(dm().sanad_d.asInt("TYPZ"), 2);
     EXPECT_EQ(w->selectedField(), u"NERKHARZ"_s);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// The shared form keys type keypad zeros into any number cell; in the row grid
+// the window's own rule decides, and a code column (a small integer) takes none:
+// the zeros used to open the cell and replace the account code with 0.
+TEST_F(VoucherWindowTest, KeypadStarTypesNoZerosIntoTheGeneralAccountCode)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    addRow(w, 1101, 1, {}, {});
+    QTableView *v = w->DBGrid1->view();
+    w->selectField(u"KCOD"_s);
+    v->setFocus();
+    QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::KeypadModifier, u"*"_s);
+    QApplication::sendEvent(v, &star);
+    for (QWidget *editor : v->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(editor->isVisible()) << editor->metaObject()->className();
+    w->selectField(u"SHRH"_s);
+    QApplication::processEvents();
+    EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 1101);
 }
