@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -787,4 +788,18 @@ TEST_F(VoucherWindowTest, KeypadStarTypesNoZerosIntoTheGeneralAccountCode)
     w->selectField(u"SHRH"_s);
     QApplication::processEvents();
     EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 1101);
+}
+
+TEST_F(VoucherWindowTest, EditSubmenuWorksOnTheRowGrid)
+{
+    TH1C *w = openFromMenu();
+    newVoucher(w);
+    addRow(w, 1101, 1, u"10"_s, {});
+    addRow(w, 1102, 1, {}, u"10"_s);
+    ASSERT_EQ(w->N61->title(), u"ويرايش"_s);
+    const QList<QAction *> items = w->N61->actions();
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items.at(4)->text(), u"Select all"_s);
+    items.at(4)->trigger();
+    EXPECT_EQ(w->selectedRows(), (QList<int>{0, 1}));
 }
