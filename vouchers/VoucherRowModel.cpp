@@ -119,3 +119,36 @@ std::optional<QFont> VoucherRowModel::columnFont(const QString &field) const
     const auto it = m_fonts.constFind(field.toUpper());
     return it == m_fonts.constEnd() ? std::nullopt : std::optional<QFont>(*it);
 }
+
+QJsonObject VoucherRowModel::columnStyles() const
+{
+    QJsonObject out;
+    for (auto it = m_colors.cbegin(); it != m_colors.cend(); ++it) {
+        QJsonObject o = out.value(it.key()).toObject();
+        o[u"color"_s] = it.value().name(QColor::HexArgb);
+        out[it.key()] = o;
+    }
+    for (auto it = m_fonts.cbegin(); it != m_fonts.cend(); ++it) {
+        QJsonObject o = out.value(it.key()).toObject();
+        o[u"font"_s] = it.value().toString();
+        out[it.key()] = o;
+    }
+    return out;
+}
+
+void VoucherRowModel::setColumnStyles(const QJsonObject &styles)
+{
+    m_colors.clear();
+    m_fonts.clear();
+    for (auto it = styles.constBegin(); it != styles.constEnd(); ++it) {
+        const QJsonObject o = it.value().toObject();
+        const QColor color(o.value(u"color"_s).toString());
+        if (color.isValid())
+            m_colors.insert(it.key().toUpper(), color);
+        QFont font;
+        if (o.contains(u"font"_s) && font.fromString(o.value(u"font"_s).toString()))
+            m_fonts.insert(it.key().toUpper(), font);
+    }
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::FontRole});
+}

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QJsonObject>
 #include <optional>
 
 namespace voucher {
@@ -27,6 +28,9 @@ public:
     QColor columnColor(const QString &field) const { return m_colors.value(field.toUpper()); }
     void setColumnFont(const QString &field, const QFont &font);
     std::optional<QFont> columnFont(const QString &field) const;
+    // Those choices for the layout file: {field: {"color": name, "font": text}}.
+    QJsonObject columnStyles() const;
+    void setColumnStyles(const QJsonObject &styles);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;

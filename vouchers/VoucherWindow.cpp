@@ -39,16 +39,20 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -120,6 +124,15 @@ std::optional<QVariant> chooseFromPopup(TSearchPopupC *p, int tag)
     if (result != 1 || !code.isValid() || code.isNull())
         return std::nullopt;
     return code;
+}
+
+// The row grid's layout file also keeps the colours and fonts of its columns.
+const QString kColumnStyles = u"columnStyles"_s;
+
+QJsonObject readLayoutFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
 }
 
 QLineEdit *lineEdit(QWidget *parent, const QString &name)
@@ -497,6 +510,8 @@ void TH1C::showEvent(QShowEvent *e)
     m_rows->clipboard.clear();
     const QString user = userName();
     gridlayouts::loadLayout(DBGrid1, user, u"SanadSEH.ini"_s);
+    m_rowModel->setColumnStyles(
+        readLayoutFile(gridlayouts::layoutFile(user, u"SanadSEH.ini"_s)).value(kColumnStyles).toObject());
     gridlayouts::loadLayout(DBGridEh1, user, u"SanadMoroorEH.ini"_s);
     applyColumnVisibility();
     m_guard = false;
@@ -1142,6 +1157,12 @@ void TH1C::N21Click()
 void TH1C::N5Click()
 {
     gridlayouts::saveLayout(DBGrid1, userName(), u"SanadSEH.ini"_s, userName());
+    const QString path = gridlayouts::layoutFile(userName(), u"SanadSEH.ini"_s);
+    QJsonObject layout = readLayoutFile(path);
+    layout[kColumnStyles] = m_rowModel->columnStyles();
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(layout).toJson()) < 0 || !f.commit())
+        Ts_Main::MsgeC(u"سيستم در هنگام ذخيره  ستون بندي با مشكل مواجه شد"_s, MsgErrorIn);
 }
 
 void TH1C::N36Click()

@@ -397,16 +397,24 @@ TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
     TH1C *w = openFromMenu();
     const int col = w->DBGrid1->columnOfField(u"PCOD"_s);
     w->DBGrid1->view()->setColumnHidden(col, true);
+    QFont big = w->DBGrid1->font();
+    big.setPointSize(19);
+    w->rowModel()->setColumnColor(u"SHRH"_s, QColor(Qt::yellow));
+    w->rowModel()->setColumnFont(u"BEDH"_s, big);
     messages.clear();
     w->N5Click();
     EXPECT_TRUE(QFile::exists(work.path() + u"/User_حسابدار/SanadSEH.ini"_s)) << messages.join('|').toStdString();
     closeWindow();
     w = openFromMenu();
     EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(w->DBGrid1->columnOfField(u"PCOD"_s)));
+    EXPECT_EQ(w->rowModel()->columnColor(u"SHRH"_s), QColor(Qt::yellow));
+    ASSERT_TRUE(w->rowModel()->columnFont(u"BEDH"_s).has_value());
+    EXPECT_EQ(w->rowModel()->columnFont(u"BEDH"_s)->pointSize(), 19);
     w->N36Click();
     closeWindow();
     w = openFromMenu();
     EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(w->DBGrid1->columnOfField(u"PCOD"_s)));
+    EXPECT_FALSE(w->rowModel()->columnColor(u"SHRH"_s).isValid());
 }
 
 TEST_F(VoucherWindowTest, LeavingACodeColumnChecksTheAccount)
