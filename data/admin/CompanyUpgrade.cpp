@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 using BackupFiles::joinPath;
 
@@ -43,13 +44,14 @@ const QStringList &emptyingOrder()
     return order;
 }
 
+// Parents before the rows that refer to them: the emptying order backwards.
 const QStringList &copyOrder()
 {
-    static const QStringList order = QStringLiteral(
-        "ACCLEVEL APPVALS ARZ ARZ_D BLNK BLNKM CENTERS COMPANY DELETEDRECS FIELDPROPERTIES GRUPDEF GSND LOCKTABLES "
-        "MRKZ RPTSETTINGS RPTWORDS SAL_MALI SANAD_M SHRHSETTINGS TATIL USERDEF USERS CONDS GRUP KOLL MOIN PART "
-        "PERSONTYPE TFSL PERSON SANAD_D ADDRESS FACT_M GETS_M IN_M OUT_M PAYS_M GETS_D PAYS_D")
-                                         .split(u' ');
+    static const QStringList order = [] {
+        QStringList o = emptyingOrder();
+        std::reverse(o.begin(), o.end());
+        return o;
+    }();
     return order;
 }
 
