@@ -156,7 +156,10 @@ bool ProgramSettings::writeRoot(const QString &key, const QVariant &value)
     QSettings s(fileName(), QSettings::IniFormat);
     s.setValue(u"Root/"_s + key, value);
     s.sync();
-    if (s.status() != QSettings::NoError) {
+    // Only a file that cannot be written is a failed save: the layout lines of
+    // the shipped seed ("Tag0") are not key=value lines, and reading them back
+    // while saving reports a format error although the value was written.
+    if (s.status() == QSettings::AccessError) {
         tell(u"ذخيره تنظيمات در فايل RptSettings.ini ممکن نشد"_s);
         return false;
     }

@@ -115,6 +115,25 @@ TEST_F(SettingsFile, SeededFromTheProgramsFileAndNeverOverwritten)
     EXPECT_EQ(QSettings(file(), QSettings::IniFormat).value(u"Root/FontName"_s).toString(), ProgramFont::defaultName());
 }
 
+TEST_F(SettingsFile, LayoutLinesOfTheShippedSeedAreNoFault)
+{
+    MessageRecorder messages;
+    QTemporaryDir program;
+    const QString seed = program.path() + u"/ReportSettings.Ini"_s;
+    {
+        QFile f(seed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[PrintCoding]\nTag0\nTitle=\xd9\x83\xd8\xaf\nOrientation=Portrait\n");
+    }
+    ProgramSettings::seedFrom(seed);
+    ProgramFont::load();
+    ASSERT_TRUE(ProgramSettings::setMakeBackup(true));
+    EXPECT_TRUE(messages.shown.empty());
+    ProgramSettings::reset();
+    EXPECT_TRUE(ProgramSettings::makeBackup());
+    EXPECT_EQ(QSettings(file(), QSettings::IniFormat).value(u"PrintCoding/Orientation"_s).toString(), u"Portrait"_s);
+}
+
 TEST_F(SettingsFile, ValuesSurviveARestart)
 {
     MessageRecorder messages;
