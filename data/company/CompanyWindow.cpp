@@ -190,8 +190,15 @@ TCOMPANYC::TCOMPANYC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     DBGridEh1->setModel(levelProxy);
     DBGridEh1->setItemDelegateForColumn(2, new ActivityDelegate(DBGridEh1));
     DBGridEh1->verticalHeader()->hide();
-    // The level's title takes the free width; code and status are short.
-    DBGridEh1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The level's title takes the free width; code and status are short. The
+    // columns come when the table opens (none before a company is open).
+    const auto stretchTitle = [this] {
+        if (DBGridEh1->horizontalHeader()->count() > 1)
+            DBGridEh1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    };
+    stretchTitle();
+    connect(levelProxy, &QAbstractItemModel::modelReset, this, stretchTitle);
+    connect(levelProxy, &QAbstractItemModel::columnsInserted, this, stretchTitle);
     DBGridEh1->setMaximumHeight(DBGridEh1->fontMetrics().height() * 5 + 16);
     DBGridEh1->installEventFilter(this);
     v2->addWidget(DBGridEh1);
