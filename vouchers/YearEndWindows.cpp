@@ -75,6 +75,9 @@ YearEndWindow::YearEndWindow(const QString &name, const QString &caption, int he
     BitBtn1 = button(this, "BitBtn1", u"صدور سند"_s);
     BitBtn2 = button(this, "BitBtn2", u"خروج"_s);
 
+    // A panel of a dialog's width at the window's start, whatever the window's size.
+    auto *panel = new QWidget(this);
+    panel->setFixedWidth(560);
     m_form = new QFormLayout;
     m_form->addRow(u"تاريخ سند"_s, dp1);
     m_form->addRow(u"شرح اقلام سند"_s, MaskShrh);
@@ -82,10 +85,12 @@ YearEndWindow::YearEndWindow(const QString &name, const QString &caption, int he
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
+    auto *column = new QVBoxLayout(panel);
+    column->addLayout(m_form);
+    column->addWidget(PB1);
+    column->addLayout(buttons);
     auto *outer = new QVBoxLayout(this);
-    outer->addLayout(m_form);
-    outer->addWidget(PB1);
-    outer->addLayout(buttons);
+    outer->addWidget(panel, 0, Qt::AlignLeading | Qt::AlignTop);
     outer->addStretch();
 
     connect(dp1, &PersianDateEdit::dateChanged, this, [this](qint64 date) {

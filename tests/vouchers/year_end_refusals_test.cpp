@@ -2,6 +2,8 @@
 // locked year, missing rights, a voucher pending in the voucher tables, a
 // year whose temporary-closing voucher is not saved, a year with an
 // unbalanced temporary voucher, bad dates and descriptions.
+#include "data/session/Locks.h"
+#include "shell/ProcessCancel.h"
 #include "tests/vouchers/YearEndFixture.h"
 #include "vouchers/ClosingVoucher.h"
 #include "vouchers/OpeningVoucher.h"
@@ -223,4 +225,32 @@ TEST_F(YearEndTest, RefusedRowDropsTheWholeGeneratedVoucher)
     EXPECT_FALSE(dm().sanad_d.hasPendingUpdates());
     EXPECT_EQ(voucherCount(), vouchers);
     EXPECT_EQ(rowCount(), rows);
+}
+
+TEST_F(YearEndRefusalTest, BusyYearLockLeavesNoClosingVoucherBehind)
+{
+    ASSERT_TRUE(run(Command::TemporaryClosing));
+    ASSERT_TRUE(balanceAndSavePending());
+    const int vouchers = voucherCount(), rows = rowCount();
+    // Another workstation holds the year's lock row; the user cancels the wait at once.
+    Locks::ensureRow(dm().DB, "SANAD_M", 1403);
+    fb::Attachment other;
+    other.attach(company->company().path());
+    fb::Transaction holding(other, fb::TransactionOptions::update());
+    holding.start();
+    fb::executeSql(other, holding, "UPDATE LOCKTABLES SET LOCKED = NULL WHERE TABLENAME = 'SANAD_M' AND FYEAR = 1403");
+    rules().env.setLock = [this](int year) {
+        const Locks::Context ctx{dm().DB, dm().Upd_Transaction, false, 1403};
+        return Locks::SetLock(ctx, {"SANAD_M"}, year,
+                              LockWait::Ui{[](const QString &) { ProcessCancelled = true; }, nullptr}, 10);
+    };
+    messages.clear();
+    EXPECT_FALSE(run(Command::Closing));
+    EXPECT_EQ(messages, QStringList{Locks::busyMessage()});
+    expectNothingWritten(vouchers, rows);
+
+    holding.rollback();
+    other.detach();
+    messages.clear();
+    EXPECT_TRUE(run(Command::Closing)) << messages.join('|').toStdString();
 }
