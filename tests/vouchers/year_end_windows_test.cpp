@@ -8,6 +8,7 @@
 #include "shell/WindowFactories.h"
 #include "tests/vouchers/YearEndFixture.h"
 #include "vouchers/VoucherWindow.h"
+#include "vouchers/TemporaryClosingVoucher.h"
 #include "vouchers/VoucherWindows.h"
 #include "vouchers/YearEndWindows.h"
 
@@ -127,4 +128,32 @@ TEST_F(YearEndWindowTest, OpeningWindowCarriesTheYearBeforeTheLoginYear)
     w->BitBtn1->click();
     EXPECT_EQ(messages, QStringList{u" سند اختتاميه سال 1403 وجود ندارد ، صدور سند  افتتاحيه مقدور نيست "_s});
     EXPECT_EQ(voucherCount(), 0);
+}
+
+TEST_F(YearEndWindowTest, ClosingAndOpeningFromTheirWindows)
+{
+    generate(1403, 80);
+    ASSERT_EQ(yearend::TemporaryClosingVoucher(dm()).issue(14031229, u"بستن"_s),
+              yearend::TemporaryClosingVoucher::Outcome::Issued);
+    ASSERT_TRUE(balanceAndSavePending());
+
+    auto *closing = openFromMenu<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
+    ASSERT_NE(closing, nullptr);
+    closing->CBPerson->setChecked(false); // whole accounts, no detail rows
+    closing->BitBtn1->click();
+    EXPECT_EQ(messages.last(), u"عمليات صدور سند اختتاميه به پايان رسيد"_s);
+    const qint64 code = voucherOfKind(1403, yearend::closingKind());
+    ASSERT_NE(code, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND BCOD IS NOT NULL", {code}), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {code}), 0);
+
+    switchYear(1404);
+    WorkingDate = 14040101;
+    auto *opening = openFromMenu<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
+    ASSERT_NE(opening, nullptr);
+    opening->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.last(), u"عمليات صدور سند افتتاحيه به پايان رسيد"_s);
+    EXPECT_NE(voucherOfKind(1404, yearend::openingKind()), 0);
+    EXPECT_NE(main->childWindow(u"H1C"_s), nullptr) << "the voucher window comes forward";
 }
