@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     fb::prepareEngine(dir.path() + "/engine");
     const QString path = dir.path() + "/year.fdb";
     QStringList messages;
-    TS_QUESTION::setAnswerer([&](int kind, const QString &text, const QString &) {
+    MessageDialog::setAnswerer([&](int kind, const QString &text, const QString &) {
         messages << text;
         return kind == MsgWarningAsk || kind == MsgConfirmAsk ? int(MsgYes) : int(MsgOk);
     });
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
         std::printf("bench_year_end: %d vouchers, %lld rows generated in fiscal year 1403 in %.0f ms\n", vouchers,
                     rows, generated);
 
-        TDM dm;
+        DataModule dm;
         dm.TemplatePath = bench::schemaTemplate();
         dm.Connect(path);
         Session().Label_Year = "1403";
@@ -185,9 +185,9 @@ int main(int argc, char **argv)
             std::printf("database kept: %s\n", qPrintable(path));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_year_end failed: %s\n", e.what());
-        TS_QUESTION::setAnswerer(nullptr);
+        MessageDialog::setAnswerer(nullptr);
         return 1;
     }
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
     return 0;
 }

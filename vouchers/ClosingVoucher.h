@@ -8,13 +8,13 @@
 #include <QString>
 #include <functional>
 
-class TDM;
+class DataModule;
 
 namespace yearend {
 
 class ClosingVoucher {
 public:
-    explicit ClosingVoucher(TDM &dm) : m_dm(dm) {}
+    explicit ClosingVoucher(DataModule &dm) : m_dm(dm) {}
 
     enum class Outcome {
         Refused,   // a message said why; nothing was written
@@ -29,7 +29,7 @@ public:
 
 private:
     Outcome run(int date, const QString &rowDescription, bool byDetail);
-    TDM &m_dm;
+    DataModule &m_dm;
 };
 
 } // namespace yearend

@@ -8,7 +8,7 @@
 
 namespace yearend {
 
-GeneratedVoucher::GeneratedVoucher(TDM &dm) : m_dm(dm), m_rules(voucher::InstallVoucherRules(dm)) {}
+GeneratedVoucher::GeneratedVoucher(DataModule &dm) : m_dm(dm), m_rules(voucher::InstallVoucherRules(dm)) {}
 
 bool GeneratedVoucher::insert(const Header &header, const std::vector<VoucherRowPlan> &rows,
                               const QString &rowDescription)

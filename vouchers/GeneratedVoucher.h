@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-class TDM;
+class DataModule;
 namespace voucher {
 class VoucherRules;
 }
@@ -21,7 +21,7 @@ namespace yearend {
 
 class GeneratedVoucher {
 public:
-    explicit GeneratedVoucher(TDM &dm);
+    explicit GeneratedVoucher(DataModule &dm);
 
     struct Header {
         int date = 0;        // DAT, yyyymmdd
@@ -49,7 +49,7 @@ public:
 private:
     void writeRow(const VoucherRowPlan &row, const QString &rowDescription);
 
-    TDM &m_dm;
+    DataModule &m_dm;
     voucher::VoucherRules &m_rules;
 };
 

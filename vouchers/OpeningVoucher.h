@@ -7,13 +7,13 @@
 #include <QString>
 #include <functional>
 
-class TDM;
+class DataModule;
 
 namespace yearend {
 
 class OpeningVoucher {
 public:
-    explicit OpeningVoucher(TDM &dm) : m_dm(dm) {}
+    explicit OpeningVoucher(DataModule &dm) : m_dm(dm) {}
 
     enum class Outcome {
         Refused, // a message said why; nothing was written
@@ -27,7 +27,7 @@ public:
 
 private:
     Outcome run(int date, const QString &sourceYear, const QString &rowDescription);
-    TDM &m_dm;
+    DataModule &m_dm;
 };
 
 } // namespace yearend

@@ -7,13 +7,13 @@
 #include <QString>
 #include <functional>
 
-class TDM;
+class DataModule;
 
 namespace yearend {
 
 class TemporaryClosingVoucher {
 public:
-    explicit TemporaryClosingVoucher(TDM &dm) : m_dm(dm) {}
+    explicit TemporaryClosingVoucher(DataModule &dm) : m_dm(dm) {}
 
     enum class Outcome {
         Refused,   // a message said why; nothing was written
@@ -30,7 +30,7 @@ public:
 
 private:
     Outcome run(int date, const QString &rowDescription);
-    TDM &m_dm;
+    DataModule &m_dm;
 };
 
 } // namespace yearend

@@ -25,7 +25,7 @@ bool granted(int node, int bit)
 
 } // namespace
 
-QString rightsRefusal(TDM &dm, int node)
+QString rightsRefusal(DataModule &dm, int node)
 {
     const int year = Session().year();
     bool locked = Session().yearLocked();
@@ -46,7 +46,7 @@ QString rightsRefusal(TDM &dm, int node)
     return {};
 }
 
-QString pendingVoucherRefusal(TDM &dm)
+QString pendingVoucherRefusal(DataModule &dm)
 {
     const fb::DatasetState s = dm.sanad_m.state();
     if (s == fb::DatasetState::Edit || s == fb::DatasetState::Insert || dm.sanad_m.hasPendingUpdates()
@@ -55,7 +55,7 @@ QString pendingVoucherRefusal(TDM &dm)
     return {};
 }
 
-YearDates yearDates(TDM &dm, int year)
+YearDates yearDates(DataModule &dm, int year)
 {
     return fb::inTransaction(dm.DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
         const auto rows =
@@ -66,7 +66,7 @@ YearDates yearDates(TDM &dm, int year)
     });
 }
 
-QString dateOutsideYearRefusal(TDM &dm, int date, int year, const QString &spacing)
+QString dateOutsideYearRefusal(DataModule &dm, int date, int year, const QString &spacing)
 {
     const YearDates y = yearDates(dm, year);
     if (date >= y.start && date <= y.end && date != 0)
@@ -80,7 +80,7 @@ QString failureText(const std::exception &e)
     return QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what());
 }
 
-void showError(const QString &text) { Ts_Main::MsgeC(text, MsgErrorIn); }
+void showError(const QString &text) { MainWindow::showMessage(text, MsgErrorIn); }
 
 bool showRefusal(const QString &refusal)
 {
@@ -90,7 +90,7 @@ bool showRefusal(const QString &refusal)
     return true;
 }
 
-void showNotice(const QString &text) { Ts_Main::MsgeC(text, MsgNotice); }
+void showNotice(const QString &text) { MainWindow::showMessage(text, MsgNotice); }
 
 bool isSilentAbort(const std::exception &e) { return dynamic_cast<const SilentAbort *>(&e) != nullptr; }
 

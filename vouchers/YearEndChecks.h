@@ -5,7 +5,7 @@
 #include <QString>
 #include <exception>
 
-class TDM;
+class DataModule;
 
 namespace yearend {
 
@@ -19,22 +19,22 @@ constexpr int VoucherNode = 131;
 // The user needs the access right of the command's node and the insert right
 // of vouchers; the login year must not be locked (in the session or, since
 // the login, in SAL_MALI).
-QString rightsRefusal(TDM &dm, int node);
+QString rightsRefusal(DataModule &dm, int node);
 
 // A voucher is being entered or edited in the data module's voucher tables:
 // it must be saved or dropped before a generated voucher takes its place.
-QString pendingVoucherRefusal(TDM &dm);
+QString pendingVoucherRefusal(DataModule &dm);
 
 // The start and end dates of a fiscal year (0, 0 when it has no row).
 struct YearDates {
     int start = 0;
     int end = 0;
 };
-YearDates yearDates(TDM &dm, int year);
+YearDates yearDates(DataModule &dm, int year);
 
 // "the voucher date is outside the fiscal year" when `date` is; `spacing` is
 // the blanks around the year, as each window writes the message.
-QString dateOutsideYearRefusal(TDM &dm, int date, int year, const QString &spacing);
+QString dateOutsideYearRefusal(DataModule &dm, int date, int year, const QString &spacing);
 
 // The message of an exception that reached a command's edge.
 QString failureText(const std::exception &e);

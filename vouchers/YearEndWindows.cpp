@@ -58,7 +58,7 @@ void closeWindow(QWidget *w)
 // ---- shared frame -----------------------------------------------------------
 
 YearEndWindow::YearEndWindow(const QString &name, const QString &caption, int helpContext,
-                             int TWorkingDates::*dateField, QWidget *parent)
+                             int WorkingDates::*dateField, QWidget *parent)
     : ChildForm(name, caption, helpContext, parent), m_dateField(dateField)
 {
     setLayoutDirection(Qt::RightToLeft);
@@ -134,7 +134,7 @@ std::function<void(int, int)> YearEndWindow::progress()
 
 TemporaryClosingWindow::TemporaryClosingWindow(QWidget *parent)
     : YearEndWindow(u"H1382C"_s, u"سند بستن حسابهاي موقت در پايان دوره"_s, yearend::TemporaryClosingNode,
-                    &TWorkingDates::TDay, parent)
+                    &WorkingDates::TDay, parent)
 {
 }
 
@@ -154,14 +154,14 @@ void TemporaryClosingWindow::issueVoucher()
         return;
     // The voucher window shows the pending voucher for review.
     if (s_Main)
-        s_Main->Action_M131Execute(nullptr);
+        s_Main->openVoucherWindow(nullptr);
     closeWindow(this);
 }
 
 // ---- closing voucher ---------------------------------------------------------
 
 ClosingVoucherWindow::ClosingVoucherWindow(QWidget *parent)
-    : YearEndWindow(u"H1383C"_s, u"سند اختتاميه"_s, yearend::ClosingVoucherNode, &TWorkingDates::TDay, parent)
+    : YearEndWindow(u"H1383C"_s, u"سند اختتاميه"_s, yearend::ClosingVoucherNode, &WorkingDates::TDay, parent)
 {
     CBPerson = new QCheckBox(this);
     CBPerson->setObjectName(u"CBPerson"_s);
@@ -204,7 +204,7 @@ void ClosingVoucherWindow::issueVoucher()
 // ---- opening voucher ---------------------------------------------------------
 
 OpeningVoucherWindow::OpeningVoucherWindow(QWidget *parent)
-    : YearEndWindow(u"H1381C"_s, u"سند افتتاحيه"_s, yearend::OpeningVoucherNode, &TWorkingDates::SDay, parent)
+    : YearEndWindow(u"H1381C"_s, u"سند افتتاحيه"_s, yearend::OpeningVoucherNode, &WorkingDates::SDay, parent)
 {
     ComboYear = new QComboBox(this);
     ComboYear->setObjectName(u"ComboYear"_s);
@@ -239,7 +239,7 @@ void OpeningVoucherWindow::issueVoucher()
     if (voucher.issue(int(dp1->date()), ComboYear->currentText(), MaskShrh->text())
             == yearend::OpeningVoucher::Outcome::Saved
         && s_Main)
-        s_Main->Action_M131Execute(nullptr);
+        s_Main->openVoucherWindow(nullptr);
 }
 
 // ---- registration -------------------------------------------------------------

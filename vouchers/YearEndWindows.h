@@ -32,7 +32,7 @@ public:
 
 protected:
     // `dateField`: the working date the window's date picker is bound to.
-    YearEndWindow(const QString &name, const QString &caption, int helpContext, int TWorkingDates::*dateField,
+    YearEndWindow(const QString &name, const QString &caption, int helpContext, int WorkingDates::*dateField,
                   QWidget *parent);
     QFormLayout *form() const { return m_form; }
     // The start of an activation: registered, progress at 0; false without a data module.
@@ -44,7 +44,7 @@ protected:
 
 private:
     QFormLayout *m_form = nullptr;
-    int TWorkingDates::*m_dateField;
+    int WorkingDates::*m_dateField;
 };
 
 // "سند بستن حسابهاي موقت در پايان دوره" (H1382C).

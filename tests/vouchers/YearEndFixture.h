@@ -70,14 +70,14 @@ protected:
             }
             dm().snd_ms.Tag = 0;
         }
-        TS_QUESTION::setAnswerer(nullptr);
+        MessageDialog::setAnswerer(nullptr);
         shellHooks() = ShellHooks();
         BcodLevelActive = false;
         TcodLevelActive = false;
         company.reset();
     }
 
-    TDM &dm() { return company->dm(); }
+    DataModule &dm() { return company->dm(); }
     voucher::VoucherRules &rules() { return voucher::InstallVoucherRules(dm()); }
 
     // Generated vouchers of a year (dated from 1 Farvardin unless told).

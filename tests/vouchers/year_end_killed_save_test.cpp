@@ -69,7 +69,7 @@ TEST(YearEndWorker, CloseYearAndStallInTheSave)
     if (path.isEmpty())
         GTEST_SKIP() << "started by the killed-save test only";
     testsupport::prepareTestEngine();
-    TDM dm;
+    DataModule dm;
     dm.TemplatePath = qEnvironmentVariable("PEL_YEAREND_TEMPLATE");
     dm.Connect(path);
     Session() = SessionIdentity();
@@ -89,5 +89,5 @@ TEST(YearEndWorker, CloseYearAndStallInTheSave)
     testsupport::answerFromQueue(messages, answers);
     ClosingVoucher(dm).issue(14031229, QStringLiteral("نقل به اختتاميه"), true);
     std::cout << "NOT STALLED " << messages.join('|').toStdString() << std::endl;
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
 }

@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(work.isValid());
         qputenv("PEL_WORK_DIR", work.path().toUtf8());
         YearEndTest::SetUp();
-        main = std::make_unique<Ts_Main>();
+        main = std::make_unique<MainWindow>();
         main->setAskOnExit(false);
         s_Main = main.get();
         main->CurrentUser = 5;
@@ -66,7 +66,7 @@ protected:
     }
 
     QTemporaryDir work;
-    std::unique_ptr<Ts_Main> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 TEST_F(YearEndWindowTest, TemporaryClosingWindowHandsTheVoucherToTheVoucherWindow)
@@ -89,7 +89,7 @@ TEST_F(YearEndWindowTest, TemporaryClosingWindowHandsTheVoucherToTheVoucherWindo
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     EXPECT_TRUE(closingWindow.isNull()) << "the window closes after issuing";
-    auto *vouchers = qobject_cast<TH1C *>(main->childWindow(u"H1C"_s));
+    auto *vouchers = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
     ASSERT_NE(vouchers, nullptr) << messages.join('|').toStdString();
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert);
     EXPECT_EQ(dm().sanad_m.asInt("DAT"), 14031228);
@@ -109,7 +109,7 @@ TEST_F(YearEndWindowTest, ClosingWindowOffersTheDetailAccountsAndClosesWhenLeft)
     EXPECT_EQ(w->dp1->date(), 14031230);
 
     QPointer<QWidget> gone(w);
-    main->Action_M131Execute(nullptr); // another window becomes the active one
+    main->openVoucherWindow(nullptr); // another window becomes the active one
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     EXPECT_TRUE(gone.isNull());
