@@ -10,6 +10,7 @@
 #include "data/session/LoginWindow.h"
 #include "data/voucher/VoucherRules.h"
 #include "vouchers/VoucherWindows.h"
+#include "vouchers/YearEndWindows.h"
 
 void InstallProgramParts(DataModule &dataModule)
 {
@@ -25,4 +26,5 @@ void InstallProgramParts(DataModule &dataModule)
     RegisterYearAndSettingsWindows();
     RegisterAdminWindows();
     RegisterVoucherWindows();
+    RegisterYearEndWindows();
 }

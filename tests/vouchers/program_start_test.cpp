@@ -2,7 +2,9 @@
 // company is open: the long-lived windows are made over closed tables.
 #include "data/DataModule.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellHooks.h"
 #include "shell/Startup.h"
+#include "shell/WindowFactories.h"
 #include "vouchers/ProgramParts.h"
 
 #include <QTemporaryDir>
@@ -25,4 +27,8 @@ TEST(ProgramStart, LongLivedWindowsAreMadeBeforeAnyCompanyIsOpen)
     EXPECT_NE(main->longLived(QStringLiteral("COMPANYC")), nullptr);
     main->setAskOnExit(false);
     delete main;
+    // The hooks and factories point into this data module: none outlives it.
+    shellHooks() = ShellHooks();
+    WindowFactories::clear();
+    qunsetenv("PEL_WORK_DIR");
 }

@@ -1,0 +1,159 @@
+// The year-end windows opened from the main menu: their starting values, the
+// temporary-closing voucher handed to the voucher window for review, the
+// closing window's detail choice, the opening window's years.
+#include "accounts/AccountWindows.h"
+#include "data/session/LoginWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/PersianDateEdit.h"
+#include "shell/WindowFactories.h"
+#include "tests/vouchers/YearEndFixture.h"
+#include "vouchers/VoucherWindow.h"
+#include "vouchers/TemporaryClosingVoucher.h"
+#include "vouchers/VoucherWindows.h"
+#include "vouchers/YearEndWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace yearendtest;
+using namespace Qt::StringLiterals;
+
+class YearEndWindowTest : public YearEndTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        qputenv("PEL_WORK_DIR", work.path().toUtf8());
+        YearEndTest::SetUp();
+        main = std::make_unique<MainWindow>();
+        main->setAskOnExit(false);
+        s_Main = main.get();
+        main->CurrentUser = 5;
+        main->show();
+        RegisterSessionWindows();
+        RegisterAccountWindows();
+        RegisterVoucherWindows();
+        RegisterYearEndWindows();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : main->childWindows())
+            delete w->parentWidget();
+        YearEndTest::TearDown(); // drops a pending voucher before the windows go
+        main.reset();
+        s_Main = nullptr;
+        WindowFactories::clear();
+        qunsetenv("PEL_WORK_DIR");
+    }
+
+    // The menu item, then the window activated as the user sees it.
+    template <typename W>
+    W *openFromMenu(const QString &action, const QString &name)
+    {
+        main->action(action)->trigger();
+        QApplication::processEvents();
+        auto *w = qobject_cast<W *>(main->childWindow(name));
+        if (w)
+            w->activated();
+        return w;
+    }
+
+    QTemporaryDir work;
+    std::unique_ptr<MainWindow> main;
+};
+
+TEST_F(YearEndWindowTest, TemporaryClosingWindowHandsTheVoucherToTheVoucherWindow)
+{
+    generate(1403, 50);
+    auto *w = openFromMenu<TemporaryClosingWindow>(u"Action_M1382"_s, u"H1382C"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u"سند بستن حسابهاي موقت در پايان دوره"_s);
+    EXPECT_EQ(w->dp1->date(), 14031230) << "the login year's end";
+    EXPECT_EQ(dm().TD.TDay, 14031230);
+    EXPECT_EQ(w->MaskShrh->text(), u"بستن حسابهاي موقت در پايان دوره"_s);
+
+    w->dp1->lineEdit()->setText(u"1403/12/28"_s); // as typed
+    emit w->dp1->lineEdit()->textEdited(w->dp1->lineEdit()->text());
+    QApplication::processEvents();
+    EXPECT_EQ(dm().TD.TDay, 14031228);
+
+    QPointer<QWidget> closingWindow(w);
+    w->BitBtn1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(closingWindow.isNull()) << "the window closes after issuing";
+    auto *vouchers = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
+    ASSERT_NE(vouchers, nullptr) << messages.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(dm().sanad_m.asInt("DAT"), 14031228);
+    EXPECT_GT(dm().sanad_d.recordCount(), 0);
+    EXPECT_EQ(messages.last(), u"سند بستن حسابهاي موقت تا مرحله صفر كردن ماندة حسابهاي موقت صادر شد ، جهت تكميل سند "
+                               u"لازمست كه آنرا تراز و ثبت نمائيد"_s);
+}
+
+TEST_F(YearEndWindowTest, ClosingWindowOffersTheDetailAccountsAndClosesWhenLeft)
+{
+    auto *w = openFromMenu<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->CBPerson->isChecked());
+    EXPECT_TRUE(w->CBPerson->text().startsWith(u"در صدور سند اختتاميه بستن حساب "_s));
+    EXPECT_TRUE(w->CBPerson->text().endsWith(u" نيز منظور گردد"_s));
+    EXPECT_EQ(w->MaskShrh->text(), u"نقل به اختتاميه"_s);
+    EXPECT_EQ(w->dp1->date(), 14031230);
+
+    QPointer<QWidget> gone(w);
+    main->openVoucherWindow(nullptr); // another window becomes the active one
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(YearEndWindowTest, OpeningWindowCarriesTheYearBeforeTheLoginYear)
+{
+    switchYear(1404);
+    WorkingDate = 14040115;
+    auto *w = openFromMenu<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ComboYear->count(), 2);
+    EXPECT_EQ(w->ComboYear->currentText(), u"1403"_s);
+    EXPECT_EQ(w->MaskShrh->text(), u"نقل از افتتاحيه"_s);
+    EXPECT_EQ(w->dp1->date(), 14040115);
+    w->BitBtn1->click();
+    EXPECT_EQ(messages, QStringList{u" سند اختتاميه سال 1403 وجود ندارد ، صدور سند  افتتاحيه مقدور نيست "_s});
+    EXPECT_EQ(voucherCount(), 0);
+}
+
+TEST_F(YearEndWindowTest, ClosingAndOpeningFromTheirWindows)
+{
+    generate(1403, 80);
+    ASSERT_EQ(yearend::TemporaryClosingVoucher(dm()).issue(14031229, u"بستن"_s),
+              yearend::TemporaryClosingVoucher::Outcome::Issued);
+    ASSERT_TRUE(balanceAndSavePending());
+
+    auto *closing = openFromMenu<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
+    ASSERT_NE(closing, nullptr);
+    closing->CBPerson->setChecked(false); // whole accounts, no detail rows
+    closing->BitBtn1->click();
+    EXPECT_EQ(messages.last(), u"عمليات صدور سند اختتاميه به پايان رسيد"_s);
+    const qint64 code = voucherOfKind(1403, yearend::closingKind());
+    ASSERT_NE(code, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND BCOD IS NOT NULL", {code}), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {code}), 0);
+
+    switchYear(1404);
+    WorkingDate = 14040101;
+    auto *opening = openFromMenu<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
+    ASSERT_NE(opening, nullptr);
+    opening->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.last(), u"عمليات صدور سند افتتاحيه به پايان رسيد"_s);
+    EXPECT_NE(voucherOfKind(1404, yearend::openingKind()), 0);
+    EXPECT_NE(main->childWindow(u"H1C"_s), nullptr) << "the voucher window comes forward";
+}

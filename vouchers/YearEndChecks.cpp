@@ -1,0 +1,97 @@
+#include "vouchers/YearEndChecks.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/Rights.h"
+#include "shell/ShellHooks.h"
+#include "shell/SilentAbort.h"
+
+namespace yearend {
+
+namespace {
+
+// The user's mask of a node; no rights row (or no user) leaves it unrestricted,
+// as for every other window.
+bool granted(int node, int bit)
+{
+    const ShellHooks &h = shellHooks();
+    const std::optional<int> mask = h.rightsMask ? h.rightsMask(node) : std::nullopt;
+    return !mask || MaskBit(*mask, bit);
+}
+
+} // namespace
+
+QString rightsRefusal(DataModule &dm, int node)
+{
+    const int year = Session().year();
+    bool locked = Session().yearLocked();
+    if (!locked && dm.Connected()) {
+        locked = fb::inTransaction(dm.DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+            return fb::queryValue(dm.DB, tr, QStringLiteral("SELECT LOCKED FROM SAL_MALI WHERE SAL = ?"), {year})
+                       .toString()
+                       .trimmed()
+                == QLatin1String("Y");
+        });
+    }
+    if (locked)
+        return QStringLiteral("سال ") + QString::number(year) + QStringLiteral(" توسط مدير سيستم قفل شده است ");
+    if (!granted(node, 1))
+        return QStringLiteral("مجوز صدور سند توسط مدير سيستم داده نشده است");
+    if (!granted(VoucherNode, 2))
+        return QStringLiteral("مجوز ايجاد ركورد جديد توسط مدير سيستم داده نشده است");
+    return {};
+}
+
+QString pendingVoucherRefusal(DataModule &dm)
+{
+    const fb::DatasetState s = dm.sanad_m.state();
+    if (s == fb::DatasetState::Edit || s == fb::DatasetState::Insert || dm.sanad_m.hasPendingUpdates()
+        || dm.sanad_d.hasPendingUpdates())
+        return QStringLiteral("سند حسابداري ثبت نشده وجود دارد ، ابتدا آنرا ثبت و يا از تغييرات آن صرف نظر نمائيد");
+    return {};
+}
+
+YearDates yearDates(DataModule &dm, int year)
+{
+    return fb::inTransaction(dm.DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        const auto rows =
+            fb::queryRows(dm.DB, tr, QStringLiteral("SELECT SDAT, EDAT FROM SAL_MALI WHERE SAL = ?"), {year});
+        if (rows.empty())
+            return YearDates();
+        return YearDates{rows.front().value(0).toInt(), rows.front().value(1).toInt()};
+    });
+}
+
+QString dateOutsideYearRefusal(DataModule &dm, int date, int year, const QString &spacing)
+{
+    const YearDates y = yearDates(dm, year);
+    if (date >= y.start && date <= y.end && date != 0)
+        return {};
+    return QStringLiteral("تاريخ سند در محدودة تاريخهاي تعيين شده جهت آغاز و پايان سال مالي") + spacing
+        + QString::number(year) + spacing + QStringLiteral("نيست");
+}
+
+QString failureText(const std::exception &e)
+{
+    return QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what());
+}
+
+void showError(const QString &text) { MainWindow::showMessage(text, MsgErrorIn); }
+
+bool showRefusal(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    showError(refusal);
+    return true;
+}
+
+void showNotice(const QString &text) { MainWindow::showMessage(text, MsgNotice); }
+
+bool isSilentAbort(const std::exception &e) { return dynamic_cast<const SilentAbort *>(&e) != nullptr; }
+
+} // namespace yearend

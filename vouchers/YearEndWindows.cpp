@@ -1,0 +1,258 @@
+#include "vouchers/YearEndWindows.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+#include "data/voucher/VoucherRules.h"
+#include "shell/MainWindow.h"
+#include "shell/PersianDateEdit.h"
+#include "shell/ProgramFont.h"
+#include "shell/ProgramValues.h"
+#include "shell/WindowFactories.h"
+#include "vouchers/ClosingVoucher.h"
+#include "vouchers/OpeningVoucher.h"
+#include "vouchers/TemporaryClosingVoucher.h"
+#include "vouchers/YearEndChecks.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The end date of the login year in the fiscal-year table (0 when none).
+int loginYearEnd()
+{
+    return DM ? yearend::yearDates(*DM, Session().year()).end : 0;
+}
+
+// Closes a child window as the user does: its frame goes with it.
+void closeWindow(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->close();
+    else
+        w->close();
+}
+
+} // namespace
+
+// ---- shared frame -----------------------------------------------------------
+
+YearEndWindow::YearEndWindow(const QString &name, const QString &caption, int helpContext,
+                             int WorkingDates::*dateField, QWidget *parent)
+    : ChildForm(name, caption, helpContext, parent), m_dateField(dateField)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(ProgramFont::font());
+
+    dp1 = new PersianDateEdit(this);
+    dp1->setObjectName(u"dp1"_s);
+    MaskShrh = new QLineEdit(this);
+    MaskShrh->setObjectName(u"MaskShrh"_s);
+    MaskShrh->setMaxLength(200);
+    PB1 = new QProgressBar(this);
+    PB1->setObjectName(u"PB1"_s);
+    PB1->setValue(0);
+    BitBtn1 = button(this, "BitBtn1", u"صدور سند"_s);
+    BitBtn2 = button(this, "BitBtn2", u"خروج"_s);
+
+    // A panel of a dialog's width at the window's start, whatever the window's size.
+    auto *panel = new QWidget(this);
+    panel->setFixedWidth(560);
+    m_form = new QFormLayout;
+    m_form->addRow(u"تاريخ سند"_s, dp1);
+    m_form->addRow(u"شرح اقلام سند"_s, MaskShrh);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *column = new QVBoxLayout(panel);
+    column->addLayout(m_form);
+    column->addWidget(PB1);
+    column->addLayout(buttons);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(panel, 0, Qt::AlignLeading | Qt::AlignTop);
+    outer->addStretch();
+
+    connect(dp1, &PersianDateEdit::dateChanged, this, [this](qint64 date) {
+        if (!DM)
+            return;
+        DM->TD.*m_dateField = int(date);
+        DM->TD.notify();
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        PB1->setValue(0);
+        if (DM)
+            issueVoucher();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { closeWindow(this); });
+}
+
+bool YearEndWindow::startActivation()
+{
+    ChildForm::activated();
+    PB1->setValue(0);
+    return DM != nullptr;
+}
+
+void YearEndWindow::setDate(int date)
+{
+    DM->TD.*m_dateField = date;
+    DM->TD.notify();
+    const QSignalBlocker quiet(dp1);
+    dp1->setDate(date);
+}
+
+std::function<void(int, int)> YearEndWindow::progress()
+{
+    return [this](int done, int total) {
+        PB1->setMaximum(std::max(total, 1));
+        PB1->setValue(done);
+    };
+}
+
+// ---- temporary-closing voucher ---------------------------------------------
+
+TemporaryClosingWindow::TemporaryClosingWindow(QWidget *parent)
+    : YearEndWindow(u"H1382C"_s, u"سند بستن حسابهاي موقت در پايان دوره"_s, yearend::TemporaryClosingNode,
+                    &WorkingDates::TDay, parent)
+{
+}
+
+void TemporaryClosingWindow::activated()
+{
+    if (!startActivation())
+        return;
+    setDate(loginYearEnd());
+    MaskShrh->setText(u"بستن حسابهاي موقت در پايان دوره"_s);
+}
+
+void TemporaryClosingWindow::issueVoucher()
+{
+    yearend::TemporaryClosingVoucher voucher(*DM);
+    voucher.progress = progress();
+    if (voucher.issue(int(dp1->date()), MaskShrh->text()) != yearend::TemporaryClosingVoucher::Outcome::Issued)
+        return;
+    // The voucher window shows the pending voucher for review.
+    if (s_Main)
+        s_Main->openVoucherWindow(nullptr);
+    closeWindow(this);
+}
+
+// ---- closing voucher ---------------------------------------------------------
+
+ClosingVoucherWindow::ClosingVoucherWindow(QWidget *parent)
+    : YearEndWindow(u"H1383C"_s, u"سند اختتاميه"_s, yearend::ClosingVoucherNode, &WorkingDates::TDay, parent)
+{
+    CBPerson = new QCheckBox(this);
+    CBPerson->setObjectName(u"CBPerson"_s);
+    CBPerson->setChecked(true);
+    form()->addRow(QString(), CBPerson);
+}
+
+void ClosingVoucherWindow::activated()
+{
+    if (!startActivation())
+        return;
+    const int end = loginYearEnd();
+    setDate(end != 0 ? end : WorkingDate);
+    MaskShrh->setText(u"نقل به اختتاميه"_s);
+    CBPerson->setText(u"در صدور سند اختتاميه بستن حساب "_s + voucher::InstallVoucherRules(*DM).rows.bcodLabel()
+                      + u" نيز منظور گردد"_s);
+}
+
+void ClosingVoucherWindow::showEvent(QShowEvent *e)
+{
+    YearEndWindow::showEvent(e);
+    // The window lives while it is the active one.
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || !sub->mdiArea() || property("closesOnLeave").toBool())
+        return;
+    setProperty("closesOnLeave", true);
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [sub](QMdiSubWindow *active) {
+        if (active && active != sub)
+            sub->close();
+    });
+}
+
+void ClosingVoucherWindow::issueVoucher()
+{
+    yearend::ClosingVoucher voucher(*DM);
+    voucher.progress = progress();
+    voucher.issue(int(dp1->date()), MaskShrh->text(), CBPerson->isChecked());
+}
+
+// ---- opening voucher ---------------------------------------------------------
+
+OpeningVoucherWindow::OpeningVoucherWindow(QWidget *parent)
+    : YearEndWindow(u"H1381C"_s, u"سند افتتاحيه"_s, yearend::OpeningVoucherNode, &WorkingDates::SDay, parent)
+{
+    ComboYear = new QComboBox(this);
+    ComboYear->setObjectName(u"ComboYear"_s);
+    ComboYear->setEditable(true);
+    ComboYear->setInsertPolicy(QComboBox::NoInsert);
+    ComboYear->lineEdit()->setPlaceholderText(u"< سال >"_s);
+    form()->insertRow(1, u"نقل تراز افتتاحيه از سال "_s, ComboYear);
+}
+
+void OpeningVoucherWindow::activated()
+{
+    if (!startActivation())
+        return;
+    setDate(WorkingDate);
+    MaskShrh->setText(u"نقل از افتتاحيه"_s);
+    ComboYear->clear();
+    fb::inTransaction(DM->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        for (const QVariantList &r : fb::queryRows(DM->DB, tr, u"SELECT SAL FROM SAL_MALI ORDER BY SAL"_s))
+            ComboYear->addItem(r.value(0).toString());
+    });
+    const int previous = ComboYear->findText(QString::number(Session().year() - 1));
+    if (previous >= 0)
+        ComboYear->setCurrentIndex(previous);
+    else
+        ComboYear->setEditText(QString());
+}
+
+void OpeningVoucherWindow::issueVoucher()
+{
+    yearend::OpeningVoucher voucher(*DM);
+    voucher.progress = progress();
+    if (voucher.issue(int(dp1->date()), ComboYear->currentText(), MaskShrh->text())
+            == yearend::OpeningVoucher::Outcome::Saved
+        && s_Main)
+        s_Main->openVoucherWindow(nullptr);
+}
+
+// ---- registration -------------------------------------------------------------
+
+void RegisterYearEndWindows()
+{
+    WindowFactories::add(u"H1381C"_s, [](QWidget *parent) -> QObject * {
+        return DM ? new OpeningVoucherWindow(parent) : nullptr;
+    });
+    WindowFactories::add(u"H1382C"_s, [](QWidget *parent) -> QObject * {
+        return DM ? new TemporaryClosingWindow(parent) : nullptr;
+    });
+    WindowFactories::add(u"H1383C"_s, [](QWidget *parent) -> QObject * {
+        return DM ? new ClosingVoucherWindow(parent) : nullptr;
+    });
+}
