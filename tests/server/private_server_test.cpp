@@ -55,8 +55,15 @@ TEST(PrivateServer, ComesBackAfterAStopWithItsDatabases)
     TempDatabase scratch("back");
     scratch.db().detach();
     const qint64 before = server.processId();
+    // The start-up's database service check sees what the server does.
+    DbService::Config service;
+    service.server = server.host();
+    service.port = server.port();
+    EXPECT_EQ(DbService::status(service), DbService::Status::Running);
     server.stop();
     EXPECT_FALSE(server.running());
+    EXPECT_EQ(DbService::status(service), DbService::Status::Stopped);
+    EXPECT_FALSE(DbService::ensureRunning(service)) << "no start program configured: nothing starts it";
     fb::Attachment refused;
     EXPECT_THROW(refused.attach(server.connection(scratch.path()), server.admin()), fb::DbError);
     server.start();
