@@ -171,7 +171,9 @@ void PrivateFirebirdServer::start()
     process_ = std::make_unique<QProcess>();
     process_->setProgram(serverProgram());
     process_->setProcessEnvironment(serverEnvironment(root_.path()));
-    process_->setProcessChannelMode(QProcess::MergedChannels);
+    // Its output goes to a file: a pipe nobody reads could stall it.
+    process_->setStandardOutputFile(outputFile(), QIODevice::Append);
+    process_->setStandardErrorFile(outputFile(), QIODevice::Append);
     // The server ends with the test process, whatever way that ends.
     process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_->start();
@@ -185,8 +187,11 @@ void PrivateFirebirdServer::waitUntilAnswering()
     const QString security = connection(root_.path() + QStringLiteral("/security3.fdb"));
     QDeadlineTimer deadline(20000);
     while (true) {
-        if (process_->state() == QProcess::NotRunning)
-            throw std::runtime_error("the Firebird server stopped at once: " + process_->readAll().toStdString());
+        if (process_->state() == QProcess::NotRunning) {
+            QFile out(outputFile());
+            out.open(QIODevice::ReadOnly);
+            throw std::runtime_error("the Firebird server stopped at once: " + out.readAll().right(2000).toStdString());
+        }
         try {
             fb::Attachment db;
             db.attach(security, admin());
@@ -223,6 +228,8 @@ QString PrivateFirebirdServer::address() const { return host() + u'/' + QString:
 QString PrivateFirebirdServer::connection(const QString &file) const { return address() + u':' + file; }
 
 fb::Credentials PrivateFirebirdServer::admin() const { return {QStringLiteral("SYSDBA"), password_, {}}; }
+
+QString PrivateFirebirdServer::outputFile() const { return root_.path() + QStringLiteral("/server-output.txt"); }
 
 QString PrivateFirebirdServer::dataFolder() const { return root_.path() + QStringLiteral("/data"); }
 

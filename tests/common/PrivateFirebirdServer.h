@@ -59,6 +59,7 @@ public:
 
 private:
     void prepareRoot();
+    QString outputFile() const; // what the server program prints
     void waitUntilAnswering();
 
     QTemporaryDir root_;
