@@ -134,7 +134,7 @@ int main(int argc, char **argv)
             remote = saveDatedLast(s, 9);
             s.dm->Disconnect();
         }
-        TS_QUESTION::setAnswerer(nullptr);
+        MessageDialog::setAnswerer(nullptr);
         std::printf("save a 20-row voucher dated last (median of 9): embedded %s, over the loopback server %s\n",
                     qPrintable(median(local.save)), qPrintable(median(remote.save)));
         std::printf("entering its header and rows (row checks included): embedded %s, over the server %s\n",

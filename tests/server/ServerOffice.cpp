@@ -25,14 +25,14 @@ void ServerOffice::SetUp()
     server().writeInstallSettings(workDir);
     AppPaths::setWorkDir(workDir + u'/');
     Session() = SessionIdentity();
-    dm = std::make_unique<TDM>();
+    dm = std::make_unique<DataModule>();
     dm->TemplatePath = buildDir() + QStringLiteral("/app/System.gdb");
     answerFromQueue(messages, answers);
 }
 
 void ServerOffice::TearDown()
 {
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
     dm.reset();
     AppPaths::setWorkDir({});
 }

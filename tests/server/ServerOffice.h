@@ -30,7 +30,7 @@ protected:
 
     QTemporaryDir dir;
     QString workDir, dataDir;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DataModule> dm;
     QStringList messages;
     std::deque<int> answers;
 };

@@ -61,14 +61,14 @@ protected:
 
     LoginController::Result logIn(LoginController &login, const QString &caption, const QString &password)
     {
-        login.formShow();
-        login.comboCompChange(caption);
+        login.prepare();
+        login.companyChosen(caption);
         if (!login.connected())
             return LoginController::Result::Refused;
-        login.comboUserChange(SupervisorName());
+        login.userChosen(SupervisorName());
         login.password = password;
         login.workingDate = 14030510;
-        return login.bitBtn1Click().result;
+        return login.confirm().result;
     }
 
     RegistryRow registryRow(const QString &caption)
