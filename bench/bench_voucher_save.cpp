@@ -13,6 +13,8 @@
 // --async measures with the database's forced writes off (the engine's work
 // without the disk's); a company database keeps them on.
 #include "bench/BenchCompany.h"
+#include "bench/SaverProcesses.h"
+#include "bench/VoucherSaveSession.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Engine.h"
@@ -36,140 +38,35 @@
 namespace {
 
 using bench::kYear;
-constexpr int kRows = 20;
+using bench::kRows;
+using bench::openWorkstation;
+using bench::saveVoucher;
+using bench::Timing;
+using Session_ = bench::Workstation;
 
 using bench::median;
 using bench::ms;
 
-struct Session_ {
-    std::unique_ptr<DataModule> dm;
-    voucher::VoucherRules *rules = nullptr;
-};
-
-// A workstation: the data module open on the company, the rules installed,
-// every question answered Yes.
-Session_ openWorkstation(const QString &path, const QString &tpl, int lockTimeout)
-{
-    Session_ s;
-    s.dm = std::make_unique<DataModule>();
-    s.dm->TemplatePath = tpl;
-    s.dm->Connect(path);
-    if (lockTimeout > 0)
-        s.dm->Upd_Transaction.setOptions(fb::TransactionOptions::update(lockTimeout));
-    Session().Label_Year = QString::number(kYear);
-    if (!s.dm->act_db())
-        throw std::runtime_error("the company's tables did not open");
-    s.dm->ChangeSal(QString::number(kYear));
-    s.rules = &voucher::InstallVoucherRules(*s.dm);
-    s.rules->env.currentUser = [] { return 1; };
-    WorkingDate = kYear * 10000 + 1229;
-    MessageDialog::setAnswerer([](int kind, const QString &text, const QString &) {
-        if (kind != MsgWarningAsk && kind != MsgConfirmAsk)
-            std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return int(MsgYes);
-    });
-    return s;
-}
-
-struct Timing {
-    double entry = 0; // header and 20 rows typed into the caches
-    double save = 0;  // the header post: checks and save
-    bool saved = false;
-};
-
-// One voucher of 20 rows, as the voucher window enters and saves it.
-Timing saveVoucher(Session_ &s, int date)
-{
-    Timing t;
-    QElapsedTimer clock;
-    clock.start();
-    fb::Dataset &m = s.dm->sanad_m;
-    fb::Dataset &d = s.dm->sanad_d;
-    m.append();
-    m.setValue("DAT", date);
-    for (int r = 0; r < kRows; ++r) {
-        d.append();
-        d.setValue("KCOD", r % 2 ? 1102 : 1101);
-        d.setValue("MCOD", 1);
-        if (r % 2)
-            s.rules->rows.setCreditText("1234.56");
-        else
-            s.rules->rows.setDebitText("1234.56");
-        d.post();
-    }
-    t.entry = ms(clock);
-    clock.restart();
-    try {
-        m.post();
-    } catch (const SilentAbort &) {
-    }
-    t.save = ms(clock);
-    t.saved = m.state() == fb::DatasetState::Browse && !m.hasPendingUpdates();
-    if (!t.saved) {
-        s.dm->snd_ms.Tag = -1;
-        m.cancel();
-        s.dm->snd_ms.Tag = 0;
-    }
-    return t;
-}
-
-// Worker process: opens the company, says READY, waits for GO, saves for
-// the given seconds and prints how many saves went through.
+// Worker process: opens the company and saves for the given seconds (bench/SaverProcesses.h).
 int runWorker(const QStringList &a)
 {
-    const QString path = a.value(0), tpl = a.value(1);
-    const int seconds = a.value(2).toInt();
-    const int lockTimeout = a.value(3).toInt();
     fb::prepareEngine(a.value(4));
-    Session_ s = openWorkstation(path, tpl, lockTimeout);
-    std::cout << "READY" << std::endl;
-    std::string go;
-    std::getline(std::cin, go);
-    int saved = 0, refused = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000)
-        (saveVoucher(s, kYear * 10000 + 1229).saved ? saved : refused)++;
-    std::cout << "SAVED " << saved << " REFUSED " << refused << std::endl;
-    return 0;
+    Session_ s = openWorkstation(a.value(0), a.value(1), a.value(3).toInt());
+    return bench::saveUntilTimeIsUp(s, a.value(2).toInt());
 }
 
 // Starts `n` workers, lets them save for `seconds` and returns saves per second.
 double throughput(const QString &path, const QString &tpl, const QString &engineRoot, int n, int seconds,
                   int lockTimeout)
 {
-    std::vector<std::unique_ptr<QProcess>> workers;
-    for (int i = 0; i < n; ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(QCoreApplication::applicationFilePath());
-        p->setArguments({"--worker", path, tpl, QString::number(seconds), QString::number(lockTimeout),
-                         engineRoot + QStringLiteral("-w%1").arg(i)});
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start();
-        workers.push_back(std::move(p));
-    }
-    for (auto &p : workers) {
-        QByteArray out;
-        while (!out.contains("READY") && p->waitForReadyRead(120000))
-            out += p->readAllStandardOutput();
-        if (!out.contains("READY"))
-            throw std::runtime_error("a worker did not start");
-    }
-    for (auto &p : workers)
-        p->write("GO\n");
-    int saved = 0, refused = 0;
-    for (auto &p : workers) {
-        p->waitForFinished((seconds + 120) * 1000);
-        const QList<QByteArray> words = p->readAllStandardOutput().simplified().split(' ');
-        const int i = int(words.indexOf("SAVED"));
-        if (i >= 0) {
-            saved += words.value(i + 1).toInt();
-            refused += words.value(i + 3).toInt();
-        }
-    }
-    if (refused)
-        std::printf("    (%d saves refused)\n", refused);
-    return double(saved) / seconds;
+    std::vector<QStringList> workers;
+    for (int i = 0; i < n; ++i)
+        workers.push_back({path, tpl, QString::number(seconds), QString::number(lockTimeout),
+                           engineRoot + QStringLiteral("-w%1").arg(i)});
+    const bench::SaverCounts c = bench::runSaverProcesses(workers, seconds);
+    if (c.refused)
+        std::printf("    (%d saves refused)\n", c.refused);
+    return double(c.saved) / seconds;
 }
 
 } // namespace
@@ -180,18 +77,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.value(1) == "--worker") {
-        try {
-            return runWorker(args.mid(2));
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "worker failed: %s\n", e.what());
-            return 1;
-        }
-    }
-    auto intArg = [&](const char *name, int fallback) {
-        const int i = int(args.indexOf(QLatin1String(name)));
-        return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
-    };
+    if (const std::optional<int> workerExit = bench::runIfWorker(args, runWorker))
+        return *workerExit;
+    const auto intArg = [&](const char *name, int fallback) { return bench::intOption(args, name, fallback); };
     const int vouchers = intArg("--vouchers", 100000);
     const int savers = intArg("--savers", 8);
     const int seconds = intArg("--seconds", 10);

@@ -36,6 +36,6 @@ function(pel_test sub)
   add_executable(test_${sub} ${srcs})
   target_link_libraries(test_${sub} PRIVATE test_common ${ARGN})
   gtest_discover_tests(test_${sub} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};PEL_BUILD_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};PEL_BUILD_DIR=${PROJECT_BINARY_DIR}" LABELS ${sub}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -9,6 +9,8 @@
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ShellHooks.h"
+#include "shell/SilentAbort.h"
+#include "data/fb/DbError.h"
 
 using namespace Qt::StringLiterals;
 
@@ -184,6 +186,37 @@ void DataModule::Connect(const QString &connectionString)
     ReadTransaction.start();
 }
 
+bool DataModule::EnsureConnected()
+{
+    const QString target = DB.connectionString();
+    if (DB.isAttached()) {
+        try {
+            fb::Transaction probe(DB, fb::TransactionOptions::readOnlyCommitted());
+            probe.start();
+            probe.commit();
+            return true;
+        } catch (const fb::DbError &e) {
+            if (!e.isConnectionLost())
+                throw;
+        }
+        // Rollback and detach let go of a lost connection without an error.
+        Upd_Transaction.rollback();
+        ReadTransaction.rollback();
+        if (System.isAttached())
+            System.detach();
+        DB.detach();
+    }
+    if (target.isEmpty())
+        return false;
+    try {
+        DB.attach(target, Credentials);
+        ReadTransaction.start();
+        return true;
+    } catch (const fb::DbError &) {
+        return false;
+    }
+}
+
 void DataModule::Disconnect()
 {
     if (Upd_Transaction.isActive())
@@ -194,8 +227,13 @@ void DataModule::Disconnect()
     for (ScratchQuery *q : {&Upd_SQL, &UPD_Query, &FreeQuery, &FreeQuery2, &FreeQuery3, &FreeQuery4, &FreeQuery5, &FreeQuery6, &QFullName,
                       &Q_Tafsil, &LockQuery, &QCGen})
         q->Close();
-    if (ReadTransaction.isActive())
-        ReadTransaction.commit();
+    if (ReadTransaction.isActive()) {
+        try {
+            ReadTransaction.commit();
+        } catch (const fb::DbError &) {
+            ReadTransaction.rollback(); // the server is gone: let go of the connection all the same
+        }
+    }
     if (System.isAttached())
         System.detach();
     if (DB.isAttached())
@@ -282,6 +320,17 @@ void DataModule::bindEvents()
 
     sanad_d.afterOpen = [this](fb::Dataset &ds) { setDetailCaptions(ds, false); };
     v_sanad.afterOpen = [this](fb::Dataset &ds) { setDetailCaptions(ds, true); };
+    // A voucher save or delete first makes sure the server is there (and
+    // attaches again after it was lost and came back); the voucher stays as
+    // typed when it is not.
+    const auto serverThere = [this](fb::Dataset &) {
+        if (!EnsureConnected()) {
+            MainWindow::showMessage(u"امكان اتصال به بانک اطلاعاتي وجود ندارد !"_s, MsgErrorIn);
+            Abort();
+        }
+    };
+    AddHandler(sanad_m.beforePost, serverThere);
+    AddHandler(sanad_m.beforeDelete, serverThere);
     sanad_m.afterRefresh = [this](fb::Dataset &) {
         if (sanad_d.isOpen())
             sanad_d.refresh();

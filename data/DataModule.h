@@ -61,6 +61,13 @@ public:
     // Closes every table and query and disconnects both databases.
     void Disconnect();
     bool Connected() const { return DB.isAttached(); }
+    // For a server that went away and came back: true when DB answers, or
+    // when it could be attached again to the same database after the old
+    // connection was found lost (tables keep their rows and pending changes
+    // and read anew on their next refresh). False when the server does not
+    // answer; the dead connection is then dropped. A voucher save or delete
+    // asks this first and, on false, refuses with the connection message.
+    bool EnsureConnected();
 
     // The default transaction of reading: read-only, read committed, running
     // while DB is connected. Every table reads in it and every scratch query

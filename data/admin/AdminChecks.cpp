@@ -67,7 +67,7 @@ bool supervisorGate(const AdminContext &ctx, fb::Attachment &db, const QString &
                     const QString &userName, const QString &password, const QString &cannotOpenText)
 {
     try {
-        db.attach(file, ctx.credentials);
+        db.attach(ctx.database(file), ctx.credentials);
         if (!supervisorAccepted(ctx, checkSupervisor(db, userName, password))) {
             db.detach();
             return false;

@@ -15,6 +15,7 @@ AdminContext AdminContext::standard()
     c.dataDir = AppPaths::dataDir();
     c.programDir = AppPaths::programDir();
     c.credentials = InstallSettings::DatabaseAdmin();
+    c.server = InstallSettings::DatabaseServer();
     c.workingDate = WorkingDate;
     return c;
 }
@@ -26,6 +27,11 @@ QString AdminContext::backupWorkDir() const { return BackupFiles::joinPath(workD
 QString AdminContext::databaseFile(const QString &shortName) const
 {
     return BackupFiles::joinPath(dataDir, shortName.trimmed() + QStringLiteral(".gdb"));
+}
+
+QString AdminContext::database(const QString &file) const
+{
+    return server.isEmpty() ? file : server + u':' + file;
 }
 
 QString AdminContext::schemaTemplate() const { return BackupFiles::joinPath(programDir, QStringLiteral("System.gdb")); }

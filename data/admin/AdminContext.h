@@ -13,6 +13,9 @@ struct AdminContext {
     QString dataDir;    // the company databases: <short name>.gdb
     QString programDir; // System.gdb, company.sql, ReportSettings.Ini
     fb::Credentials credentials; // the database administrator (the embedded engine ignores it)
+    // The server that serves the data folder's databases ("host" or
+    // "host/port", a server on this machine); empty: the embedded engine.
+    QString server;
     int workingDate = 0;         // yyyymmdd; dated folders of restore and repair
     QWidget *messageParent = nullptr;
 
@@ -22,6 +25,9 @@ struct AdminContext {
     QString backupWorkDir() const;  // workDir + "Backup"
     // The database file of a company short name: dataDir + trimmed name + ".gdb".
     QString databaseFile(const QString &shortName) const;
+    // A database file as the engine opens it: the file itself, or
+    // "server:file" when a server serves the data folder.
+    QString database(const QString &file) const;
     QString schemaTemplate() const;      // programDir + "System.gdb"
     QString schemaScript() const;        // programDir + "company.sql"
     QString reportSettingsSeed() const;  // programDir + "ReportSettings.Ini" (either letter case of "ini")

@@ -118,6 +118,8 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     row.SLabel = r.name;
     row.Year = year;
     row.hasYear = true;
+    if (!ctx_.server.isEmpty())
+        row.Path = ctx_.database(out.path); // the login reaches it through the same server
     registry.append(row);
     QString error;
     if (!registry.save(&error))
@@ -125,7 +127,7 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
 
     fb::Attachment db;
     try {
-        db.attach(out.path, ctx_.credentials);
+        db.attach(ctx_.database(out.path), ctx_.credentials);
     } catch (const fb::DbError &) {
         return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
     }
@@ -134,10 +136,10 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     if (!ReportSettingsImport::importFile(db, ctx_.reportSettingsSeed(), &error))
         ctx_.message(error, MsgNotice); // the company is complete without the seed layouts
     db.detach();
-    if (openTables && !openTables(out.path))
+    if (openTables && !openTables(ctx_.database(out.path)))
         return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
     if (runMaintenance)
-        runMaintenance(out.path);
+        runMaintenance(ctx_.database(out.path));
     out.ok = true;
     ctx_.message(r.name + QStringLiteral(" ايجاد گرديد "), MsgNotice);
     return out;
@@ -147,7 +149,7 @@ bool CompanyCreator::makeEmpty(const QString &path)
 {
     fb::Attachment db;
     try {
-        schema::createCompanyDatabase(db, path, ctx_.schemaScript(), ctx_.credentials);
+        schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.credentials);
         db.detach();
         return true;
     } catch (const std::exception &e) {
@@ -182,7 +184,7 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
     const QString source = ctx_.databaseFile(sourceName);
     try {
         fb::Attachment db;
-        db.attach(source, ctx_.credentials);
+        db.attach(ctx_.database(source), ctx_.credentials);
         const AdminChecks::Supervisor check = AdminChecks::checkSupervisor(db, r.user, r.sourcePassword);
         db.detach();
         if (!AdminChecks::supervisorAccepted(ctx_, check))
@@ -198,8 +200,8 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
         if (!QDir().mkpath(work))
             throw fb::DbError(QStringLiteral("cannot create ") + work);
         fb::ServiceManager sm(ctx_.credentials);
-        sm.backup(source, {{transfer, 0}});
-        sm.restore({transfer}, path);
+        sm.backup(ctx_.database(source), {{transfer, 0}});
+        sm.restore({transfer}, ctx_.database(path));
         QFile::remove(transfer);
         return true;
     } catch (const fb::DbError &e) {

@@ -39,7 +39,7 @@ RepairOutcome CompanyRepair::run(const RepairRequest &r)
 
     stage(1, QStringLiteral("مرحله اول: ترمیم اطلاعات با استفاده از برنامه GFIX ..."));
     try {
-        const fb::ValidationReport found = fb::ServiceManager(ctx_.credentials).mend(chosen.file);
+        const fb::ValidationReport found = fb::ServiceManager(ctx_.credentials).mend(ctx_.database(chosen.file));
         o.errorsFound = found.errors();
         o.warningsFound = found.warnings();
         o.mended = true;
@@ -54,7 +54,7 @@ RepairOutcome CompanyRepair::run(const RepairRequest &r)
     } else {
         Session().Label_Alias = name;
         BackupRequest b;
-        b.database = chosen.file;
+        b.database = ctx_.database(chosen.file);
         b.shortName = name;
         b.targetFolder = folder;
         b.silent = true;

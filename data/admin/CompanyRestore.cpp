@@ -82,7 +82,7 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
                        == MsgNo))
             return out;
     }
-    if (targetExists && AdminChecks::otherAttachments(out.target, ctx_.credentials) > 0) {
+    if (targetExists && AdminChecks::otherAttachments(ctx_.database(out.target), ctx_.credentials) > 0) {
         ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
         return out;
     }
@@ -109,7 +109,7 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     run.onLine = onLine;
     run.cancelRequested = cancelRequested;
     try {
-        fb::ServiceManager(ctx_.credentials).restore(set, restored, {}, run);
+        fb::ServiceManager(ctx_.credentials).restore(set, ctx_.database(restored), {}, run);
     } catch (const fb::ServiceCancelled &) {
         QFile::remove(restored);
         out.cancelled = true;
@@ -130,7 +130,7 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
             return out;
         }
     }
-    if (openTables && !openTables(restored)) {
+    if (openTables && !openTables(ctx_.database(restored))) {
         QFile::remove(restored);
         out.serverError = QStringLiteral("the restored tables did not open");
         ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد"), MsgPlainError);
@@ -150,7 +150,7 @@ std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, co
 {
     fb::Attachment db;
     try {
-        db.attach(database, ctx_.credentials);
+        db.attach(ctx_.database(database), ctx_.credentials);
     } catch (const fb::DbError &) {
         return std::nullopt;
     }
@@ -175,7 +175,7 @@ bool CompanyRestore::swapIn(const QString &restored, const QString &target, Rest
             return false;
         }
         out.keptFile = joinPath(keep, QFileInfo(target).fileName());
-        const DatabaseFiles::Move moved = DatabaseFiles::moveAside(ctx_.credentials, target, out.keptFile);
+        const DatabaseFiles::Move moved = DatabaseFiles::moveAside(ctx_, target, out.keptFile);
         if (moved != DatabaseFiles::Move::Moved) {
             QDir().rmdir(keep);
             out.keptFile.clear();

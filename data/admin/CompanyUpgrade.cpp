@@ -332,7 +332,7 @@ CompanyUpgrade::Outcome CompanyUpgrade::run(fb::Attachment &db, const Current &c
         closeConnection();
     if (db.isAttached())
         db.detach();
-    const DatabaseFiles::Move moved = DatabaseFiles::moveAside(ctx_.credentials, file, retired);
+    const DatabaseFiles::Move moved = DatabaseFiles::moveAside(ctx_, file, retired);
     if (moved != DatabaseFiles::Move::Moved) {
         ctx_.message(moved == DatabaseFiles::Move::InUse ? AdminChecks::inUseText(alias) : moveOldFailed, MsgErrorIn);
         return Outcome::Stopped;

@@ -7,28 +7,28 @@
 
 namespace DatabaseFiles {
 
-Move moveAside(const fb::Credentials &credentials, const QString &database, const QString &dest)
+Move moveAside(const AdminContext &ctx, const QString &database, const QString &dest)
 {
-    fb::ServiceManager sm(credentials);
-    const int others = AdminChecks::otherAttachments(database, credentials);
+    fb::ServiceManager sm(ctx.credentials);
+    const int others = AdminChecks::otherAttachments(ctx.database(database), ctx.credentials);
     if (others > 0)
         return Move::InUse;
     const bool opens = others == 0;
     if (opens) {
         try {
-            sm.shutdownFull(database);
+            sm.shutdownFull(ctx.database(database));
         } catch (const fb::DbError &) {
             return Move::InUse; // someone attached meanwhile
         }
     }
     if (!AdminFiles::moveFile(database, dest)) {
         if (opens)
-            sm.bringOnline(database);
+            sm.bringOnline(ctx.database(database));
         return Move::Failed;
     }
     if (opens) {
         try {
-            sm.bringOnline(dest);
+            sm.bringOnline(ctx.database(dest));
         } catch (const fb::DbError &) {
         }
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/fb/Attachment.h"
+#include "data/admin/AdminContext.h"
 
 #include <QString>
 
@@ -13,6 +13,6 @@ enum class Move { Moved, InUse, Failed };
 // attached (InUse; the file stays). The moved file is brought online again
 // so it opens like any database. A file the engine cannot open at all has
 // nobody attached and moves as it is.
-Move moveAside(const fb::Credentials &credentials, const QString &database, const QString &dest);
+Move moveAside(const AdminContext &ctx, const QString &database, const QString &dest);
 
 } // namespace DatabaseFiles

@@ -14,6 +14,22 @@ namespace testsupport {
 
 QString templateFile() { return buildDir() + QStringLiteral("/app/System.gdb"); }
 
+namespace {
+QString servingAddress;
+fb::Credentials servingAdmin;
+} // namespace
+
+void serveCompaniesThrough(const QString &address, const fb::Credentials &admin)
+{
+    servingAddress = address;
+    servingAdmin = address.isEmpty() ? fb::Credentials() : admin;
+}
+
+QString TempCompany::connectionString() const
+{
+    return servingAddress.isEmpty() ? path_ : servingAddress + u':' + path_;
+}
+
 TempCompany::TempCompany(const QString &name)
 {
     const QString source = templateFile();
@@ -32,7 +48,7 @@ TempCompany::TempCompany(const QString &name)
 void TempCompany::execute(const QString &sql, const QVariantList &params) const
 {
     fb::Attachment db;
-    db.attach(path_);
+    db.attach(connectionString(), servingAdmin);
     fb::inTransaction(db, fb::TransactionOptions::readWrite(),
                       [&](fb::Transaction &tr) { fb::executeSql(db, tr, sql, params); });
     db.detach();
@@ -48,7 +64,8 @@ std::unique_ptr<DataModule> TempCompany::makeDataModule() const
 {
     auto dm = std::make_unique<DataModule>();
     dm->TemplatePath = templatePath_;
-    dm->Connect(path_);
+    dm->Credentials = servingAdmin;
+    dm->Connect(connectionString());
     return dm;
 }
 

@@ -21,11 +21,19 @@ namespace testsupport {
 // The schema template made by the build (app/System.gdb in the build tree).
 QString templateFile();
 
+// From now on the company fixtures of this process reach their databases
+// through a Firebird server at `address` ("host/port"), signed in as `admin`;
+// an empty address goes back to the embedded engine.
+void serveCompaniesThrough(const QString &address, const fb::Credentials &admin);
+
 class TempCompany {
 public:
     explicit TempCompany(const QString &name = QStringLiteral("company"));
 
-    QString path() const { return path_; }                 // the company database
+    QString path() const { return path_; }                 // the company database file
+    // The database as the data module opens it: the file, or "host/port:file"
+    // while the companies are served (serveCompaniesThrough).
+    QString connectionString() const;
     QString templatePath() const { return templatePath_; } // its System.gdb
     QString folder() const { return dir_.path(); }
 
