@@ -105,15 +105,21 @@ PrintLayoutSettings PrintLayoutSettings::defaults(Mode mode)
 PrintLayoutSettings PrintLayoutSettings::fromLines(const QStringList &lines, Mode mode)
 {
     QHash<QString, QString> values;
+    QList<QPair<QString, QString>> columns;
     for (const QString &line : lines) {
-        const int eq = line.indexOf(u'=');
+        const int eq = int(line.indexOf(u'='));
         if (eq <= 0)
             continue;
         const QString key = line.left(eq).trimmed();
-        if (!values.contains(key))
-            values.insert(key, line.mid(eq + 1));
+        if (values.contains(key))
+            continue;
+        values.insert(key, line.mid(eq + 1));
+        if (key.startsWith(u"F_"_s))
+            columns.append({key.mid(2), line.mid(eq + 1)});
     }
-    return fromValues(values, mode);
+    PrintLayoutSettings s = fromValues(values, mode);
+    s.setColumnLines(columns);
+    return s;
 }
 
 PrintLayoutSettings PrintLayoutSettings::fromValues(const QHash<QString, QString> &values, Mode mode)
