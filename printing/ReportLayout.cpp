@@ -117,6 +117,11 @@ private:
     bool m_pageStart = true;
     int m_groupField = -1;
     int m_captionColumn = -1;
+    int m_itemsPerPage = 64;
+    QList<QFontMetricsF> m_itemMetrics; // per checked entry
+    QList<double> m_itemWidest;         // the widest character a text of the entry may hold
+    mutable int m_heightRow = -1;       // the last row measured, and its height
+    mutable double m_height = 0;
 };
 
 void Builder::addText(const QRectF &rect, const QString &text, int font, quint16 flags, QRgb colour)
@@ -207,6 +212,13 @@ bool Builder::placeColumns(const ReportLayoutEngine::NarrowPaperQuestion &ask, b
         if (!ok)
             size = m_s.number(u"FontSize"_s, 10);
         m_itemFonts.append(r.fontIndex(reportFont(name, size, c.bold)));
+        m_itemMetrics.append(QFontMetricsF(r.fonts[m_itemFonts.last()], measuringDevice()));
+        // A bound on one character's width: the widest of the Persian letters
+        // standing alone and of wide Latin ones, with room to spare.
+        double widest = 0;
+        for (QChar ch : u"ضصثقفغعهخحجچشسیيبلاتنمکكگظطزرذدپوژئءآWM@%"_s)
+            widest = qMax(widest, m_itemMetrics.last().horizontalAdvance(ch));
+        m_itemWidest.append(widest * 1.25);
         m_itemColours.append(c.colour >= 0 && c.colour < colourList().size() ? colourList()[c.colour] : 0);
     }
     const auto itemWidth = [&](const ColumnSpec &c) {
@@ -361,6 +373,8 @@ void Builder::printColumnHeader(double top)
 
 double Builder::rowHeight(int row) const
 {
+    if (row == m_heightRow)
+        return m_height;
     double h = m_rowH;
     for (const Column &col : m_columns) {
         for (const Item &it : col.items) {
@@ -368,21 +382,24 @@ double Builder::rowHeight(int row) const
             if (!wraps || isAmount(it.field))
                 continue;
             const QString text = m_src.text(row, it.field);
-            const QFontMetricsF fm(r.fonts[m_itemFonts[it.spec]], measuringDevice());
+            const QFontMetricsF &fm = m_itemMetrics[it.spec];
             const double w = col.width - 5;
             // Most cells are short: only a text that may not fit is measured.
-            if (text.size() * fm.maxWidth() <= w || fm.horizontalAdvance(text) <= w)
+            if (text.size() * m_itemWidest[it.spec] <= w || fm.horizontalAdvance(text) <= w)
                 continue;
             const QRectF need = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap, text);
             h = qMax(h, need.height() + 4);
         }
     }
+    m_heightRow = row;
+    m_height = h;
     return h;
 }
 
 void Builder::startPage()
 {
     r.pages.append(PreparedPage());
+    r.pages.last().items.reserve(m_itemsPerPage);
     ++m_page;
     m_pageStart = true;
     m_remembered.clear();
@@ -545,7 +562,11 @@ void Builder::printPageFooter()
     }
 }
 
-void Builder::finishPage() { printPageFooter(); }
+void Builder::finishPage()
+{
+    printPageFooter();
+    m_itemsPerPage = qMax(m_itemsPerPage, int(r.pages.last().items.size()));
+}
 
 LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
 {
