@@ -5,6 +5,7 @@
 #include "printing/ReportLayout.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -92,6 +93,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QTemporaryDir dir;
+    // PEL_BENCH_KEEP_PDF names a file that keeps a copy of the PDF to look at.
+    const QString keep = qEnvironmentVariable("PEL_BENCH_KEEP_PDF");
     QString message;
     const auto pdfStart = Clock::now();
     if (!reportexport::writePdf(out.report, dir.filePath(QStringLiteral("bench.pdf")), &message)) {
@@ -99,6 +102,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const double pdf = secondsSince(pdfStart);
+    if (!keep.isEmpty())
+        QFile::copy(dir.filePath(QStringLiteral("bench.pdf")), keep);
     const double total = secondsSince(start);
     const int pages = out.report.pageCount();
 

@@ -507,7 +507,7 @@ void Builder::printPageFooter()
     if (m_table) {
         for (const Column &col : m_columns)
             if (m_W - col.offset - 1 > 10)
-                addLine(colLeft(col), m_rowsTop, colLeft(col), m_y);
+                addLine(colLeft(col), m_rowsTop, colLeft(col), y);
         addLine(m_x0, m_rowsTop, m_x0, y);
         addLine(m_x0 + m_W, m_rowsTop, m_x0 + m_W, y);
         addLine(m_x0, y, m_x0 + m_W, y);
