@@ -11,6 +11,8 @@
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramValues.h"
+#include "shell/Rights.h"
+#include "shell/ShellHooks.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -344,6 +346,9 @@ void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, i
     loadInto(s);
     listPrinters();
     Combosave->setCurrentIndex(slot);
+    // The settings tabs and the save button follow the view right of node 117.
+    const std::optional<int> mask = shellHooks().rightsMask ? shellHooks().rightsMask(117) : std::nullopt;
+    setCanChangeSettings(!mask || MaskBit(*mask, 1));
 }
 
 void THPrintC::release()
