@@ -481,6 +481,7 @@ LayoutOutcome THPrintC::build()
     req.reportId = m_request.reportId;
     req.title = m_request.title;
     req.groupColumn = m_request.groupColumn;
+    req.headerLines = m_request.headerLines;
     req.company1 = m_company1;
     req.company2 = m_company2;
     req.userName = Session().Label_User;

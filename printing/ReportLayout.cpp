@@ -296,6 +296,10 @@ void Builder::printPageHeader(double top)
     addText(QRectF(x, top + 4, w, companyH), company, m_company, Centre);
     addText(QRectF(x, top + 4 + companyH, w, companyH), m_req.company2, m_company, Centre);
     addText(QRectF(x, top + qMin(46.0, qMax(0.0, m_headerH - titleH)), w, titleH), title, m_title, Centre);
+    // Items of the identifier on the right side, 21 units apart from the top.
+    for (int i = 0; i < m_req.headerLines.size(); ++i)
+        if (5 + 21 * i + headerLine <= m_headerH)
+            addText(QRectF(x + w - 205, top + 5 + 21 * i, 200, headerLine), m_req.headerLines[i], m_header, Right);
     if (m_s.flag(u"PrintSaat"_s))
         addText(QRectF(x + 4, top + 4, 150, headerLine), u"ساعت : "_s + m_req.timeText, m_header, Left);
     if (m_s.flag(u"PicDarj"_s) && !m_req.logo.isNull()) {

@@ -5,6 +5,7 @@
 #include "printing/PrintSettingsStore.h"
 #include "printing/ReportExport.h"
 #include "printing/ReportPrinting.h"
+#include "printing/VoucherPrint.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
 
@@ -184,4 +185,12 @@ TEST(ReportPrintingTest, PageRangesCopiesAndCentring)
     job.centre = true;
     ASSERT_TRUE(reportprinting::paint(report, job, printer));
     EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 1000);
+}
+
+TEST(VoucherPrintTest, NoVoucherIsRefused)
+{
+    testsupport::OpenCompany company;
+    testsupport::MessageLog log;
+    voucherprint::printCurrentVoucher(nullptr);
+    EXPECT_EQ(log.last().text, u"سند حسابداری جهت چاپ وجود ندارد"_s);
 }

@@ -226,6 +226,19 @@ TEST(ReportLayoutTest, GroupsStartNewPagesWithTheirOwnTotals)
     EXPECT_TRUE(pageTexts(out.report, 1).contains(u"    جمع كل"_s));
 }
 
+TEST(ReportLayoutTest, HeaderLinesStandOnTheRightOfEveryPage)
+{
+    const auto src = LedgerLikeSource(200);
+    ReportRequest req = requestFor(*src);
+    req.headerLines = {u"تاريخ : 1405/01/15"_s, u"شماره : 12"_s};
+    const LayoutOutcome out = ReportLayoutEngine().layOut(*src, req);
+    ASSERT_GT(out.report.pageCount(), 1);
+    for (int p = 0; p < out.report.pageCount(); ++p) {
+        const QStringList texts = pageTexts(out.report, p);
+        EXPECT_TRUE(texts.contains(u"تاريخ : 1405/01/15"_s) && texts.contains(u"شماره : 12"_s)) << p;
+    }
+}
+
 TEST(ReportLayoutTest, IncomeStatementNamesItsTotal)
 {
     const auto src = LedgerLikeSource(3);
