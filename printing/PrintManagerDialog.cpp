@@ -14,6 +14,7 @@
 #include "shell/Rights.h"
 #include "shell/ShellHooks.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,6 +283,19 @@ void THPrintC::buildUi()
     m_tabs->addTab(columnsPage(), u"ستون بندي"_s);
     m_tabs->addTab(otherPage(), u"ساير"_s);
     v->addWidget(m_tabs);
+    m_tabs->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *n6 = new QAction(u"تغيير فرم گزارش"_s, m_tabs);
+    n6->setObjectName(u"N6"_s);
+    auto *n7 = new QAction(u"حذف يک فرم گزارش"_s, m_tabs);
+    n7->setObjectName(u"N7"_s);
+    m_tabs->addAction(n6);
+    m_tabs->addAction(n7);
+    connect(n6, &QAction::triggered, this, &THPrintC::switchSlot);
+    connect(n7, &QAction::triggered, this, [this] {
+        const int slot = askSlot(u"فرم گزارش مورد نظر جهت حذف"_s, 1);
+        if (slot >= 0)
+            deleteSlot(slot);
+    });
     auto *buttons = new QHBoxLayout;
     const auto button = [&](const QString &name, const QString &text) {
         auto *b = new QPushButton(text, this);
@@ -642,6 +656,34 @@ void THPrintC::importAll()
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::importAll(DM->DB, path, &message); }))
         Ts_Main::MsgeC(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
+}
+
+void THPrintC::switchSlot()
+{
+    const int slot = askSlot(u"تغيير فرم گزارش به"_s, m_slot);
+    if (slot >= 0)
+        setSlot(slot);
+}
+
+bool THPrintC::deleteSlot(int slot)
+{
+    if (slot == 0) {
+        Ts_Main::MsgeC(u"حذف گزارش اصلي امکان پذير نيست"_s, MsgPlainError, u"خطا"_s);
+        return false;
+    }
+    if (!DM || !DM->DB.isAttached())
+        return false;
+    QStringList names;
+    if (!guardedDb([&] { names = printsettings::slotNames(DM->DB, m_request.reportId); }))
+        return false;
+    if (Ts_Main::MsgeC(u"آيا نسبت به حذف "_s + names.value(slot) + u" اطمينان داريد؟"_s, MsgWarningAsk) != MsgYes)
+        return false;
+    bool deleted = false;
+    if (!guardedDb([&] { deleted = printsettings::deleteSlot(DM->DB, m_request.reportId, slot); }))
+        return false;
+    if (!deleted)
+        Ts_Main::MsgeC(u"فرم گزارش مورد نظر وجود ندارد!"_s, MsgPlainError, u"خطا"_s);
+    return deleted;
 }
 
 void THPrintC::setCanChangeSettings(bool can)

@@ -47,6 +47,10 @@ public:
     QLineEdit *edit(const QString &key) const { return m_edits.value(key); }
     QCheckBox *flag(const QString &key) const { return m_flags.value(key); }
     void setCanChangeSettings(bool can);
+    // The top panel's popup: load another slot, or delete one (database mode).
+    void switchSlot();
+    // false after the program's message: slot 0 or a slot without a row.
+    bool deleteSlot(int slot);
 
 public slots:
     // The chart tree and other model-based windows print through this.

@@ -7,6 +7,7 @@
 #include "printing/ReportPrinting.h"
 #include "printing/VoucherPrint.h"
 #include "tests/common/CompanyFixture.h"
+#include "shell/MessageDialog.h"
 #include "tests/common/MessageLog.h"
 
 #include <QCheckBox>
@@ -193,4 +194,20 @@ TEST(VoucherPrintTest, NoVoucherIsRefused)
     testsupport::MessageLog log;
     voucherprint::printCurrentVoucher(nullptr);
     EXPECT_EQ(log.last().text, u"سند حسابداری جهت چاپ وجود ندارد"_s);
+}
+
+TEST(PrintManagerTest, DeletingSlots)
+{
+    testsupport::OpenCompany company;
+    testsupport::MessageLog log(MsgYes);
+    const auto src = LedgerLikeSource(4);
+    THPrintC dialog;
+    dialog.prepare(*src, {u"XSearch"_s, u"x"_s, {}}, 0);
+    ASSERT_TRUE(dialog.saveSettings(2));
+    EXPECT_FALSE(dialog.deleteSlot(0));
+    EXPECT_EQ(log.last().text, u"حذف گزارش اصلي امکان پذير نيست"_s);
+    EXPECT_FALSE(dialog.deleteSlot(4));
+    EXPECT_EQ(log.last().text, u"فرم گزارش مورد نظر وجود ندارد!"_s);
+    EXPECT_TRUE(dialog.deleteSlot(2));
+    EXPECT_TRUE(printsettings::storedSlots(company.dm().DB, u"XSearch"_s).isEmpty());
 }
