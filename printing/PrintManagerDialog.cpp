@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
+#include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
 #include "shell/ShellHooks.h"
@@ -19,6 +20,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -50,7 +55,19 @@ bool guardedDb(F &&work)
     return false;
 }
 
-QString rootSettingsFile() { return AppPaths::settingsFile(); }
+// File mode: the settings file lies in the folder named by Root/ReportSettingsFileDir
+// of the working folder's RptSettings.ini, or in the working folder itself. A
+// new folder gets a copy of the shipped defaults (an existing file is kept).
+QString settingsFileInForce()
+{
+    const QString dir = ProgramSettings::readRoot(u"ReportSettingsFileDir"_s).toString().trimmed();
+    if (dir.isEmpty())
+        return AppPaths::settingsFile();
+    const QString file = QDir(dir).filePath(u"RptSettings.ini"_s);
+    if (!QFile::exists(file) && QFile::exists(AppPaths::reportSettingsSeed()))
+        QFile::copy(AppPaths::reportSettingsSeed(), file);
+    return file;
+}
 
 } // namespace
 
@@ -105,6 +122,29 @@ QWidget *THPrintC::paperPage()
     cbPrinters = new QComboBox(w);
     cbPrinters->setObjectName(u"cbPrinters"_s);
     form->addRow(u"چاپگر"_s, cbPrinters);
+    auto *folderRow = new QHBoxLayout;
+    auto *folder = new QLineEdit(w);
+    folder->setObjectName(u"ReportSettingsFileDir"_s);
+    folder->setReadOnly(true);
+    auto *chooseFolder = new QPushButton(u"..."_s, w);
+    chooseFolder->setObjectName(u"SpeedButton2"_s);
+    folderRow->addWidget(folder);
+    folderRow->addWidget(chooseFolder);
+    m_folderLabel = new QLabel(u"فايل تنظيم گزارش"_s, w);
+    form->addRow(m_folderLabel, folderRow);
+    m_folderBox = folder;
+    m_folderButton = chooseFolder;
+    connect(chooseFolder, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), m_folderBox->text(), u"RptSettings.ini"_s);
+        if (file.isEmpty())
+            return;
+        const QString dir = QFileInfo(file).absolutePath() + u'/';
+        m_folderBox->setText(dir);
+        if (ProgramSettings::writeRoot(u"ReportSettingsFileDir"_s, dir)) {
+            Ts_Main::MsgeC(u"مسير گزارش تغيير يافت"_s, MsgNotice);
+            reject();
+        }
+    });
     g->addLayout(form, 0, 0);
 
     auto *fonts = new QGroupBox(u"قلم (فونت)"_s, w);
@@ -121,8 +161,31 @@ QWidget *THPrintC::paperPage()
         QLineEdit *size = makeEdit(m_edits, u"FontSize"_s + elements[i].second, fonts);
         size->setMaximumWidth(50);
         fg->addWidget(size, i, 2);
+        auto *pick = new QPushButton(u"..."_s, fonts);
+        fg->addWidget(pick, i, 3);
+        const QString suffix = elements[i].second;
+        connect(pick, &QPushButton::clicked, this, [this, suffix] {
+            QLineEdit *name = m_edits.value(u"FontName"_s + suffix), *size = m_edits.value(u"FontSize"_s + suffix);
+            bool ok = false;
+            const QFont chosen = QFontDialog::getFont(&ok, QFont(name->text(), qMax(1, size->text().toInt())), this);
+            if (!ok)
+                return;
+            name->setText(chosen.family());
+            size->setText(QString::number(chosen.pointSize()));
+        });
     }
     g->addWidget(fonts, 0, 1, Qt::AlignTop);
+    // A continuous form brings its own length and width into the boxes.
+    const auto applyPaper = [this] {
+        const int type = Page_type->currentIndex();
+        if (type < 3 || type > 5)
+            return;
+        const QSizeF mm = PaperSizeMm(type, Print_type->currentIndex() == 1, 0, 0);
+        m_edits.value(u"PaperHeight"_s)->setText(QString::number(int(mm.height())));
+        m_edits.value(u"PaperWidth"_s)->setText(QString::number(int(mm.width())));
+    };
+    connect(Page_type, &QComboBox::currentIndexChanged, this, applyPaper);
+    connect(Print_type, &QComboBox::currentIndexChanged, this, applyPaper);
     connect(cbPrinters, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (s_Main)
             s_Main->DefaultPrinterSelected = i;
@@ -351,12 +414,24 @@ void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, i
     setWindowTitle(u"مديريت چاپ - "_s + PrintSlotCaption(slot));
     BitBtn6->setVisible(m_database);
     BitBtn7->setVisible(m_database);
+    for (QWidget *w : {static_cast<QWidget *>(m_folderLabel), static_cast<QWidget *>(m_folderBox),
+                       static_cast<QWidget *>(m_folderButton)})
+        w->setVisible(!m_database);
+    if (!m_database) {
+        if (!AppPaths::ensureDir(AppPaths::workDir())) {
+            Ts_Main::MsgeC(u"سيستم در هنگام ايجاد دايركتوري "_s + AppPaths::workDir()
+                               + u" جهت ذخيره اطلاعات كاربر با مشكل مواجه شد ، عمليات انجام نشد  "_s,
+                           MsgPlainError);
+            return;
+        }
+        m_folderBox->setText(QFileInfo(settingsFileInForce()).absolutePath() + u'/');
+    }
     PrintLayoutSettings s = PrintLayoutSettings::defaults(m_database ? PrintLayoutSettings::Mode::Database
                                                                      : PrintLayoutSettings::Mode::File);
     if (m_database && DM && DM->DB.isAttached())
         guardedDb([&] { s = printsettings::load(DM->DB, request.reportId, slot); });
     else if (!m_database)
-        s = printsettings::loadFromFile(rootSettingsFile(), request.reportId);
+        s = printsettings::loadFromFile(settingsFileInForce(), request.reportId);
     loadInto(s);
     listPrinters();
     Combosave->setCurrentIndex(slot);
@@ -599,7 +674,7 @@ bool THPrintC::saveSettings(int slot)
     const PrintLayoutSettings s = currentSettings();
     if (!m_database) {
         QString message;
-        if (!printsettings::saveToFile(rootSettingsFile(), m_request.reportId, s, &message)) {
+        if (!printsettings::saveToFile(settingsFileInForce(), m_request.reportId, s, &message)) {
             Ts_Main::MsgeC(message, MsgPlainError);
             return false;
         }

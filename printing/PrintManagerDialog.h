@@ -96,5 +96,7 @@ private:
     QLineEdit *Col_Width = nullptr, *Col_FontName = nullptr, *Col_FontSize = nullptr, *Col_Text = nullptr,
               *Col_Parent = nullptr;
     QCheckBox *CBCol_Bold = nullptr, *CBCol_Italic = nullptr, *CBCol_Underlined = nullptr, *CBCol_LeftAlign = nullptr;
-    QPushButton *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn7 = nullptr;
+    QPushButton *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn7 = nullptr, *m_folderButton = nullptr;
+    QLabel *m_folderLabel = nullptr;
+    QLineEdit *m_folderBox = nullptr;
 };

@@ -135,7 +135,7 @@ void Builder::addText(const QRectF &rect, const QString &text, int font, quint16
     i.font = quint16(font);
     i.flags = flags | Qt::AlignVCenter;
     i.colour = qint32(colour & 0xffffff);
-    r.pages.last().items.append(i);
+    r.pages.last().items.append(std::move(i));
 }
 
 void Builder::addLine(double x1, double y1, double x2, double y2, bool dotted)

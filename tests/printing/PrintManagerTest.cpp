@@ -11,6 +11,9 @@
 #include "tests/common/MessageLog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include "shell/AppPaths.h"
+#include "shell/ProgramSettings.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -210,4 +213,34 @@ TEST(PrintManagerTest, DeletingSlots)
     EXPECT_EQ(log.last().text, u"فرم گزارش مورد نظر وجود ندارد!"_s);
     EXPECT_TRUE(dialog.deleteSlot(2));
     EXPECT_TRUE(printsettings::storedSlots(company.dm().DB, u"XSearch"_s).isEmpty());
+}
+
+TEST(PrintManagerTest, FileModeCompanyKeepsSettingsInTheSettingsFile)
+{
+    testsupport::OpenCompany company;
+    company.company().execute(u"UPDATE COMPANY SET SPID = 'N'"_s);
+    QTemporaryDir work;
+    const QString previous = AppPaths::workDir();
+    AppPaths::setWorkDir(work.path() + u'/');
+    ProgramSettings::reset();
+    const auto src = LedgerLikeSource(4);
+    {
+        THPrintC dialog;
+        dialog.prepare(*src, {u"List_كل"_s, u"فهرست"_s, {}}, 0);
+        ASSERT_FALSE(dialog.settingsInDatabase());
+        EXPECT_EQ(dialog.edit(u"PicTop"_s)->text(), u"10"_s) << "file-mode defaults";
+        EXPECT_TRUE(dialog.flag(u"PrintDate"_s)->isChecked());
+        dialog.edit(u"E_Onvan"_s)->setText(u"فهرست حسابهاي كل"_s);
+        dialog.findChild<QComboBox *>(u"Page_type"_s)->setCurrentIndex(3);
+        dialog.findChild<QComboBox *>(u"Print_type"_s)->setCurrentIndex(1);
+        EXPECT_EQ(dialog.edit(u"PaperHeight"_s)->text(), u"210"_s);
+        EXPECT_EQ(dialog.edit(u"PaperWidth"_s)->text(), u"279"_s);
+        ASSERT_TRUE(dialog.saveSettings(0));
+    }
+    EXPECT_TRUE(printsettings::storedSlots(company.dm().DB, u"List_كل"_s).isEmpty());
+    THPrintC again;
+    again.prepare(*src, {u"List_كل"_s, u"فهرست"_s, {}}, 0);
+    EXPECT_EQ(again.edit(u"E_Onvan"_s)->text(), u"فهرست حسابهاي كل"_s);
+    AppPaths::setWorkDir(previous);
+    ProgramSettings::reset();
 }
