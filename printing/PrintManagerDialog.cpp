@@ -5,6 +5,7 @@
 #include "printing/ModelPrintSource.h"
 #include "printing/PreviewWindow.h"
 #include "printing/PrintSettingsStore.h"
+#include "printing/ReportExport.h"
 #include "printing/ReportPrinting.h"
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
@@ -327,12 +328,15 @@ QWidget *THPrintC::otherPage()
     form->addRow(u"محل عمودي:"_s, makeEdit(m_edits, u"PicTop"_s, w));
     auto *choose = new QPushButton(u"انتخاب فايل تصوير"_s, w);
     form->addRow(choose);
+    auto *remove = new QPushButton(u"حذف فايل تصوير"_s, w);
+    form->addRow(remove);
     connect(choose, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getOpenFileName(this, u"انتخاب فايل تصوير"_s, AppPaths::workDir(),
                                                        u"Pictures (*.bmp *.jpg *.png)"_s);
         if (!f.isEmpty())
-            m_logo.load(f);
+            setCompanyLogo(f);
     });
+    connect(remove, &QPushButton::clicked, this, [this] { setCompanyLogo(QString()); });
     connect(Combosave, &QComboBox::activated, this, [this](int s) { setSlot(s); });
     return w;
 }
@@ -731,6 +735,31 @@ void THPrintC::importAll()
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::importAll(DM->DB, path, &message); }))
         Ts_Main::MsgeC(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
+}
+
+bool THPrintC::setCompanyLogo(const QString &file)
+{
+    QByteArray bytes;
+    if (!file.isEmpty()) {
+        QFile f(file);
+        QImage picture;
+        if (!f.open(QIODevice::ReadOnly) || !picture.loadFromData(bytes = f.readAll())) {
+            Ts_Main::MsgeC(reportexport::damagedFileText(file), MsgPlainError);
+            return false;
+        }
+    }
+    if (!DM || !DM->DB.isAttached())
+        return false;
+    // The logo is the company's picture: it is kept in the company record at once.
+    if (!guardedDb([&] {
+            fb::executeSql(DM->DB, u"UPDATE COMPANY SET PICCOMP = ?"_s,
+                           {bytes.isEmpty() ? QVariant() : QVariant(bytes)});
+        }))
+        return false;
+    m_logo = QImage();
+    if (!bytes.isEmpty())
+        m_logo.loadFromData(bytes);
+    return true;
 }
 
 void THPrintC::switchSlot()

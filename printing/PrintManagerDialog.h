@@ -51,6 +51,9 @@ public:
     void switchSlot();
     // false after the program's message: slot 0 or a slot without a row.
     bool deleteSlot(int slot);
+    // Loads the company logo from a picture file (empty: removes it); false after a message.
+    bool setCompanyLogo(const QString &file);
+    const QImage &logo() const { return m_logo; }
 
 public slots:
     // The chart tree and other model-based windows print through this.

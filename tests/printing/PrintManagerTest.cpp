@@ -244,3 +244,32 @@ TEST(PrintManagerTest, FileModeCompanyKeepsSettingsInTheSettingsFile)
     AppPaths::setWorkDir(previous);
     ProgramSettings::reset();
 }
+
+TEST(PrintManagerTest, CompanyLogoIsKeptInTheCompanyRecord)
+{
+    testsupport::OpenCompany company;
+    testsupport::MessageLog log;
+    QTemporaryDir dir;
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString file = dir.filePath(u"logo.png"_s);
+    ASSERT_TRUE(picture.save(file));
+    const auto src = LedgerLikeSource(4);
+    THPrintC dialog;
+    dialog.prepare(*src, {u"XSearch"_s, u"x"_s, {}}, 0);
+    ASSERT_TRUE(dialog.setCompanyLogo(file));
+    THPrintC again;
+    again.prepare(*src, {u"XSearch"_s, u"x"_s, {}}, 0);
+    EXPECT_EQ(again.logo().size(), QSize(20, 10));
+    // A file that is no picture changes nothing.
+    QFile bad(dir.filePath(u"bad.png"_s));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    EXPECT_FALSE(again.setCompanyLogo(bad.fileName()));
+    EXPECT_EQ(again.logo().size(), QSize(20, 10));
+    ASSERT_TRUE(again.setCompanyLogo(QString()));
+    THPrintC third;
+    third.prepare(*src, {u"XSearch"_s, u"x"_s, {}}, 0);
+    EXPECT_TRUE(third.logo().isNull());
+}
