@@ -116,6 +116,10 @@ private:
     QHash<int, QString> m_remembered;
     bool m_pageStart = true;
     int m_groupField = -1;
+    int m_codeField = -1;            // a field named Code: page N of M counts per code
+    QString m_currentCode;
+    QHash<QString, int> m_lastPageOfCode; // the page a code's summary printed on
+    QList<QString> m_pageCodes;      // the code of the current row when each page ended
     int m_captionColumn = -1;
     int m_itemsPerPage = 64;
     QList<QFontMetricsF> m_itemMetrics; // per checked entry
@@ -569,6 +573,7 @@ void Builder::printPageFooter()
 void Builder::finishPage()
 {
     printPageFooter();
+    m_pageCodes.append(m_currentCode);
     m_itemsPerPage = qMax(m_itemsPerPage, int(r.pages.last().items.size()));
 }
 
@@ -587,9 +592,12 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
             m_out.message = ReportLayoutEngine::noColumnText();
         return std::move(m_out);
     }
-    for (int f = 0; f < m_cols.size() && !m_req.groupColumn.isEmpty(); ++f)
-        if (m_cols[f].name.compare(m_req.groupColumn, Qt::CaseInsensitive) == 0)
+    for (int f = 0; f < m_cols.size(); ++f) {
+        if (!m_req.groupColumn.isEmpty() && m_cols[f].name.compare(m_req.groupColumn, Qt::CaseInsensitive) == 0)
             m_groupField = f;
+        if (m_cols[f].name.compare(u"Code"_s, Qt::CaseInsensitive) == 0)
+            m_codeField = f;
+    }
     const bool pagePerGroup = m_groupField >= 0 && m_s.flag(u"NewPageGroup"_s);
     const double rowLimit = m_bottom - m_footerH - m_pageSumH - m_cumSumH;
     const QString totalCaption =
@@ -608,6 +616,7 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
                         startPage();
                     }
                     printSums(m_y, m_summaryH, m_groupSum, totalCaption, true);
+                    m_lastPageOfCode.insert(m_currentCode, m_page + 1);
                     m_y += m_summaryH;
                     m_groupSum.clear();
                     finishPage();
@@ -615,6 +624,8 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
                 }
                 group = g;
             }
+            if (m_codeField >= 0)
+                m_currentCode = m_src.text(row, m_codeField);
             // A row never splits: it goes whole onto the next page.
             if (m_y + rowHeight(row) > rowLimit && !m_pageStart) {
                 finishPage();
@@ -627,6 +638,7 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
             startPage();
         }
         printSums(m_y, m_summaryH, pagePerGroup ? m_groupSum : m_total, totalCaption, true);
+        m_lastPageOfCode.insert(m_currentCode, m_page + 1);
         m_y += m_summaryH;
         finishPage();
     } catch (const std::overflow_error &) {
@@ -635,9 +647,13 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
         return std::move(m_out);
     }
     // Page N of M: the count is known once every page is laid out.
+    // With a Code field, M is the last page of the page's code (its summary's page).
     if (m_s.flag(u"TedadSafhe"_s))
-        for (const auto &[page, item] : m_pageNumberItems)
-            r.pages[page].items[item].text += u" از "_s + QString::number(r.pages.size());
+        for (const auto &[page, item] : m_pageNumberItems) {
+            const int of = m_codeField >= 0 ? m_lastPageOfCode.value(m_pageCodes.value(page), int(r.pages.size()))
+                                            : int(r.pages.size());
+            r.pages[page].items[item].text += u" از "_s + QString::number(of);
+        }
     m_out.totals = m_total.byField;
     return std::move(m_out);
 }

@@ -239,6 +239,28 @@ TEST(ReportLayoutTest, HeaderLinesStandOnTheRightOfEveryPage)
     }
 }
 
+TEST(ReportLayoutTest, PageCountOfEachCodeGroup)
+{
+    QList<PrintColumn> cols = {textColumn(u"CODE"_s, u"كد"_s, 6), amountColumn(u"AMT"_s, u"مبلغ"_s)};
+    TablePrintSource src(cols);
+    for (int r = 0; r < 60; ++r)
+        src.addRow({r < 40 ? u"1"_s : u"2"_s, u"1"_s});
+    ReportRequest req = requestFor(src);
+    req.groupColumn = u"CODE"_s;
+    req.settings.setFlag(u"TedadSafhe"_s, true);
+    const LayoutOutcome out = ReportLayoutEngine().layOut(src, req);
+    const int pages = out.report.pageCount();
+    ASSERT_GE(pages, 3);
+    // The first code's pages count to the page of its summary, the last code's to the end.
+    int firstGroupEnd = 0;
+    for (int p = 0; p < pages && !firstGroupEnd; ++p)
+        if (pageTexts(out.report, p).contains(u"40"_s))
+            firstGroupEnd = p + 1;
+    ASSERT_GT(firstGroupEnd, 1);
+    EXPECT_TRUE(pageTexts(out.report, 0).contains(u"صفحه 1 از %1"_s.arg(firstGroupEnd)));
+    EXPECT_TRUE(pageTexts(out.report, pages - 1).contains(u"صفحه %1 از %1"_s.arg(pages)));
+}
+
 TEST(ReportLayoutTest, IncomeStatementNamesItsTotal)
 {
     const auto src = LedgerLikeSource(3);
