@@ -109,6 +109,7 @@ int main(int argc, char **argv)
 
     const auto previewStart = Clock::now();
     LayoutOutcome again = ReportLayoutEngine().layOut(*src, req);
+    const double previewLayout = secondsSince(previewStart);
     THPreviewForm preview(std::move(again.report));
     preview.resize(1200, 900);
     preview.show();
@@ -120,8 +121,8 @@ int main(int argc, char **argv)
     std::printf("rows: 10000, columns: 10, pages: %d\n", pages);
     std::printf("layout with page count: %.2f s, PDF: %.2f s, together %.2f s (%.0f pages/s)\n", layout, pdf, total,
                 pages / total);
-    std::printf("preview (layout and first page on screen): %.2f s, picture %dx%d\n", previewOpen, first.width(),
-                first.height());
+    std::printf("preview (layout %.2f s and first page on screen): %.2f s, picture %dx%d\n", previewLayout,
+                previewOpen, first.width(), first.height());
     std::printf("peak memory: %.0f MB\n", peak);
     goal("10000 rows laid out, counted and written to PDF", total, 2.0, "s");
     goal("peak memory", peak, 200, "MB");
