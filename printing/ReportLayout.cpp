@@ -80,6 +80,7 @@ private:
     void addText(const QRectF &r, const QString &text, int font, quint16 flags, QRgb colour = 0);
     void addLine(double x1, double y1, double x2, double y2, bool dotted = false);
     double rowHeight(int row) const;
+    double roughWidth(int spec, const QString &text) const;
     void printRow(int row);
     void printSums(double top, double height, const Sums &sums, const QString &caption, bool topRule);
     void printColumnHeader(double top);
@@ -124,6 +125,7 @@ private:
     int m_itemsPerPage = 64;
     QList<QFontMetricsF> m_itemMetrics; // per checked entry
     QList<double> m_itemWidest;         // the widest character a text of the entry may hold
+    mutable QList<QHash<char16_t, double>> m_charWidths; // per checked entry: advances of single characters
     mutable int m_heightRow = -1;       // the last row measured, and its height
     mutable double m_height = 0;
 };
@@ -392,8 +394,9 @@ double Builder::rowHeight(int row) const
             const QString text = m_src.text(row, it.field);
             const QFontMetricsF &fm = m_itemMetrics[it.spec];
             const double w = col.width - 5;
-            // Most cells are short: only a text that may not fit is measured.
-            if (text.size() * m_itemWidest[it.spec] <= w || fm.horizontalAdvance(text) <= w)
+            // Most cells are short: only a text that may not fit is shaped and measured.
+            if (text.size() * m_itemWidest[it.spec] <= w || roughWidth(it.spec, text) <= w
+                || fm.horizontalAdvance(text) <= w)
                 continue;
             const QRectF need = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap, text);
             h = qMax(h, need.height() + 4);
@@ -402,6 +405,24 @@ double Builder::rowHeight(int row) const
     m_heightRow = row;
     m_height = h;
     return h;
+}
+
+// A generous estimate of a text's width: the advances of its characters
+// standing alone (joined Persian letters and ligatures are narrower), with a
+// margin. Only a text whose estimate does not fit is shaped and measured.
+double Builder::roughWidth(int spec, const QString &text) const
+{
+    if (m_charWidths.size() <= spec)
+        m_charWidths.resize(m_checked.size());
+    QHash<char16_t, double> &widths = m_charWidths[spec];
+    double sum = 0;
+    for (QChar ch : text) {
+        auto it = widths.constFind(ch.unicode());
+        if (it == widths.constEnd())
+            it = widths.insert(ch.unicode(), m_itemMetrics[spec].horizontalAdvance(ch));
+        sum += it.value();
+    }
+    return sum * 1.2;
 }
 
 void Builder::startPage()

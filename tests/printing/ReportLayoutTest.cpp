@@ -3,6 +3,7 @@
 #include "printing/PrintValues.h"
 #include "printing/ReportLayout.h"
 
+#include <QFontMetricsF>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -259,6 +260,27 @@ TEST(ReportLayoutTest, PageCountOfEachCodeGroup)
     ASSERT_GT(firstGroupEnd, 1);
     EXPECT_TRUE(pageTexts(out.report, 0).contains(u"صفحه 1 از %1"_s.arg(firstGroupEnd)));
     EXPECT_TRUE(pageTexts(out.report, pages - 1).contains(u"صفحه %1 از %1"_s.arg(pages)));
+}
+
+TEST(ReportLayoutTest, LongTextWrapsIntoATallerRow)
+{
+    QList<PrintColumn> cols = {textColumn(u"SHRH"_s, u"شرح"_s, 12), amountColumn(u"AMT"_s, u"مبلغ"_s)};
+    TablePrintSource src(cols);
+    const QString longText = u"پرداخت هزينه حمل و نقل كالا از انبار مركزي به شعبه شماره دو (Invoice 2024-17)"_s;
+    src.addRow({u"كوتاه"_s, u"1"_s});
+    src.addRow({longText, u"2"_s});
+    ReportRequest req = requestFor(src);
+    req.settings.setValue(u"Dist_Bet_Rows"_s, u"5"_s);
+    const LayoutOutcome out = ReportLayoutEngine().layOut(src, req);
+    QHash<QString, PageItem> at;
+    for (const PageItem &i : out.report.pages[0].items)
+        at.insert(i.text, i);
+    const PageItem shortCell = at.value(u"كوتاه"_s), longCell = at.value(longText);
+    ASSERT_TRUE(longCell.flags & PageItem::Wrap);
+    const QFontMetricsF fm(out.report.fonts[longCell.font]);
+    const QRectF need = fm.boundingRect(QRectF(0, 0, longCell.rect.width(), 1e6), Qt::TextWordWrap, longText);
+    EXPECT_GT(longCell.rect.height(), shortCell.rect.height());
+    EXPECT_GE(longCell.rect.height() + 1, need.height()) << "the row is as tall as its wrapped text";
 }
 
 TEST(ReportLayoutTest, IncomeStatementNamesItsTotal)
