@@ -288,7 +288,7 @@ bool THPreviewForm::saveAs(const QString &path, int filter)
         ok = reportexport::writeSpreadsheet(*m_source, m_columns, m_title, path, &message);
     }
     if (!ok)
-        Ts_Main::MsgeC(message, MsgPlainError);
+        MainWindow::showMessage(message, MsgPlainError);
     return ok;
 }
 
@@ -311,7 +311,7 @@ bool THPreviewForm::load(const QString &path)
     PreparedReport loaded;
     QString message;
     if (!reportexport::readReportFile(path, &loaded, &message)) {
-        Ts_Main::MsgeC(message, MsgPlainError);
+        MainWindow::showMessage(message, MsgPlainError);
         return false;
     }
     m_report = std::move(loaded);

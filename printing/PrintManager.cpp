@@ -54,11 +54,11 @@ THPrintC *PrintManager::dialog(QWidget *parent)
 bool PrintManager::print(const PrintSource &source, const PrintRequest &request, QWidget *parent)
 {
     if (!isKnownReport(request.reportId)) {
-        Ts_Main::MsgeC(unknownReportText(request.reportId), MsgPlainError);
+        MainWindow::showMessage(unknownReportText(request.reportId), MsgPlainError);
         return false;
     }
     if (source.rowCount() == 0) {
-        Ts_Main::MsgeC(emptyReportText(), MsgNotice);
+        MainWindow::showMessage(emptyReportText(), MsgNotice);
         return false;
     }
     THPrintC *d = dialog(parent);

@@ -51,7 +51,7 @@ bool guardedDb(F &&work)
         work();
         return true;
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromUtf8(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgPlainError);
     }
     return false;
 }
@@ -142,7 +142,7 @@ QWidget *THPrintC::paperPage()
         const QString dir = QFileInfo(file).absolutePath() + u'/';
         m_folderBox->setText(dir);
         if (ProgramSettings::writeRoot(u"ReportSettingsFileDir"_s, dir)) {
-            Ts_Main::MsgeC(u"مسير گزارش تغيير يافت"_s, MsgNotice);
+            MainWindow::showMessage(u"مسير گزارش تغيير يافت"_s, MsgNotice);
             reject();
         }
     });
@@ -423,7 +423,7 @@ void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, i
         w->setVisible(!m_database);
     if (!m_database) {
         if (!AppPaths::ensureDir(AppPaths::workDir())) {
-            Ts_Main::MsgeC(u"سيستم در هنگام ايجاد دايركتوري "_s + AppPaths::workDir()
+            MainWindow::showMessage(u"سيستم در هنگام ايجاد دايركتوري "_s + AppPaths::workDir()
                                + u" جهت ذخيره اطلاعات كاربر با مشكل مواجه شد ، عمليات انجام نشد  "_s,
                            MsgPlainError);
             return;
@@ -586,10 +586,10 @@ LayoutOutcome THPrintC::build()
     if (!m_source)
         return {LayoutOutcome::Refused, PrintManager::emptyReportText(), {}, {}};
     LayoutOutcome out = ReportLayoutEngine().layOut(*m_source, req, [] {
-        return Ts_Main::MsgeC(ReportLayoutEngine::narrowPaperQuestionText(), MsgWarningAsk) == MsgYes;
+        return MainWindow::showMessage(ReportLayoutEngine::narrowPaperQuestionText(), MsgWarningAsk) == MsgYes;
     });
     if (out.status == LayoutOutcome::Refused)
-        Ts_Main::MsgeC(out.message, MsgPlainError);
+        MainWindow::showMessage(out.message, MsgPlainError);
     return out;
 }
 
@@ -679,7 +679,7 @@ bool THPrintC::saveSettings(int slot)
     if (!m_database) {
         QString message;
         if (!printsettings::saveToFile(settingsFileInForce(), m_request.reportId, s, &message)) {
-            Ts_Main::MsgeC(message, MsgPlainError);
+            MainWindow::showMessage(message, MsgPlainError);
             return false;
         }
         return true;
@@ -719,12 +719,12 @@ void THPrintC::exportAll()
     QString message;
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::exportAll(DM->DB, path, &message); }))
-        Ts_Main::MsgeC(ok ? printsettings::exportDoneText() : message, ok ? MsgNotice : MsgPlainError);
+        MainWindow::showMessage(ok ? printsettings::exportDoneText() : message, ok ? MsgNotice : MsgPlainError);
 }
 
 void THPrintC::importAll()
 {
-    if (Ts_Main::MsgeC(u"در صورت ادامه کليه تنظيمات گزارشها که در بانک اطلاعاتي ذخيره شده پاک خواهد شد، ادامه؟"_s,
+    if (MainWindow::showMessage(u"در صورت ادامه کليه تنظيمات گزارشها که در بانک اطلاعاتي ذخيره شده پاک خواهد شد، ادامه؟"_s,
                        MsgWarningAsk)
         != MsgYes)
         return;
@@ -734,7 +734,7 @@ void THPrintC::importAll()
     QString message;
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::importAll(DM->DB, path, &message); }))
-        Ts_Main::MsgeC(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
+        MainWindow::showMessage(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
 }
 
 bool THPrintC::setCompanyLogo(const QString &file)
@@ -744,7 +744,7 @@ bool THPrintC::setCompanyLogo(const QString &file)
         QFile f(file);
         QImage picture;
         if (!f.open(QIODevice::ReadOnly) || !picture.loadFromData(bytes = f.readAll())) {
-            Ts_Main::MsgeC(reportexport::damagedFileText(file), MsgPlainError);
+            MainWindow::showMessage(reportexport::damagedFileText(file), MsgPlainError);
             return false;
         }
     }
@@ -772,7 +772,7 @@ void THPrintC::switchSlot()
 bool THPrintC::deleteSlot(int slot)
 {
     if (slot == 0) {
-        Ts_Main::MsgeC(u"حذف گزارش اصلي امکان پذير نيست"_s, MsgPlainError, u"خطا"_s);
+        MainWindow::showMessage(u"حذف گزارش اصلي امکان پذير نيست"_s, MsgPlainError, u"خطا"_s);
         return false;
     }
     if (!DM || !DM->DB.isAttached())
@@ -780,13 +780,13 @@ bool THPrintC::deleteSlot(int slot)
     QStringList names;
     if (!guardedDb([&] { names = printsettings::slotNames(DM->DB, m_request.reportId); }))
         return false;
-    if (Ts_Main::MsgeC(u"آيا نسبت به حذف "_s + names.value(slot) + u" اطمينان داريد؟"_s, MsgWarningAsk) != MsgYes)
+    if (MainWindow::showMessage(u"آيا نسبت به حذف "_s + names.value(slot) + u" اطمينان داريد؟"_s, MsgWarningAsk) != MsgYes)
         return false;
     bool deleted = false;
     if (!guardedDb([&] { deleted = printsettings::deleteSlot(DM->DB, m_request.reportId, slot); }))
         return false;
     if (!deleted)
-        Ts_Main::MsgeC(u"فرم گزارش مورد نظر وجود ندارد!"_s, MsgPlainError, u"خطا"_s);
+        MainWindow::showMessage(u"فرم گزارش مورد نظر وجود ندارد!"_s, MsgPlainError, u"خطا"_s);
     return deleted;
 }
 
@@ -806,7 +806,7 @@ bool THPrintC::printModel(const QString &reportId, const QString &title, QAbstra
         PrintManager::instance().setDialog(this);
         PrintManager::instance().print(source, {reportId, title, {}}, parentWidget());
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromUtf8(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgPlainError);
     }
     return true;
 }
