@@ -8,6 +8,7 @@
 #include "data/YearSettingsWindows.h"
 #include "data/admin/AdminWindows.h"
 #include "data/session/LoginWindow.h"
+#include "printing/PrintWindows.h"
 #include "data/voucher/VoucherRules.h"
 #include "vouchers/VoucherWindows.h"
 #include "vouchers/YearEndWindows.h"
@@ -27,4 +28,5 @@ void InstallProgramParts(DataModule &dataModule)
     RegisterAdminWindows();
     RegisterVoucherWindows();
     RegisterYearEndWindows();
+    RegisterPrintWindows();
 }
