@@ -42,10 +42,10 @@ QString PrintManager::unknownReportText(const QString &reportId)
 
 QString PrintManager::emptyReportText() { return u"اطلاعاتي جهت چاپ وجود ندارد"_s; }
 
-THPrintC *PrintManager::dialog(QWidget *parent)
+PrintManagerDialog *PrintManager::dialog(QWidget *parent)
 {
     if (!m_dialog) {
-        m_dialog = new THPrintC(parent ? parent->window() : nullptr);
+        m_dialog = new PrintManagerDialog(parent ? parent->window() : nullptr);
         m_dialog->setObjectName(u"HPrintC"_s);
     }
     return m_dialog;
@@ -61,7 +61,7 @@ bool PrintManager::print(const PrintSource &source, const PrintRequest &request,
         MainWindow::showMessage(emptyReportText(), MsgNotice);
         return false;
     }
-    THPrintC *d = dialog(parent);
+    PrintManagerDialog *d = dialog(parent);
     d->prepare(source, request, takeNextSlot());
     d->exec();
     d->release();
