@@ -1,9 +1,9 @@
 #pragma once
 // Whole voucher rows for the detail views and ledgers, read forward: the rows
-// are chosen from the row table and its header alone (see VoucherRowSource)
-// and only the chosen rows get their account and detail-account names, so
-// a period of one account does not join every row of the year to a dozen
-// name tables as the voucher view does.
+// are chosen from the row table and its header alone (see VoucherRowSource),
+// so a period of one account does not join every row of the year to a dozen
+// name tables as the voucher view does; the account and detail-account names
+// are looked up once per code for the table's name columns.
 #include "data/fb/RowStream.h"
 #include "data/results/ResultTable.h"
 
@@ -29,7 +29,8 @@ struct VoucherRowsRequest {
     QString condition;
     QVariantList params;
     VoucherRowOrder order = VoucherRowOrder::DateSerialRow;
-    // KOLL_NAME, MOIN_NAME, TFSL_NAME and PERSON_NAME with each row.
+    // appendTo() fills the table's columns KOLL_NAME, MOIN_NAME, TFSL_NAME and
+    // PERSON_NAME (those it has) as the voucher view would.
     bool names = true;
 };
 
@@ -37,7 +38,7 @@ class VoucherRowsQuery {
 public:
     // The columns: the view's header and row columns (FYEAR, SHOM, CODE, DAT,
     // M_SHRH, ATTR, FTYPE, GSND, SATF, SRT, RADF, KCOD, MCOD, TCOD, BCOD ...
-    // BEDH, BEST, BEDZ, BESZ, SHRH ...) and the names.
+    // BEDH, BEST, BEDZ, BESZ, SHRH ...); no names.
     static QString sql(const VoucherRowsRequest &request, bool activeYear);
     static std::unique_ptr<fb::RowStream> open(fb::Attachment &db, const VoucherRowsRequest &request,
                                                fb::Transaction *transaction = nullptr);
