@@ -9,6 +9,7 @@
 #include "data/admin/AdminWindows.h"
 #include "data/session/LoginWindow.h"
 #include "data/voucher/VoucherRules.h"
+#include "vouchers/VoucherToolWindows.h"
 #include "vouchers/VoucherWindows.h"
 
 void InstallProgramParts(TDM &dataModule)
@@ -25,4 +26,5 @@ void InstallProgramParts(TDM &dataModule)
     RegisterYearAndSettingsWindows();
     RegisterAdminWindows();
     RegisterVoucherWindows();
+    RegisterVoucherToolWindows();
 }
