@@ -123,7 +123,7 @@ struct Row {
     QVariant b; // BCOD, null kept apart from 0
     qint64 currency = 0;
     Money currencyDebit, currencyCredit, debit, credit;
-    QString description;
+    bool noDescription = false;
 };
 
 Money moneyAt(fb::Statement &st, int i)
@@ -139,11 +139,11 @@ public:
     {
     }
 
-    void checkRow(const Header &h, const Row &r, bool links)
+    void checkRow(const Header &h, const Row &r, bool links, std::vector<VoucherCheck::ErrorLine> &out)
     {
         const QString prefix = QStringLiteral("سند ") + QString::number(h.shom) + QStringLiteral(" با کد مطلق ")
             + QString::number(h.code) + QStringLiteral(" رديف ") + QString::number(r.radf);
-        auto add = [&](const QString &text) { result.lines.push_back({h.code, r.srt, prefix + text}); };
+        auto add = [&](const QString &text) { out.push_back({h.code, r.srt, prefix + text}); };
         const QString &T = o.tcodLabel;
         const QString &B = o.bcodLabel;
         const qint64 key = subsidiaryKey(r.k, r.m);
@@ -221,7 +221,7 @@ public:
             add(QStringLiteral(" ورود ارقام بدهكار و بستانكار تواما امکانپذير نيست "));
         if (r.debit.isZero() && r.credit.isZero()) // 17
             add(QStringLiteral(" فاقد رقم بدهكار يا بستانكار مي باشد "));
-        if (r.description.trimmed().isEmpty()) // 18
+        if (r.noDescription) // 18
             add(QStringLiteral(" فاقد شرح سند مي باشد "));
     }
 
@@ -347,72 +347,120 @@ VoucherCheck::Result VoucherCheck::run(const Options &o)
                     check.previousSerial = std::max<qint64>(0, before.front().value(1).toLongLong());
                 }
             }
+            // The vouchers of the range in serial order (small: one line each).
             const QString range = QStringLiteral(" WHERE M.FYEAR = ? AND M.DAT <= ? AND M.DAT >= ?")
                 + o.kinds.condition(QStringLiteral("M.FTYPE"));
-            const QVariantList params{year, o.endDate, fromDate};
-            fb::Statement headers(db, tr,
-                                  QStringLiteral("SELECT M.CODE, M.SHOM, M.DAT, M.ATTR, M.FTYPE, M.GSND, M.SUMBEDH, M.SUMBEST "
-                                                 "FROM SANAD_M M")
-                                      + range + QStringLiteral(" ORDER BY M.SHOM, M.CODE"));
-            fb::Statement rows(db, tr,
-                               QStringLiteral("SELECT D.SHOM, D.SRT, D.RADF, D.KCOD, D.MCOD, D.TCOD, D.BCOD, D.TYPZ, "
-                                              "D.BEDZ, D.BESZ, D.BEDH, D.BEST, D.SHRH FROM SANAD_M M "
-                                              "JOIN SANAD_D D ON D.SHOM = M.CODE")
-                                   + range + QStringLiteral(" ORDER BY M.SHOM, M.CODE, D.SRT"));
-            headers.execute(params);
-            rows.execute(params);
-            bool haveRow = rows.fetch();
-            const bool serials = o.kinds.all();
-            while (headers.fetch()) {
-                Header h;
-                h.code = int(headers.toInt64(0));
-                h.shom = headers.toInt64(1);
-                h.date = int(headers.toInt64(2));
-                h.state = headers.toString(3).trimmed();
-                h.kind = headers.toString(4).trimmed();
-                h.group = headers.value(5);
-                h.debitTotal = moneyAt(headers, 6);
-                h.creditTotal = moneyAt(headers, 7);
-                const bool confirmed = h.state == texts::stateConfirmed() || h.state == texts::stateFinal();
-                if (skipLeadingConfirmed && confirmed) {
-                    while (haveRow && rows.toInt64(0) == h.code)
-                        haveRow = rows.fetch();
-                    continue;
-                }
-                skipLeadingConfirmed = false;
-                const bool links = !(h.kind == QStringLiteral("سند افتتاحيه") && !o.openingLinks)
-                    && !(h.kind == QStringLiteral("سند اختتاميه") && !o.closingLinks);
-                int count = 0;
-                Money debit, credit;
-                while (haveRow && rows.toInt64(0) == h.code) {
-                    Row r;
-                    r.srt = int(rows.toInt64(1));
-                    r.radf = rows.toInt64(2);
-                    r.k = rows.toInt64(3);
-                    r.m = rows.toInt64(4);
-                    r.t = rows.toInt64(5);
-                    r.b = rows.value(6);
-                    r.currency = rows.toInt64(7);
-                    r.currencyDebit = moneyAt(rows, 8);
-                    r.currencyCredit = moneyAt(rows, 9);
-                    r.debit = moneyAt(rows, 10);
-                    r.credit = moneyAt(rows, 11);
-                    r.description = rows.toString(12);
-                    debit += r.debit;
-                    credit += r.credit;
-                    ++count;
-                    check.checkRow(h, r, links);
-                    haveRow = rows.fetch();
-                }
-                check.checkHeader(h, count, debit, credit);
-                if (serials)
-                    check.checkSerial(h);
-                ++result.checked;
-                if (progress && !progress(h.shom)) {
-                    result.cancelled = true;
-                    break;
+            std::vector<Header> headers;
+            QHash<int, int> byCode; // CODE -> position in headers
+            {
+                fb::Statement st(db, tr,
+                                 QStringLiteral("SELECT M.CODE, M.SHOM, M.DAT, M.ATTR, M.FTYPE, M.GSND, M.SUMBEDH, "
+                                                "M.SUMBEST FROM SANAD_M M")
+                                     + range + QStringLiteral(" ORDER BY M.SHOM, M.CODE"));
+                st.execute({year, o.endDate, fromDate});
+                while (st.fetch()) {
+                    Header h;
+                    h.code = int(st.toInt64(0));
+                    h.shom = st.toInt64(1);
+                    h.date = int(st.toInt64(2));
+                    h.state = st.toString(3).trimmed();
+                    h.kind = st.toString(4).trimmed();
+                    h.group = st.value(5);
+                    h.debitTotal = moneyAt(st, 6);
+                    h.creditTotal = moneyAt(st, 7);
+                    const bool confirmed = h.state == texts::stateConfirmed() || h.state == texts::stateFinal();
+                    if (skipLeadingConfirmed && confirmed)
+                        continue;
+                    skipLeadingConfirmed = false;
+                    byCode.insert(h.code, int(headers.size()));
+                    headers.push_back(std::move(h));
                 }
             }
+            if (headers.empty())
+                return;
+
+            // The rows, walked in key order (the primary key's index: no sort
+            // of a year's rows), each voucher's sums and row lines kept apart.
+            struct Sums {
+                int rows = 0;
+                Money debit, credit;
+                std::vector<ErrorLine> lines;
+            };
+            std::vector<Sums> sums(headers.size());
+            int lowest = headers.front().code, highest = lowest;
+            for (const Header &h : headers) {
+                lowest = std::min(lowest, h.code);
+                highest = std::max(highest, h.code);
+            }
+            fb::Statement rows(db, tr,
+                               QStringLiteral("SELECT D.SHOM, D.SRT, D.RADF, D.KCOD, D.MCOD, D.TCOD, D.BCOD, D.TYPZ, "
+                                              "D.BEDZ, D.BESZ, D.BEDH, D.BEST, "
+                                              "CASE WHEN TRIM(COALESCE(D.SHRH, '')) = '' THEN 1 ELSE 0 END "
+                                              "FROM SANAD_D D WHERE D.SHOM BETWEEN ? AND ? ORDER BY D.SHOM, D.SRT"));
+            rows.execute({lowest, highest});
+            int current = -1; // position of the voucher whose rows are read
+            int code = 0;
+            bool links = true;
+            auto finishVoucher = [&]() {
+                if (current < 0)
+                    return true;
+                ++result.checked;
+                return !progress || progress(headers[size_t(current)].shom);
+            };
+            while (rows.fetch()) {
+                const int rowCode = int(rows.toInt64(0));
+                if (rowCode != code) {
+                    if (!finishVoucher()) {
+                        result.cancelled = true;
+                        break;
+                    }
+                    code = rowCode;
+                    current = byCode.value(code, -1);
+                    if (current >= 0) {
+                        const Header &h = headers[size_t(current)];
+                        links = !(h.kind == QStringLiteral("سند افتتاحيه") && !o.openingLinks)
+                            && !(h.kind == QStringLiteral("سند اختتاميه") && !o.closingLinks);
+                    }
+                }
+                if (current < 0)
+                    continue; // a voucher outside the range
+                Row r;
+                r.srt = int(rows.toInt64(1));
+                r.radf = rows.toInt64(2);
+                r.k = rows.toInt64(3);
+                r.m = rows.toInt64(4);
+                r.t = rows.toInt64(5);
+                r.b = rows.value(6);
+                r.currency = rows.toInt64(7);
+                r.currencyDebit = moneyAt(rows, 8);
+                r.currencyCredit = moneyAt(rows, 9);
+                r.debit = moneyAt(rows, 10);
+                r.credit = moneyAt(rows, 11);
+                r.noDescription = rows.toInt64(12) != 0;
+                Sums &s = sums[size_t(current)];
+                s.debit += r.debit;
+                s.credit += r.credit;
+                ++s.rows;
+                check.checkRow(headers[size_t(current)], r, links, s.lines);
+            }
+            if (!result.cancelled && !finishVoucher())
+                result.cancelled = true;
+
+            // Headers and serials in serial order, each voucher's row lines after its own.
+            const bool serials = o.kinds.all();
+            for (size_t i = 0; i < headers.size(); ++i) {
+                if (result.cancelled && sums[i].rows == 0)
+                    continue; // not reached before the cancel
+                check.checkHeader(headers[i], sums[i].rows, sums[i].debit, sums[i].credit);
+                if (serials && !result.cancelled) // a stopped run leaves gaps that are none
+                    check.checkSerial(headers[i]);
+                for (ErrorLine &l : sums[i].lines)
+                    result.lines.push_back(std::move(l));
+            }
+            // Vouchers without rows count as examined too.
+            for (size_t i = 0; i < headers.size() && !result.cancelled; ++i)
+                if (sums[i].rows == 0)
+                    ++result.checked;
         });
     } catch (const fb::DbError &e) {
         result.failure = e.text();
