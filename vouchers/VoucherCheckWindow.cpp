@@ -96,9 +96,11 @@ VoucherCheckWindow::VoucherCheckWindow(QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(CheckConfirm), static_cast<QWidget *>(CB_Control_Eft),
                        static_cast<QWidget *>(CB_Control_Ekh), static_cast<QWidget *>(CB_AAshar)})
         options->addWidget(w);
+    options->addStretch(1);
+    kindsBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *middle = new QHBoxLayout;
     middle->addLayout(options, 1);
-    middle->addWidget(kindsBox);
+    middle->addWidget(kindsBox, 0, Qt::AlignTop);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Button_Control);
     buttons->addWidget(BitBtn1);
@@ -110,6 +112,7 @@ VoucherCheckWindow::VoucherCheckWindow(QWidget *parent)
     outer->addWidget(Label2);
     outer->addLayout(middle);
     outer->addWidget(RadioGroup1);
+    outer->addStretch(1); // a maximised window keeps its controls together at the top
     outer->addLayout(buttons);
 
     connect(DP1, &PersianDateEdit::dateChanged, this, [](qint64 d) {
