@@ -1,7 +1,7 @@
+#include "vouchers/VoucherToolCommand.h"
 #include "vouchers/UnconfirmedVouchersWindow.h"
 
 #include "data/DataModule.h"
-#include "data/forms/WindowCommand.h"
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
 #include "shell/HelpContext.h"
@@ -67,9 +67,9 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
     outer->addLayout(buttons);
     resize(820, 420);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunWindowCommand([this] { BitBtn1Click(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { RunWindowCommand([this] { BitBtn4Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunWindowCommand([this] { BitBtn2Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn1Click(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn4Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn2Click(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -82,7 +82,7 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
         n1->setEnabled(BitBtn1->isEnabled());
         n2->setEnabled(BitBtn4->isEnabled());
         QAction *chosen = menu.exec(DBGrid1->viewport()->mapToGlobal(p));
-        RunWindowCommand([&] {
+        RunVoucherToolCommand([&] {
             if (chosen == n1)
                 BitBtn1Click();
             else if (chosen == n2)
@@ -98,7 +98,7 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
 bool UnconfirmedVouchersWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
-        RunWindowCommand([this] { reload(); });
+        RunVoucherToolCommand([this] { reload(); });
     return QWidget::event(e);
 }
 

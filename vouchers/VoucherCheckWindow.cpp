@@ -1,7 +1,7 @@
+#include "vouchers/VoucherToolCommand.h"
 #include "vouchers/VoucherCheckWindow.h"
 
 #include "data/DataModule.h"
-#include "data/forms/WindowCommand.h"
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
 #include "shell/MainWindow.h"
@@ -121,10 +121,10 @@ VoucherCheckWindow::VoucherCheckWindow(QWidget *parent)
             DM->TD.notify();
         }
     });
-    connect(Button_Control, &QPushButton::clicked, this, [this] { RunWindowCommand([this] { Button_ControlClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunWindowCommand([this] { BitBtn1Click(); }); });
+    connect(Button_Control, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { Button_ControlClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RunWindowCommand([this] { RadioGroup1Click(true); }); });
+    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RunVoucherToolCommand([this] { RadioGroup1Click(true); }); });
     RadioGroup1Click(false);
 }
 
@@ -354,14 +354,14 @@ VoucherErrorListWindow::VoucherErrorListWindow(QWidget *parent)
     FilterBox->setPlaceholderText(u"فيلتر"_s);
     connect(FilterBox, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
     BitBtn1 = new QPushButton(u"مشاهده سند حسابداري مرتبط با خطا"_s, this);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunWindowCommand([this] { N1Click(); }); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { RunWindowCommand([this] { N1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { N1Click(); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { RunVoucherToolCommand([this] { N1Click(); }); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu(this);
         QAction *go = menu.addAction(u"مشاهده سند حسابداري مرتبط با خطا"_s);
         if (menu.exec(DBGrid1->viewport()->mapToGlobal(p)) == go)
-            RunWindowCommand([this] { N1Click(); });
+            RunVoucherToolCommand([this] { N1Click(); });
     });
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(FilterBox);

@@ -1,3 +1,4 @@
+#include "vouchers/VoucherToolCommand.h"
 #include "vouchers/VoucherHeaderCommands.h"
 
 #include "data/DataModule.h"
@@ -38,17 +39,6 @@ QHash<const TH1C *, QPointer<VoucherHeaderCommands>> &attached()
     return map;
 }
 
-// A command's edge: a refusal has shown its message; a database error is shown here.
-template <typename F> void run(F &&f)
-{
-    try {
-        f();
-    } catch (const SilentAbort &) {
-    } catch (const fb::DbError &e) {
-        Ts_Main::MsgeC(u"عمليات با مشكل مواجه شد      "_s + e.text(), MsgErrorIn);
-    }
-}
-
 voucher::VoucherRules &rules()
 {
     return voucher::InstallVoucherRules(*DM);
@@ -84,7 +74,7 @@ VoucherHeaderCommands::VoucherHeaderCommands(TH1C &window) : QObject(&window), m
         auto *a = new QAction(text, pm2);
         a->setShortcut(key);
         pm2->insertAction(first, a);
-        connect(a, &QAction::triggered, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
+        connect(a, &QAction::triggered, this, [this, slot] { RunVoucherToolCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
     NTaeed = add(u"تائيد سند"_s, &VoucherHeaderCommands::NTaeedClick);
@@ -117,7 +107,7 @@ VoucherHeaderCommands::VoucherHeaderCommands(TH1C &window) : QObject(&window), m
     pm2->addSeparator();
     N29 = new QAction(u"محاسبة مجدد جمع سند"_s, pm2);
     pm2->addAction(N29);
-    connect(N29, &QAction::triggered, this, [this] { run([this] { N29Click(); }); });
+    connect(N29, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { N29Click(); }); });
     connect(pm2, &QMenu::aboutToShow, this, [this, pm2] {
         if (!updateMenu())
             QMetaObject::invokeMethod(pm2, &QMenu::close, Qt::QueuedConnection);
@@ -130,7 +120,7 @@ VoucherHeaderCommands::VoucherHeaderCommands(TH1C &window) : QObject(&window), m
     window.PM1->addSeparator();
     window.PM1->addAction(N38);
     window.addAction(N38);
-    connect(N38, &QAction::triggered, this, [this] { run([this] { N38Click(); }); });
+    connect(N38, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { N38Click(); }); });
 
     // The standard view shows in place of the row grid.
     DBGrid2 = new QTableWidget(0, ViewColumns, window.DBGrid1->parentWidget());
@@ -157,7 +147,7 @@ VoucherHeaderCommands::VoucherHeaderCommands(TH1C &window) : QObject(&window), m
         if (headerEditing())
             N19Click(); // entering edit shows the row grid again
         else if (c.kind != fb::DatasetChange::StateChanged && currentCode() != m_viewCode)
-            run([this] { rebuildView(); });
+            RunVoucherToolCommand([this] { rebuildView(); });
     });
 }
 

@@ -1,7 +1,7 @@
+#include "vouchers/VoucherToolCommand.h"
 #include "vouchers/VoucherMergeDialog.h"
 
 #include "data/DataModule.h"
-#include "data/forms/WindowCommand.h"
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
 #include "shell/HelpContext.h"
@@ -113,15 +113,15 @@ VoucherMergeDialog::VoucherMergeDialog(QWidget *parent) : QDialog(parent)
     connect(DP1, &PersianDateEdit::dateChanged, this, [this](qint64 d) {
         if (DM)
             DM->TD.C2Day = int(d);
-        RunWindowCommand([this] { loadList(); });
+        RunVoucherToolCommand([this] { loadList(); });
     });
-    connect(ComboBoxAttr, &QComboBox::activated, this, [this] { RunWindowCommand([this] { loadList(); }); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { RunWindowCommand([this] { nextDate(); }); });
+    connect(ComboBoxAttr, &QComboBox::activated, this, [this] { RunVoucherToolCommand([this] { loadList(); }); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { RunVoucherToolCommand([this] { nextDate(); }); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
     connect(ComboBox2, &QComboBox::activated, this, [this] { BitOK->setEnabled(ComboBox2->currentIndex() >= 0); });
-    connect(BitOK, &QPushButton::clicked, this, [this] { RunWindowCommand([this] { BitOKClick(); }); });
+    connect(BitOK, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitOKClick(); }); });
     connect(BitCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableWidget::doubleClicked, this, [this] { RunWindowCommand([this] { viewVoucher(); }); });
+    connect(DBGrid1, &QTableWidget::doubleClicked, this, [this] { RunVoucherToolCommand([this] { viewVoucher(); }); });
     auto *all = new QShortcut(QKeySequence(u"Ctrl+A"_s), this);
     connect(all, &QShortcut::activated, this, [this] { selectAll(); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -131,7 +131,7 @@ VoucherMergeDialog::VoucherMergeDialog(QWidget *parent) : QDialog(parent)
         n1->setShortcut(QKeySequence(u"Ctrl+A"_s));
         QAction *n2 = menu.addAction(u"مشاهده سند حسابداري"_s);
         QAction *chosen = menu.exec(DBGrid1->viewport()->mapToGlobal(p));
-        RunWindowCommand([&] {
+        RunVoucherToolCommand([&] {
             if (chosen == n1)
                 selectAll();
             else if (chosen == n2)
@@ -329,7 +329,7 @@ VoucherSwapDialog::VoucherSwapDialog(QWidget *parent) : QDialog(parent)
         if (DBGrid1->currentRow() >= 0)
             MaskEdit2->setText(QString::number(m_candidates[size_t(DBGrid1->currentRow())].shom));
     });
-    connect(BitOK, &QPushButton::clicked, this, [this] { RunWindowCommand([this] { BitOKClick(); }); });
+    connect(BitOK, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitOKClick(); }); });
     connect(BitCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
