@@ -130,3 +130,48 @@ TEST_F(VoucherToolsWindowTest, MergeDialogMergesTheListedVouchers)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {first}), 4);
     EXPECT_EQ(dm().sanad_m.asInt("CODE"), first);
 }
+
+TEST_F(VoucherToolsWindowTest, CopyConvertAndBalanceNotice)
+{
+    TH1C *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_GT(code, 0);
+    w = window();
+    VoucherHeaderCommands *commands = VoucherHeaderCommands::of(*w);
+
+    // Copy: a new voucher of the saved rows, left for the user to save.
+    WorkingDate = 14030601;
+    run([&] { commands->N35Click(); });
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2);
+    EXPECT_EQ(dm().sanad_m.asInt("DAT"), 14030601);
+    ASSERT_TRUE(save()) << messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D"), 4);
+
+    // To an opening voucher (asked first), saved at once.
+    ASSERT_TRUE(dm().sanad_m.locate("CODE", code));
+    run([&] { commands->N45Click(); });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE FTYPE = 'سند افتتاحيه' AND CODE = ?", {code}), 1)
+        << messages.join('|').toStdString();
+    ASSERT_TRUE(commands->updateMenu());
+    EXPECT_FALSE(commands->N45->isEnabled());
+    EXPECT_TRUE(commands->N47->isEnabled());
+
+    // The balance of account 1101 over the year: two debits of 10.
+    messages.clear();
+    ASSERT_TRUE(dm().sanad_d.locate("KCOD", 1101));
+    run([&] { commands->N38Click(); });
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), u"مانده بدهكار: 20"_s);
+
+    // Moving with no other voucher on the date: only a hint; a final voucher cannot move.
+    messages.clear();
+    run([&] { commands->N15Click(); });
+    EXPECT_TRUE(messages.isEmpty());
+    company->company().execute("UPDATE SANAD_M SET ATTR = 'قطعي' WHERE CODE = ?", {code});
+    dm().sanad_m.refresh();
+    ASSERT_TRUE(dm().sanad_m.locate("CODE", code));
+    run([&] { commands->N15Click(); });
+    EXPECT_EQ(messages.last(), u"اسناد قطعي شده قابل جابجائي نميباشند"_s);
+}
