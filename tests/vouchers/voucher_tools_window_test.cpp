@@ -9,9 +9,12 @@
 #include "vouchers/VoucherCheckWindow.h"
 #include "vouchers/VoucherHeaderCommands.h"
 #include "vouchers/VoucherMergeDialog.h"
+#include "vouchers/UnconfirmedVouchersWindow.h"
 #include "vouchers/VoucherToolWindows.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -174,4 +177,46 @@ TEST_F(VoucherToolsWindowTest, CopyConvertAndBalanceNotice)
     ASSERT_TRUE(dm().sanad_m.locate("CODE", code));
     run([&] { commands->N15Click(); });
     EXPECT_EQ(messages.last(), u"اسناد قطعي شده قابل جابجائي نميباشند"_s);
+}
+
+TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
+{
+    TH1C *w = openFromMenu();
+    const qint64 first = savedVoucher(w);
+    const qint64 second = savedVoucher(w);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(dm().sanad_m.locate("CODE", first));
+
+    // The swap dialog: a typed serial that is listed enables the button and is the one swapped.
+    VoucherSwapDialog swap(w);
+    ASSERT_TRUE(swap.startFromCurrentVoucher());
+    EXPECT_EQ(swap.MaskEdit1->text(), u"1"_s);
+    swap.MaskEdit2->setText(u"7"_s);
+    EXPECT_FALSE(swap.BitOK->isEnabled());
+    swap.MaskEdit2->setText(u"2"_s);
+    EXPECT_TRUE(swap.BitOK->isEnabled());
+    company->company().execute("UPDATE SANAD_D SET BEDH = 12, BEST = NULL WHERE SHOM = ? AND BEDH = 10", {second});
+    company->company().execute("UPDATE SANAD_D SET BEST = 12 WHERE SHOM = ? AND BEST = 10", {second});
+    swap.BitOKClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND BEDH = 12", {first}), 1)
+        << messages.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), first);
+
+    // The list of unconfirmed vouchers: confirm one through the voucher save, then confirm all.
+    auto *list = new UnconfirmedVouchersWindow(main.get());
+    list->setRangeEnd(14031230);
+    list->reload();
+    ASSERT_EQ(list->DBGrid1->rowCount(), 2);
+    list->DBGrid1->setCurrentCell(1, 0);
+    list->BitBtn1Click();
+    EXPECT_EQ(stateOf(second), u"تائيد"_s) << messages.join('|').toStdString();
+    EXPECT_FALSE(list->BitBtn1->isEnabled());
+    EXPECT_TRUE(list->BitBtn4->isEnabled());
+    main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
+    auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->FlagConfirmDontCare);
+    list->BitBtn2Click();
+    EXPECT_TRUE(check->FlagConfirmDontCare);
+    delete list;
 }
