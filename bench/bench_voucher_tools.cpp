@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         std::printf("bench_voucher_tools: %d vouchers x 10 rows in fiscal year %d (ready in %.1f s)\n", vouchers, kYear,
                     ms(t) / 1000);
 
-        auto dm = std::make_unique<TDM>();
+        auto dm = std::make_unique<DataModule>();
         dm->TemplatePath = bench::schemaTemplate();
         dm->Connect(path);
         Session().Label_Year = QString::number(kYear);
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         voucher::VoucherRules &rules = voucher::InstallVoucherRules(*dm);
         rules.env.currentUser = [] { return 1; };
         rules.env.canManage = [] { return true; };
-        TS_QUESTION::setAnswerer([](int, const QString &text, const QString &) {
+        MessageDialog::setAnswerer([](int, const QString &text, const QString &) {
             std::fprintf(stderr, "message: %s\n", qPrintable(text));
             return int(MsgYes);
         });
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
         goal("check of a year's vouchers", checkSeconds, 10);
         goal("confirming a year's vouchers", r.ranToEnd() && confirmed.done() && done == vouchers ? confirmSeconds : 1e9,
              10);
-        TS_QUESTION::setAnswerer(nullptr);
+        MessageDialog::setAnswerer(nullptr);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_voucher_tools failed: %s\n", e.what());
         return 1;

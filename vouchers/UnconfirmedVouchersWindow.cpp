@@ -152,7 +152,7 @@ void UnconfirmedVouchersWindow::setState(const QString &state)
         return;
     VoucherConfirmation c(voucher::InstallVoucherRules(*DM).env);
     if (const QString refusal = c.rightsRefusal(); !refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgErrorIn);
+        MainWindow::showMessage(refusal, MsgErrorIn);
         return;
     }
     if (!DM->sanad_m.locate(u"CODE"_s, code))
@@ -178,7 +178,7 @@ void UnconfirmedVouchersWindow::BitBtn4Click()
 void UnconfirmedVouchersWindow::BitBtn2Click()
 {
     const int end = m_rangeEnd != 0 ? m_rangeEnd : (DM ? DM->TD.TDay : 0);
-    if (Ts_Main::MsgeC(u"در صورت ادامه ، اسناد تا تاريخ  "_s + FormatDateInt(end)
+    if (MainWindow::showMessage(u"در صورت ادامه ، اسناد تا تاريخ  "_s + FormatDateInt(end)
                            + u" در وضعيت تائيد شده قرار خواهند گرفت ، ادامه ؟"_s,
                        MsgConfirmAsk)
         == MsgNo)
@@ -194,5 +194,5 @@ void UnconfirmedVouchersWindow::N5Click()
         return;
     const QString refusal = VoucherWindowOpening::show(code, 0, this);
     if (!refusal.isEmpty())
-        Ts_Main::MsgeC(refusal, MsgErrorIn);
+        MainWindow::showMessage(refusal, MsgErrorIn);
 }

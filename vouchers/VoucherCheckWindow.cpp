@@ -203,11 +203,11 @@ void VoucherCheckWindow::Button_ControlClick()
 {
     const int date = chosenDate();
     if (const QString refusal = VoucherConfirmation::dateRefusal(date); !refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgErrorIn);
+        MainWindow::showMessage(refusal, MsgErrorIn);
         DP1->setFocus();
         return;
     }
-    if (Ts_Main::MsgeC(u"در صورت ادامه، اسناد تا تاريخ  "_s + dateText(date) + u"مورد بررسي قرار خواهند گرفت، ادامه ؟"_s,
+    if (MainWindow::showMessage(u"در صورت ادامه، اسناد تا تاريخ  "_s + dateText(date) + u"مورد بررسي قرار خواهند گرفت، ادامه ؟"_s,
                        MsgConfirmAsk)
         == MsgNo)
         return;
@@ -234,7 +234,7 @@ void VoucherCheckWindow::Button_ControlClick()
     // Only a clean run of a manager opens the way to confirming or finalising.
     BitBtn1->setEnabled(verdict.enableConfirm || RadioGroup1->itemIndex() == 2);
     if (verdict.offerList) {
-        if (Ts_Main::MsgeC(verdict.text, verdict.kind) == MsgNo)
+        if (MainWindow::showMessage(verdict.text, verdict.kind) == MsgNo)
             return;
         if (!s_Main)
             return;
@@ -250,7 +250,7 @@ void VoucherCheckWindow::Button_ControlClick()
         }
         return;
     }
-    Ts_Main::MsgeC(verdict.text, verdict.kind);
+    MainWindow::showMessage(verdict.text, verdict.kind);
 }
 
 void VoucherCheckWindow::refreshHeaderTable()
@@ -267,7 +267,7 @@ void VoucherCheckWindow::BitBtn1Click()
 {
     const int date = chosenDate();
     if (const QString refusal = VoucherConfirmation::dateRefusal(date); !refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgErrorIn);
+        MainWindow::showMessage(refusal, MsgErrorIn);
         DP1->setFocus();
         return;
     }
@@ -279,7 +279,7 @@ void VoucherCheckWindow::BitBtn1Click()
     VoucherToolOutcome out;
     switch (RadioGroup1->itemIndex()) {
     case 0:
-        if (Ts_Main::MsgeC(u"در صورت ادامه، اسناد تا تاريخ  "_s + dateText(date)
+        if (MainWindow::showMessage(u"در صورت ادامه، اسناد تا تاريخ  "_s + dateText(date)
                                + u" در وضعيت تائيد شده قرار خواهند گرفت ، ادامه ؟"_s,
                            MsgConfirmAsk)
             == MsgNo)
@@ -288,7 +288,7 @@ void VoucherCheckWindow::BitBtn1Click()
         break;
     case 1:
         while (!FlagConfirmDontCare && c.draftsUpTo(date)) {
-            if (Ts_Main::MsgeC(u"اسناد تائيد نشده در محدوده مورد نظر جهت قطعي سازي وجود دارند ، ادامه ؟ "_s, MsgWarningAsk)
+            if (MainWindow::showMessage(u"اسناد تائيد نشده در محدوده مورد نظر جهت قطعي سازي وجود دارند ، ادامه ؟ "_s, MsgWarningAsk)
                 == MsgNo)
                 return;
             if (auto *list = UnconfirmedVouchersWindow::instance()) {
@@ -297,7 +297,7 @@ void VoucherCheckWindow::BitBtn1Click()
                 list->raise();
             }
         }
-        if (Ts_Main::MsgeC(u"در صورت ادامه ، اسناد تا تاريخ  "_s + dateText(date)
+        if (MainWindow::showMessage(u"در صورت ادامه ، اسناد تا تاريخ  "_s + dateText(date)
                                + u" در وضعيت قطعي شده قرار خواهند گرفت ، ادامه ؟"_s,
                            MsgWarningAsk)
             == MsgNo)
@@ -306,17 +306,17 @@ void VoucherCheckWindow::BitBtn1Click()
         break;
     default:
         if (c.finalFrom(date)) {
-            Ts_Main::MsgeC(u"بعلت وجود اسناد قطعي در محدوده مورد نظر، بازگرداني امكانپذير نيست"_s, MsgErrorIn);
+            MainWindow::showMessage(u"بعلت وجود اسناد قطعي در محدوده مورد نظر، بازگرداني امكانپذير نيست"_s, MsgErrorIn);
             return;
         }
-        if (Ts_Main::MsgeC(u"در صورت ادامه ، اسناد از تاريخ  "_s + dateText(date) + u" بازگرداني خواهند شد ، ادامه ؟"_s,
+        if (MainWindow::showMessage(u"در صورت ادامه ، اسناد از تاريخ  "_s + dateText(date) + u" بازگرداني خواهند شد ، ادامه ؟"_s,
                            MsgWarningAsk)
             == MsgNo)
             return;
         out = c.revertFrom(date, kinds());
         break;
     }
-    Ts_Main::MsgeC(out.message, out.messageKind);
+    MainWindow::showMessage(out.message, out.messageKind);
 }
 
 void VoucherCheckWindow::closeEvent(QCloseEvent *e)
@@ -401,7 +401,7 @@ void VoucherErrorListWindow::N1Click()
     const int srt = current.data(Qt::UserRole + 2).toInt();
     const QString refusal = VoucherWindowOpening::show(code, srt, this);
     if (!refusal.isEmpty())
-        Ts_Main::MsgeC(refusal, MsgErrorIn);
+        MainWindow::showMessage(refusal, MsgErrorIn);
 }
 
 void VoucherErrorListWindow::keyPressEvent(QKeyEvent *e)

@@ -33,9 +33,9 @@ namespace texts = voucher::texts;
 
 namespace {
 
-QHash<const TH1C *, QPointer<VoucherHeaderCommands>> &attached()
+QHash<const VoucherWindow *, QPointer<VoucherHeaderCommands>> &attached()
 {
-    static QHash<const TH1C *, QPointer<VoucherHeaderCommands>> map;
+    static QHash<const VoucherWindow *, QPointer<VoucherHeaderCommands>> map;
     return map;
 }
 
@@ -60,12 +60,12 @@ enum ViewColumn { Radf, Kcod, Mcod, Tcod, Bcod, Hnam, Jozt, Jozm, Bedh, Best, Pc
 
 } // namespace
 
-VoucherHeaderCommands *VoucherHeaderCommands::of(const TH1C &window)
+VoucherHeaderCommands *VoucherHeaderCommands::of(const VoucherWindow &window)
 {
     return attached().value(&window);
 }
 
-VoucherHeaderCommands::VoucherHeaderCommands(TH1C &window) : QObject(&window), m_window(window)
+VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&window), m_window(window)
 {
     attached().insert(&window, this);
     QMenu *pm2 = window.PM2;
@@ -82,7 +82,7 @@ VoucherHeaderCommands::VoucherHeaderCommands(TH1C &window) : QObject(&window), m
     pm2->insertSeparator(first);
     N19 = add(u"مشاهده سند به فرم خلاصه"_s, &VoucherHeaderCommands::N19Click);
     N62 = add(u"مشاهده فرم استاندارد در سطح کل"_s, &VoucherHeaderCommands::N62Click);
-    N13 = add(u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::N13Click);
+    N13 = add(u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::markOrdinaryDay);
     pm2->insertSeparator(first);
     N35 = add(u"كپي سند و ايجاد سند جديد"_s, &VoucherHeaderCommands::N35Click);
     N14 = add(u"ادغام سند"_s, &VoucherHeaderCommands::N14Click, QKeySequence(Qt::CTRL | Qt::Key_F11));
@@ -236,10 +236,10 @@ void VoucherHeaderCommands::NTanzimClick()
 void VoucherHeaderCommands::convertKind(const QString &kind, const QString &question)
 {
     if (!CanRight6) {
-        Ts_Main::MsgeC(kKindRight, MsgErrorIn);
+        MainWindow::showMessage(kKindRight, MsgErrorIn);
         return;
     }
-    if (Ts_Main::MsgeC(question, MsgConfirmAsk) == MsgNo)
+    if (MainWindow::showMessage(question, MsgConfirmAsk) == MsgNo)
         return;
     const bool started = !headerEditing();
     if (started)
@@ -287,10 +287,10 @@ void VoucherHeaderCommands::N35Click()
 {
     const int code = currentCode();
     if (code == 0) {
-        Ts_Main::MsgeC(u"سند حسابداری برای کپی وجود ندارد"_s, MsgErrorIn);
+        MainWindow::showMessage(u"سند حسابداری برای کپی وجود ندارد"_s, MsgErrorIn);
         return;
     }
-    if (Ts_Main::MsgeC(u"كپي سند نشان داده شده ؟"_s, MsgConfirmAsk) == MsgNo)
+    if (MainWindow::showMessage(u"كپي سند نشان داده شده ؟"_s, MsgConfirmAsk) == MsgNo)
         return;
     const auto stored = rules().env.readRows(
         u"SELECT KCOD, MCOD, TCOD, BCOD, SHRH, BEDH, BEST, VALE, PDAT, PCOD, TYPZ, BEDZ, BESZ FROM SANAD_D "
@@ -332,7 +332,7 @@ void VoucherHeaderCommands::N35Click()
 
 void VoucherHeaderCommands::N34Click()
 {
-    if (Ts_Main::MsgeC(u"رديف اسناد بر حسب سرفصلهاي حسابداري مرتب شود ؟"_s, MsgConfirmAsk) == MsgNo)
+    if (MainWindow::showMessage(u"رديف اسناد بر حسب سرفصلهاي حسابداري مرتب شود ؟"_s, MsgConfirmAsk) == MsgNo)
         return;
     DM->Execute_StoredProcedure(u"P_SANAD_SORTONITEMS"_s, currentCode());
     DM->Execute_StoredProcedure(u"P_SANAD_SORT"_s, currentCode());
@@ -341,7 +341,7 @@ void VoucherHeaderCommands::N34Click()
 
 void VoucherHeaderCommands::N44sortClick()
 {
-    if (Ts_Main::MsgeC(u"رديف اسناد بر حسب رقم بدهكار / بستانكار و سرفصلهاي حسابداري مرتب شود ؟"_s, MsgConfirmAsk) == MsgNo)
+    if (MainWindow::showMessage(u"رديف اسناد بر حسب رقم بدهكار / بستانكار و سرفصلهاي حسابداري مرتب شود ؟"_s, MsgConfirmAsk) == MsgNo)
         return;
     DM->Execute_StoredProcedure(u"P_SANAD_SORTONITEMSMABL"_s, currentCode());
     DM->Execute_StoredProcedure(u"P_SANAD_SORT"_s, currentCode());
@@ -375,11 +375,11 @@ void VoucherHeaderCommands::N29Click()
 void VoucherHeaderCommands::N14Click()
 {
     if (headerEditing()) {
-        Ts_Main::MsgeC(u"سند حسابداري در حال ويرايش است، عمليات ادغام امکانپذير نيست"_s, MsgErrorIn, u"سند حسابداري"_s);
+        MainWindow::showMessage(u"سند حسابداري در حال ويرايش است، عمليات ادغام امکانپذير نيست"_s, MsgErrorIn, u"سند حسابداري"_s);
         return;
     }
     if (currentCode() == 0) {
-        Ts_Main::MsgeC(u"سند حسابداري جهت ادغام وجود ندارد، ادامه عمليات ممکن نيست"_s, MsgErrorIn, u"سند حسابداري"_s);
+        MainWindow::showMessage(u"سند حسابداري جهت ادغام وجود ندارد، ادامه عمليات ممکن نيست"_s, MsgErrorIn, u"سند حسابداري"_s);
         return;
     }
     auto *dialog = s_Main ? qobject_cast<VoucherMergeDialog *>(s_Main->longLived(u"EdghamC"_s)) : nullptr;
@@ -395,7 +395,7 @@ void VoucherHeaderCommands::N14Click()
 void VoucherHeaderCommands::N15Click()
 {
     if (header().asString(u"ATTR"_s).trimmed() == texts::stateFinal()) {
-        Ts_Main::MsgeC(u"اسناد قطعي شده قابل جابجائي نميباشند"_s, MsgErrorIn);
+        MainWindow::showMessage(u"اسناد قطعي شده قابل جابجائي نميباشند"_s, MsgErrorIn);
         return;
     }
     if (VoucherSwap(rules().env).candidatesFor(currentCode()).empty()) {
@@ -451,7 +451,7 @@ void VoucherHeaderCommands::rebuildView()
         DBGrid2->setCurrentCell(0, Hnam);
 }
 
-void VoucherHeaderCommands::N13Click()
+void VoucherHeaderCommands::markOrdinaryDay()
 {
     showView(VoucherStandardView::Level::SubSubsidiary);
 }
@@ -502,8 +502,8 @@ void VoucherHeaderCommands::N38Click()
         - voucher::amountOf(fb::toDecimal(sums.front().value(1)).value_or(fb::Decimal()));
     const QString format = u"###,###,###,###,###.##;(###,###,###,###,###.##);صفر"_s;
     if (balance.isZero())
-        Ts_Main::MsgeC(u"مانده حساب صفر است"_s, MsgNotice);
+        MainWindow::showMessage(u"مانده حساب صفر است"_s, MsgNotice);
     else
-        Ts_Main::MsgeC((balance.isNegative() ? u"مانده بستانكار: "_s : u"مانده بدهكار: "_s) + balance.format(format),
+        MainWindow::showMessage((balance.isNegative() ? u"مانده بستانكار: "_s : u"مانده بدهكار: "_s) + balance.format(format),
                        MsgNotice);
 }

@@ -12,17 +12,17 @@
 
 class QAction;
 class QTableWidget;
-class TDM;
-class TH1C;
+class DataModule;
+class VoucherWindow;
 
 class VoucherHeaderCommands : public QObject {
     Q_OBJECT
 public:
-    explicit VoucherHeaderCommands(TH1C &window);
+    explicit VoucherHeaderCommands(VoucherWindow &window);
     ~VoucherHeaderCommands() override;
 
     // The commands of the window (nullptr when none is attached).
-    static VoucherHeaderCommands *of(const TH1C &window);
+    static VoucherHeaderCommands *of(const VoucherWindow &window);
 
     // Enabled items, recomputed at every popup; false: the menu does not open.
     bool updateMenu();
@@ -39,7 +39,7 @@ public:
     void N29Click();      // recompute totals
     void N14Click();      // merge
     void N15Click();      // move (swap)
-    void N13Click();      // standard view, sub-subsidiary level
+    void markOrdinaryDay();      // standard view, sub-subsidiary level
     void N62Click();      // standard view, general level
     void N19Click();      // back to the row grid
     void N38Click();      // balance notice of the row's account
@@ -56,10 +56,10 @@ private:
     bool headerEditing() const;
     int currentCode() const;
 
-    TH1C &m_window;
+    VoucherWindow &m_window;
     std::vector<VoucherStandardLine> m_lines;
     VoucherStandardView::Level m_level = VoucherStandardView::Level::SubSubsidiary;
-    QPointer<TDM> m_dm; // the data module observed
+    QPointer<DataModule> m_dm; // the data module observed
     int m_observer = -1;
     int m_viewCode = 0;
     bool m_viewShown = false;

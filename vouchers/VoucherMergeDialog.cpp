@@ -193,7 +193,7 @@ void VoucherMergeDialog::nextDate()
     const int next = VoucherMerge(environment()).nextDateWithTwo(DM->TD.C2Day, year, ComboBoxAttr->currentText(),
                                                                  ComboBox1->currentText());
     if (next == 0) {
-        Ts_Main::MsgeC(u"سند ديگري جهت مشاهده وجود ندارد"_s, MsgErrorIn);
+        MainWindow::showMessage(u"سند ديگري جهت مشاهده وجود ندارد"_s, MsgErrorIn);
         return;
     }
     DM->TD.C2Day = next;
@@ -255,7 +255,7 @@ void VoucherMergeDialog::viewVoucher()
     if (r < 0 || r >= int(m_listed.size()))
         return;
     if (!s_Main || !s_Main->MdiIsVisible(u"H1C"_s)) {
-        Ts_Main::MsgeC(u"پنجره سند حسابداري فعال نيست"_s, MsgErrorIn);
+        MainWindow::showMessage(u"پنجره سند حسابداري فعال نيست"_s, MsgErrorIn);
         return;
     }
     if (!VoucherWindowOpening::locateIfOpen(m_listed[size_t(r)].code) && s_Main)
@@ -281,7 +281,7 @@ void VoucherMergeDialog::BitOKClick()
     const VoucherToolOutcome out = merge.merge(selected, target);
     Timer1->start();
     if (!out.done()) {
-        Ts_Main::MsgeC(out.message, MsgErrorIn, out.status == VoucherToolOutcome::Status::Failed ? QString() : u"سند حسابداري"_s);
+        MainWindow::showMessage(out.message, MsgErrorIn, out.status == VoucherToolOutcome::Status::Failed ? QString() : u"سند حسابداري"_s);
         if (target == 0)
             ComboBox2->setFocus();
         else if (selected.size() < 2)
@@ -349,7 +349,7 @@ bool VoucherSwapDialog::startFromCurrentVoucher()
         DBGrid1->setItem(r, 1, cell(m_candidates[size_t(r)].description, false));
     }
     if (m_candidates.empty()) {
-        Ts_Main::MsgeC(VoucherSwap::noNeighbourMessage(int(m.asInt(u"DAT"_s))), MsgErrorIn);
+        MainWindow::showMessage(VoucherSwap::noNeighbourMessage(int(m.asInt(u"DAT"_s))), MsgErrorIn);
         return false;
     }
     DBGrid1->setCurrentCell(0, 0);
@@ -378,7 +378,7 @@ void VoucherSwapDialog::BitOKClick()
         return;
     const VoucherToolOutcome out = VoucherSwap(environment()).swap(m_code, m_candidates[size_t(r)].code);
     if (!out.done())
-        Ts_Main::MsgeC(out.message, MsgErrorIn);
+        MainWindow::showMessage(out.message, MsgErrorIn);
     if (DM) {
         DM->sanad_m.refresh();
         DM->sanad_m.locate(u"CODE"_s, m_code);

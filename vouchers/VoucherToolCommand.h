@@ -15,8 +15,8 @@ template <typename F> void RunVoucherToolCommand(F &&command)
         command();
     } catch (const SilentAbort &) {
     } catch (const fb::DbError &e) {
-        Ts_Main::MsgeC(QStringLiteral("عمليات با مشكل مواجه شد      ") + e.text(), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("عمليات با مشكل مواجه شد      ") + e.text(), MsgErrorIn);
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QStringLiteral("عمليات با مشكل مواجه شد      ") + QString::fromUtf8(e.what()), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("عمليات با مشكل مواجه شد      ") + QString::fromUtf8(e.what()), MsgErrorIn);
     }
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-TH1C *voucherWindow()
+VoucherWindow *voucherWindow()
 {
-    return s_Main ? qobject_cast<TH1C *>(s_Main->childWindow(QStringLiteral("H1C"))) : nullptr;
+    return s_Main ? qobject_cast<VoucherWindow *>(s_Main->childWindow(QStringLiteral("H1C"))) : nullptr;
 }
 
 } // namespace
@@ -17,8 +17,8 @@ QString VoucherWindowOpening::show(int code, int srt, QObject *sender)
 {
     if (!s_Main || !DM)
         return notFoundRefusal();
-    s_Main->Action_M131Execute(sender);
-    TH1C *w = voucherWindow();
+    s_Main->openVoucherWindow(sender);
+    VoucherWindow *w = voucherWindow();
     if (!w || DM->sanad_m.state() != fb::DatasetState::Browse)
         return editingRefusal();
     if (!DM->sanad_m.locate(QStringLiteral("CODE"), code))
@@ -33,7 +33,7 @@ QString VoucherWindowOpening::show(int code, int srt, QObject *sender)
 
 bool VoucherWindowOpening::locateIfOpen(int code)
 {
-    TH1C *w = voucherWindow();
+    VoucherWindow *w = voucherWindow();
     if (!w || !DM || DM->sanad_m.state() != fb::DatasetState::Browse)
         return false;
     if (!DM->sanad_m.locate(QStringLiteral("CODE"), code))

@@ -56,7 +56,7 @@ VoucherTools::VoucherTools()
 
 VoucherTools::~VoucherTools()
 {
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
 }
 
 int VoucherTools::add(const ToolVoucher &v)
@@ -132,9 +132,9 @@ QStringList VoucherTools::voucherRows()
     return out;
 }
 
-std::unique_ptr<TDM> openAsWorkstation(const QString &path, const QString &templatePath)
+std::unique_ptr<DataModule> openAsWorkstation(const QString &path, const QString &templatePath)
 {
-    auto dm = std::make_unique<TDM>();
+    auto dm = std::make_unique<DataModule>();
     dm->TemplatePath = templatePath;
     dm->Connect(path);
     Session().Label_Year = QStringLiteral("1403");

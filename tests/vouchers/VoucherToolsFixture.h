@@ -45,7 +45,7 @@ public:
     VoucherTools();
     ~VoucherTools();
 
-    TDM &dm() { return company.dm(); }
+    DataModule &dm() { return company.dm(); }
     voucher::VoucherEnvironment &env() { return rules_->env; }
     TempCompany &files() { return company.company(); }
 
@@ -76,6 +76,6 @@ QString amountText(const QVariant &v);
 
 // Opens a company file in a data module of its own, as another workstation
 // does (the voucher rules installed, user 1, year 1403).
-std::unique_ptr<TDM> openAsWorkstation(const QString &path, const QString &templatePath);
+std::unique_ptr<DataModule> openAsWorkstation(const QString &path, const QString &templatePath);
 
 } // namespace testsupport

@@ -141,10 +141,10 @@ TEST(VoucherToolWorker, Run)
     if (role.isEmpty())
         GTEST_SKIP() << "started by the voucher tools process tests only";
     prepareTestEngine();
-    std::unique_ptr<TDM> dm = openAsWorkstation(qEnvironmentVariable("PEL_TOOL_DB"), qEnvironmentVariable("PEL_TOOL_TEMPLATE"));
+    std::unique_ptr<DataModule> dm = openAsWorkstation(qEnvironmentVariable("PEL_TOOL_DB"), qEnvironmentVariable("PEL_TOOL_TEMPLATE"));
     voucher::VoucherRules &rules = voucher::InstallVoucherRules(*dm);
     rules.env.canManage = [] { return true; };
-    TS_QUESTION::setAnswerer([](int, const QString &text, const QString &) {
+    MessageDialog::setAnswerer([](int, const QString &text, const QString &) {
         std::cout << "MESSAGE " << text.toStdString() << std::endl;
         return int(MsgYes);
     });
@@ -198,5 +198,5 @@ TEST(VoucherToolWorker, Run)
         }
         EXPECT_EQ(failures, 0);
     }
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
 }

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(VoucherToolsWindowTest, HeaderPopupConfirmsAndReturnsToDraft)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     ASSERT_NE(w, nullptr);
     const qint64 code = savedVoucher(w);
     ASSERT_GT(code, 0) << messages.join('|').toStdString();
@@ -82,7 +82,7 @@ TEST_F(VoucherToolsWindowTest, HeaderPopupConfirmsAndReturnsToDraft)
 
 TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const qint64 code = savedVoucher(w);
     ASSERT_GT(code, 0);
     // A stored row without a description, as an older program may have left it.
@@ -117,7 +117,7 @@ TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
 
 TEST_F(VoucherToolsWindowTest, MergeDialogMergesTheListedVouchers)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const qint64 first = savedVoucher(w);
     const qint64 second = savedVoucher(w);
     ASSERT_GT(second, 0);
@@ -136,7 +136,7 @@ TEST_F(VoucherToolsWindowTest, MergeDialogMergesTheListedVouchers)
 
 TEST_F(VoucherToolsWindowTest, CopyConvertAndBalanceNotice)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const qint64 code = savedVoucher(w);
     ASSERT_GT(code, 0);
     w = window();
@@ -181,7 +181,7 @@ TEST_F(VoucherToolsWindowTest, CopyConvertAndBalanceNotice)
 
 TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const qint64 first = savedVoucher(w);
     const qint64 second = savedVoucher(w);
     ASSERT_GT(second, 0);
