@@ -1,4 +1,5 @@
 #include "vouchers/VoucherWindow.h"
+#include "vouchers/VoucherHeaderCommands.h"
 
 #include "accounts/AccountPickerWindow.h"
 #include "accounts/LevelLabels.h"
@@ -491,6 +492,7 @@ void VoucherWindow::buildMenus()
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint &p) { PM2->exec(w->mapToGlobal(p)); });
     }
+    new VoucherHeaderCommands(*this); // the commands on the voucher as a whole
 }
 
 // ---- life cycle --------------------------------------------------------------
