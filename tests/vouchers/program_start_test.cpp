@@ -2,6 +2,8 @@
 // company is open: the long-lived windows are made over closed tables.
 #include "data/DataModule.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellHooks.h"
+#include "shell/WindowFactories.h"
 #include "shell/Startup.h"
 #include "vouchers/ProgramParts.h"
 
@@ -25,4 +27,7 @@ TEST(ProgramStart, LongLivedWindowsAreMadeBeforeAnyCompanyIsOpen)
     EXPECT_NE(main->longLived(QStringLiteral("COMPANYC")), nullptr);
     main->setAskOnExit(false);
     delete main;
+    // The hooks point into this test's data module: none outlives it.
+    shellHooks() = ShellHooks();
+    WindowFactories::clear();
 }
