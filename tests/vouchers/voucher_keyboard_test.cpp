@@ -339,3 +339,22 @@ TEST_F(VoucherKeyboardTest, CopyFromTheRowAboveAndTheChartTree)
     EXPECT_FALSE(QStringList({u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}).contains(w->selectedField()));
     EXPECT_EQ(focus(), w->DBGrid1->view());
 }
+
+// The browse page reads as the bookkeeper's list: Persian titles, dates
+// yyyy/mm/dd, totals with separators and the creator's name.
+TEST_F(VoucherKeyboardTest, BrowsePageShowsTitlesDatesAmountsAndNames)
+{
+    addRow(w, 1101, 1, u"1500000"_s, {});
+    addRow(w, 1102, 1, {}, u"1500000"_s);
+    ASSERT_TRUE(save()) << messages.join('|').toStdString();
+    PelGrid *g = w->DBGridEh1;
+    QAbstractItemModel *m = g->sourceModel();
+    auto cell = [&](const char *field) {
+        return m->index(dm().sanad_m.recNo(), g->columnOfField(QString::fromLatin1(field))).data().toString();
+    };
+    EXPECT_EQ(g->titleOf(g->columnOfField(u"SUMBEDH"_s)), u"جمع بدهكار"_s);
+    EXPECT_EQ(g->titleOf(g->columnOfField(u"USRA"_s)), u"كاربرايجادكننده سند"_s);
+    EXPECT_EQ(cell("DAT"), u"1403/05/10"_s);
+    EXPECT_EQ(cell("SUMBEDH"), u"1,500,000"_s);
+    EXPECT_EQ(cell("USRA"), u"حسابدار"_s);
+}
