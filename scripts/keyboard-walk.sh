@@ -124,9 +124,13 @@ key ctrl+w                                 # save
 sleep 3
 shot saved
 
-# ---- the browse page: Up from the first row reaches the header, whose
-# boxes leave Ctrl+Tab to the pages
+# ---- the browse page: Up from the first row reaches the header; Shift+Tab
+# goes back past the date to the page tabs, and Left is the next page
 key ctrl+Home; key Up; key Up; key Up
-key ctrl+Tab
+sleep 1
+key shift+Tab; key shift+Tab
+sleep 1
+key Left
+sleep 2
 shot browse-page
 echo "screenshots in $SHOTS; working folder $WORK"
