@@ -17,9 +17,9 @@ template <typename F> bool guarded(F &&f)
         return true;
     } catch (const SilentAbort &) {
     } catch (const fb::DbError &e) {
-        Ts_Main::MsgeC(e.text(), MsgErrorIn);
+        MainWindow::showMessage(e.text(), MsgErrorIn);
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromUtf8(e.what()), MsgErrorIn);
+        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgErrorIn);
     }
     return false;
 }

@@ -38,7 +38,7 @@ bool typesText(const QKeyEvent *k)
 
 } // namespace
 
-bool TH1C::appendRowByKeys()
+bool VoucherWindow::appendRowByKeys()
 {
     if (m_rowModel->isReadOnly() || !headerEditing() || !rowEditAllowed())
         return false;
@@ -48,7 +48,7 @@ bool TH1C::appendRowByKeys()
     return true;
 }
 
-void TH1C::commitOpenCell()
+void VoucherWindow::commitOpenCell()
 {
     QTableView *v = DBGrid1->view();
     QWidget *f = QApplication::focusWidget();
@@ -57,7 +57,7 @@ void TH1C::commitOpenCell()
         v->setFocus(Qt::OtherFocusReason);
 }
 
-bool TH1C::rowGridKey(QKeyEvent *k)
+bool VoucherWindow::rowGridKey(QKeyEvent *k)
 {
     QTableView *v = DBGrid1->view();
     const bool moves = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Up
@@ -98,7 +98,7 @@ bool TH1C::rowGridKey(QKeyEvent *k)
         if (rows == 0)
             appendRowByKeys();
         else
-            guarded([this] { N6Click(); });
+            guarded([this] { insertRowHere(); });
         return true;
     }
     // The first key typed into an empty grid starts row 1; the view then
@@ -108,7 +108,7 @@ bool TH1C::rowGridKey(QKeyEvent *k)
     return false;
 }
 
-void TH1C::followCurrentRow()
+void VoucherWindow::followCurrentRow()
 {
     QTableView *v = DBGrid1->view();
     connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
@@ -128,7 +128,7 @@ void TH1C::followCurrentRow()
     });
 }
 
-void TH1C::showCurrentRowInGrid(int column)
+void VoucherWindow::showCurrentRowInGrid(int column)
 {
     fb::Dataset &d = DM->sanad_d;
     QTableView *v = DBGrid1->view();
@@ -148,7 +148,7 @@ void TH1C::showCurrentRowInGrid(int column)
     m_followingRow = false;
 }
 
-void TH1C::focusRowGridLater()
+void VoucherWindow::focusRowGridLater()
 {
     QTimer::singleShot(0, this, [this] {
         if (!isVisible())
@@ -162,7 +162,7 @@ void TH1C::focusRowGridLater()
     });
 }
 
-void TH1C::N42Click()
+void VoucherWindow::N42Click()
 {
     if (!rowEditAllowed())
         Abort();
@@ -170,11 +170,11 @@ void TH1C::N42Click()
     advanceColumn();
 }
 
-void TH1C::NTreeSearchClick()
+void VoucherWindow::NTreeSearchClick()
 {
     if (!rowEditAllowed())
         Abort();
     m_rows->editRow();
     if (s_Main)
-        s_Main->Action_M132Execute(this);
+        s_Main->openChartWindow(this);
 }

@@ -21,7 +21,7 @@ void pressInNextQuestion(bool yes)
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, yes] {
         for (QWidget *t : QApplication::topLevelWidgets()) {
-            auto *q = qobject_cast<TS_QUESTION *>(t);
+            auto *q = qobject_cast<MessageDialog *>(t);
             if (!q || !q->isVisible())
                 continue;
             timer->stop();
@@ -96,7 +96,7 @@ protected:
         settle();
     }
 
-    TH1C *w = nullptr;
+    VoucherWindow *w = nullptr;
 };
 
 // Esc while a cell is being typed, and "خير": the window, its voucher and the
@@ -107,7 +107,7 @@ TEST_F(VoucherKeyboardTest, EscWithAnOpenCellAndStayingKeepsTheWindowAndItsRows)
     intoRowGrid();
     type(u"1101"_s);
     ASSERT_NE(cellEditor(), nullptr);
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
     pressInNextQuestion(false);
     key(Qt::Key_Escape);
     QApplication::processEvents();
@@ -127,7 +127,7 @@ TEST_F(VoucherKeyboardTest, EscAndLeavingAsksOnceAndClosesTheFrame)
     QPointer<QWidget> frame = w->parentWidget();
     ASSERT_NE(frame, nullptr);
     int asked = 0;
-    TS_QUESTION::setAnswerer([&asked](int kind, const QString &, const QString &) {
+    MessageDialog::setAnswerer([&asked](int kind, const QString &, const QString &) {
         asked += kind == MsgWarningAsk;
         return int(MsgYes);
     });
@@ -179,10 +179,10 @@ TEST_F(VoucherKeyboardTest, FourRowVoucherWithoutTheMouse)
 
     // Row 2: the account from the picker (Ctrl+Enter), then on to the amounts.
     QTimer::singleShot(0, [] {
-        Th_hesabc *p = accountPicker();
+        AccountPickerWindow *p = accountPicker();
         p->lists().general.locate(QStringList{u"KCOD"_s}, {1102});
         p->lists().subsidiary.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {1102, 1});
-        p->N1Click();
+        p->choose();
     });
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 1102);
@@ -321,7 +321,7 @@ TEST_F(VoucherKeyboardTest, CopyFromTheRowAboveAndTheChartTree)
 
     w->selectField(u"KCOD"_s);
     key(Qt::Key_C, Qt::AltModifier);
-    auto *chart = qobject_cast<TH20C *>(main->childWindow(u"H20C"_s));
+    auto *chart = qobject_cast<ChartWindow *>(main->childWindow(u"H20C"_s));
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(main->activeChild(), chart);
     chart->RefreshTree();
@@ -330,7 +330,7 @@ TEST_F(VoucherKeyboardTest, CopyFromTheRowAboveAndTheChartTree)
         if (n.level == AccountNode::Subsidiary && n.kcod == 1102 && n.mcod == 1)
             id = n.id;
     ASSERT_TRUE(chart->selectNode(id));
-    chart->NSendClick();
+    chart->sendToVoucherRow();
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     EXPECT_EQ(main->childWindow(u"H20C"_s), nullptr);
