@@ -389,3 +389,33 @@ TEST(VoucherSave, CancelDiscardsHeaderAndRows)
     EXPECT_EQ(b.dm().sanad_d.recordCount(), 2);
     EXPECT_TRUE(b.dm().sanad_m.asString("SHRH").trimmed().isEmpty());
 }
+
+TEST(VoucherSave, AmountsPastTheRangeGetTheAmountMessage)
+{
+    const QString amountMessage = QStringLiteral("مقدار وارد شده صحيح نيست");
+    {
+        // Typed: the amount that would carry the total past NUMERIC(18,2) is refused, the total stays.
+        VoucherBench b;
+        b.newVoucher();
+        ASSERT_TRUE(b.addRow({1101, Free, "9000000000000000", {}}));
+        b.dm().sanad_d.append();
+        b.dm().sanad_d.setValue("KCOD", 1101);
+        b.dm().sanad_d.setValue("MCOD", int(Free));
+        EXPECT_THROW(b.rules().rows.setDebitText("1000000000000000"), SilentAbort);
+        EXPECT_EQ(b.messages.value(0), amountMessage);
+        EXPECT_EQ(b.dm().sanad_m.asDecimal("SUMBEDH").value, fb::Decimal(900000000000000000, 2).value);
+    }
+    // Stored rows whose sums pass the range (two rows) or the 64-bit range
+    // itself (eleven rows, where the database's own sum overflows).
+    for (int rows : {2, 11}) {
+        VoucherBench b;
+        b.newVoucher();
+        for (int i = 0; i < rows; ++i) {
+            ASSERT_TRUE(b.addRow({1101, Free, "9000000000000000", {}, 0, 0, {}, 0, true}));
+            ASSERT_TRUE(b.addRow({1102, 1, {}, "9000000000000000", 0, 0, {}, 0, true}));
+        }
+        EXPECT_FALSE(b.save()) << rows;
+        EXPECT_EQ(b.messages, QStringList{amountMessage}) << rows << ": " << b.messages.join('|').toStdString();
+        EXPECT_EQ(voucherCount(b), 0);
+    }
+}
