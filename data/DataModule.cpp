@@ -181,6 +181,7 @@ void TDM::Connect(const QString &connectionString)
 {
     Disconnect();
     DB.attach(connectionString, Credentials);
+    companyDatabase_.reset();
     ReadTransaction.start();
 }
 

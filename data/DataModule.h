@@ -24,6 +24,7 @@
 #include "data/fb/Transaction.h"
 
 #include <QHash>
+#include <optional>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -61,6 +62,10 @@ public:
     // Closes every table and query and disconnects both databases.
     void Disconnect();
     bool Connected() const { return DB.isAttached(); }
+    // Whether DB is a company database of this program (read once per
+    // connection). Only such a database is ever repaired or written to by
+    // opening; act_db refuses any other with its message.
+    bool IsCompanyDatabase();
 
     // The default transaction of reading: read-only, read committed, running
     // while DB is connected. Every table reads in it and every scratch query
@@ -163,6 +168,12 @@ private:
     // Sets the header table's condition for the year; true when it changed.
     bool applyVoucherYearFilter(int year);
 
+    // Repairs of opening only on a company database (false: not one, or unreadable).
+    bool mayRepair();
+    // A view whose columns differ from the template's is made again from it.
+    void renewOutdatedViews();
+
+    std::optional<bool> companyDatabase_; // per connection
     QVariantList voucherYearParams_;
     bool voucherHeadersFresh_ = false; // read by act_db, not yet shown by ChangeSal
 
