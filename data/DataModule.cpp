@@ -1,4 +1,5 @@
 #include "data/DataModule.h"
+#include "data/session/LockWait.h"
 
 #include "data/DbErrorMessages.h"
 #include "data/SessionIdentity.h"
@@ -30,7 +31,7 @@ TDM::TDM(QObject *parent)
     : QObject(parent),
       TemplatePath(AppPaths::programDir() + QStringLiteral("System.gdb")),
       ReadTransaction(DB, fb::TransactionOptions::readOnlyCommitted()),
-      Upd_Transaction(DB, fb::TransactionOptions::update()),
+      Upd_Transaction(DB, fb::TransactionOptions::update(LockWait::EngineWaitSeconds)),
       Upd_SQL(DB, QStringLiteral("Upd_SQL"), &Upd_Transaction),
       UPD_Query(DB, QStringLiteral("UPD_Query"), &Upd_Transaction),
       sanad_m(DB, QStringLiteral("sanad_m")), sanad_d(DB, QStringLiteral("sanad_d")),

@@ -74,7 +74,8 @@ public:
     // transactions of their own.
     fb::Transaction ReadTransaction;
 
-    // The update transaction: read committed, no wait. Started and ended by
+    // The update transaction: read committed; a busy row is waited for in the
+    // engine for at most LockWait::EngineWaitSeconds. Started and ended by
     // its users (voucher save, batch changes of vouchers, lock rows).
     fb::Transaction Upd_Transaction;
     TQuery Upd_SQL;   // statements inside Upd_Transaction

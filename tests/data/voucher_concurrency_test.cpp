@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -63,10 +64,14 @@ QProcess *startWorker(const QString &role, const QString &db, const QString &tpl
     return p;
 }
 
-// What the workers reported: saved and deleted voucher codes.
+// What the workers reported: saved and deleted voucher codes, and per
+// workstation how many saves went through and the longest one took.
 struct Reports {
     QSet<int> saved, deleted;
     int lines = 0;
+    std::vector<int> savesOf = std::vector<int>(kWorkers, 0);
+    std::vector<int> longestMsOf = std::vector<int>(kWorkers, 0);
+    std::vector<int> longestLockWaitMsOf = std::vector<int>(kWorkers, 0);
 };
 
 Reports readReports(const QString &folder)
@@ -80,8 +85,14 @@ Reports readReports(const QString &folder)
             if (line.size() < 3)
                 continue;
             ++r.lines;
-            const int code = line.mid(2).toInt();
+            const QList<QByteArray> parts = line.split(' ');
+            const int code = parts.value(1).toInt();
             (line.at(0) == 'S' ? r.saved : r.deleted).insert(code);
+            if (line.at(0) == 'S') {
+                ++r.savesOf[i];
+                r.longestMsOf[i] = std::max(r.longestMsOf[i], parts.value(2).toInt());
+                r.longestLockWaitMsOf[i] = std::max(r.longestLockWaitMsOf[i], parts.value(3).toInt());
+            }
         }
     }
     return r;
@@ -150,6 +161,21 @@ TEST(VoucherConcurrency, EightWorkstationsSaveAndDeleteInOneYear)
     expectConsistentYear(b);
     std::cout << "saves " << r.saved.size() << ", deletes " << r.deleted.size() << " in " << workSeconds()
               << " s by " << kWorkers << " workers\n";
+    // How evenly the workstations were served: each one's saves against the
+    // mean, and the longest a single save took (waiting for the lock included).
+    const double mean = double(r.saved.size()) / kWorkers;
+    int fewest = r.savesOf.front();
+    int longest = 0;
+    int longestLockWait = 0;
+    std::cout << "saves per workstation:";
+    for (int i = 0; i < kWorkers; ++i) {
+        std::cout << ' ' << r.savesOf[i];
+        fewest = std::min(fewest, r.savesOf[i]);
+        longest = std::max(longest, r.longestMsOf[i]);
+        longestLockWait = std::max(longestLockWait, r.longestLockWaitMsOf[i]);
+    }
+    std::cout << "\nfewest " << fewest << " (mean " << mean << ", a quarter " << mean / 4 << "), longest save "
+              << longest << " ms, of it waiting for the lock " << longestLockWait << " ms\n";
 }
 
 TEST(VoucherConcurrency, KilledSaverLeavesNoPartialVoucher)
@@ -234,6 +260,16 @@ TEST(VoucherWorker, Run)
         };
     }
 
+    // How long each save waits for the year's lock.
+    qint64 lockWaitMs = 0;
+    rules.env.setLock = [&lockWaitMs, takeLock = rules.env.setLock](int year) {
+        QElapsedTimer waited;
+        waited.start();
+        const bool locked = takeLock(year);
+        lockWaitMs += waited.elapsed();
+        return locked;
+    };
+
     QFile log(qEnvironmentVariable("PEL_VOUCHER_LOG"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Append));
     QRandomGenerator rnd(quint32(id * 7919 + 17));
@@ -277,12 +313,15 @@ TEST(VoucherWorker, Run)
             rules.rows.setCreditText(amount);
             d.post();
         }
+        lockWaitMs = 0;
+        QElapsedTimer took;
+        took.start();
         try {
             m.post();
         } catch (const SilentAbort &) {
         }
         if (m.state() == fb::DatasetState::Browse && !m.hasPendingUpdates()) {
-            log.write(QStringLiteral("S %1\n").arg(code).toLatin1());
+            log.write(QStringLiteral("S %1 %2 %3\n").arg(code).arg(took.elapsed()).arg(lockWaitMs).toLatin1());
             log.flush();
         } else {
             ++failures;

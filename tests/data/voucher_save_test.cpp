@@ -12,6 +12,7 @@
 #include "tests/data/VoucherBench.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 #include <memory>
 #include <stdexcept>
 
@@ -418,4 +419,33 @@ TEST(VoucherSave, AmountsPastTheRangeGetTheAmountMessage)
         EXPECT_EQ(b.messages, QStringList{amountMessage}) << rows << ": " << b.messages.join('|').toStdString();
         EXPECT_EQ(voucherCount(b), 0);
     }
+}
+
+TEST(VoucherSave, WithTheLocksSwitchedOffASecondSaverGoesAhead)
+{
+    VoucherBench b;
+    b.setCompany("NOAUTOLOCK", "Y");
+    // Another workstation is saving a voucher of the same year at this moment
+    // (its numbering holds the year's row) and commits a little later.
+    fb::Attachment other;
+    other.attach(b.company.company().path());
+    fb::Transaction otherSave(other, fb::TransactionOptions::update());
+    otherSave.start();
+    const int otherCode = fb::queryValue(other, otherSave, "SELECT SANAD_SHOM FROM P_SANAD_SHOM").toInt();
+    fb::executeSql(other, otherSave,
+                   "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, ATTR, FTYPE, USRA) VALUES (?, 1, 1403, 14030505, ?, ?, 1)",
+                   {otherCode, QStringLiteral("تنظيم"), QStringLiteral("سند معمولي")});
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        otherSave.commit();
+    });
+    b.newVoucher(14030510);
+    b.addPair("10");
+    const bool saved = b.save();
+    committer.join();
+    other.detach();
+    EXPECT_TRUE(saved) << b.messages.join('|').toStdString();
+    EXPECT_TRUE(b.messages.isEmpty()) << b.messages.join('|').toStdString();
+    EXPECT_EQ(voucherCount(b), 2);
+    EXPECT_EQ(serialsByDate(b), (QList<int>{1, 2}));
 }
