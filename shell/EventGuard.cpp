@@ -24,7 +24,7 @@ void ReportEscapedError(const std::exception &e)
     }
     reporting = true;
     try {
-        Ts_Main::MsgeC(text, amount ? MsgErrorIn : MsgPlainError);
+        MainWindow::showMessage(text, amount ? MsgErrorIn : MsgPlainError);
     } catch (...) {
         qWarning("%s", qUtf8Printable(text));
     }

@@ -16,7 +16,7 @@ Ui progressWindowUi()
 {
     return Ui{[](const QString &t) { HProgressC()->StartProcess(t, 0); },
               [](bool ok) {
-                  THProgressC *w = HProgressC();
+                  ProgressWindow *w = HProgressC();
                   if (!ok) {
                       w->EndProcess(false);
                       return;

@@ -68,8 +68,8 @@ class LoginOnFile : public ::testing::Test {
 protected:
     QTemporaryDir work;
     QStringList messages;
-    TDM *savedDM = DM;
-    std::unique_ptr<TDM> dm = std::make_unique<TDM>();
+    DataModule *savedDM = DM;
+    std::unique_ptr<DataModule> dm = std::make_unique<DataModule>();
 
     void SetUp() override
     {
@@ -79,14 +79,14 @@ protected:
         dm->TemplatePath = templateFile();
         DM = dm.get();
         Session() = SessionIdentity();
-        TS_QUESTION::setAnswerer([this](int, const QString &t, const QString &) {
+        MessageDialog::setAnswerer([this](int, const QString &t, const QString &) {
             messages << t;
             return int(MsgOk);
         });
     }
     void TearDown() override
     {
-        TS_QUESTION::setAnswerer(nullptr);
+        MessageDialog::setAnswerer(nullptr);
         dm->Disconnect();
         DM = savedDM;
     }
@@ -124,11 +124,11 @@ TEST_F(LoginOnFile, AnotherApplicationsDatabaseIsRefusedAndKeptExactly)
     const auto rows = dumpTables(path);
 
     LoginController login = makeLogin();
-    login.formShow();
+    login.prepare();
     EXPECT_FALSE(login.connected());
     EXPECT_TRUE(messages.contains(NotACompanyDatabaseMessage())) << messages.join('\n').toStdString();
     login.workingDate = 14030601;
-    EXPECT_NE(login.bitBtn1Click().result, LoginController::Result::LoggedIn);
+    EXPECT_NE(login.confirm().result, LoginController::Result::LoggedIn);
 
     // The data module opened on it directly refuses as well, and repairs nothing.
     messages.clear();
@@ -162,7 +162,7 @@ TEST_F(LoginOnFile, DeclinedUpgradeLeavesTheOlderCompanyUnchanged)
 
     // The upgrade is offered before anything was written; the user declines.
     int offered = 0;
-    TS_QUESTION::setAnswerer([&](int, const QString &t, const QString &) {
+    MessageDialog::setAnswerer([&](int, const QString &t, const QString &) {
         messages << t;
         if (t != QStringLiteral("ویرایش بانک اطلاعاتی با برنامه منطبق نیست، بانک اطلاعاتی بروز رسانی شود؟"))
             return int(MsgOk);
@@ -172,7 +172,7 @@ TEST_F(LoginOnFile, DeclinedUpgradeLeavesTheOlderCompanyUnchanged)
         return int(MsgNo);
     });
     LoginController login = makeLogin();
-    login.formShow();
+    login.prepare();
     ASSERT_TRUE(login.connected()) << messages.join('\n').toStdString();
     EXPECT_EQ(offered, 1);
     EXPECT_EQ(login.users, QStringList{SupervisorName()});
@@ -181,9 +181,9 @@ TEST_F(LoginOnFile, DeclinedUpgradeLeavesTheOlderCompanyUnchanged)
     EXPECT_EQ(dumpTables(older.path()), rows);
 
     // Logging in to the old file afterwards works (and is what changes it).
-    login.comboCompChange(login.companyText);
+    login.companyChosen(login.companyText);
     login.workingDate = 14030601;
-    const auto out = login.bitBtn1Click();
+    const auto out = login.confirm();
     EXPECT_EQ(out.result, LoginController::Result::LoggedIn) << messages.join('\n').toStdString();
     EXPECT_TRUE(IsSupervisor);
 }
@@ -199,13 +199,13 @@ TEST_F(LoginOnFile, DatabaseErrorsAfterTheConnectionAreShownAsSuch)
     registerCompany(work.filePath("Databases.xml"), "CO", company.path());
 
     LoginController login = makeLogin();
-    login.formShow();
+    login.prepare();
     const qsizetype shown = messages.indexOf(QStringLiteral("خطا در خواندن بانک اطلاعاتي، شرح خطا متعاقبا اعلام خواهد شد"));
     ASSERT_GE(shown, 0) << messages.join('\n').toStdString();
     EXPECT_TRUE(messages.value(shown + 1).contains("USERS_CODE")) << messages.join('\n').toStdString();
     messages.clear();
     login.workingDate = 14030601;
-    EXPECT_NE(login.bitBtn1Click().result, LoginController::Result::LoggedIn);
+    EXPECT_NE(login.confirm().result, LoginController::Result::LoggedIn);
     EXPECT_FALSE(messages.contains(QStringLiteral("نام كاربر صحيح نيست "))) << messages.join('\n').toStdString();
 }
 
@@ -221,12 +221,12 @@ TEST_F(LoginOnFile, TheUsersTableStandsOnTheLoggedInUser)
     registerCompany(work.filePath("Databases.xml"), "CO", company.path());
 
     LoginController login = makeLogin();
-    login.formShow();
+    login.prepare();
     ASSERT_TRUE(login.connected()) << messages.join('\n').toStdString();
-    login.comboUserChange(QStringLiteral("رضا"));
+    login.userChosen(QStringLiteral("رضا"));
     login.password = "pw1";
     login.workingDate = 14030601;
-    ASSERT_EQ(login.bitBtn1Click().result, LoginController::Result::LoggedIn) << messages.join('\n').toStdString();
+    ASSERT_EQ(login.confirm().result, LoginController::Result::LoggedIn) << messages.join('\n').toStdString();
     ASSERT_TRUE(dm->User.isOpen());
     EXPECT_EQ(dm->User.asInt("U_CODE"), 7);
 }

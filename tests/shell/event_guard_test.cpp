@@ -20,12 +20,12 @@ protected:
     QList<Shown> shown;
     void SetUp() override
     {
-        TS_QUESTION::setAnswerer([this](int kind, const QString &text, const QString &) {
+        MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &) {
             shown << Shown{kind, text};
             return int(MsgOk);
         });
     }
-    void TearDown() override { TS_QUESTION::setAnswerer(nullptr); }
+    void TearDown() override { MessageDialog::setAnswerer(nullptr); }
 };
 
 } // namespace
@@ -53,7 +53,7 @@ TEST_F(EventGuardTest, EveryErrorEndsAtTheDelivery)
 
 TEST_F(EventGuardTest, AnErrorWhileOneIsShownGoesToTheLogOnly)
 {
-    TS_QUESTION::setAnswerer([this](int kind, const QString &text, const QString &) {
+    MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &) {
         shown << Shown{kind, text};
         // A repaint under the message fails again.
         DeliverGuarded([]() -> bool { throw std::runtime_error("again"); });
