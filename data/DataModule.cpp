@@ -1,4 +1,6 @@
 #include "data/DataModule.h"
+#include "data/session/CompanyDatabaseKind.h"
+#include "data/session/LockWait.h"
 
 #include "data/DbErrorMessages.h"
 #include "data/SessionIdentity.h"
@@ -35,7 +37,7 @@ DataModule::DataModule(QObject *parent)
     : QObject(parent),
       TemplatePath(AppPaths::programDir() + QStringLiteral("System.gdb")),
       ReadTransaction(DB, fb::TransactionOptions::readOnlyCommitted()),
-      Upd_Transaction(DB, fb::TransactionOptions::update()),
+      Upd_Transaction(DB, fb::TransactionOptions::update(LockWait::EngineWaitSeconds)),
       Upd_SQL(DB, QStringLiteral("Upd_SQL"), &Upd_Transaction),
       UPD_Query(DB, QStringLiteral("UPD_Query"), &Upd_Transaction),
       sanad_m(DB, QStringLiteral("sanad_m")), sanad_d(DB, QStringLiteral("sanad_d")),
@@ -186,12 +188,17 @@ void DataModule::Connect(const QString &connectionString)
 {
     Disconnect();
     DB.attach(connectionString, Credentials);
+    companyDatabase_.reset();
     // Indexes the schema gained since the company was made, and index
-    // statistics that no longer fit its size. Neither may stop a login: what
-    // fails now is tried again at the next one.
+    // statistics that no longer fit its size: only in a company database of
+    // the current schema (an older one is upgraded first, any other file is
+    // left alone). Neither may stop a login: what fails now is tried again at
+    // the next one.
     try {
-        ScriptIndexes::createMissing(DB, schema::companyScriptPath());
-        IndexStatistics::refreshWhenStale(DB);
+        if (RecogniseCompanyDatabase(DB) == CompanyDatabaseKind::Current) {
+            ScriptIndexes::createMissing(DB, schema::companyScriptPath());
+            IndexStatistics::refreshWhenStale(DB);
+        }
     } catch (const fb::DbError &) {
     }
     ReadTransaction.start();

@@ -19,6 +19,7 @@
 #include "shell/Rights.h"
 #include "shell/ShellHooks.h"
 #include "shell/SilentAbort.h"
+#include "shell/EventGuard.h"
 #include "shell/Splash.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/WindowFactories.h"
@@ -817,7 +818,7 @@ template <typename F> void MainWindow::guarded(F &&f)
         f();
     } catch (const SilentAbort &) {
     } catch (const std::exception &e) {
-        showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        ReportEscapedError(e);
     }
 }
 

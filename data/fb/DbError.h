@@ -51,6 +51,8 @@ public:
 
     // Another transaction holds the row (update conflict, deadlock, lock timeout).
     bool isLockConflict() const;
+    // A computed value (a sum, a product) past its type's range.
+    bool isArithmeticOverflow() const;
     // PRIMARY KEY / UNIQUE constraint or unique index violation.
     bool isUniqueViolation() const;
     bool isForeignKeyViolation() const;

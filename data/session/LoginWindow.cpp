@@ -285,6 +285,10 @@ LoginBackend DataModuleLoginBackend()
         DM->TD.CDay = int(c);
         DM->TD.notify();
     };
+    b.makeUserCurrent = [](int code) {
+        if (DM && DM->User.isOpen())
+            DM->User.locate(QStringLiteral("U_CODE"), code);
+    };
     b.afterLogin = [] {
         if (s_Main)
             if (auto *pass = qobject_cast<UsersWindow *>(s_Main->longLived(QStringLiteral("PassC"))))
