@@ -1,5 +1,6 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
 #include "data/DataModule.h"
+#include "reports/ReportWindows.h"
 #include "shell/Startup.h"
 #include "vouchers/ProgramParts.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char **argv)
     // creates the long-lived ones, and plug in the login and the data module.
     TDM dataModule; // the one data module, DM
     InstallProgramParts(dataModule);
+    RegisterReportWindows();
     return Startup::run(app);
 }

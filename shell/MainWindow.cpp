@@ -625,7 +625,11 @@ bool Ts_Main::eventFilter(QObject *watched, QEvent *event)
             w->setProperty("pelClosing", true);
             QCoreApplication::sendEvent(w, event);
             if (!event->isAccepted()) {
+                // Refused (or put off until a running loop ends): a later close
+                // of the window must close its frame too.
                 w->setProperty("pelClosing", false);
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                    sub->setProperty("pelClosing", false);
                 return true;
             }
             deactform(w);

@@ -1,0 +1,62 @@
+#pragma once
+// Where the trial balance reads from: one aggregate statement per pass,
+// summed and grouped in the database under a report condition, and the
+// chart's names for the tree's parent rows. The build sees only typed rows.
+#include "accounts/LinkList.h"
+#include "reports/TrialBalanceRow.h"
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace fb {
+class Attachment;
+class Transaction;
+} // namespace fb
+
+// One grouped row of a pass.
+struct TrialAggregateRow {
+    int grup = 0;
+    int kcod = 0;
+    int mcod = 0;
+    qint64 tcod = 0;
+    qint64 bcod = 0;
+    int currency = 0;
+    QString grupName, kollName, moinName, tfslName, personName;
+    Money debit;
+    Money credit;
+};
+
+// Which amounts a pass sums.
+enum class TrialSums { Rial, Currency };
+
+class TrialBalanceSource {
+public:
+    // Both passes and the name look-ups of one build read one snapshot.
+    explicit TrialBalanceSource(fb::Attachment &db);
+    ~TrialBalanceSource();
+
+    // Runs the level's aggregate and hands over every row; stops as soon as
+    // `take` returns false. False when stopped.
+    bool aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
+                   const std::function<bool(const TrialAggregateRow &)> &take);
+
+    // Chart names by code in the chosen name column.
+    QHash<int, QString> groupNames(TrialNames names);
+    QHash<int, QString> generalNames(TrialNames names);
+    QHash<QPair<int, int>, QString> subsidiaryNames(TrialNames names);
+    QHash<int, QString> currencyNames();
+
+    // The statement of a pass (the benchmark runs it bare).
+    static QString aggregateSql(const TrialBalanceChoice &choice, const QString &condition, TrialSums sums);
+    // The voucher view of a name source.
+    static QString viewOf(TrialNames names);
+
+private:
+    QHash<int, QString> namesByCode(const QString &sql);
+
+    fb::Attachment &m_db;
+    std::unique_ptr<fb::Transaction> m_tr;
+};
