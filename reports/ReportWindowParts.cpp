@@ -100,8 +100,7 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Checked);
     }
-    CLB_Sanad->setMaximumHeight(64);
-    CLB_Sanad->setMaximumWidth(150);
+    CLB_Sanad->setFixedSize(160, 3 * CLB_Sanad->sizeHintForRow(0) + 2 * CLB_Sanad->frameWidth() + 2);
     lay->addWidget(CLB_Sanad, 0, 4, 2, 1);
     CB_Eft = new QCheckBox(u"سند افتتاحيه"_s, this);
     CB_Eft->setObjectName(u"CB_Eft"_s);
@@ -121,11 +120,11 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
     SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SG1->setItemDelegate(new RangeCellDelegate(SG1));
-    SG1->verticalHeader()->setDefaultSectionSize(18);
-    SG1->setColumnWidth(0, 80);
-    for (int c = 1; c < 4; ++c)
-        SG1->setColumnWidth(c, 70);
-    SG1->setFixedSize(80 + 3 * 70 + 4, 8 * 18 + 4);
+    SG1->verticalHeader()->setMinimumSectionSize(10);
+    SG1->verticalHeader()->setDefaultSectionSize(20);
+    SG1->horizontalHeader()->setMinimumSectionSize(20);
+    SG1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    SG1->setFixedSize(340, 8 * 20 + 2 * SG1->frameWidth());
     const QStringList head{u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
     for (int c = 0; c < 4; ++c) {
         auto *it = new QTableWidgetItem(head[c]);

@@ -50,56 +50,13 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     lay->setContentsMargins(2, 2, 2, 2);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(u"Panel1"_s);
-    auto *top = new QHBoxLayout(Panel1);
-    top->setContentsMargins(0, 0, 0, 0);
+    // Two rows: the range of vouchers with the buttons, then the shape of the report.
+    auto *panelLay = new QVBoxLayout(Panel1);
+    panelLay->setContentsMargins(0, 0, 0, 0);
+    panelLay->setSpacing(2);
+    auto *top = new QHBoxLayout;
     range = new ReportRangeControls(Panel1);
-    top->addWidget(range);
-
-    RG_Sath = new RadioGroup(u"تهيه تراز در سطح"_s,
-                             {u"گروه حسابها"_s, u"كــل"_s, u"معين"_s, u"جزء معين"_s, u"تفصیلی"_s, u"حساب، تفصیلی"_s},
-                             2, Panel1);
-    RG_Sath->setObjectName(u"RG_Sath"_s);
-    RG_Sath->setItemIndex(3);
-    top->addWidget(RG_Sath);
-    RG_Cols = new RadioGroup(u"نوع تراز"_s, {u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s}, 1,
-                             Panel1);
-    RG_Cols->setObjectName(u"RG_Cols"_s);
-    RG_Cols->setItemIndex(0);
-    top->addWidget(RG_Cols);
-
-    auto *options = new QVBoxLayout;
-    auto *showBox = new QGroupBox(u"نحوه نمايش حسابها"_s, Panel1);
-    auto *showLay = new QVBoxLayout(showBox);
-    CB_show = new QComboBox(showBox);
-    CB_show->setObjectName(u"CB_show"_s);
-    CB_show->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با مانده پايان دوره"_s, u"فقط حسابهاي با مانده طي دوره"_s,
-                       u"فقط حسابهاي با مانده بدهکار"_s, u"فقط حسابهاي با مانده بستانکار"_s});
-    showLay->addWidget(CB_show);
-    options->addWidget(showBox);
-    CB_Tree = new QCheckBox(u"نمايش درختي"_s, Panel1);
-    CB_Tree->setObjectName(u"CB_Tree"_s);
-    CB_Tree->setChecked(true);
-    CBBCodRev = new QCheckBox(u"معكوس"_s, Panel1);
-    CBBCodRev->setObjectName(u"CBBCodRev"_s);
-    CBBCodRev->setToolTip(u"تغيير سورت حساب، ×"_s);
-    CBBCodRev->hide();
-    auto *checks = new QHBoxLayout;
-    checks->addWidget(CB_Tree);
-    checks->addWidget(CBBCodRev);
-    options->addLayout(checks);
-    Combo_Name = new QComboBox(Panel1);
-    Combo_Name->setObjectName(u"Combo_Name"_s);
-    Combo_Name->addItems({u"نام اصلي حساب"_s, u"نام لاتين حساب"_s, u"ملاحظات حساب"_s});
-    options->addWidget(Combo_Name);
-    CBCmnt = new QCheckBox(u"ملاحظات"_s, Panel1);
-    CBCmnt->setObjectName(u"CBCmnt"_s);
-    options->addWidget(CBCmnt);
-    CBEftGhabl = new QCheckBox(u"درج سند افتتاحيه درگردش قبل ازدوره"_s, Panel1);
-    CBEftGhabl->setObjectName(u"CBEftGhabl"_s);
-    CBEftGhabl->setEnabled(false);
-    options->addWidget(CBEftGhabl);
-    top->addLayout(options);
-
+    top->addWidget(range, 1);
     auto *buttons = new QVBoxLayout;
     BitBtn1 = new QPushButton(u"صدور"_s, Panel1);
     BitBtn1->setObjectName(u"BitBtn1"_s);
@@ -109,7 +66,52 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     buttons->addWidget(BitPrint);
     buttons->addStretch(1);
     top->addLayout(buttons);
-    top->addStretch(1);
+    panelLay->addLayout(top);
+
+    auto *shape = new QHBoxLayout;
+    RG_Sath = new RadioGroup(u"تهيه تراز در سطح"_s,
+                             {u"گروه حسابها"_s, u"كــل"_s, u"معين"_s, u"جزء معين"_s, u"تفصیلی"_s, u"حساب، تفصیلی"_s},
+                             6, Panel1);
+    RG_Sath->setObjectName(u"RG_Sath"_s);
+    RG_Sath->setItemIndex(3);
+    shape->addWidget(RG_Sath);
+    RG_Cols = new RadioGroup(u"نوع تراز"_s, {u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s}, 4,
+                             Panel1);
+    RG_Cols->setObjectName(u"RG_Cols"_s);
+    RG_Cols->setItemIndex(0);
+    shape->addWidget(RG_Cols);
+    auto *showBox = new QGroupBox(u"نحوه نمايش حسابها"_s, Panel1);
+    auto *showLay = new QHBoxLayout(showBox);
+    CB_show = new QComboBox(showBox);
+    CB_show->setObjectName(u"CB_show"_s);
+    CB_show->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با مانده پايان دوره"_s, u"فقط حسابهاي با مانده طي دوره"_s,
+                       u"فقط حسابهاي با مانده بدهکار"_s, u"فقط حسابهاي با مانده بستانکار"_s});
+    showLay->addWidget(CB_show);
+    Combo_Name = new QComboBox(showBox);
+    Combo_Name->setObjectName(u"Combo_Name"_s);
+    Combo_Name->addItems({u"نام اصلي حساب"_s, u"نام لاتين حساب"_s, u"ملاحظات حساب"_s});
+    showLay->addWidget(Combo_Name);
+    shape->addWidget(showBox);
+    auto *checks = new QGridLayout;
+    CB_Tree = new QCheckBox(u"نمايش درختي"_s, Panel1);
+    CB_Tree->setObjectName(u"CB_Tree"_s);
+    CB_Tree->setChecked(true);
+    CBBCodRev = new QCheckBox(u"معكوس"_s, Panel1);
+    CBBCodRev->setObjectName(u"CBBCodRev"_s);
+    CBBCodRev->setToolTip(u"تغيير سورت حساب، ×"_s);
+    CBBCodRev->hide();
+    CBCmnt = new QCheckBox(u"ملاحظات"_s, Panel1);
+    CBCmnt->setObjectName(u"CBCmnt"_s);
+    CBEftGhabl = new QCheckBox(u"درج سند افتتاحيه درگردش قبل ازدوره"_s, Panel1);
+    CBEftGhabl->setObjectName(u"CBEftGhabl"_s);
+    CBEftGhabl->setEnabled(false);
+    checks->addWidget(CB_Tree, 0, 0);
+    checks->addWidget(CBBCodRev, 0, 1);
+    checks->addWidget(CBCmnt, 0, 2);
+    checks->addWidget(CBEftGhabl, 1, 0, 1, 3);
+    shape->addLayout(checks);
+    shape->addStretch(1);
+    panelLay->addLayout(shape);
     lay->addWidget(Panel1);
 
     DBGrid1 = new PelGrid(this);
@@ -432,9 +434,12 @@ void TrialBalanceWindow::showResult()
     RG_ColsClick();
     const bool loaded = m_table.isBuilt()
         && gridlayouts::loadLayout(DBGrid1, Session().Label_User, layoutFileName());
-    if (!loaded)
+    if (!loaded) {
         showColumns();
-    DBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
+        QTableView *view = DBGrid1->view();
+        for (int f = 0; f < M::FieldCount; ++f)
+            view->setColumnWidth(f, M::isAmount(f) ? 128 : f == M::Name ? 230 : f == M::noshow ? 28 : f == M::Cmnt ? 140 : 60);
+    }
     updateFooters();
     if (m_model->rowCount() > 0)
         DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, M::Name));
