@@ -3,6 +3,9 @@
 #include "data/DbErrorMessages.h"
 #include "data/SessionIdentity.h"
 #include "data/TableCaptions.h"
+#include "data/company/IndexStatistics.h"
+#include "data/company/ScriptIndexes.h"
+#include "data/schema/CompanySchema.h"
 #include "data/fb/Queries.h"
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
@@ -181,6 +184,14 @@ void TDM::Connect(const QString &connectionString)
 {
     Disconnect();
     DB.attach(connectionString, Credentials);
+    // Indexes the schema gained since the company was made, and index
+    // statistics that no longer fit its size. Neither may stop a login: what
+    // fails now is tried again at the next one.
+    try {
+        ScriptIndexes::createMissing(DB, schema::companyScriptPath());
+        IndexStatistics::refreshWhenStale(DB);
+    } catch (const fb::DbError &) {
+    }
     ReadTransaction.start();
 }
 

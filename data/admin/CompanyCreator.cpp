@@ -1,5 +1,7 @@
 #include "data/admin/CompanyCreator.h"
 
+#include "data/company/IndexStatistics.h"
+
 #include "data/admin/AdminChecks.h"
 #include "data/admin/BackupFiles.h"
 #include "data/admin/ReportSettingsImport.h"
@@ -201,6 +203,10 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
         sm.backup(source, {{transfer, 0}});
         sm.restore({transfer}, path);
         QFile::remove(transfer);
+        try {
+            IndexStatistics::refreshFile(path, ctx_.credentials);
+        } catch (const fb::DbError &) {
+        }
         return true;
     } catch (const fb::DbError &e) {
         QFile::remove(transfer);
