@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTextStream>
+#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace tableexport {
@@ -110,7 +111,8 @@ QString textOf(ExportKind kind, const ExportTable &t)
 
 bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetName, QString *error)
 {
-    const QByteArray file = QFile::encodeName(path);
+    const QString partial = path + QStringLiteral(".partial");
+    const QByteArray file = QFile::encodeName(partial);
     lxw_workbook *wb = workbook_new(file.constData());
     if (!wb) {
         if (error)
@@ -122,6 +124,15 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
     worksheet_right_to_left(ws);
     lxw_format *bold = workbook_add_format(wb);
     format_set_bold(bold);
+    QList<lxw_format *> numberFormats;
+    for (int c = 0; c < t.numberFormats.size(); ++c) {
+        lxw_format *f = nullptr;
+        if (!t.numberFormats[c].isEmpty()) {
+            f = workbook_add_format(wb);
+            format_set_num_format(f, t.numberFormats[c].toUtf8().constData());
+        }
+        numberFormats.append(f);
+    }
     for (int c = 0; c < t.titles.size(); ++c)
         worksheet_write_string(ws, 0, lxw_col_t(c), t.titles[c].toUtf8().constData(), bold);
     for (int r = 0; r < t.texts.size(); ++r) {
@@ -135,7 +146,7 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
             case QMetaType::UInt:
             case QMetaType::ULongLong:
             case QMetaType::Double:
-                worksheet_write_number(ws, row, lxw_col_t(c), v.toDouble(), nullptr);
+                worksheet_write_number(ws, row, lxw_col_t(c), v.toDouble(), numberFormats.value(c));
                 break;
             default:
                 if (!t.texts[r][c].isEmpty())
@@ -145,8 +156,15 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
     }
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
+        QFile::remove(partial);
         if (error)
             *error = QString::fromUtf8(lxw_strerror(rc));
+        return false;
+    }
+    if (std::rename(file.constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(partial);
+        if (error)
+            *error = QStringLiteral("cannot replace ") + path;
         return false;
     }
     return true;

@@ -10,6 +10,7 @@ struct ExportTable {
     QStringList titles;
     QList<QStringList> texts;
     QList<QVariantList> values; // same shape as texts; may be empty
+    QStringList numberFormats;  // per column: the spreadsheet's format of its number cells (may be empty)
 };
 
 enum class ExportKind { Text, Csv, Html, Rtf, Spreadsheet };
@@ -33,6 +34,8 @@ QString withExtension(const QString &fileName, const QString &extension);
 bool write(const QString &path, ExportKind kind, const ExportTable &table, QString *error = nullptr);
 
 // Writes an .xlsx workbook with one right-to-left sheet (numbers as numbers).
+// The workbook is written beside the file and put in its place only when
+// complete: a failed write leaves an existing file as it was.
 bool writeXlsx(const QString &path, const ExportTable &table, const QString &sheetName = {},
                QString *error = nullptr);
 

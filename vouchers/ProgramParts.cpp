@@ -8,6 +8,7 @@
 #include "data/YearSettingsWindows.h"
 #include "data/admin/AdminWindows.h"
 #include "data/session/LoginWindow.h"
+#include "printing/PrintWindows.h"
 #include "data/voucher/VoucherRules.h"
 #include "vouchers/VoucherWindows.h"
 
@@ -25,4 +26,5 @@ void InstallProgramParts(TDM &dataModule)
     RegisterYearAndSettingsWindows();
     RegisterAdminWindows();
     RegisterVoucherWindows();
+    RegisterPrintWindows();
 }

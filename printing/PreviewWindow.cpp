@@ -1,0 +1,312 @@
+#include "printing/PreviewWindow.h"
+#include "printing/ReportExport.h"
+#include "printing/ReportPrinting.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+// One page of the report at a zoom, on white paper.
+class ReportPageView : public QWidget {
+public:
+    explicit ReportPageView(QWidget *parent) : QWidget(parent) { setLayoutDirection(Qt::LeftToRight); }
+    const PreparedReport *report = nullptr;
+    int page = 0;
+    int zoom = 100;
+    void relayout()
+    {
+        if (!report)
+            return;
+        const QSizeF s = report->pageUnits() * zoom / 100.0;
+        setFixedSize(s.toSize() + QSize(2, 2));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::gray);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        if (!report)
+            return;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        // The page's layout units are 1/96 inch; the screen takes them as pixels.
+        p.scale(zoom / 100.0, zoom / 100.0);
+        report->paintPage(p, page);
+    }
+};
+
+THPreviewForm::THPreviewForm(PreparedReport report, QWidget *parent) : QDialog(parent), m_report(std::move(report))
+{
+    setObjectName(u"HPreviewForm"_s);
+    setWindowTitle(u"مشاهده گزارش"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    buildUi();
+    setZoom(100);
+    goToPage(1);
+}
+
+THPreviewForm::~THPreviewForm() = default;
+
+void THPreviewForm::buildUi()
+{
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    const auto button = [&](const QString &name, const QString &text, const QString &hint = {}) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setToolTip(hint);
+        bar->addWidget(b);
+        return b;
+    };
+    Speed_First = button(u"Speed_First"_s, u"|<"_s, u"اولين صفحه"_s);
+    Speed_Prior = button(u"Speed_Prior"_s, u"<"_s, u"صفحه قبلي"_s);
+    Speed_Next = button(u"Speed_Next"_s, u">"_s, u"صفحه بعدي"_s);
+    Speed_Last = button(u"Speed_Last"_s, u">|"_s, u"آخرين صفحه"_s);
+    // In a right-to-left window the arrows point the reading way.
+    for (QPushButton *b : {Speed_First, Speed_Prior, Speed_Next, Speed_Last})
+        b->setText(b->text().replace(u'<', u'#').replace(u'>', u'<').replace(u'#', u'>'));
+    QPushButton *in = button(u"SpeedButton5"_s, u"+"_s, u"بزرگ نمائي"_s);
+    QPushButton *out = button(u"SpeedButton6"_s, u"-"_s, u"كوچك نمائي"_s);
+    QPushButton *full = button(u"SpeedButton7"_s, u"100%"_s, u"اندازه   %  100"_s);
+    QPushButton *whole = button(u"SpeedButton8"_s, u"صفحه كامل"_s, u"تنظيم اندازه  با مشاهده كامل صفحه"_s);
+    QPushButton *width = button(u"SpeedButton9"_s, u"عرض صفحه"_s, u"تنظيم اندازه با حداكثر استفاده از عرض"_s);
+    Edit1 = new QSpinBox(this);
+    Edit1->setObjectName(u"Edit1"_s);
+    Edit1->setRange(0, 999);
+    bar->addWidget(Edit1);
+    QPushButton *goTo = button(u"SpeedButton4"_s, u"برو به صفحه"_s);
+    QPushButton *save = button(u"SpeedButton2"_s, u"ذخیره"_s, u"ذخیره گزارش در فایل"_s);
+    QPushButton *loadButton = button(u"SpeedButton3"_s, u"بازيابي"_s, u"بازیابی گزارش از فایل"_s);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(u"Label1"_s);
+    bar->addWidget(Label1);
+    bar->addStretch();
+    v->addLayout(bar);
+
+    auto *printBar = new QHBoxLayout;
+    printBar->addWidget(new QLabel(u"چاپ از صفحه "_s, this));
+    PageStart = new QLineEdit(this);
+    PageStart->setObjectName(u"PageStart"_s);
+    PageStart->setMaximumWidth(60);
+    printBar->addWidget(PageStart);
+    printBar->addWidget(new QLabel(u"تا"_s, this));
+    PageEnd = new QLineEdit(this);
+    PageEnd->setObjectName(u"PageEnd"_s);
+    PageEnd->setMaximumWidth(60);
+    printBar->addWidget(PageEnd);
+    printBar->addWidget(new QLabel(u"چاپگر"_s, this));
+    cbPrinters = new QComboBox(this);
+    cbPrinters->setObjectName(u"cbPrinters"_s);
+    cbPrinters->addItems(QPrinterInfo::availablePrinterNames());
+    if (s_Main && s_Main->DefaultPrinterSelected >= 0)
+        cbPrinters->setCurrentIndex(s_Main->DefaultPrinterSelected);
+    printBar->addWidget(cbPrinters);
+    CB_LandScape = new QCheckBox(u"چاپ در امتداد پهناي كاغذ ( LandScape )"_s, this);
+    CB_LandScape->setObjectName(u"CB_LandScape"_s);
+    CB_Center = new QCheckBox(u"چاپ در وسط صفحه"_s, this);
+    CB_Center->setObjectName(u"CB_Center"_s);
+    printBar->addWidget(CB_LandScape);
+    printBar->addWidget(CB_Center);
+    Print = new QPushButton(u"چاپ"_s, this);
+    Print->setObjectName(u"Print"_s);
+    printBar->addWidget(Print);
+    auto *close = new QPushButton(u"خروج"_s, this);
+    close->setObjectName(u"BitBtn1"_s);
+    printBar->addWidget(close);
+    printBar->addStretch();
+    v->addLayout(printBar);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new ReportPageView(m_scroll);
+    m_view->report = &m_report;
+    m_scroll->setWidget(m_view);
+    v->addWidget(m_scroll, 1);
+
+    connect(Speed_First, &QPushButton::clicked, this, [this] { goToPage(1); });
+    connect(Speed_Prior, &QPushButton::clicked, this, [this] { goToPage(m_page - 1); });
+    connect(Speed_Next, &QPushButton::clicked, this, [this] { goToPage(m_page + 1); });
+    connect(Speed_Last, &QPushButton::clicked, this, [this] { goToPage(pageCount()); });
+    connect(in, &QPushButton::clicked, this, [this] { setZoom(zoom() + 20); });
+    connect(out, &QPushButton::clicked, this, [this] { setZoom(zoom() - 20); });
+    connect(full, &QPushButton::clicked, this, [this] { setZoom(100); });
+    connect(whole, &QPushButton::clicked, this, &THPreviewForm::zoomToWholePage);
+    connect(width, &QPushButton::clicked, this, &THPreviewForm::zoomToPageWidth);
+    connect(Edit1, &QSpinBox::valueChanged, this, [this](int z) {
+        if (z != m_view->zoom)
+            setZoom(z);
+    });
+    connect(goTo, &QPushButton::clicked, this, &THPreviewForm::goToClicked);
+    connect(save, &QPushButton::clicked, this, &THPreviewForm::saveClicked);
+    connect(loadButton, &QPushButton::clicked, this, &THPreviewForm::loadClicked);
+    connect(Print, &QPushButton::clicked, this, &THPreviewForm::printClicked);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cbPrinters, &QComboBox::currentIndexChanged, this, [this] { cbPrinters->setToolTip(cbPrinters->currentText()); });
+    const QList<QPair<QKeySequence, QPushButton *>> keys = {{QKeySequence(Qt::CTRL | Qt::Key_Home), Speed_First},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_PageUp), Speed_Prior},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_PageDown), Speed_Next},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_End), Speed_Last}};
+    for (const auto &[key, b] : keys)
+        connect(new QShortcut(key, this), &QShortcut::activated, b, &QPushButton::click);
+}
+
+void THPreviewForm::setExportSource(const PrintSource *source, const QList<ColumnSpec> &columns, const QString &title)
+{
+    m_source = source;
+    m_columns = columns;
+    m_title = title;
+}
+
+int THPreviewForm::zoom() const { return m_view->zoom; }
+
+QString THPreviewForm::pageText() const { return Label1->text(); }
+
+void THPreviewForm::refresh()
+{
+    m_view->page = m_page - 1;
+    m_view->relayout();
+    Speed_First->setEnabled(m_page > 1);
+    Speed_Prior->setEnabled(m_page > 1);
+    Speed_Next->setEnabled(m_page < pageCount());
+    Speed_Last->setEnabled(m_page < pageCount());
+    Label1->setText(u" صفحه "_s + QString::number(m_page) + u" از "_s + QString::number(pageCount()));
+    const QSignalBlocker block(Edit1);
+    Edit1->setValue(m_view->zoom);
+}
+
+void THPreviewForm::goToPage(int page)
+{
+    m_page = qBound(1, page, qMax(1, pageCount()));
+    refresh();
+}
+
+void THPreviewForm::setZoom(int percent)
+{
+    m_view->zoom = qBound(10, percent, 999);
+    refresh();
+}
+
+void THPreviewForm::zoomToWholePage()
+{
+    const QSizeF page = m_report.pageUnits();
+    const QSize room = m_scroll->viewport()->size();
+    setZoom(int(qMin(room.width() / page.width(), room.height() / page.height()) * 100));
+}
+
+void THPreviewForm::zoomToPageWidth() { setZoom(int(m_scroll->viewport()->width() / m_report.pageUnits().width() * 100)); }
+
+int THPreviewForm::pageFromAnswer(const QString &answer, int pageCount)
+{
+    bool ok = false;
+    const int n = answer.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= pageCount ? n : 1;
+}
+
+void THPreviewForm::goToClicked()
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(
+        this, u"لطفا يک صفحه بين 1 تا %1 انتخاب نمائيد"_s.arg(pageCount()), u"           << برو به صفحه"_s,
+        QLineEdit::Normal, u"1"_s, &ok);
+    goToPage(pageFromAnswer(ok ? answer : u"1"_s, pageCount()));
+    Label1->setText(Label1->text().trimmed());
+}
+
+void THPreviewForm::printClicked()
+{
+    Print->setEnabled(false);
+    ReportPrintJob job;
+    const auto number = [](QLineEdit *e, int empty, int bad) {
+        if (e->text().trimmed().isEmpty())
+            return empty;
+        bool ok = false;
+        const int n = e->text().trimmed().toInt(&ok);
+        return ok ? n : bad;
+    };
+    job.firstPage = number(PageStart, 0, 1);
+    job.lastPage = number(PageEnd, 0, pageCount());
+    job.copies = qMax(1, m_copies);
+    job.centre = CB_Center->isChecked();
+    job.landscape = CB_LandScape->isChecked();
+    job.printerIndex = cbPrinters->currentIndex();
+    reportprinting::print(m_report, job, this);
+    Print->setEnabled(true);
+}
+
+bool THPreviewForm::saveAs(const QString &path, int filter)
+{
+    QString message;
+    bool ok = false;
+    switch (filter) {
+    case 0: ok = reportexport::writeReportFile(m_report, path, &message); break;
+    case 1: ok = reportexport::writePdf(m_report, path, &message); break;
+    default:
+        if (!m_source) {
+            message = u"خروجي صفحه گسترده براي گزارش بازيابي شده از فايل ممکن نيست"_s;
+            break;
+        }
+        ok = reportexport::writeSpreadsheet(*m_source, m_columns, m_title, path, &message);
+    }
+    if (!ok)
+        Ts_Main::MsgeC(message, MsgPlainError);
+    return ok;
+}
+
+void THPreviewForm::saveClicked()
+{
+    const QStringList filters = {u"Report (*.QRP)"_s, u"PDF (*.pdf)"_s, u"Excel (*.xlsx)"_s};
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(this, u"ذخيره گزارش"_s, QString(), filters.join(u";;"_s), &chosen);
+    if (path.isEmpty())
+        return;
+    const int filter = qMax(0, int(filters.indexOf(chosen)));
+    const QStringList ext = {u".QRP"_s, u".pdf"_s, u".xlsx"_s};
+    if (!path.endsWith(ext[filter], Qt::CaseInsensitive))
+        path += ext[filter];
+    saveAs(path, filter);
+}
+
+bool THPreviewForm::load(const QString &path)
+{
+    PreparedReport loaded;
+    QString message;
+    if (!reportexport::readReportFile(path, &loaded, &message)) {
+        Ts_Main::MsgeC(message, MsgPlainError);
+        return false;
+    }
+    m_report = std::move(loaded);
+    m_source = nullptr;
+    Print->setEnabled(true);
+    setZoom(100);
+    goToPage(1);
+    Label1->setText(Label1->text().trimmed());
+    return true;
+}
+
+void THPreviewForm::loadClicked()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, u"بازيابي گزارش"_s, QString(), u"Report (*.QRP *.qrp)"_s);
+    if (!path.isEmpty())
+        load(path);
+}

@@ -1,0 +1,660 @@
+#include "printing/PrintManagerDialog.h"
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/fb/Queries.h"
+#include "printing/ModelPrintSource.h"
+#include "printing/PreviewWindow.h"
+#include "printing/PrintSettingsStore.h"
+#include "printing/ReportPrinting.h"
+#include "shell/AppPaths.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PersianDate.h"
+#include "shell/ProgramValues.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTime>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Errors of the database become the data layer's message; nothing leaves the slot.
+template <typename F>
+bool guardedDb(F &&work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &e) {
+        Ts_Main::MsgeC(QString::fromUtf8(e.what()), MsgPlainError);
+    }
+    return false;
+}
+
+QString rootSettingsFile() { return AppPaths::settingsFile(); }
+
+} // namespace
+
+THPrintC::THPrintC(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"HPrintC"_s);
+    setWindowTitle(u"مديريت چاپ"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    buildUi();
+}
+
+QLineEdit *makeEdit(QHash<QString, QLineEdit *> &edits, const QString &key, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(key);
+    edits.insert(key, e);
+    return e;
+}
+
+QWidget *THPrintC::paperPage()
+{
+    auto *w = new QWidget;
+    auto *g = new QGridLayout(w);
+    auto *form = new QFormLayout;
+    Page_type = new QComboBox(w);
+    Page_type->setObjectName(u"Page_type"_s);
+    Page_type->addItems({u"A5"_s, u"A4"_s, u"A3"_s, u"سوراخدار 80 ستوني"_s, u"سوراخدار 100 ستوني"_s,
+                         u"سوراخدار 132 ستوني"_s, u"قابل تعريف"_s});
+    Print_type = new QComboBox(w);
+    Print_type->setObjectName(u"Print_type"_s);
+    Print_type->addItems({u"Portrait"_s, u"Landscape"_s});
+    form->addRow(u"نوع كاغذ"_s, Page_type);
+    form->addRow(u"جهت چاپ"_s, Print_type);
+    form->addRow(u"طول كاغذ"_s, makeEdit(m_edits, u"PaperHeight"_s, w));
+    form->addRow(u"عرض كاغذ"_s, makeEdit(m_edits, u"PaperWidth"_s, w));
+    form->addRow(u"ارتفاع  سربرگ"_s, makeEdit(m_edits, u"Header_Height"_s, w));
+    form->addRow(u"ارتفاع ته برگ"_s, makeEdit(m_edits, u"Footer_Height"_s, w));
+    form->addRow(u"ارتفاع سطر عناوين"_s, makeEdit(m_edits, u"ColumnHeader_Height"_s, w));
+    form->addRow(u"فاصله بين دو سطر "_s, makeEdit(m_edits, u"Dist_Bet_Rows"_s, w));
+    form->addRow(u"تعداد عناوين هر ستون"_s, makeEdit(m_edits, u"ColumnHeader_Count"_s, w));
+    form->addRow(u"تعداد اقلام هر ستون"_s, makeEdit(m_edits, u"Column_Fields"_s, w));
+    form->addRow(u"تعداد نسخ کپي"_s, makeEdit(m_edits, u"Copy_Number"_s, w));
+    form->addRow(u"بزرگ نمائي عنوان و تيتر گزارش "_s, makeEdit(m_edits, u"Titr_Size"_s, w));
+    RG_Cross = new QComboBox(w);
+    RG_Cross->setObjectName(u"RG_Cross"_s);
+    RG_Cross->addItems({u"جدولي"_s, u"ســاده"_s});
+    form->addRow(u"نحوة چاپ"_s, RG_Cross);
+    auto *hor = new QCheckBox(u"خطوط افقي بين سطرها"_s, w);
+    hor->setObjectName(u"CB_horline"_s);
+    m_flags.insert(u"HorizonLine"_s, hor);
+    form->addRow(hor);
+    cbPrinters = new QComboBox(w);
+    cbPrinters->setObjectName(u"cbPrinters"_s);
+    form->addRow(u"چاپگر"_s, cbPrinters);
+    g->addLayout(form, 0, 0);
+
+    auto *fonts = new QGroupBox(u"قلم (فونت)"_s, w);
+    auto *fg = new QGridLayout(fonts);
+    const QList<QPair<QString, QString>> elements = {{u"متن گزارش"_s, QString()},
+                                                      {u"عنوان گزارش"_s, u"_Title"_s},
+                                                      {u"سرستون"_s, u"_ColumnHeader"_s},
+                                                      {u"اقلام سربرگ"_s, u"_PageHeader"_s},
+                                                      {u"اقلام ته برگ"_s, u"_PageFooter"_s},
+                                                      {u"نام شرکت"_s, u"_Company"_s}};
+    for (int i = 0; i < elements.size(); ++i) {
+        fg->addWidget(new QLabel(elements[i].first, fonts), i, 0);
+        fg->addWidget(makeEdit(m_edits, u"FontName"_s + elements[i].second, fonts), i, 1);
+        QLineEdit *size = makeEdit(m_edits, u"FontSize"_s + elements[i].second, fonts);
+        size->setMaximumWidth(50);
+        fg->addWidget(size, i, 2);
+    }
+    g->addWidget(fonts, 0, 1, Qt::AlignTop);
+    connect(cbPrinters, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (s_Main)
+            s_Main->DefaultPrinterSelected = i;
+    });
+    return w;
+}
+
+QWidget *THPrintC::pageLayoutPage()
+{
+    auto *w = new QWidget;
+    auto *g = new QGridLayout(w);
+    auto *form = new QFormLayout;
+    form->addRow(u"حاشيه راست"_s, makeEdit(m_edits, u"RightMargin"_s, w));
+    form->addRow(u"حاشيه بالا"_s, makeEdit(m_edits, u"TopMargin"_s, w));
+    form->addRow(u"حاشيه پايين"_s, makeEdit(m_edits, u"BottomMargin"_s, w));
+    form->addRow(u"حاشيه چپ"_s, makeEdit(m_edits, u"LeftMargin"_s, w));
+    form->addRow(u"عنوان گزارش"_s, makeEdit(m_edits, u"E_Onvan"_s, w));
+    form->addRow(u"نام شرکت"_s, makeEdit(m_edits, u"E_CompName"_s, w));
+    form->addRow(u"پانوشت گزارش"_s, makeEdit(m_edits, u"E_ZirNevis"_s, w));
+    const QStringList ordinals = {u"اول"_s, u"دوم"_s, u"سوم"_s, u"چهارم"_s, u"پنجم"_s};
+    for (int i = 0; i < 5; ++i)
+        form->addRow(u"عنوان امضاي "_s + ordinals[i], makeEdit(m_edits, u"E_Sign"_s + QString::number(i + 1), w));
+    g->addLayout(form, 0, 0);
+    auto *boxes = new QVBoxLayout;
+    const QList<QPair<QString, QString>> flags = {
+        {u"NewPageGroup"_s, u"گروه بندي اقلام ( شروع هر گروه از صفحه جديد )"_s},
+        {u"UserName"_s, u"نام تهيه کننده"_s},
+        {u"PrintDate"_s, u"تاريخ تهيه"_s},
+        {u"PrintSaat"_s, u"درج ساعت"_s},
+        {u"Serial"_s, u"چاپ سريال"_s},
+        {u"Motlagh"_s, u"چاپ كدمطلق"_s},
+        {u"PageSum"_s, u"جمع صفحه"_s},
+        {u"ComulateSum"_s, u"جمع تجمعي"_s},
+        {u"TedadSafhe"_s, u"صفحة # از ##"_s},
+        {u"ChapSafhe"_s, u"شماره صفحه"_s},
+        {u"Atf"_s, u"شماره عطف"_s}};
+    for (const auto &[key, caption] : flags) {
+        auto *c = new QCheckBox(caption, w);
+        c->setObjectName(key);
+        m_flags.insert(key, c);
+        boxes->addWidget(c);
+    }
+    boxes->addStretch();
+    g->addLayout(boxes, 0, 1);
+    return w;
+}
+
+QWidget *THPrintC::columnsPage()
+{
+    auto *w = new QWidget;
+    auto *g = new QGridLayout(w);
+    auto *choose = new QGroupBox(u"انتخاب و جابجائي ستونهاي گزارش"_s, w);
+    auto *cl = new QGridLayout(choose);
+    CLBox1 = new QListWidget(choose);
+    CLBox1->setObjectName(u"CLBox1"_s);
+    cl->addWidget(CLBox1, 0, 0, 1, 4);
+    const QList<QPair<QString, QString>> moves = {
+        {u"SBFirst"_s, u"اول"_s}, {u"SBPrior"_s, u"بالا"_s}, {u"SBNext"_s, u"پايين"_s}, {u"SBLast"_s, u"آخر"_s}};
+    for (int i = 0; i < moves.size(); ++i) {
+        auto *b = new QPushButton(moves[i].second, choose);
+        b->setObjectName(moves[i].first);
+        cl->addWidget(b, 1, i);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            const int r = CLBox1->currentRow();
+            if (r < 0)
+                return;
+            const int to = i == 0 ? 0 : i == 1 ? qMax(0, r - 1) : i == 2 ? qMin(CLBox1->count() - 1, r + 1)
+                                                                           : CLBox1->count() - 1;
+            moveColumn(r, to);
+        });
+    }
+    g->addWidget(choose, 0, 0);
+
+    m_columnGroup = new QGroupBox(u"خصوصيات ستون "_s, w);
+    auto *f = new QFormLayout(m_columnGroup);
+    Col_Width = new QLineEdit(m_columnGroup);
+    Col_FontName = new QLineEdit(m_columnGroup);
+    Col_FontSize = new QLineEdit(m_columnGroup);
+    Col_Text = new QLineEdit(m_columnGroup);
+    Col_Parent = new QLineEdit(m_columnGroup);
+    CBCol_Bold = new QCheckBox(u"پررنگ"_s, m_columnGroup);
+    CBCol_Italic = new QCheckBox(u"چاپ موارد مشابه يك ستون در هر صفحه تكرار نشود"_s, m_columnGroup);
+    CBCol_Underlined = new QCheckBox(u"قلم آخر در ستون بندي چند رديفي "_s, m_columnGroup);
+    CBCol_LeftAlign = new QCheckBox(u"چپ چين"_s, m_columnGroup);
+    ColorBox1 = new QComboBox(m_columnGroup);
+    ColorBox1->addItems({u"(هيچ)"_s, u"سياه"_s, u"قهوه اي"_s, u"سبز"_s, u"زيتوني"_s, u"سرمه اي"_s, u"بنفش"_s,
+                         u"سبز آبي"_s, u"خاكستري"_s, u"نقره اي"_s, u"قرمز"_s, u"سبز روشن"_s, u"زرد"_s, u"آبي"_s,
+                         u"ارغواني"_s, u"فيروزه اي"_s, u"سفيد"_s});
+    f->addRow(u"عرض "_s, Col_Width);
+    f->addRow(u"قلم"_s, Col_FontName);
+    f->addRow(u"اندازه قلم"_s, Col_FontSize);
+    f->addRow(u"رنگ "_s, ColorBox1);
+    f->addRow(u"عنوان ستون"_s, Col_Text);
+    f->addRow(u"عنوان گروه ستون"_s, Col_Parent);
+    for (QCheckBox *c : {CBCol_Bold, CBCol_Italic, CBCol_Underlined, CBCol_LeftAlign})
+        f->addRow(c);
+    auto *clear = new QPushButton(u"خصوصيات تعريف شده جهت ستون پاك شود"_s, m_columnGroup);
+    clear->setObjectName(u"SpeedButton1"_s);
+    f->addRow(clear);
+    g->addWidget(m_columnGroup, 0, 1);
+
+    connect(CLBox1, &QListWidget::currentRowChanged, this, &THPrintC::showColumn);
+    connect(CLBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int r = CLBox1->row(item);
+        if (r >= 0 && r < m_columns.size())
+            m_columns[r].checked = item->checkState() == Qt::Checked;
+    });
+    for (QLineEdit *e : {Col_Width, Col_FontName, Col_FontSize, Col_Text, Col_Parent})
+        connect(e, &QLineEdit::textEdited, this, &THPrintC::storeColumnEdits);
+    for (QCheckBox *c : {CBCol_Bold, CBCol_Italic, CBCol_Underlined, CBCol_LeftAlign})
+        connect(c, &QCheckBox::toggled, this, &THPrintC::storeColumnEdits);
+    connect(ColorBox1, &QComboBox::currentIndexChanged, this, &THPrintC::storeColumnEdits);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        const int r = CLBox1->currentRow();
+        if (r < 0)
+            return;
+        m_columns[r].clearProperties();
+        showColumn(r);
+    });
+    return w;
+}
+
+QWidget *THPrintC::otherPage()
+{
+    auto *w = new QWidget;
+    auto *form = new QFormLayout(w);
+    Combosave = new QComboBox(w);
+    Combosave->setObjectName(u"Combosave"_s);
+    for (int s = 0; s <= 5; ++s)
+        Combosave->addItem(PrintSlotCaption(s));
+    form->addRow(u"فرم گزارش"_s, Combosave);
+    auto *pic = new QCheckBox(u"درج تصوير در چاپ"_s, w);
+    pic->setObjectName(u"PicDarj"_s);
+    m_flags.insert(u"PicDarj"_s, pic);
+    form->addRow(pic);
+    form->addRow(u"عرض:"_s, makeEdit(m_edits, u"PicArz"_s, w));
+    form->addRow(u"ارتفاع:"_s, makeEdit(m_edits, u"PicErt"_s, w));
+    form->addRow(u"محل افقي:"_s, makeEdit(m_edits, u"PicLeft"_s, w));
+    form->addRow(u"محل عمودي:"_s, makeEdit(m_edits, u"PicTop"_s, w));
+    auto *choose = new QPushButton(u"انتخاب فايل تصوير"_s, w);
+    form->addRow(choose);
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString f = QFileDialog::getOpenFileName(this, u"انتخاب فايل تصوير"_s, AppPaths::workDir(),
+                                                       u"Pictures (*.bmp *.jpg *.png)"_s);
+        if (!f.isEmpty())
+            m_logo.load(f);
+    });
+    connect(Combosave, &QComboBox::activated, this, [this](int s) { setSlot(s); });
+    return w;
+}
+
+void THPrintC::buildUi()
+{
+    auto *v = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(paperPage(), u"  كاغذ "_s);
+    m_tabs->addTab(pageLayoutPage(), u"صفحه بندي"_s);
+    m_tabs->addTab(columnsPage(), u"ستون بندي"_s);
+    m_tabs->addTab(otherPage(), u"ساير"_s);
+    v->addWidget(m_tabs);
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](const QString &name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        buttons->addWidget(b);
+        return b;
+    };
+    QPushButton *preview = button(u"Bbtn_RepPreview"_s, u" مشاهده خروجي چاپ"_s);
+    QPushButton *print = button(u"Bbtn_RepPrint"_s, u"  ارسال بـه چاپگـر"_s);
+    BitBtn1 = button(u"BitBtn1"_s, u"  ذخيره تنظيم  گزارش"_s);
+    QPushButton *reset = button(u"BitBtn3"_s, u"تنظيم چاپ به حالت پيش فرض"_s);
+    BitBtn6 = button(u"BitBtn6"_s, u"ذخيره کل تنظيمات در فايل"_s);
+    BitBtn7 = button(u"BitBtn7"_s, u"بازيابي کل تنظيمات از فايل"_s);
+    QPushButton *exit = button(u"BitBtn4"_s, u" خروج"_s);
+    print->setDefault(true);
+    v->addLayout(buttons);
+    connect(preview, &QPushButton::clicked, this, &THPrintC::preview);
+    connect(print, &QPushButton::clicked, this, &THPrintC::sendToPrinter);
+    connect(BitBtn1, &QPushButton::clicked, this, &THPrintC::saveClicked);
+    connect(reset, &QPushButton::clicked, this, &THPrintC::resetToDefaults);
+    connect(BitBtn6, &QPushButton::clicked, this, &THPrintC::exportAll);
+    connect(BitBtn7, &QPushButton::clicked, this, &THPrintC::importAll);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void THPrintC::readCompany()
+{
+    m_company1.clear();
+    m_company2.clear();
+    m_database = true;
+    if (!DM || !DM->DB.isAttached())
+        return;
+    guardedDb([&] {
+        const auto rows = fb::queryRows(DM->DB, u"SELECT FIRST 1 F_NAM1, F_NAM2, SPID, PICCOMP FROM COMPANY"_s);
+        if (rows.empty())
+            return;
+        m_company1 = rows[0].value(0).toString().trimmed();
+        m_company2 = rows[0].value(1).toString().trimmed();
+        m_database = rows[0].value(2).toString().trimmed() == u"Y"_s || rows[0].value(2).isNull();
+        const QByteArray pic = rows[0].value(3).toByteArray();
+        if (!pic.isEmpty() && m_logo.isNull())
+            m_logo.loadFromData(pic);
+    });
+}
+
+void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, int slot)
+{
+    m_source = &source;
+    m_request = request;
+    m_slot = slot;
+    m_logo = QImage();
+    readCompany();
+    setWindowTitle(u"مديريت چاپ - "_s + PrintSlotCaption(slot));
+    BitBtn6->setVisible(m_database);
+    BitBtn7->setVisible(m_database);
+    PrintLayoutSettings s = PrintLayoutSettings::defaults(m_database ? PrintLayoutSettings::Mode::Database
+                                                                     : PrintLayoutSettings::Mode::File);
+    if (m_database && DM && DM->DB.isAttached())
+        guardedDb([&] { s = printsettings::load(DM->DB, request.reportId, slot); });
+    else if (!m_database)
+        s = printsettings::loadFromFile(rootSettingsFile(), request.reportId);
+    loadInto(s);
+    listPrinters();
+    Combosave->setCurrentIndex(slot);
+}
+
+void THPrintC::release()
+{
+    m_source = nullptr;
+    m_columns.clear();
+    CLBox1->clear();
+    m_slot = 0;
+}
+
+void THPrintC::setSlot(int slot)
+{
+    if (!m_source) {
+        PrintManager::instance().setNextSlot(slot);
+        return;
+    }
+    prepare(*m_source, m_request, qBound(0, slot, 5));
+}
+
+void THPrintC::loadInto(const PrintLayoutSettings &s)
+{
+    for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
+        it.value()->setText(s.value(it.key()));
+    for (auto it = m_flags.begin(); it != m_flags.end(); ++it)
+        it.value()->setChecked(s.flag(it.key()));
+    Page_type->setCurrentIndex(qBound(0, s.number(u"PaperType"_s, 1), 6));
+    Print_type->setCurrentIndex(s.number(u"Print_Type"_s, 0) == 1 ? 1 : 0);
+    RG_Cross->setCurrentIndex(s.number(u"CrossType"_s, 0) == 1 ? 1 : 0);
+    QCheckBox *newPage = m_flags.value(u"NewPageGroup"_s);
+    newPage->setEnabled(!m_request.groupColumn.isEmpty());
+    if (m_request.groupColumn.isEmpty() && m_database)
+        newPage->setChecked(false);
+    m_flags.value(u"Atf"_s)->setVisible(m_request.reportId.startsWith(u"Sanad_"_s));
+    m_columns = m_source ? BuildColumnList(m_source->columns(), s.storedColumns()) : QList<ColumnSpec>();
+    fillColumnList();
+}
+
+void THPrintC::fillColumnList()
+{
+    const QSignalBlocker block(CLBox1);
+    CLBox1->clear();
+    for (const ColumnSpec &c : m_columns) {
+        auto *item = new QListWidgetItem(c.label, CLBox1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(c.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    if (!m_columns.isEmpty())
+        CLBox1->setCurrentRow(0);
+    showColumn(CLBox1->currentRow());
+}
+
+void THPrintC::showColumn(int r)
+{
+    m_loadingColumn = true;
+    const bool valid = r >= 0 && r < m_columns.size();
+    m_columnGroup->setTitle(u"خصوصيات ستون "_s + (valid ? m_columns[r].label : QString()));
+    const ColumnSpec c = valid ? m_columns[r] : ColumnSpec();
+    Col_Width->setText(valid ? QString::number(c.width) : QString());
+    Col_FontName->setText(c.fontName);
+    Col_FontSize->setText(c.fontSize);
+    Col_Text->setText(c.caption);
+    Col_Parent->setText(c.groupCaption);
+    CBCol_Bold->setChecked(c.bold);
+    CBCol_Italic->setChecked(c.noRepeat);
+    CBCol_Underlined->setChecked(c.lastInStack);
+    CBCol_LeftAlign->setChecked(c.leftAligned);
+    ColorBox1->setCurrentIndex(c.colour + 1);
+    for (const char *name : {"SBFirst", "SBPrior", "SBNext", "SBLast"}) {
+        auto *b = findChild<QPushButton *>(QString::fromLatin1(name));
+        const bool up = qstrcmp(name, "SBFirst") == 0 || qstrcmp(name, "SBPrior") == 0;
+        b->setEnabled(valid && (up ? r > 0 : r < m_columns.size() - 1));
+    }
+    m_loadingColumn = false;
+}
+
+void THPrintC::storeColumnEdits()
+{
+    const int r = CLBox1->currentRow();
+    if (m_loadingColumn || r < 0 || r >= m_columns.size())
+        return;
+    ColumnSpec &c = m_columns[r];
+    bool ok = false;
+    const int w = Col_Width->text().trimmed().toInt(&ok);
+    c.width = ok ? qBound(0, w, 999) : 0;
+    c.fontName = Col_FontName->text();
+    c.fontSize = Col_FontSize->text();
+    c.caption = Col_Text->text();
+    c.groupCaption = Col_Parent->text();
+    c.bold = CBCol_Bold->isChecked();
+    c.noRepeat = CBCol_Italic->isChecked();
+    c.lastInStack = CBCol_Underlined->isChecked();
+    c.leftAligned = CBCol_LeftAlign->isChecked();
+    c.colour = ColorBox1->currentIndex() - 1;
+}
+
+void THPrintC::setColumnChecked(int item, bool checked)
+{
+    if (item >= 0 && item < CLBox1->count())
+        CLBox1->item(item)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void THPrintC::moveColumn(int from, int to)
+{
+    if (from < 0 || from >= m_columns.size() || to < 0 || to >= m_columns.size())
+        return;
+    m_columns.move(from, to);
+    fillColumnList();
+    CLBox1->setCurrentRow(to);
+}
+
+PrintLayoutSettings THPrintC::currentSettings() const
+{
+    PrintLayoutSettings s = PrintLayoutSettings::defaults(m_database ? PrintLayoutSettings::Mode::Database
+                                                                     : PrintLayoutSettings::Mode::File);
+    for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
+        s.setValue(it.key(), it.value()->text());
+    for (auto it = m_flags.begin(); it != m_flags.end(); ++it)
+        s.setFlag(it.key(), it.value()->isChecked());
+    s.setValue(u"PaperType"_s, QString::number(qMax(0, Page_type->currentIndex())));
+    s.setValue(u"Print_Type"_s, QString::number(qMax(0, Print_type->currentIndex())));
+    s.setValue(u"CrossType"_s, QString::number(qMax(0, RG_Cross->currentIndex())));
+    s.setValue(u"FontColor"_s, QString::number(ColorBox1->currentIndex() - 1));
+    s.setColumnLines(StoredColumnLines(m_columns));
+    return s;
+}
+
+LayoutOutcome THPrintC::build()
+{
+    ReportRequest req;
+    req.reportId = m_request.reportId;
+    req.title = m_request.title;
+    req.groupColumn = m_request.groupColumn;
+    req.company1 = m_company1;
+    req.company2 = m_company2;
+    req.userName = Session().Label_User;
+    req.dateText = FormatDateInt(WorkingDate);
+    req.timeText = QTime::currentTime().toString(u"HH:mm"_s);
+    req.logo = m_logo;
+    req.settings = currentSettings();
+    req.columns = m_columns;
+    if (!m_source)
+        return {LayoutOutcome::Refused, PrintManager::emptyReportText(), {}, {}};
+    LayoutOutcome out = ReportLayoutEngine().layOut(*m_source, req, [] {
+        return Ts_Main::MsgeC(ReportLayoutEngine::narrowPaperQuestionText(), MsgWarningAsk) == MsgYes;
+    });
+    if (out.status == LayoutOutcome::Refused)
+        Ts_Main::MsgeC(out.message, MsgPlainError);
+    return out;
+}
+
+void THPrintC::preview()
+{
+    LayoutOutcome out = build();
+    if (out.status != LayoutOutcome::Laid)
+        return;
+    THPreviewForm form(std::move(out.report), this);
+    form.setExportSource(m_source, m_columns, m_request.title);
+    form.setCopies(qMax(1, currentSettings().number(u"Copy_Number"_s, 1)));
+    form.exec();
+}
+
+void THPrintC::sendToPrinter()
+{
+    LayoutOutcome out = build();
+    if (out.status != LayoutOutcome::Laid)
+        return;
+    ReportPrintJob job;
+    job.printerIndex = cbPrinters->currentIndex();
+    job.copies = qMax(1, currentSettings().number(u"Copy_Number"_s, 1));
+    if (reportprinting::print(out.report, job, this))
+        accept();
+}
+
+void THPrintC::listPrinters()
+{
+    const QSignalBlocker block(cbPrinters);
+    cbPrinters->clear();
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    cbPrinters->addItems(names);
+    if (s_Main)
+        s_Main->CurrentPrinterName = QPrinterInfo::defaultPrinterName();
+    if (names.isEmpty()) {
+        // No printer on this machine: printing goes to a PDF file instead.
+        cbPrinters->setCurrentIndex(-1);
+        return;
+    }
+    int chosen = s_Main ? s_Main->DefaultPrinterSelected : -1;
+    if (chosen < 0 || chosen >= names.size()) {
+        chosen = int(names.indexOf(QPrinterInfo::defaultPrinterName()));
+        if (chosen < 0)
+            chosen = 0;
+    }
+    cbPrinters->setCurrentIndex(chosen);
+    if (s_Main)
+        s_Main->DefaultPrinterSelected = chosen;
+}
+
+int THPrintC::askSlot(const QString &caption, int selected)
+{
+    QStringList names;
+    if (DM && DM->DB.isAttached())
+        guardedDb([&] { names = printsettings::slotNames(DM->DB, m_request.reportId); });
+    if (names.size() != 6)
+        for (int s = 0; s <= 5; ++s)
+            names << PrintSlotCaption(s);
+    QDialog d(this);
+    d.setObjectName(u"PrintLoadSaveC"_s);
+    d.setWindowTitle(u"دريافت تائيديه"_s);
+    auto *v = new QVBoxLayout(&d);
+    auto *box = new QGroupBox(caption, &d);
+    auto *bl = new QVBoxLayout(box);
+    auto *group = new QButtonGroup(&d);
+    for (int s = 0; s < names.size(); ++s) {
+        auto *r = new QRadioButton(names[s], box);
+        group->addButton(r, s);
+        bl->addWidget(r);
+        r->setChecked(s == selected);
+    }
+    v->addWidget(box);
+    auto *bb = new QDialogButtonBox(&d);
+    bb->addButton(u"تائيد"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
+    bb->addButton(u"انصراف"_s, QDialogButtonBox::RejectRole);
+    connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    v->addWidget(bb);
+    if (d.exec() != QDialog::Accepted)
+        return -1;
+    return qMax(0, group->checkedId());
+}
+
+bool THPrintC::saveSettings(int slot)
+{
+    const PrintLayoutSettings s = currentSettings();
+    if (!m_database) {
+        QString message;
+        if (!printsettings::saveToFile(rootSettingsFile(), m_request.reportId, s, &message)) {
+            Ts_Main::MsgeC(message, MsgPlainError);
+            return false;
+        }
+        return true;
+    }
+    if (!DM || !DM->DB.isAttached())
+        return false;
+    QString name;
+    if (!guardedDb([&] { name = printsettings::save(DM->DB, m_request.reportId, slot, s); }))
+        return false;
+    m_slot = slot;
+    setWindowTitle(u"مديريت چاپ ("_s + name + u')');
+    return true;
+}
+
+void THPrintC::saveClicked()
+{
+    int slot = 0;
+    if (m_database) {
+        slot = askSlot(u"ذخيره تنظيم گزارش در محل"_s, m_slot);
+        if (slot < 0)
+            return;
+    }
+    saveSettings(slot);
+}
+
+void THPrintC::resetToDefaults()
+{
+    const PrintLayoutSettings s = printsettings::shippedDefaults(AppPaths::reportSettingsSeed(), m_request.reportId);
+    loadInto(s);
+}
+
+void THPrintC::exportAll()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QString(), AppPaths::workDir(), u"ini Files (*.ini)"_s);
+    if (path.isEmpty() || !DM)
+        return;
+    QString message;
+    bool ok = false;
+    if (guardedDb([&] { ok = printsettings::exportAll(DM->DB, path, &message); }))
+        Ts_Main::MsgeC(ok ? printsettings::exportDoneText() : message, ok ? MsgNotice : MsgPlainError);
+}
+
+void THPrintC::importAll()
+{
+    if (Ts_Main::MsgeC(u"در صورت ادامه کليه تنظيمات گزارشها که در بانک اطلاعاتي ذخيره شده پاک خواهد شد، ادامه؟"_s,
+                       MsgWarningAsk)
+        != MsgYes)
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, QString(), AppPaths::workDir(), u"ini Files (*.ini)"_s);
+    if (path.isEmpty() || !DM)
+        return;
+    QString message;
+    bool ok = false;
+    if (guardedDb([&] { ok = printsettings::importAll(DM->DB, path, &message); }))
+        Ts_Main::MsgeC(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
+}
+
+void THPrintC::setCanChangeSettings(bool can)
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->widget(i)->setEnabled(can);
+    BitBtn1->setEnabled(can);
+}
+
+bool THPrintC::printModel(const QString &reportId, const QString &title, QAbstractItemModel *model)
+{
+    if (!model)
+        return false;
+    try {
+        ModelPrintSource source(*model);
+        PrintManager::instance().setDialog(this);
+        PrintManager::instance().print(source, {reportId, title, {}}, parentWidget());
+    } catch (const std::exception &e) {
+        Ts_Main::MsgeC(QString::fromUtf8(e.what()), MsgPlainError);
+    }
+    return true;
+}

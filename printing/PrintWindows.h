@@ -1,0 +1,3 @@
+#pragma once
+// Registers the print manager ("HPrintC") with the program's window factories.
+void RegisterPrintWindows();

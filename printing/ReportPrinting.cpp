@@ -1,0 +1,102 @@
+#include "printing/ReportPrinting.h"
+#include "printing/ReportExport.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace reportprinting {
+
+QString noPrinterText()
+{
+    return u"هيچ چاپگري جهت ويندوز تعريف نشده است ، لازمست كه قبل از ادامه عمليات چاپ از طريق برنامه ويندوز نسبت به تعريف چاپگر اقدام شود"_s;
+}
+
+QString printerGoneText() { return u"چاپگر انتخاب شده در دسترس نيست، چاپگر ديگري انتخاب كنيد"_s; }
+
+QPair<int, int> pageRange(const ReportPrintJob &job, int pageCount)
+{
+    const int first = job.firstPage > 0 ? qMin(job.firstPage, pageCount) : 1;
+    const int last = job.lastPage > 0 ? qMin(job.lastPage, pageCount) : pageCount;
+    return {first, qMax(first, last)};
+}
+
+bool paint(const PreparedReport &report, const ReportPrintJob &job, QPrinter &printer)
+{
+    if (report.pageCount() == 0)
+        return false;
+    QSizeF paper = report.paperMm;
+    if (job.centre)
+        paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    if (job.centre && job.landscape)
+        paper = paper.transposed();
+    if (!job.centre) {
+        printer.setPageSize(QPageSize(report.paperMm, QPageSize::Millimeter));
+        printer.setPageOrientation(QPageLayout::Portrait);
+    } else {
+        printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double scale = PreparedReport::scaleFor(printer.resolution());
+    const QPointF shift = job.centre ? QPointF((paper.width() - report.paperMm.width()) / 2,
+                                               (paper.height() - report.paperMm.height()) / 2)
+                                           * PreparedReport::UnitsPerMm
+                                     : QPointF();
+    const auto [first, last] = pageRange(job, report.pageCount());
+    bool firstSheet = true;
+    for (int copy = 0; copy < qMax(1, job.copies); ++copy) {
+        for (int p = first; p <= last; ++p) {
+            if (!firstSheet)
+                printer.newPage();
+            firstSheet = false;
+            painter.save();
+            painter.scale(scale, scale);
+            painter.translate(job.centre ? QPointF(qMax(0.0, shift.x()), job.landscape ? qMax(0.0, shift.y()) : 0)
+                                         : QPointF());
+            report.paintPage(painter, p - 1);
+            painter.restore();
+        }
+    }
+    return painter.end();
+}
+
+bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *parent)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (printers.isEmpty()) {
+        // No printer here: the pages go to a PDF file.
+        const QString path =
+            QFileDialog::getSaveFileName(parent, u"ذخيره گزارش"_s, QString(), u"PDF (*.pdf)"_s);
+        if (path.isEmpty())
+            return false;
+        QString message;
+        if (!reportexport::writePdf(report, path, &message)) {
+            Ts_Main::MsgeC(message, MsgPlainError);
+            return false;
+        }
+        return true;
+    }
+    QPrinterInfo info = job.printerIndex >= 0 && job.printerIndex < printers.size() ? printers[job.printerIndex]
+                                                                                     : QPrinterInfo::defaultPrinter();
+    if (info.isNull() || QPrinterInfo::printerInfo(info.printerName()).isNull()) {
+        Ts_Main::MsgeC(printerGoneText(), MsgPlainError);
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    if (!printer.isValid() || !paint(report, job, printer)) {
+        Ts_Main::MsgeC(printerGoneText(), MsgPlainError);
+        return false;
+    }
+    return true;
+}
+
+} // namespace reportprinting

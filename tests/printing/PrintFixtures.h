@@ -1,0 +1,32 @@
+#pragma once
+// Small tables for the print engine's tests.
+#include "printing/PrintSource.h"
+
+#include <QString>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+inline PrintColumn textColumn(const QString &name, const QString &caption, int width = 20)
+{
+    PrintColumn c;
+    c.name = name;
+    c.caption = caption;
+    c.displayWidth = width;
+    return c;
+}
+
+inline PrintColumn amountColumn(const QString &name, const QString &caption)
+{
+    PrintColumn c = textColumn(name, caption, 15);
+    c.kind = PrintColumnKind::Amount;
+    c.printTag = 1501;
+    c.scale = 2;
+    c.alignment = Qt::AlignTrailing;
+    return c;
+}
+
+// `rows` rows: a Persian description, a code, and amounts whose cents vary
+// with the row, some of them negative.
+std::unique_ptr<TablePrintSource> LedgerLikeSource(int rows, int amountColumns = 2);

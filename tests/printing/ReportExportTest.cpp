@@ -1,0 +1,232 @@
+#include "PrintFixtures.h"
+#include "printing/PrintValues.h"
+#include "printing/ReportExport.h"
+#include "printing/ReportLayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QPainter>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+LayoutOutcome laidOut(const PrintSource &src, QList<ColumnSpec> *columns = nullptr)
+{
+    ReportRequest req;
+    req.reportId = u"XSearch"_s;
+    req.title = u"نتيجه جستجو"_s;
+    req.columns = BuildColumnList(src.columns(), {});
+    req.settings.setValue(u"Dist_Bet_Rows"_s, u"6"_s);
+    if (columns)
+        *columns = req.columns;
+    return ReportLayoutEngine().layOut(src, req);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The entries of a zip file (stored or deflated), read through its central directory.
+QHash<QString, QByteArray> unzip(const QByteArray &zip)
+{
+    QHash<QString, QByteArray> out;
+    const auto u16 = [&](qsizetype at) { return quint16(uchar(zip[at]) | uchar(zip[at + 1]) << 8); };
+    const auto u32 = [&](qsizetype at) { return quint32(u16(at) | quint32(u16(at + 2)) << 16); };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return out;
+    qsizetype at = u32(end + 16);
+    for (int n = u16(end + 10); n > 0; --n) {
+        const quint16 method = u16(at + 10);
+        const quint32 packed = u32(at + 20), size = u32(at + 24);
+        const quint16 nameLen = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
+        const quint32 local = u32(at + 42);
+        const QString name = QString::fromUtf8(zip.mid(at + 46, nameLen));
+        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        QByteArray bytes = zip.mid(data, packed);
+        if (method == 8) {
+            QByteArray plain(qsizetype(size), '\0');
+            z_stream z{};
+            inflateInit2(&z, -MAX_WBITS);
+            z.next_in = reinterpret_cast<Bytef *>(bytes.data());
+            z.avail_in = uInt(bytes.size());
+            z.next_out = reinterpret_cast<Bytef *>(plain.data());
+            z.avail_out = uInt(plain.size());
+            inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            bytes = plain;
+        }
+        out.insert(name, bytes);
+        at += 46 + nameLen + extra + comment;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ReportExportTest, PdfHoldsCaptionsAndExactTotals)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const auto src = LedgerLikeSource(10000, 2);
+    const LayoutOutcome out = laidOut(*src);
+    ASSERT_EQ(out.status, LayoutOutcome::Laid);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"دفتر.pdf"_s);
+    QString message;
+    ASSERT_TRUE(reportexport::writePdf(out.report, pdf, &message)) << message.toStdString();
+
+    QProcess p;
+    p.start(pdftotext, {u"-f"_s, QString::number(out.report.pageCount()), pdf, u"-"_s});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    // The extracted text holds the shaped letters' presentation forms and
+    // direction marks: compatibility normalisation gives the letters back.
+    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(u"[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]"_s));
+    EXPECT_TRUE(text.contains(u"جمع كل"_s)) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(u"شرح سند"_s));
+    EXPECT_TRUE(text.contains(u"بستانكار"_s));
+    for (int a = 0; a < 2; ++a)
+        EXPECT_TRUE(text.contains(printvalues::amountText(out.totals.value(2 + a))));
+}
+
+TEST(ReportExportTest, ReportFileGivesTheSamePages)
+{
+    const auto src = LedgerLikeSource(500, 2);
+    const LayoutOutcome out = laidOut(*src);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"report.qrp"_s);
+    QString message;
+    ASSERT_TRUE(reportexport::writeReportFile(out.report, file, &message));
+    PreparedReport back;
+    ASSERT_TRUE(reportexport::readReportFile(file, &back, &message)) << message.toStdString();
+    EXPECT_TRUE(back.samePages(out.report));
+    // The pictures of a page match too.
+    QImage a(400, 566, QImage::Format_RGB32), b(400, 566, QImage::Format_RGB32);
+    for (auto [img, rep] : {std::pair{&a, &out.report}, std::pair{&b, static_cast<const PreparedReport *>(&back)}}) {
+        img->fill(Qt::white);
+        QPainter painter(img);
+        painter.scale(400 / rep->pageUnits().width(), 400 / rep->pageUnits().width());
+        rep->paintPage(painter, 1);
+    }
+    EXPECT_EQ(a, b);
+}
+
+TEST(ReportExportTest, DamagedForeignOrMissingReportFilesAreRefused)
+{
+    const auto src = LedgerLikeSource(20);
+    const QByteArray good = laidOut(*src).report.toFile();
+    QTemporaryDir dir;
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray truncated = good.left(good.size() / 2);
+    QByteArray flipped = good;
+    flipped[flipped.size() - 10] = char(flipped[flipped.size() - 10] ^ 0x5a);
+    const Case cases[] = {{"truncated", truncated}, {"flipped", flipped}, {"foreign", QByteArray("%PDF-1.4 hello")}};
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        PreparedReport r;
+        QString message;
+        EXPECT_FALSE(reportexport::readReportFile(path, &r, &message)) << c.name;
+        EXPECT_EQ(message, reportexport::damagedFileText(path)) << c.name;
+    }
+    PreparedReport r;
+    QString message;
+    EXPECT_FALSE(reportexport::readReportFile(dir.filePath(u"none.qrp"_s), &r, &message));
+    EXPECT_EQ(message, u"فايل مورد نظر پيدا نشد"_s);
+}
+
+TEST(ReportExportTest, UnwritableFolderLeavesTheOldFile)
+{
+    const auto src = LedgerLikeSource(20);
+    const LayoutOutcome out = laidOut(*src);
+    QTemporaryDir dir;
+    const QString old = dir.filePath(u"old.pdf"_s);
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("previous");
+    f.close();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(dir.path()).isWritable() && QFile(dir.filePath(u"probe"_s)).open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "the folder stays writable (running as root)";
+    QString message;
+    EXPECT_FALSE(reportexport::writePdf(out.report, old, &message));
+    EXPECT_EQ(message, reportexport::cannotWriteText(old));
+    EXPECT_FALSE(reportexport::writeReportFile(out.report, dir.filePath(u"x.qrp"_s), &message));
+    EXPECT_EQ(readFile(old), QByteArray("previous"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(ReportExportTest, MissingFolderIsAMessageNotACrash)
+{
+    const auto src = LedgerLikeSource(5);
+    const LayoutOutcome out = laidOut(*src);
+    QString message;
+    EXPECT_FALSE(reportexport::writePdf(out.report, u"/nonexistent-folder/x.pdf"_s, &message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(reportexport::writeSpreadsheet(*src, BuildColumnList(src->columns(), {}), u"x"_s,
+                                                u"/nonexistent-folder/x.xlsx"_s, &message));
+    EXPECT_FALSE(message.isEmpty());
+}
+
+TEST(ReportExportTest, SpreadsheetReadBackHoldsNumbersAndTexts)
+{
+    const auto src = LedgerLikeSource(50, 2);
+    QList<ColumnSpec> columns = BuildColumnList(src->columns(), {});
+    columns[1].checked = false; // the code column is not printed
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"report.xlsx"_s);
+    QString message;
+    ASSERT_TRUE(reportexport::writeSpreadsheet(*src, columns, u"دفتر معين"_s, path, &message));
+    const QHash<QString, QByteArray> files = unzip(readFile(path));
+    ASSERT_TRUE(files.contains(u"xl/worksheets/sheet1.xml"_s));
+    const QByteArray sheet = files.value(u"xl/worksheets/sheet1.xml"_s);
+    EXPECT_TRUE(sheet.contains("rightToLeft=\"1\""));
+
+    QStringList shared;
+    QXmlStreamReader sst(files.value(u"xl/sharedStrings.xml"_s));
+    while (!sst.atEnd())
+        if (sst.readNext() == QXmlStreamReader::StartElement && sst.name() == u"t"_s)
+            shared << sst.readElementText();
+    // Cells by reference: numbers stay numbers, texts come through the shared strings.
+    QHash<QString, QString> cells;
+    QHash<QString, QString> types;
+    QXmlStreamReader xml(sheet);
+    QString ref;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"c"_s) {
+            ref = xml.attributes().value(u"r"_s).toString();
+            types.insert(ref, xml.attributes().value(u"t"_s).toString());
+        } else if (xml.isStartElement() && xml.name() == u"v"_s) {
+            const QString v = xml.readElementText();
+            cells.insert(ref, types.value(ref) == u"s"_s ? shared.value(v.toInt()) : v);
+        }
+    }
+    EXPECT_EQ(cells.value(u"A1"_s), u"شرح سند"_s);
+    EXPECT_EQ(cells.value(u"B1"_s), u"بدهكار"_s);
+    for (int r = 0; r < src->rowCount(); ++r) {
+        const QString row = QString::number(r + 2);
+        EXPECT_EQ(cells.value(u"A"_s + row), src->text(r, 0));
+        EXPECT_EQ(types.value(u"B"_s + row), QString()) << "a number cell";
+        EXPECT_EQ(fb::Decimal::parse(cells.value(u"B"_s + row)).value_or(fb::Decimal(1, 9)), src->amount(r, 2));
+        EXPECT_EQ(fb::Decimal::parse(cells.value(u"C"_s + row)).value_or(fb::Decimal(1, 9)), src->amount(r, 3));
+    }
+}
