@@ -1,12 +1,14 @@
-// The periodic trial balance on a large year: a company with 100,000
-// vouchers of 10 rows in one fiscal year, then
+// The periodic trial balance on a large year: a company of its own with
+// 100,000 vouchers of 10 rows in one fiscal year over 20 general accounts of
+// 5 subsidiaries each and 200 detail accounts (general account 1101 takes
+// the first row of every voucher), then
 //  - the build of one quarter (the second: the first quarter is turnover
 //    before the period) at the subsidiary level and at the account + detail
 //    level, beside Firebird's bare GROUP BY of the same statements with the
 //    same conditions, fetched and dropped, measured in the same run;
 //  - how long a cancel takes to stop a build;
-//  - the account detail view of an account with 100,000 rows, filled with
-//    its running balances;
+//  - the account detail view of general account 1101 (100,000 rows), filled
+//    with its running balances and shown in a grid;
 //  - the peak memory of the process.
 //
 //   bench_trial_balance [--vouchers N] [--runs N]
@@ -18,6 +20,7 @@
 #include "reports/TrialBalanceSource.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <atomic>
@@ -46,6 +49,99 @@ double peakMemoryMb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+constexpr int kGenerals = 20;
+constexpr int kSubsidiaries = 5;
+constexpr int kDetails = 200;
+
+// General account g (0..19): code 1101 + g, group 11 + g / 5.
+int generalCode(int g) { return 1101 + g; }
+
+// The company of this benchmark, at a path of its own (other benchmarks
+// change theirs); built once and reused while complete.
+QString tradingCompany(int vouchers, double *buildSeconds)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/pel-trial-balance-bench-%1x10.fdb").arg(vouchers);
+    *buildSeconds = 0;
+    if (QFile::exists(path)) {
+        fb::Attachment db;
+        db.attach(path);
+        const bool complete = bench::countRows(db, QStringLiteral("SANAD_D")) == qint64(vouchers) * 10;
+        db.detach();
+        if (complete)
+            return path;
+        QFile::remove(path);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(bench::schemaTemplate(), building))
+        throw std::runtime_error("schema template not found: build the project first");
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    bench::setForcedWrites(building, false);
+    fb::Attachment db;
+    db.attach(building);
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        fb::executeSql(db, tr, "INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')");
+        fb::executeSql(db, tr, "INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'اشخاص')");
+        for (int grp = 0; grp < kGenerals / 5; ++grp)
+            fb::executeSql(db, tr, "INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (?, ?, 1)",
+                           {11 + grp, QStringLiteral("گروه %1").arg(11 + grp)});
+        for (int g = 0; g < kGenerals; ++g) {
+            fb::executeSql(db, tr, "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (?, ?, ?, 'دائم')",
+                           {generalCode(g), 11 + g / 5, QStringLiteral("حساب کل %1").arg(generalCode(g))});
+            for (int m = 1; m <= kSubsidiaries; ++m)
+                fb::executeSql(db, tr, "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (?, ?, ?)",
+                               {generalCode(g), m, QStringLiteral("معین %1-%2").arg(generalCode(g)).arg(m)});
+        }
+        for (int p = 1; p <= kDetails; ++p)
+            fb::executeSql(db, tr, "INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (?, ?, 1)",
+                           {double(1000 + p), QStringLiteral("شخص %1").arg(p)});
+        fb::executeSql(db, tr, "INSERT INTO SAL_MALI (SAL, SDAT, EDAT, LOCKED) VALUES (?, ?, ?, 'N')",
+                       {kYear, kYear * 10000 + 101, kYear * 10000 + 1230});
+        fb::Statement header(db, tr,
+                             "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, SHRH, ATTR, FTYPE, USRA, SUMBEDH, SUMBEST) "
+                             "VALUES (?, 1, ?, ?, 'سند آزمایشی', ?, ?, 1, ?, ?)");
+        fb::Statement row(db, tr,
+                          "INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, BCOD, BEDH, BEST, USR, SYST, SYSC, SHRH) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 'ردیف')");
+        const std::vector<int> days = bench::daysOfYear(kYear);
+        for (int i = 0; i < vouchers; ++i) {
+            const int code = i + 1;
+            qint64 amounts[5], total = 0;
+            for (int r = 0; r < 5; ++r)
+                total += amounts[r] = (qint64(i % 97) + 1) * 100000 + r * 100;
+            header.bindInt(0, code).bindInt(1, kYear).bindInt(2, days[size_t(i) * days.size() / size_t(vouchers)]);
+            header.bindText(3, bench::kDraft).bindText(4, bench::kOrdinary);
+            header.bindDecimal(5, fb::Decimal(total, 2)).bindDecimal(6, fb::Decimal(total, 2)).execute();
+            for (int r = 0; r < 10; ++r) {
+                const bool debit = r < 5;
+                // The first row of every voucher goes to general account 1101 (100,000 rows).
+                const int g = r == 0 ? 0 : 1 + (debit ? (i * 7 + r) : (i * 3 + r + 11)) % (kGenerals - 1);
+                row.bindInt(0, code).bindInt(1, r + 1).bindInt(2, r + 1).bindInt(3, generalCode(g));
+                row.bindInt(4, (i + r) % kSubsidiaries + 1);
+                if (r % 2)
+                    row.bindDouble(5, double(1001 + (i * 13 + r) % kDetails));
+                else
+                    row.bindNull(5);
+                const fb::Decimal a(amounts[r % 5], 2);
+                if (debit)
+                    row.bindDecimal(6, a).bindNull(7);
+                else
+                    row.bindNull(6).bindDecimal(7, a);
+                row.execute();
+            }
+        }
+        fb::executeSql(db, tr, QStringLiteral("SET GENERATOR GEN_SANAD_SHOM TO %1").arg(vouchers));
+    });
+    db.detach();
+    bench::setForcedWrites(building, true);
+    if (!QFile::rename(building, path))
+        throw std::runtime_error("cannot place the bench company");
+    *buildSeconds = timer.nsecsElapsed() / 1e9;
+    return path;
 }
 
 ReportChoice quarter()
@@ -100,12 +196,12 @@ int main(int argc, char **argv)
             runs = std::max(1, args[i + 1].toInt());
     }
     fb::prepareEngine();
-    const bench::BigCompany company = bench::bigCompany(vouchers, bench::kRowsPerVoucher);
-    std::printf("company: %d vouchers x %d rows (%s)\n", company.vouchers, company.rowsPerVoucher,
-                company.buildSeconds > 0 ? qPrintable(QStringLiteral("built in %1 s").arg(company.buildSeconds, 0, 'f', 1))
-                                         : "reused");
+    double buildSeconds = 0;
+    const QString path = tradingCompany(vouchers, &buildSeconds);
+    std::printf("company: %d vouchers x 10 rows (%s)\n", vouchers,
+                buildSeconds > 0 ? qPrintable(QStringLiteral("built in %1 s").arg(buildSeconds, 0, 'f', 1)) : "reused");
     fb::Attachment db;
-    db.attach(company.path);
+    db.attach(path);
 
     const ReportConditions cond = reportframe::build(quarter());
     bool allWithin = true;
@@ -155,12 +251,10 @@ int main(int argc, char **argv)
     }
     std::printf("cancel: %s after the flag is set\n", qPrintable(median(cancelMs)));
 
-    // The detail view of account 1101 over the first fifth of the year: 100,000 rows.
-    const std::vector<int> days = bench::daysOfYear(kYear);
-    const int lastDay = days[size_t(20000) * days.size() / size_t(vouchers) - 1];
+    // The detail view of general account 1101 over the year: 100,000 rows.
     AccountDetailRequest request;
-    request.selection.text = QStringLiteral("vs.DAT Between ? And ? And vs.KCOD = ? And vs.FYEAR = ?");
-    request.selection.params = {kYear * 10000 + 101, lastDay, 1101, kYear};
+    request.selection.text = QStringLiteral("vs.KCOD = ? And vs.FYEAR = ?");
+    request.selection.params = {generalCode(0), kYear};
     std::vector<double> detailMs;
     size_t lines = 0;
     for (int r = 0; r < std::min(runs, 3); ++r) {

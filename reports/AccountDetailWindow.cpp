@@ -284,7 +284,11 @@ void AccountDetailWindow::BitPrintClick(bool withSender)
 {
     ReportPrintRequest r;
     r.reportId = u"ViewDetail"_s;
+    r.title = windowTitle();
     r.model = DBGrid1->proxy();
+    for (int f = 0; f < AccountDetailModel::FieldCount; ++f)
+        if (DBGrid1->view()->isColumnHidden(f))
+            r.hiddenColumns << f;
     r.amountColumns = {AccountDetailModel::BEDH, AccountDetailModel::BEST, AccountDetailModel::VALE};
-    HandToPrintManager(r, withSender);
+    HandToPrintManager(r, withSender, this);
 }

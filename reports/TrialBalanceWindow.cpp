@@ -589,8 +589,8 @@ void TrialBalanceWindow::BitPrintClick(bool withSender)
     fillPageHeaderRange();
     ReportPrintRequest r;
     r.reportId = reportId();
+    r.title = windowTitle();
     r.model = DBGrid1->proxy();
-    r.newPagePerGroup = true;
     for (int f = 0; f < M::FieldCount; ++f) {
         if (DBGrid1->view()->isColumnHidden(f))
             r.hiddenColumns << f;
@@ -603,7 +603,7 @@ void TrialBalanceWindow::BitPrintClick(bool withSender)
         PrintFilter(TrialBalanceModel *model) : m(model) { m->setPrintFilter(true); }
         ~PrintFilter() { m->setPrintFilter(false); }
     } filter(m_model);
-    HandToPrintManager(r, withSender);
+    HandToPrintManager(r, withSender, this);
 }
 
 void TrialBalanceWindow::N3Click()

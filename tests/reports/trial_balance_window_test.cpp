@@ -18,6 +18,10 @@
 #include "shell/ShellHooks.h"
 #include "shell/WindowFactories.h"
 #include "tests/common/MessageLog.h"
+#include "printing/ColumnSpec.h"
+#include "printing/ModelPrintSource.h"
+#include "printing/ReportExport.h"
+#include "printing/ReportLayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -177,6 +182,37 @@ TEST_F(TrialBalanceWindowTest, BuildsFromTheKeyboardAndFoldsAndDrillsDown)
     messages.clear();
     detail->PopupMenu1->findChild<QAction *>(u"N1"_s)->trigger();
     EXPECT_EQ(messages.last().text, u"مجوز مشاهده سند حسابداري توسط مدير سيستم داده نشده است"_s);
+}
+
+TEST_F(TrialBalanceWindowTest, PrintsTheShownRowsToPdf)
+{
+    TrialBalanceWindow *w = open();
+    ASSERT_TRUE(w);
+    w->RG_Sath->setItemIndex(2);
+    typePeriod(w, u"14030401"_s, u"14031229"_s);
+    ASSERT_TRUE(w->BitBtn1Click());
+    // What the print manager gets: the grid's rows, amounts as exact numbers.
+    ModelPrintSource source(*w->DBGrid1->proxy());
+    for (int f = 0; f < TrialBalanceModel::FieldCount; ++f)
+        if (w->DBGrid1->view()->isColumnHidden(f))
+            source.setHidden(f);
+    ASSERT_EQ(source.rowCount(), 9);
+    const QList<PrintColumn> columns = source.columns();
+    EXPECT_EQ(columns[TrialBalanceModel::GTDD].kind, PrintColumnKind::Amount);
+    EXPECT_EQ(source.amount(2, TrialBalanceModel::GTDC), fb::Decimal(120000, 2)); // the cash account, 1,200
+    ReportRequest request;
+    request.reportId = w->reportId();
+    request.title = w->windowTitle();
+    request.columns = BuildColumnList(columns, {});
+    const LayoutOutcome laid = ReportLayoutEngine().layOut(source, request, [] { return true; });
+    ASSERT_EQ(laid.status, LayoutOutcome::Laid) << laid.message.toStdString();
+    EXPECT_EQ(laid.totals.value(TrialBalanceModel::GTDD), laid.totals.value(TrialBalanceModel::GTDC));
+    const QString pdf = work.path() + u"/taraz.pdf"_s;
+    QString message;
+    ASSERT_TRUE(reportexport::writePdf(laid.report, pdf, &message)) << message.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
 }
 
 TEST_F(TrialBalanceWindowTest, BadInputIsRefusedAndLeavesNoTable)
