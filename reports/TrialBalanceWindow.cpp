@@ -203,6 +203,17 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     });
     connect(DBGrid1, &PelGrid::sortMarkingChanged, this, [this] {
         RunReportCommand([this] {
+            // The tree column's title folds or unfolds everything instead of sorting.
+            if (DBGrid1->sortMarkers().marker(M::fieldName(M::noshow)) != SortMarker::None) {
+                DBGrid1->sortMarkers().clear();
+                const bool foldNext = m_model->caption(M::noshow) == u"-"_s;
+                if (foldNext)
+                    N11Click();
+                else
+                    N10Click();
+                m_model->setCaption(M::noshow, foldNext ? u"+"_s : u"-"_s);
+                return;
+            }
             gridhelpers::sortClientDataset(DBGrid1, u"NoPrint"_s);
             m_resorted = !DBGrid1->proxy()->sortKeys().isEmpty();
         });

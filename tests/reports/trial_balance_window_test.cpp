@@ -156,10 +156,21 @@ TEST_F(TrialBalanceWindowTest, BuildsFromTheKeyboardAndFoldsAndDrillsDown)
     EXPECT_EQ(w->model()->data(w->model()->index(bank, TrialBalanceModel::noshow)).toString(), u"+"_s);
     EXPECT_EQ(w->DBGrid1->footerText(u"GTDD"_s).trimmed(), u"1,500"_s);
 
+    // The tree column's title folds everything, and a second click unfolds everything.
+    w->DBGrid1->setSortMarkersFromClick(TrialBalanceModel::noshow, false);
+    EXPECT_EQ(w->model()->rowCount(), 2); // the two groups
+    EXPECT_TRUE(w->DBGrid1->proxy()->sortKeys().isEmpty());
+    w->DBGrid1->setSortMarkersFromClick(TrialBalanceModel::noshow, false);
+    EXPECT_EQ(w->model()->rowCount(), 9);
+    // Sorting by a title ends the tree commands until the next build.
+    w->DBGrid1->setSortMarkersFromClick(TrialBalanceModel::GTDD, false);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(w->model()->rowCount(), 9);
+
     // Drill-down from the cash account: its rows of the period with running balances.
     const int cash = rowOf(w, 1101, 1);
     ASSERT_GE(cash, 0);
-    view->setCurrentIndex(w->DBGrid1->proxy()->index(cash, TrialBalanceModel::Name));
+    view->setCurrentIndex(w->DBGrid1->proxy()->mapFromSource(w->model()->index(cash, TrialBalanceModel::Name)));
     w->N2Click();
     auto *detail = qobject_cast<AccountDetailWindow *>(main->childWindow(u"View_DetailC"_s));
     ASSERT_TRUE(detail);
