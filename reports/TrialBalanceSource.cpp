@@ -1,50 +1,50 @@
 #include "reports/TrialBalanceSource.h"
 
 #include "data/fb/Queries.h"
+#include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
 
 #include <QStringList>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The grouped columns of each level, in the order of the level's key.
-QStringList levelColumns(const TrialBalanceChoice &c)
+// The codes each level sums by.
+std::vector<results::TurnoverKey> levelKeys(const TrialBalanceChoice &c)
 {
+    using K = results::TurnoverKey;
     switch (c.level) {
     case TrialLevel::Groups:
-        return {u"GRUP"_s, u"GRUP_NAME"_s};
+        return {K::Group};
     case TrialLevel::General:
-        return {u"GRUP"_s, u"KCOD"_s, u"KOLL_NAME"_s};
+        return {K::Group, K::General};
     case TrialLevel::Subsidiary:
-        return {u"GRUP"_s, u"KCOD"_s, u"MCOD"_s, u"MOIN_NAME"_s};
+        return {K::Group, K::General, K::Subsidiary};
     case TrialLevel::SubSubsidiary:
-        return {u"GRUP"_s, u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"MOIN_NAME"_s, u"TFSL_NAME"_s};
+        return {K::Group, K::General, K::Subsidiary, K::SubSubsidiary};
     case TrialLevel::Detail:
-        return {u"BCOD"_s, u"PERSON_NAME"_s};
+        return {K::Detail};
     case TrialLevel::AccountDetail:
-        if (c.reversed)
-            return {u"BCOD"_s, u"GRUP"_s, u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"PERSON_NAME"_s, u"TFSL_NAME"_s,
-                    u"MOIN_NAME"_s};
-        return {u"GRUP"_s, u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"BCOD"_s, u"PERSON_NAME"_s, u"TFSL_NAME"_s,
-                u"MOIN_NAME"_s, u"KOLL_NAME"_s};
+        return {K::Group, K::General, K::Subsidiary, K::SubSubsidiary, K::Detail};
     }
     return {};
 }
 
-Money moneyOf(const fb::Statement &st, int column)
+Money moneyOf(const fb::RowStream &st, int column)
 {
     if (column < 0 || st.isNull(column))
         return {};
-    const fb::Decimal d = st.toDecimal(column);
+    const fb::Decimal d = st.decimal(column);
     return Money::fromScaled(d.value, d.scale);
 }
 
 // Codes kept as DOUBLE PRECISION in the voucher rows are whole numbers.
-qint64 codeOf(const fb::Statement &st, int column)
+qint64 codeOf(const fb::RowStream &st, int column)
 {
     if (column < 0 || st.isNull(column))
         return 0;
@@ -52,11 +52,6 @@ qint64 codeOf(const fb::Statement &st, int column)
     if (v.typeId() == QMetaType::Double)
         return qint64(std::llround(std::floor(v.toDouble())));
     return v.toLongLong();
-}
-
-QString textOf(const fb::Statement &st, int column)
-{
-    return column < 0 || st.isNull(column) ? QString() : st.toString(column).trimmed();
 }
 
 QString nameColumn(TrialNames names, const QString &main)
@@ -103,49 +98,89 @@ QString TrialBalanceSource::viewOf(TrialNames names)
     return u"V_SANAD"_s;
 }
 
-QString TrialBalanceSource::aggregateSql(const TrialBalanceChoice &choice, const QString &condition, TrialSums sums)
+results::TurnoverRequest TrialBalanceSource::requestFor(const TrialBalanceChoice &choice,
+                                                        const BoundCondition &condition, TrialSums sums)
 {
-    QStringList columns;
-    for (const QString &c : levelColumns(choice))
-        columns << u"vs."_s + c;
+    results::TurnoverRequest r;
+    r.keys = levelKeys(choice);
     if (choice.columns == TrialColumns::RialCurrency)
-        columns << u"vs.TYPZ"_s;
-    const QString list = columns.join(u", "_s);
-    const QString sumOf = sums == TrialSums::Currency ? u"Sum(vs.BEDZ) As SDEBIT, Sum(vs.BESZ) As SCREDIT"_s
-                                                      : u"Sum(vs.BEDH) As SDEBIT, Sum(vs.BEST) As SCREDIT"_s;
-    return u"Select "_s + list + u", "_s + sumOf + u" From "_s + viewOf(choice.names) + u" vs Where "_s + condition
-        + u" Group By "_s + list;
+        r.keys.push_back(results::TurnoverKey::Currency);
+    r.condition = condition.text;
+    r.params = condition.params;
+    r.currencyAmounts = sums == TrialSums::Currency;
+    r.names = false;
+    return r;
+}
+
+struct TrialBalanceSource::RowNames {
+    QHash<int, QString> groups, generals;
+    QHash<QPair<int, int>, QString> subsidiaries;
+    std::map<std::tuple<int, int, qint64>, QString> subSubsidiaries;
+    QHash<qint64, QString> details;
+};
+
+// The names the voucher view of the name source gives: groups, general
+// accounts and subsidiaries by NAME; sub-subsidiaries and detail accounts by
+// TNAME/NAME, NAM1 or NAM2.
+const TrialBalanceSource::RowNames &TrialBalanceSource::rowNames(const TrialBalanceChoice &choice)
+{
+    if (m_names)
+        return *m_names;
+    m_names = std::make_unique<RowNames>();
+    const int level = int(choice.level);
+    if (level == 0 || level == 5)
+        m_names->groups = groupNames(TrialNames::Main);
+    if (level == 1 || level == 5)
+        m_names->generals = generalNames(TrialNames::Main);
+    if (level == 2 || level == 3 || level == 5)
+        m_names->subsidiaries = subsidiaryNames(TrialNames::Main);
+    if (level == 3 || level == 5)
+        for (const QVariantList &r : fb::queryRows(
+                 m_db, *m_tr, u"Select KCOD, MCOD, TCOD, "_s + nameColumn(choice.names, u"TNAME"_s) + u" From TFSL"_s)) {
+            const std::optional<fb::Decimal> t = fb::toDecimal(r.value(2));
+            m_names->subSubsidiaries[{r.value(0).toInt(), r.value(1).toInt(), t ? t->rescaled(0).value : 0}] =
+                r.value(3).toString().trimmed();
+        }
+    if (level == 4 || level == 5)
+        for (const QVariantList &r :
+             fb::queryRows(m_db, *m_tr, u"Select CODE, "_s + nameColumn(choice.names, u"NAME"_s) + u" From PERSON"_s)) {
+            const std::optional<fb::Decimal> code = fb::toDecimal(r.value(0));
+            if (code)
+                m_names->details.insert(code->rescaled(0).value, r.value(1).toString().trimmed());
+        }
+    return *m_names;
 }
 
 bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
                                    const std::function<bool(const TrialAggregateRow &)> &take)
 {
-    fb::Statement st(m_db, *m_tr, aggregateSql(choice, condition.text, sums));
-    st.execute(condition.params);
-    const int cGrup = st.columnIndex(u"GRUP"_s), cKcod = st.columnIndex(u"KCOD"_s),
-              cMcod = st.columnIndex(u"MCOD"_s), cTcod = st.columnIndex(u"TCOD"_s),
-              cBcod = st.columnIndex(u"BCOD"_s), cTypz = st.columnIndex(u"TYPZ"_s),
-              cGrupName = st.columnIndex(u"GRUP_NAME"_s), cKollName = st.columnIndex(u"KOLL_NAME"_s),
-              cMoinName = st.columnIndex(u"MOIN_NAME"_s), cTfslName = st.columnIndex(u"TFSL_NAME"_s),
-              cPersonName = st.columnIndex(u"PERSON_NAME"_s), cDebit = st.columnIndex(u"SDEBIT"_s),
-              cCredit = st.columnIndex(u"SCREDIT"_s);
+    const RowNames &names = rowNames(choice);
+    const std::unique_ptr<fb::RowStream> st =
+        results::TurnoverQuery::open(m_db, requestFor(choice, condition, sums), m_tr.get());
+    const bool currency = sums == TrialSums::Currency;
+    const int cGrup = st->columnIndex(u"GRUP"_s), cKcod = st->columnIndex(u"KCOD"_s),
+              cMcod = st->columnIndex(u"MCOD"_s), cTcod = st->columnIndex(u"TCOD"_s),
+              cBcod = st->columnIndex(u"BCOD"_s), cTypz = st->columnIndex(u"TYPZ"_s),
+              cDebit = st->columnIndex(currency ? u"BEDZ"_s : u"BEDH"_s),
+              cCredit = st->columnIndex(currency ? u"BESZ"_s : u"BEST"_s);
     TrialAggregateRow r;
-    while (st.fetch()) {
-        r.grup = int(codeOf(st, cGrup));
-        r.kcod = int(codeOf(st, cKcod));
-        r.mcod = int(codeOf(st, cMcod));
-        r.tcod = codeOf(st, cTcod);
-        r.bcod = codeOf(st, cBcod);
-        r.currency = int(codeOf(st, cTypz));
-        r.grupName = textOf(st, cGrupName);
-        r.kollName = textOf(st, cKollName);
-        r.moinName = textOf(st, cMoinName);
-        r.tfslName = textOf(st, cTfslName);
-        r.personName = textOf(st, cPersonName);
-        r.debit = moneyOf(st, cDebit);
-        r.credit = moneyOf(st, cCredit);
+    while (st->next()) {
+        r.grup = int(codeOf(*st, cGrup));
+        r.kcod = int(codeOf(*st, cKcod));
+        r.mcod = int(codeOf(*st, cMcod));
+        r.tcod = codeOf(*st, cTcod);
+        r.bcod = codeOf(*st, cBcod);
+        r.currency = int(codeOf(*st, cTypz));
+        r.grupName = names.groups.value(r.grup);
+        r.kollName = names.generals.value(r.kcod);
+        r.moinName = names.subsidiaries.value({r.kcod, r.mcod});
+        const auto t = names.subSubsidiaries.find({r.kcod, r.mcod, r.tcod});
+        r.tfslName = t == names.subSubsidiaries.end() ? QString() : t->second;
+        r.personName = names.details.value(r.bcod);
+        r.debit = moneyOf(*st, cDebit);
+        r.credit = moneyOf(*st, cCredit);
         if (!take(r)) {
-            st.closeCursor();
+            st->close();
             return false;
         }
     }

@@ -1,8 +1,11 @@
 #pragma once
 // Where the trial balance reads from: one aggregate statement per pass,
-// summed and grouped in the database under a report condition, and the
-// chart's names for the tree's parent rows. The build sees only typed rows.
+// summed and grouped in the database under a report condition (the voucher
+// rows joined to their headers only; the names are looked up for the summed
+// rows from the chart in the chosen name column), and the chart's names for
+// the tree's parent rows. The build sees only typed rows.
 #include "accounts/LinkList.h"
+#include "data/results/TurnoverQuery.h"
 #include "reports/TrialBalanceRow.h"
 
 #include <QHash>
@@ -49,13 +52,18 @@ public:
     QHash<QPair<int, int>, QString> subsidiaryNames(TrialNames names);
     QHash<int, QString> currencyNames();
 
-    // The statement of a pass (the benchmark runs it bare).
-    static QString aggregateSql(const TrialBalanceChoice &choice, const QString &condition, TrialSums sums);
-    // The voucher view of a name source.
+    // What a pass sums (the benchmark runs its statement bare).
+    static results::TurnoverRequest requestFor(const TrialBalanceChoice &choice, const BoundCondition &condition,
+                                               TrialSums sums);
+    // The voucher view of a name source (the detail view reads it).
     static QString viewOf(TrialNames names);
 
 private:
     QHash<int, QString> namesByCode(const QString &sql);
+    // Names of the summed rows' accounts, read once per source.
+    struct RowNames;
+    const RowNames &rowNames(const TrialBalanceChoice &choice);
+    std::unique_ptr<RowNames> m_names;
 
     fb::Attachment &m_db;
     std::unique_ptr<fb::Transaction> m_tr;
