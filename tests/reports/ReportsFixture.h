@@ -152,6 +152,29 @@ template <typename Company> void addStandardVouchers(Company &c)
     c.voucher(14020601, Confirmed, {{1101, 1, 0, 0, 40, 0}, {1102, 2, 0, 0, 0, 40}}, Ordinary, 1402);
 }
 
+// `count` balanced vouchers of 1403 with amounts and accounts drawn from a
+// fixed sequence: two rows each, confirmed or final, dated over the year.
+inline void addGeneratedYear(VoucherMaker &maker, int count)
+{
+    const std::vector<std::pair<int, int>> accounts = {{1101, 1}, {1102, 1}, {1102, 2}, {2101, 1}};
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % n);
+    };
+    for (int v = 0; v < count; ++v) {
+        const int month = 1 + next(12), day = 1 + next(28);
+        const int d = next(4);
+        const int c = (d + 1 + next(3)) % 4;
+        const auto debit = accounts[size_t(d)], credit = accounts[size_t(c)];
+        const qint64 amount = 1000 * (1 + qint64(next(900000)));
+        const qint64 tcod = debit == std::pair{1102, 1} ? 1 + next(2) : 0;
+        const qint64 bcod = credit.first == 2101 ? 1001 + next(2) : 0;
+        maker.voucher(14030000 + month * 100 + day, v % 3 ? Confirmed : Final,
+                      {{debit.first, debit.second, tcod, 0, amount, 0}, {credit.first, credit.second, 0, bcod, 0, amount}});
+    }
+}
+
 // The period of the standard vouchers, login year 1403, everything else at its default.
 inline ReportChoice standardPeriod()
 {

@@ -109,6 +109,30 @@ TEST_F(TrialBalanceTest, EveryLevelBalancesAndCarriesTheSameTotals)
         }
 }
 
+TEST_F(TrialBalanceTest, AGeneratedYearBalancesAtEveryLevelToTheRial)
+{
+    VoucherMaker maker(company.dm->DB, 100);
+    addGeneratedYear(maker, 300);
+    std::optional<TrialBalanceTotals> first;
+    for (int level = 0; level <= 5; ++level) {
+        TrialBalanceChoice c = at(TrialLevel(level), true);
+        c.columns = TrialColumns::Twelve;
+        const TrialBalanceTotals t = build(c).totals();
+        EXPECT_EQ(t.mpdd, t.mpdc) << level;
+        EXPECT_EQ(t.mgdd, t.mgdc) << level;
+        EXPECT_EQ(t.mtdd, t.mtdc) << level;
+        EXPECT_EQ(t.gpdd, t.gpdc) << level;
+        if (first) {
+            EXPECT_EQ(t.ggdd, first->ggdd) << level;
+            EXPECT_EQ(t.gtdd, first->gtdd) << level;
+            EXPECT_EQ(t.gtdc, first->gtdc) << level;
+        } else {
+            first = t;
+            EXPECT_GT(t.gtdd, Money());
+        }
+    }
+}
+
 TEST_F(TrialBalanceTest, LevelsKeyAndNameTheirRows)
 {
     const TrialBalance sub = build(at(TrialLevel::SubSubsidiary, true));

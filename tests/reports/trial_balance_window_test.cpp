@@ -318,24 +318,7 @@ TEST_F(TrialBalanceWindowTest, PicturesOfTwoLevels)
     if (folder.isEmpty())
         GTEST_SKIP() << "PEL_SHOT_DIR not set";
     VoucherMaker maker(dm().DB, 100); // after the standard vouchers
-    const std::vector<std::pair<int, int>> accounts = {{1101, 1}, {1102, 1}, {1102, 2}, {2101, 1}};
-    quint32 seed = 12345;
-    const auto next = [&seed](quint32 n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
-    for (int v = 0; v < 200; ++v) {
-        const int month = 1 + int(next(12)), day = 1 + int(next(28));
-        const auto debit = accounts[next(4)];
-        auto credit = accounts[next(4)];
-        if (credit == debit)
-            credit = accounts[(next(3) + 1 + std::distance(accounts.begin(), std::find(accounts.begin(), accounts.end(), debit))) % 4];
-        const qint64 amount = 1000 * (1 + qint64(next(900000)));
-        const qint64 tcod = debit.first == 1102 && debit.second == 1 ? 1 + next(2) : 0;
-        const qint64 bcod = credit.first == 2101 ? 1001 + next(2) : 0;
-        maker.voucher(14030000 + month * 100 + day, v % 3 ? Confirmed : Final,
-                      {{debit.first, debit.second, tcod, 0, amount, 0}, {credit.first, credit.second, 0, bcod, 0, amount}});
-    }
+    addGeneratedYear(maker, 200);
     main->resize(1380, 960);
     TrialBalanceWindow *w = open();
     ASSERT_TRUE(w);
