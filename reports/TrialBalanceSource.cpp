@@ -151,8 +151,45 @@ const TrialBalanceSource::RowNames &TrialBalanceSource::rowNames(const TrialBala
     return *m_names;
 }
 
+// The months the vouchers' dates span, each as its first and last day
+// (day 31 closes every month of either calendar).
+std::vector<std::pair<int, int>> TrialBalanceSource::monthSlices()
+{
+    if (m_months)
+        return *m_months;
+    m_months.emplace();
+    const auto rows = fb::queryRows(m_db, *m_tr, u"Select Min(DAT), Max(DAT) From SANAD_M Where DAT > 0"_s);
+    if (rows.empty() || rows.front().value(0).isNull())
+        return *m_months;
+    const int first = rows.front().value(0).toInt(), last = rows.front().value(1).toInt();
+    for (int y = first / 10000, m = first / 100 % 100; y * 100 + m <= last / 100;) {
+        m_months->emplace_back(y * 10000 + m * 100 + 1, y * 10000 + m * 100 + 31);
+        if (++m > 12) {
+            m = 1;
+            ++y;
+        }
+    }
+    return *m_months;
+}
+
 bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
                                    const std::function<bool(const TrialAggregateRow &)> &take)
+{
+    // One statement per month of the vouchers' dates: the engine sums a whole
+    // statement before its first row arrives, so a cancel is seen after a
+    // month's rows at the latest. The rows of one key over several months
+    // are added by the caller.
+    for (const auto &[from, to] : monthSlices()) {
+        BoundCondition month{u"("_s + condition.text + u") And vs.DAT Between ? And ?"_s, condition.params};
+        month.params << from << to;
+        if (!aggregateOnce(choice, month, sums, take))
+            return false;
+    }
+    return true;
+}
+
+bool TrialBalanceSource::aggregateOnce(const TrialBalanceChoice &choice, const BoundCondition &condition,
+                                       TrialSums sums, const std::function<bool(const TrialAggregateRow &)> &take)
 {
     const RowNames &names = rowNames(choice);
     const std::unique_ptr<fb::RowStream> st =

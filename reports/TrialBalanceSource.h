@@ -13,6 +13,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace fb {
 class Attachment;
@@ -41,7 +43,8 @@ public:
     explicit TrialBalanceSource(fb::Attachment &db);
     ~TrialBalanceSource();
 
-    // Runs the level's aggregate and hands over every row; stops as soon as
+    // Runs the level's aggregate and hands over every row (a key may come
+    // once per month of the vouchers' dates: add them up); stops as soon as
     // `take` returns false. False when stopped.
     bool aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
                    const std::function<bool(const TrialAggregateRow &)> &take);
@@ -59,11 +62,15 @@ public:
     static QString viewOf(TrialNames names);
 
 private:
+    bool aggregateOnce(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
+                       const std::function<bool(const TrialAggregateRow &)> &take);
+    std::vector<std::pair<int, int>> monthSlices();
     QHash<int, QString> namesByCode(const QString &sql);
     // Names of the summed rows' accounts, read once per source.
     struct RowNames;
     const RowNames &rowNames(const TrialBalanceChoice &choice);
     std::unique_ptr<RowNames> m_names;
+    std::optional<std::vector<std::pair<int, int>>> m_months;
 
     fb::Attachment &m_db;
     std::unique_ptr<fb::Transaction> m_tr;
