@@ -1,6 +1,7 @@
 #pragma once
 // The voucher rows behind a figure of a report: one line per voucher row of
-// the voucher view, in fiscal year, serial and row order, with the running
+// the voucher view (its selection is written over the view's columns under
+// the alias "vs"), in fiscal year, serial and row order, with the running
 // balance, the running currency balance and the running quantity.
 #include "accounts/LinkList.h"
 #include "data/fb/Decimal.h"
@@ -71,7 +72,8 @@ public:
     const AccountDetailTotals &totals() const { return m_totals; }
     const AccountDetailRequest &request() const { return m_request; }
 
-    static QString selectSql(const AccountDetailRequest &request);
+    // `activeYear`: one more parameter, the company's one-year limit.
+    static QString selectSql(const AccountDetailRequest &request, bool activeYear);
 
 private:
     std::vector<AccountDetailLine> m_lines;
