@@ -191,7 +191,7 @@ bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const Bound
 bool TrialBalanceSource::aggregateOnce(const TrialBalanceChoice &choice, const BoundCondition &condition,
                                        TrialSums sums, const std::function<bool(const TrialAggregateRow &)> &take)
 {
-    const RowNames &names = rowNames(choice);
+    rowNames(choice);
     const std::unique_ptr<fb::RowStream> st =
         results::TurnoverQuery::open(m_db, requestFor(choice, condition, sums), m_tr.get());
     const bool currency = sums == TrialSums::Currency;
@@ -208,12 +208,6 @@ bool TrialBalanceSource::aggregateOnce(const TrialBalanceChoice &choice, const B
         r.tcod = codeOf(*st, cTcod);
         r.bcod = codeOf(*st, cBcod);
         r.currency = int(codeOf(*st, cTypz));
-        r.grupName = names.groups.value(r.grup);
-        r.kollName = names.generals.value(r.kcod);
-        r.moinName = names.subsidiaries.value({r.kcod, r.mcod});
-        const auto t = names.subSubsidiaries.find({r.kcod, r.mcod, r.tcod});
-        r.tfslName = t == names.subSubsidiaries.end() ? QString() : t->second;
-        r.personName = names.details.value(r.bcod);
         r.debit = moneyOf(*st, cDebit);
         r.credit = moneyOf(*st, cCredit);
         if (!take(r)) {
@@ -222,6 +216,19 @@ bool TrialBalanceSource::aggregateOnce(const TrialBalanceChoice &choice, const B
         }
     }
     return true;
+}
+
+void TrialBalanceSource::fillNames(TrialAggregateRow &r) const
+{
+    if (!m_names)
+        return;
+    const RowNames &names = *m_names;
+    r.grupName = names.groups.value(r.grup);
+    r.kollName = names.generals.value(r.kcod);
+    r.moinName = names.subsidiaries.value({r.kcod, r.mcod});
+    const auto t = names.subSubsidiaries.find({r.kcod, r.mcod, r.tcod});
+    r.tfslName = t == names.subSubsidiaries.end() ? QString() : t->second;
+    r.personName = names.details.value(r.bcod);
 }
 
 QHash<int, QString> TrialBalanceSource::namesByCode(const QString &sql)

@@ -44,10 +44,14 @@ public:
     ~TrialBalanceSource();
 
     // Runs the level's aggregate and hands over every row (a key may come
-    // once per month of the vouchers' dates: add them up); stops as soon as
-    // `take` returns false. False when stopped.
+    // once per month of the vouchers' dates: add them up) with its codes and
+    // sums; stops as soon as `take` returns false. False when stopped.
     bool aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
                    const std::function<bool(const TrialAggregateRow &)> &take);
+
+    // The names of a row's accounts as the voucher view of the name source
+    // gives them (read once per source, before the first pass's rows).
+    void fillNames(TrialAggregateRow &row) const;
 
     // Chart names by code in the chosen name column.
     QHash<int, QString> groupNames(TrialNames names);
