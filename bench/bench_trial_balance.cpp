@@ -13,6 +13,7 @@
 //
 //   bench_trial_balance [--vouchers N] [--runs N]
 #include "bench/BenchCompany.h"
+#include "data/company/IndexStatistics.h"
 #include "data/fb/Engine.h"
 #include "data/results/TurnoverQuery.h"
 #include "reports/AccountDetail.h"
@@ -221,6 +222,9 @@ int main(int argc, char **argv)
                 buildSeconds > 0 ? qPrintable(QStringLiteral("built in %1 s").arg(buildSeconds, 0, 'f', 1)) : "reused");
     fb::Attachment db;
     db.attach(path);
+    // As the program does when it opens a company that has grown.
+    if (IndexStatistics::refreshWhenStale(db))
+        std::printf("index statistics measured again\n");
 
     const ReportConditions cond = reportframe::build(quarter());
     double worstRatio = 0;

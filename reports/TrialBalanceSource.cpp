@@ -35,23 +35,23 @@ std::vector<results::TurnoverKey> levelKeys(const TrialBalanceChoice &c)
     return {};
 }
 
-Money moneyOf(const fb::RowStream &st, int column)
+Money moneyOf(const fb::Statement &st, int column)
 {
     if (column < 0 || st.isNull(column))
         return {};
-    const fb::Decimal d = st.decimal(column);
+    const fb::Decimal d = st.toDecimal(column);
     return Money::fromScaled(d.value, d.scale);
 }
 
 // Codes kept as DOUBLE PRECISION in the voucher rows are whole numbers.
-qint64 codeOf(const fb::RowStream &st, int column)
+qint64 codeOf(const fb::Statement &st, int column)
 {
     if (column < 0 || st.isNull(column))
         return 0;
-    const QVariant v = st.value(column);
-    if (v.typeId() == QMetaType::Double)
-        return qint64(std::llround(std::floor(v.toDouble())));
-    return v.toLongLong();
+    const fb::ColumnType type = st.column(column).type;
+    if (type == fb::ColumnType::Double || type == fb::ColumnType::Float)
+        return qint64(std::llround(std::floor(st.toDouble(column))));
+    return st.toInt64(column);
 }
 
 QString nameColumn(TrialNames names, const QString &main)
@@ -175,44 +175,47 @@ std::vector<std::pair<int, int>> TrialBalanceSource::monthSlices()
 bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
                                    const std::function<bool(const TrialAggregateRow &)> &take)
 {
-    // One statement per month of the vouchers' dates: the engine sums a whole
-    // statement before its first row arrives, so a cancel is seen after a
-    // month's rows at the latest. The rows of one key over several months
-    // are added by the caller.
-    for (const auto &[from, to] : monthSlices()) {
-        BoundCondition month{u"("_s + condition.text + u") And vs.DAT Between ? And ?"_s, condition.params};
-        month.params << from << to;
-        if (!aggregateOnce(choice, month, sums, take))
-            return false;
-    }
-    return true;
-}
-
-bool TrialBalanceSource::aggregateOnce(const TrialBalanceChoice &choice, const BoundCondition &condition,
-                                       TrialSums sums, const std::function<bool(const TrialAggregateRow &)> &take)
-{
     rowNames(choice);
-    const std::unique_ptr<fb::RowStream> st =
-        results::TurnoverQuery::open(m_db, requestFor(choice, condition, sums), m_tr.get());
+    if (!m_activeYearRead) {
+        // The voucher view's limit to one fiscal year, read once and bound.
+        const QVariant year = fb::queryValue(m_db, *m_tr, u"Select First 1 ACTIVEYEAR From COMPANY"_s);
+        if (year.isValid() && !year.isNull())
+            m_activeYear = year.toLongLong();
+        m_activeYearRead = true;
+    }
+    // One execution per month of the vouchers' dates: the engine sums a
+    // whole execution before its first row arrives, so a cancel is seen
+    // after a month's rows at the latest. A key comes once per month; the
+    // caller adds them up.
+    const BoundCondition month{u"("_s + condition.text + u") And vs.DAT Between ? And ?"_s, condition.params};
+    const results::TurnoverRequest request = requestFor(choice, month, sums);
+    fb::Statement st(m_db, *m_tr, results::TurnoverQuery::sql(request, m_activeYear.has_value()));
     const bool currency = sums == TrialSums::Currency;
-    const int cGrup = st->columnIndex(u"GRUP"_s), cKcod = st->columnIndex(u"KCOD"_s),
-              cMcod = st->columnIndex(u"MCOD"_s), cTcod = st->columnIndex(u"TCOD"_s),
-              cBcod = st->columnIndex(u"BCOD"_s), cTypz = st->columnIndex(u"TYPZ"_s),
-              cDebit = st->columnIndex(currency ? u"BEDZ"_s : u"BEDH"_s),
-              cCredit = st->columnIndex(currency ? u"BESZ"_s : u"BEST"_s);
+    const int cGrup = st.columnIndex(u"GRUP"_s), cKcod = st.columnIndex(u"KCOD"_s),
+              cMcod = st.columnIndex(u"MCOD"_s), cTcod = st.columnIndex(u"TCOD"_s),
+              cBcod = st.columnIndex(u"BCOD"_s), cTypz = st.columnIndex(u"TYPZ"_s),
+              cDebit = st.columnIndex(currency ? u"BEDZ"_s : u"BEDH"_s),
+              cCredit = st.columnIndex(currency ? u"BESZ"_s : u"BEST"_s);
     TrialAggregateRow r;
-    while (st->next()) {
-        r.grup = int(codeOf(*st, cGrup));
-        r.kcod = int(codeOf(*st, cKcod));
-        r.mcod = int(codeOf(*st, cMcod));
-        r.tcod = codeOf(*st, cTcod);
-        r.bcod = codeOf(*st, cBcod);
-        r.currency = int(codeOf(*st, cTypz));
-        r.debit = moneyOf(*st, cDebit);
-        r.credit = moneyOf(*st, cCredit);
-        if (!take(r)) {
-            st->close();
-            return false;
+    for (const auto &[from, to] : monthSlices()) {
+        QVariantList params = condition.params;
+        params << from << to;
+        if (m_activeYear)
+            params << *m_activeYear;
+        st.execute(params);
+        while (st.fetch()) {
+            r.grup = int(codeOf(st, cGrup));
+            r.kcod = int(codeOf(st, cKcod));
+            r.mcod = int(codeOf(st, cMcod));
+            r.tcod = codeOf(st, cTcod);
+            r.bcod = codeOf(st, cBcod);
+            r.currency = int(codeOf(st, cTypz));
+            r.debit = moneyOf(st, cDebit);
+            r.credit = moneyOf(st, cCredit);
+            if (!take(r)) {
+                st.closeCursor();
+                return false;
+            }
         }
     }
     return true;

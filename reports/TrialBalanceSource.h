@@ -66,8 +66,6 @@ public:
     static QString viewOf(TrialNames names);
 
 private:
-    bool aggregateOnce(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
-                       const std::function<bool(const TrialAggregateRow &)> &take);
     std::vector<std::pair<int, int>> monthSlices();
     QHash<int, QString> namesByCode(const QString &sql);
     // Names of the summed rows' accounts, read once per source.
@@ -75,6 +73,8 @@ private:
     const RowNames &rowNames(const TrialBalanceChoice &choice);
     std::unique_ptr<RowNames> m_names;
     std::optional<std::vector<std::pair<int, int>>> m_months;
+    std::optional<qint64> m_activeYear;
+    bool m_activeYearRead = false;
 
     fb::Attachment &m_db;
     std::unique_ptr<fb::Transaction> m_tr;
