@@ -3,6 +3,7 @@
 #include "data/fb/Queries.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
+#include "data/results/VoucherRowSource.h"
 #include "data/fb/Transaction.h"
 
 #include <QHash>
@@ -15,17 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The voucher rows as the voucher view shows them, joined to their header,
-// general account and detail account only; the names are looked up for the
-// lines read (the view's dozen joins on every row made a large view slow).
-const char *const Rows =
-    "(Select M.FYEAR, M.SHOM, M.CODE, M.SATF, M.DAT, M.SHRH As M_SHRH, M.ATTR, M.FTYPE, M.GSND, D.SRT, D.RADF, "
-    "D.KCOD, D.MCOD, D.TCOD, D.BCOD, D.BCOD2, D.BCOD3, D.ZCOD, D.ZCOD2, D.ZCOD3, D.KALA, D.SHRH, D.BEDH, D.BEST, "
-    "D.VALE, D.PCOD, D.PDAT, D.TYPZ, D.BEDZ, D.BESZ, D.SYST, D.SYSC, D.SYSR, D.SYSP, D.TICK, K.GCOD As GRUP, "
-    "P1.ATTR As PERSON_ATTR, P1.SCUR As PERSON_SCUR "
-    "From SANAD_D D Join SANAD_M M On M.CODE = D.SHOM Join KOLL K On K.KCOD = D.KCOD "
-    "Left Join PERSON P1 On P1.CODE = D.BCOD) vs";
 
 const char *const Columns[] = {
     "vs.FYEAR", "vs.SHOM", "vs.CODE", "vs.SATF", "vs.DAT", "vs.KCOD", "vs.MCOD", "vs.TCOD", "vs.BCOD",
@@ -134,7 +124,8 @@ private:
 
 } // namespace
 
-QString AccountDetail::selectSql(const AccountDetailRequest &request, bool activeYear)
+QString AccountDetail::selectSql(const AccountDetailRequest &request, std::optional<qint64> activeYear,
+                                 QVariantList *params)
 {
     QString list;
     for (const char *c : Columns) {
@@ -142,15 +133,15 @@ QString AccountDetail::selectSql(const AccountDetailRequest &request, bool activ
             list += u", "_s;
         list += QString::fromLatin1(c);
     }
-    QStringList where;
-    if (!request.selection.text.trimmed().isEmpty())
-        where << u"("_s + request.selection.text + u")"_s;
-    if (activeYear)
-        where << u"vs.FYEAR = ?"_s;
-    QString sql = u"Select "_s + list + u" From "_s + QLatin1String(Rows);
-    if (!where.isEmpty())
-        sql += u" Where "_s + where.join(u" And "_s);
-    return sql + u" Order By vs.FYEAR, vs.SHOM, vs.SRT"_s;
+    // The rows chosen from the row table and its header; the names are
+    // looked up for the lines read (the view's dozen joins on every row made
+    // a large view slow).
+    const results::VoucherRowFilter filter =
+        results::voucherRowFilter(request.selection.text, request.selection.params, activeYear);
+    if (params)
+        *params = filter.params;
+    return u"Select "_s + list + u" From "_s + results::voucherRowSource(request.selection.text, true) + filter.where
+        + u" Order By vs.FYEAR, vs.SHOM, vs.SRT"_s;
 }
 
 AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDetailRequest &request,
@@ -159,14 +150,10 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
     m_request = request;
     m_lines.clear();
     fb::inTransaction(db, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
-        // The view's limit to one fiscal year, read once instead of joined to every row.
-        const QVariant activeYear = fb::queryValue(db, tr, u"Select First 1 ACTIVEYEAR From COMPANY"_s);
-        QVariantList params = request.selection.params;
-        const bool limited = activeYear.isValid() && !activeYear.isNull();
-        if (limited)
-            params << activeYear;
+        QVariantList params;
+        const QString sql = selectSql(request, results::companyActiveYear(db, &tr), &params);
         const LineNames names(db, tr, request.view);
-        fb::RowStream st(db, selectSql(request, limited), params, &tr);
+        fb::RowStream st(db, sql, params, &tr);
         st.setBatchSize(2000);
         TextPool pool;
         while (st.next()) {

@@ -8,7 +8,9 @@
 #include "shell/Money.h"
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace fb {
@@ -72,8 +74,10 @@ public:
     const AccountDetailTotals &totals() const { return m_totals; }
     const AccountDetailRequest &request() const { return m_request; }
 
-    // `activeYear`: one more parameter, the company's one-year limit.
-    static QString selectSql(const AccountDetailRequest &request, bool activeYear);
+    // The statement and, into `params`, its values (the company's one-year
+    // limit last when it is set).
+    static QString selectSql(const AccountDetailRequest &request, std::optional<qint64> activeYear,
+                             QVariantList *params);
 
 private:
     std::vector<AccountDetailLine> m_lines;

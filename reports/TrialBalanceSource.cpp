@@ -4,6 +4,7 @@
 #include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
+#include "data/results/VoucherRowSource.h"
 
 #include <QStringList>
 #include <cmath>
@@ -178,9 +179,7 @@ bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const Bound
     rowNames(choice);
     if (!m_activeYearRead) {
         // The voucher view's limit to one fiscal year, read once and bound.
-        const QVariant year = fb::queryValue(m_db, *m_tr, u"Select First 1 ACTIVEYEAR From COMPANY"_s);
-        if (year.isValid() && !year.isNull())
-            m_activeYear = year.toLongLong();
+        m_activeYear = results::companyActiveYear(m_db, m_tr.get());
         m_activeYearRead = true;
     }
     // One execution per month of the vouchers' dates: the engine sums a
