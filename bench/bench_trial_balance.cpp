@@ -7,8 +7,9 @@
 //    level, beside Firebird's bare GROUP BY of the same statements with the
 //    same conditions, fetched and dropped, measured in the same run;
 //  - how long a cancel takes to stop a build;
-//  - the account detail view of general account 1101 (100,000 rows), filled
-//    with its running balances and shown in a grid;
+//  - the account detail view of general account 1101 (100,000 rows): read
+//    and filled with its running balances (its grid model shows the lines
+//    in place, without copying them);
 //  - the peak memory of the process.
 //
 //   bench_trial_balance [--vouchers N] [--runs N]
