@@ -61,7 +61,7 @@ protected:
         Session().Label_Year = u"1403"_s;
         Session().Label_User = u"حسابدار"_s;
         WorkingDate = 14030510;
-        main = std::make_unique<Ts_Main>();
+        main = std::make_unique<MainWindow>();
         main->setAskOnExit(false);
         s_Main = main.get();
         main->show();
@@ -77,7 +77,7 @@ protected:
         company.reset();
         qunsetenv("PEL_WORK_DIR");
     }
-    TDM &dm() { return company->dm(); }
+    DataModule &dm() { return company->dm(); }
 
     TrialBalanceWindow *open()
     {
@@ -119,7 +119,7 @@ protected:
 
     QTemporaryDir work;
     std::unique_ptr<testsupport::OpenCompany> company;
-    std::unique_ptr<Ts_Main> main;
+    std::unique_ptr<MainWindow> main;
     testsupport::MessageLog messages;
 };
 
