@@ -1,6 +1,7 @@
 // The program pelmaraan: a Persian, right-to-left general-ledger accounting program.
 #include "data/DataModule.h"
 #include "shell/EventGuard.h"
+#include "reports/ReportWindows.h"
 #include "shell/Startup.h"
 #include "vouchers/ProgramParts.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     // creates the long-lived ones, and plug in the login and the data module.
     DataModule dataModule; // the one data module, DM
     InstallProgramParts(dataModule);
+    RegisterReportWindows();
     return Startup::run(app);
 }
