@@ -709,7 +709,8 @@ public:
                 t.setText(row, c.pcod, q.pcod);
                 if (q.pdat)
                     t.setDate(row, c.pdat, q.pdat);
-                t.setInt(row, c.dbcod, q.codes[B]);
+                if (q.codes[B] != 0)
+                    t.setInt(row, c.dbcod, q.codes[B]);
                 t.setText(row, c.personName, q.names[B]);
                 tick(row, q);
                 t.setText(row, c.ftype, q.ftype);
@@ -775,7 +776,9 @@ private:
     {
         const int codeColumns[4] = {c.dkcod, c.dmcod, c.dtcod, c.dbcod};
         const int nameColumns[4] = {c.kollName, c.moinName, c.tfslName, c.personName};
-        t.setInt(row, codeColumns[l], q.codes[l]);
+        // An empty code (0) stays empty in the book.
+        if (q.codes[l] != 0)
+            t.setInt(row, codeColumns[l], q.codes[l]);
         t.setText(row, nameColumns[l], q.names[l]);
     }
     void keyFields(int row, const QueryRow &q)
@@ -801,7 +804,8 @@ private:
         t.setText(row, c.noShow, u"1"_s);
         const int codeColumns[4] = {c.dkcod, c.dmcod, c.dtcod, c.dbcod};
         for (Level l : levels)
-            t.setInt(row, codeColumns[l], rememberedCodes[size_t(l)]);
+            if (rememberedCodes[size_t(l)] != 0)
+                t.setInt(row, codeColumns[l], rememberedCodes[size_t(l)]);
     }
     int dividingLine()
     {

@@ -74,6 +74,14 @@ public:
             if (row >= 0 && table().intValue(row, index.column()) == -1)
                 return u"----"_s;
         }
+        // A running balance is never summed (the print engine sums every
+        // exact number column): it hands over its text only.
+        if (role == Qt::EditRole || role == ExactAmountRole) {
+            const auto &k = m_book.columns();
+            const int c = index.column();
+            if (c == k.mandeh || c == k.mandMeghdar || c == k.daMandehZ)
+                return role == Qt::EditRole ? ResultTableModel::data(index, Qt::DisplayRole) : QVariant();
+        }
         if (role == Qt::TextAlignmentRole) {
             const results::ColumnKind k = table().column(index.column()).kind;
             return int((k == results::ColumnKind::Text ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -318,6 +326,7 @@ void LedgerWindow::firstActivation()
         w->setVisible(TcodLevelActive);
     for (QWidget *w : {static_cast<QWidget *>(CBBcod), static_cast<QWidget *>(Label_BCod1), static_cast<QWidget *>(PersonName)})
         w->setVisible(BcodLevelActive);
+    range->RG_RangeClick();
     CB_First->setVisible(range->RG_Range->itemIndex() != int(ReportRangeKind::All));
     range->showWorkingDates();
 }

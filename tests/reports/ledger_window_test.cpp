@@ -28,7 +28,10 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace reportstest;
@@ -82,11 +85,25 @@ protected:
     void period(LedgerWindow *w, int from, int to)
     {
         w->range->RG_Range->setItemIndex(1);
+        w->range->RG_RangeClick();
         w->range->DBStart->setDate(from);
         w->range->DBEnd->setDate(to);
         company->dm().TD.FDay = from;
         company->dm().TD.TDay = to;
         w->CB_First->setVisible(true);
+    }
+
+    // Under a real display, LEDGER_SHOW_MS keeps the window up that long
+    // (for a screenshot taken from outside).
+    void holdForScreenshot()
+    {
+        const int ms = qEnvironmentVariableIntValue("LEDGER_SHOW_MS");
+        if (ms <= 0)
+            return;
+        main->showMaximized();
+        if (QMdiSubWindow *sub = main->MdiArea->currentSubWindow())
+            sub->showMaximized();
+        QTest::qWait(ms);
     }
 
     QTemporaryDir work;
@@ -115,6 +132,7 @@ TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
     EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(k.mandeh));
     EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(k.noShow));
     EXPECT_EQ(w->DBGrid1->footerText(u"Mandeh"_s).trimmed(), u"( 700)"_s);
+    holdForScreenshot();
 
     // What the print manager gets, laid out to a PDF.
     ModelPrintSource source(*w->DBGrid1->proxy());
@@ -128,6 +146,9 @@ TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
     request.columns = BuildColumnList(source.columns(), {});
     const LayoutOutcome laid = ReportLayoutEngine().layOut(source, request, [] { return true; });
     ASSERT_EQ(laid.status, LayoutOutcome::Laid) << laid.message.toStdString();
+    // Debits and credits are summed; the balance is not.
+    EXPECT_TRUE(laid.totals.contains(k.daBest));
+    EXPECT_FALSE(laid.totals.contains(k.mandeh));
     const QString pdf = qEnvironmentVariableIsSet("LEDGER_PDF") ? qEnvironmentVariable("LEDGER_PDF")
                                                                  : work.path() + u"/daftar.pdf"_s;
     QString message;
@@ -214,6 +235,7 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
     EXPECT_EQ(d->EditTo->text(), u"صندوق ریالی"_s);
     EXPECT_EQ(d->notice().lines().rowCount(), 2);
     EXPECT_EQ(d->notice().lines().amount(1, d->notice().balanceColumn()), fb::Decimal(-112000, 2));
+    holdForScreenshot();
     d->close();
 }
 
