@@ -222,15 +222,8 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     top->addLayout(buttons);
     lay->addWidget(Panel1);
 
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
     m_model = new LedgerBookModel(m_book, this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->setFooterVisible(true);
-    DBGrid1->setFilterRowVisible(true);
-    DBGrid1->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
-    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1 = MakeResultGrid(this, m_model);
     lay->addWidget(DBGrid1, 1);
     m_navigator = new GridRowNavigator(DBGrid1->view(), this);
 

@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/ProcessCancel.h"
@@ -40,6 +41,19 @@ public:
 int fullDate(qint64 d) { return d >= 10000101 && d <= 99991231 ? int(d) : 0; }
 
 } // namespace
+
+PelGrid *MakeResultGrid(QWidget *parent, QAbstractItemModel *model)
+{
+    auto *grid = new PelGrid(parent);
+    grid->setObjectName(u"DBGrid1"_s);
+    grid->setModel(model);
+    grid->setFooterVisible(true);
+    grid->setFilterRowVisible(true);
+    grid->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
+    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return grid;
+}
 
 QString StatusBarUser()
 {

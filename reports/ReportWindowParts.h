@@ -11,7 +11,9 @@
 
 #include <QWidget>
 
+class PelGrid;
 class PersianDateEdit;
+class QAbstractItemModel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +68,10 @@ public:
     QCheckBox *CB_Ekt;
     QTableWidget *SG1;
 };
+
+// The result grid of a report window: footers, the filter row, clipboard
+// commands, whole rows chosen one or several at a time.
+PelGrid *MakeResultGrid(QWidget *parent, QAbstractItemModel *model);
 
 // One build of a report window: clears the cancel flag, shows the progress
 // window with "تهیه گزارش" and disables the window's top panel; its end

@@ -114,15 +114,8 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     panelLay->addLayout(shape);
     lay->addWidget(Panel1);
 
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
     m_model = new TrialBalanceModel(m_table, this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->setFooterVisible(true);
-    DBGrid1->setFilterRowVisible(true);
-    DBGrid1->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
-    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1 = MakeResultGrid(this, m_model);
     lay->addWidget(DBGrid1, 1);
     m_navigator = new GridRowNavigator(DBGrid1->view(), this);
     m_navigator->removeRow = [this](int gridRow) {

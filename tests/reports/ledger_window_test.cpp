@@ -1,6 +1,6 @@
 // The ledger window on a real company: opened on an account as the chart
 // and the detail-account windows do, built, printed, matched and the notice.
-#include "ReportsFixture.h"
+#include "ReportWindowFixture.h"
 
 #include "data/SessionIdentity.h"
 #include "printing/ColumnSpec.h"
@@ -38,37 +38,19 @@ using namespace reportstest;
 
 namespace {
 
-class LedgerWindowTest : public ::testing::Test {
+class LedgerWindowTest : public ReportWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(work.isValid());
-        qputenv("PEL_WORK_DIR", work.path().toUtf8());
-        company = std::make_unique<testsupport::OpenCompany>();
-        company->company().addFiscalYear(1402, 14020101, 14021229);
-        addReportsChart(company->company());
-        VoucherMaker maker(company->dm().DB);
-        addStandardVouchers(maker);
-        Session().Label_Year = u"1403"_s;
-        Session().Label_User = u"حسابدار"_s;
-        WorkingDate = 14030510;
+        ReportWindowFixture::SetUp();
         TcodLevelActive = true;
         BcodLevelActive = true;
-        main = std::make_unique<Ts_Main>();
-        main->setAskOnExit(false);
-        s_Main = main.get();
-        main->show();
-        RegisterReportWindows();
     }
     void TearDown() override
     {
-        for (QWidget *w : main->childWindows())
-            delete w;
-        main.reset();
-        s_Main = nullptr;
-        WindowFactories::clear();
-        company.reset();
-        qunsetenv("PEL_WORK_DIR");
+        TcodLevelActive = false;
+        BcodLevelActive = false;
+        ReportWindowFixture::TearDown();
     }
 
     LedgerWindow *open()
@@ -88,8 +70,8 @@ protected:
         w->range->RG_RangeClick();
         w->range->DBStart->setDate(from);
         w->range->DBEnd->setDate(to);
-        company->dm().TD.FDay = from;
-        company->dm().TD.TDay = to;
+        dm().TD.FDay = from;
+        dm().TD.TDay = to;
         w->CB_First->setVisible(true);
     }
 
@@ -105,11 +87,6 @@ protected:
             sub->showMaximized();
         QTest::qWait(ms);
     }
-
-    QTemporaryDir work;
-    std::unique_ptr<testsupport::OpenCompany> company;
-    std::unique_ptr<Ts_Main> main;
-    testsupport::MessageLog messages;
 };
 
 TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
