@@ -28,6 +28,15 @@ int lockedYearOf(fb::Attachment &db, fb::Transaction &tr, const QString &codeCon
         .toInt();
 }
 
+// Every row of the table, in the order they were added.
+std::vector<int> tableOrder(const results::ResultTable &t)
+{
+    std::vector<int> order(size_t(t.rowCount()));
+    for (int r = 0; r < t.rowCount(); ++r)
+        order[size_t(r)] = r;
+    return order;
+}
+
 QString lockedYearMessage(int year)
 {
     RightsFlags none; // the refusal text of a locked year is the same for every right
@@ -79,9 +88,7 @@ int LedgerMatching::matchFirst(Side start)
     results::ResultTableUpdate update(t);
     // Lines in the order (other side's amount, date); candidates of one
     // amount are looked up at once instead of scanning the book per line.
-    std::vector<int> order(size_t(t.rowCount()));
-    for (int r = 0; r < t.rowCount(); ++r)
-        order[size_t(r)] = r;
+    std::vector<int> order = tableOrder(t);
     const int otherColumn = other == Side::Debit ? c.daBedh : c.daBest;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const bool na = t.isNull(a, otherColumn), nb = t.isNull(b, otherColumn);
@@ -126,9 +133,7 @@ int LedgerMatching::matchByTrackingCode()
     auto &t = m_book.table();
     const auto &c = m_book.columns();
     results::ResultTableUpdate update(t);
-    std::vector<int> order(size_t(t.rowCount()));
-    for (int r = 0; r < t.rowCount(); ++r)
-        order[size_t(r)] = r;
+    std::vector<int> order = tableOrder(t);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (int col : {c.daBedh, c.daBest}) {
             const bool na = t.isNull(a, col), nb = t.isNull(b, col);

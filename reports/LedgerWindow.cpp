@@ -211,15 +211,9 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     PageControl1->setCurrentIndex(2);
     top->addWidget(PageControl1, 1);
 
-    auto *buttons = new QVBoxLayout;
-    BitBtn1 = new QPushButton(u"صدور "_s, Panel1);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitPrint = new QPushButton(u"چاپ"_s, Panel1);
-    BitPrint->setObjectName(u"BitPrint"_s);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitPrint);
-    buttons->addStretch(1);
-    top->addLayout(buttons);
+    const ReportButtons buttons = AddReportButtons(Panel1, top, u"صدور "_s);
+    BitBtn1 = buttons.build;
+    BitPrint = buttons.print;
     lay->addWidget(Panel1);
 
     m_model = new LedgerBookModel(m_book, this);
@@ -341,12 +335,7 @@ void LedgerWindow::activated()
     CBArz->setVisible(ArzActive);
     if (!ArzActive)
         CBArz->setChecked(false);
-    BitPrint->setEnabled(CanPrint);
-    if (s_Main) {
-        s_Main->scExcelDataset = m_navigator;
-        s_Main->BitPrint = BitPrint->isEnabled() ? BitPrint : nullptr;
-        s_Main->setNavigatorSource(m_navigator);
-    }
+    HandReportWindowToMain(BitPrint, m_navigator);
     RG_SathClick(false);
     range->showWorkingDates();
 }
@@ -361,11 +350,7 @@ void LedgerWindow::closeEvent(QCloseEvent *e)
     if (m_matching->hasUnsavedChanges()
         && Ts_Main::MsgeC(u"تغييرات اعمال شده در رديفهاي پاس شده در بانك اطلاعاتي ذخيره شود؟"_s, MsgWarningAsk) != MsgNo)
         RunReportCommand([this] { N19Click(false); });
-    if (s_Main) {
-        if (s_Main->scExcelDataset == m_navigator)
-            s_Main->scExcelDataset = nullptr;
-        s_Main->deactform(this);
-    }
+    TakeReportWindowFromMain(this, m_navigator);
     ChildForm::closeEvent(e);
 }
 
