@@ -7,13 +7,15 @@
 //    level, beside Firebird's bare GROUP BY of the same statements with the
 //    same conditions, fetched and dropped, measured in the same run;
 //  - how long a cancel takes to stop a build;
-//  - the account detail view of general account 1101 (100,000 rows), filled
-//    with its running balances and shown in a grid;
+//  - the account detail view of general account 1101 (100,000 rows): read
+//    and filled with its running balances (its grid model shows the lines
+//    in place, without copying them);
 //  - the peak memory of the process.
 //
 //   bench_trial_balance [--vouchers N] [--runs N]
 #include "bench/BenchCompany.h"
 #include "bench/BenchGoals.h"
+#include "data/company/IndexStatistics.h"
 #include "data/fb/Engine.h"
 #include "data/results/TurnoverQuery.h"
 #include "reports/AccountDetail.h"
@@ -208,6 +210,9 @@ int main(int argc, char **argv)
                 buildSeconds > 0 ? qPrintable(QStringLiteral("built in %1 s").arg(buildSeconds, 0, 'f', 1)) : "reused");
     fb::Attachment db;
     db.attach(path);
+    // As the program does when it opens a company that has grown.
+    if (IndexStatistics::refreshWhenStale(db))
+        std::printf("index statistics measured again\n");
 
     const ReportConditions cond = reportframe::build(quarter());
     double worstRatio = 0;

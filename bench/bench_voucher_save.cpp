@@ -13,6 +13,7 @@
 // --async measures with the database's forced writes off (the engine's work
 // without the disk's); a company database keeps them on.
 #include "bench/BenchCompany.h"
+#include "bench/VoucherSaveSession.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Engine.h"
@@ -36,82 +37,14 @@
 namespace {
 
 using bench::kYear;
-constexpr int kRows = 20;
+using bench::kRows;
+using bench::openWorkstation;
+using bench::saveVoucher;
+using bench::Timing;
+using Session_ = bench::Workstation;
 
 using bench::median;
 using bench::ms;
-
-struct Session_ {
-    std::unique_ptr<TDM> dm;
-    voucher::VoucherRules *rules = nullptr;
-};
-
-// A workstation: the data module open on the company, the rules installed,
-// every question answered Yes.
-Session_ openWorkstation(const QString &path, const QString &tpl, int lockTimeout)
-{
-    Session_ s;
-    s.dm = std::make_unique<TDM>();
-    s.dm->TemplatePath = tpl;
-    s.dm->Connect(path);
-    if (lockTimeout > 0)
-        s.dm->Upd_Transaction.setOptions(fb::TransactionOptions::update(lockTimeout));
-    Session().Label_Year = QString::number(kYear);
-    if (!s.dm->act_db())
-        throw std::runtime_error("the company's tables did not open");
-    s.dm->ChangeSal(QString::number(kYear));
-    s.rules = &voucher::InstallVoucherRules(*s.dm);
-    s.rules->env.currentUser = [] { return 1; };
-    WorkingDate = kYear * 10000 + 1229;
-    TS_QUESTION::setAnswerer([](int kind, const QString &text, const QString &) {
-        if (kind != MsgWarningAsk && kind != MsgConfirmAsk)
-            std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return int(MsgYes);
-    });
-    return s;
-}
-
-struct Timing {
-    double entry = 0; // header and 20 rows typed into the caches
-    double save = 0;  // the header post: checks and save
-    bool saved = false;
-};
-
-// One voucher of 20 rows, as the voucher window enters and saves it.
-Timing saveVoucher(Session_ &s, int date)
-{
-    Timing t;
-    QElapsedTimer clock;
-    clock.start();
-    fb::Dataset &m = s.dm->sanad_m;
-    fb::Dataset &d = s.dm->sanad_d;
-    m.append();
-    m.setValue("DAT", date);
-    for (int r = 0; r < kRows; ++r) {
-        d.append();
-        d.setValue("KCOD", r % 2 ? 1102 : 1101);
-        d.setValue("MCOD", 1);
-        if (r % 2)
-            s.rules->rows.setCreditText("1234.56");
-        else
-            s.rules->rows.setDebitText("1234.56");
-        d.post();
-    }
-    t.entry = ms(clock);
-    clock.restart();
-    try {
-        m.post();
-    } catch (const SilentAbort &) {
-    }
-    t.save = ms(clock);
-    t.saved = m.state() == fb::DatasetState::Browse && !m.hasPendingUpdates();
-    if (!t.saved) {
-        s.dm->snd_ms.Tag = -1;
-        m.cancel();
-        s.dm->snd_ms.Tag = 0;
-    }
-    return t;
-}
 
 // Worker process: opens the company, says READY, waits for GO, saves for
 // the given seconds and prints how many saves went through.

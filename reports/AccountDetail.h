@@ -1,13 +1,16 @@
 #pragma once
 // The voucher rows behind a figure of a report: one line per voucher row of
-// the voucher view, in fiscal year, serial and row order, with the running
+// the voucher view (its selection is written over the view's columns under
+// the alias "vs"), in fiscal year, serial and row order, with the running
 // balance, the running currency balance and the running quantity.
 #include "accounts/LinkList.h"
 #include "data/fb/Decimal.h"
 #include "shell/Money.h"
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace fb {
@@ -71,7 +74,10 @@ public:
     const AccountDetailTotals &totals() const { return m_totals; }
     const AccountDetailRequest &request() const { return m_request; }
 
-    static QString selectSql(const AccountDetailRequest &request);
+    // The statement and, into `params`, its values (the company's one-year
+    // limit last when it is set).
+    static QString selectSql(const AccountDetailRequest &request, std::optional<qint64> activeYear,
+                             QVariantList *params);
 
 private:
     std::vector<AccountDetailLine> m_lines;

@@ -16,62 +16,61 @@ using RowKey = std::tuple<int, int, int, qint64, qint64, int>; // grup, kcod, mc
 
 QString blanks(int n) { return QString(n, u' '); }
 
-// The codes of a pass row that the level keeps, and its name.
-TrialBalanceRow keyedRow(const TrialBalanceChoice &c, const TrialAggregateRow &a)
+// The codes of a pass row that the level keeps.
+RowKey levelKey(const TrialBalanceChoice &c, const TrialAggregateRow &a)
 {
-    TrialBalanceRow r;
+    const int cur = c.columns == TrialColumns::RialCurrency ? a.currency : 0;
     switch (c.level) {
     case TrialLevel::Groups:
-        r.grup = a.grup;
+        return {a.grup, 0, 0, 0, 0, cur};
+    case TrialLevel::General:
+        return {a.grup, a.kcod, 0, 0, 0, cur};
+    case TrialLevel::Subsidiary:
+        return {a.grup, a.kcod, a.mcod, 0, 0, cur};
+    case TrialLevel::SubSubsidiary:
+        return {a.grup, a.kcod, a.mcod, a.tcod, 0, cur};
+    case TrialLevel::Detail:
+        return {0, 0, 0, 0, a.bcod, cur};
+    case TrialLevel::AccountDetail:
+        return {a.grup, a.kcod, a.mcod, c.reversed && a.tcod <= 0 ? 0 : a.tcod, a.bcod, cur};
+    }
+    return {};
+}
+
+// A new row of the level: its codes and its name.
+TrialBalanceRow keyedRow(const TrialBalanceChoice &c, const RowKey &key, const TrialAggregateRow &a)
+{
+    TrialBalanceRow r;
+    std::tie(r.grup, r.kcod, r.mcod, r.tcod, r.bcod, r.currency) = key;
+    switch (c.level) {
+    case TrialLevel::Groups:
         r.name = a.grupName;
         break;
     case TrialLevel::General:
-        r.grup = a.grup;
-        r.kcod = a.kcod;
         r.name = blanks(5) + a.kollName;
         break;
     case TrialLevel::Subsidiary:
-        r.grup = a.grup;
-        r.kcod = a.kcod;
-        r.mcod = a.mcod;
         r.name = blanks(10) + a.moinName;
         break;
     case TrialLevel::SubSubsidiary:
-        r.grup = a.grup;
-        r.kcod = a.kcod;
-        r.mcod = a.mcod;
-        r.tcod = a.tcod;
         r.name = a.tfslName.isEmpty() ? blanks(11) + a.moinName : blanks(15) + a.tfslName;
         break;
     case TrialLevel::Detail:
-        r.bcod = a.bcod;
         r.name = a.personName;
         break;
     case TrialLevel::AccountDetail:
-        r.grup = a.grup;
-        r.kcod = a.kcod;
-        r.mcod = a.mcod;
-        r.bcod = a.bcod;
-        if (c.reversed) {
-            r.tcod = a.tcod > 0 ? a.tcod : 0;
+        if (c.reversed)
             r.name = a.tcod > 0 ? blanks(16) + a.tfslName : blanks(8) + a.moinName;
-        } else {
-            r.tcod = a.tcod;
-            if (a.bcod != 0)
-                r.name = blanks(20) + a.personName;
-            else if (a.tcod == 0)
-                r.name = blanks(10) + a.moinName;
-            else
-                r.name = blanks(15) + a.tfslName;
-        }
+        else if (a.bcod != 0)
+            r.name = blanks(20) + a.personName;
+        else if (a.tcod == 0)
+            r.name = blanks(10) + a.moinName;
+        else
+            r.name = blanks(15) + a.tfslName;
         break;
     }
-    if (c.columns == TrialColumns::RialCurrency)
-        r.currency = a.currency;
     return r;
 }
-
-RowKey keyOf(const TrialBalanceRow &r) { return {r.grup, r.kcod, r.mcod, r.tcod, r.bcod, r.currency}; }
 
 } // namespace
 
@@ -157,11 +156,13 @@ TrialBalance::Outcome TrialBalance::build(TrialBalanceSource &source, const Tria
     if (currencyKind)
         currencyNames = source.currencyNames();
     const auto rowFor = [&](const TrialAggregateRow &a) -> TrialBalanceRow & {
-        TrialBalanceRow keyed = keyedRow(m_choice, a);
-        const RowKey key = keyOf(keyed);
+        const RowKey key = levelKey(m_choice, a);
         const auto it = byKey.find(key);
         if (it != byKey.end())
             return m_rows[it->second];
+        TrialAggregateRow named = a;
+        source.fillNames(named);
+        TrialBalanceRow keyed = keyedRow(m_choice, key, named);
         keyed.serial = ++serial;
         if (currencyKind)
             keyed.currencyName = currencyNames.value(keyed.currency);

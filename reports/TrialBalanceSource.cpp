@@ -4,6 +4,7 @@
 #include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
+#include "data/results/VoucherRowSource.h"
 
 #include <QStringList>
 #include <cmath>
@@ -35,23 +36,23 @@ std::vector<results::TurnoverKey> levelKeys(const TrialBalanceChoice &c)
     return {};
 }
 
-Money moneyOf(const fb::RowStream &st, int column)
+Money moneyOf(const fb::Statement &st, int column)
 {
     if (column < 0 || st.isNull(column))
         return {};
-    const fb::Decimal d = st.decimal(column);
+    const fb::Decimal d = st.toDecimal(column);
     return Money::fromScaled(d.value, d.scale);
 }
 
 // Codes kept as DOUBLE PRECISION in the voucher rows are whole numbers.
-qint64 codeOf(const fb::RowStream &st, int column)
+qint64 codeOf(const fb::Statement &st, int column)
 {
     if (column < 0 || st.isNull(column))
         return 0;
-    const QVariant v = st.value(column);
-    if (v.typeId() == QMetaType::Double)
-        return qint64(std::llround(std::floor(v.toDouble())));
-    return v.toLongLong();
+    const fb::ColumnType type = st.column(column).type;
+    if (type == fb::ColumnType::Double || type == fb::ColumnType::Float)
+        return qint64(std::llround(std::floor(st.toDouble(column))));
+    return st.toInt64(column);
 }
 
 QString nameColumn(TrialNames names, const QString &main)
@@ -151,40 +152,85 @@ const TrialBalanceSource::RowNames &TrialBalanceSource::rowNames(const TrialBala
     return *m_names;
 }
 
+// The months the vouchers' dates span, each as its first and last day
+// (day 31 closes every month of either calendar).
+std::vector<std::pair<int, int>> TrialBalanceSource::monthSlices()
+{
+    if (m_months)
+        return *m_months;
+    m_months.emplace();
+    const auto rows = fb::queryRows(m_db, *m_tr, u"Select Min(DAT), Max(DAT) From SANAD_M Where DAT > 0"_s);
+    if (rows.empty() || rows.front().value(0).isNull())
+        return *m_months;
+    const int first = rows.front().value(0).toInt(), last = rows.front().value(1).toInt();
+    for (int y = first / 10000, m = first / 100 % 100; y * 100 + m <= last / 100;) {
+        m_months->emplace_back(y * 10000 + m * 100 + 1, y * 10000 + m * 100 + 31);
+        if (++m > 12) {
+            m = 1;
+            ++y;
+        }
+    }
+    return *m_months;
+}
+
 bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
                                    const std::function<bool(const TrialAggregateRow &)> &take)
 {
-    const RowNames &names = rowNames(choice);
-    const std::unique_ptr<fb::RowStream> st =
-        results::TurnoverQuery::open(m_db, requestFor(choice, condition, sums), m_tr.get());
+    rowNames(choice);
+    if (!m_activeYearRead) {
+        // The voucher view's limit to one fiscal year, read once and bound.
+        m_activeYear = results::companyActiveYear(m_db, m_tr.get());
+        m_activeYearRead = true;
+    }
+    // One execution per month of the vouchers' dates: the engine sums a
+    // whole execution before its first row arrives, so a cancel is seen
+    // after a month's rows at the latest. A key comes once per month; the
+    // caller adds them up.
+    const BoundCondition month{u"("_s + condition.text + u") And vs.DAT Between ? And ?"_s, condition.params};
+    const results::TurnoverRequest request = requestFor(choice, month, sums);
+    fb::Statement st(m_db, *m_tr, results::TurnoverQuery::sql(request, m_activeYear.has_value()));
     const bool currency = sums == TrialSums::Currency;
-    const int cGrup = st->columnIndex(u"GRUP"_s), cKcod = st->columnIndex(u"KCOD"_s),
-              cMcod = st->columnIndex(u"MCOD"_s), cTcod = st->columnIndex(u"TCOD"_s),
-              cBcod = st->columnIndex(u"BCOD"_s), cTypz = st->columnIndex(u"TYPZ"_s),
-              cDebit = st->columnIndex(currency ? u"BEDZ"_s : u"BEDH"_s),
-              cCredit = st->columnIndex(currency ? u"BESZ"_s : u"BEST"_s);
+    const int cGrup = st.columnIndex(u"GRUP"_s), cKcod = st.columnIndex(u"KCOD"_s),
+              cMcod = st.columnIndex(u"MCOD"_s), cTcod = st.columnIndex(u"TCOD"_s),
+              cBcod = st.columnIndex(u"BCOD"_s), cTypz = st.columnIndex(u"TYPZ"_s),
+              cDebit = st.columnIndex(currency ? u"BEDZ"_s : u"BEDH"_s),
+              cCredit = st.columnIndex(currency ? u"BESZ"_s : u"BEST"_s);
     TrialAggregateRow r;
-    while (st->next()) {
-        r.grup = int(codeOf(*st, cGrup));
-        r.kcod = int(codeOf(*st, cKcod));
-        r.mcod = int(codeOf(*st, cMcod));
-        r.tcod = codeOf(*st, cTcod);
-        r.bcod = codeOf(*st, cBcod);
-        r.currency = int(codeOf(*st, cTypz));
-        r.grupName = names.groups.value(r.grup);
-        r.kollName = names.generals.value(r.kcod);
-        r.moinName = names.subsidiaries.value({r.kcod, r.mcod});
-        const auto t = names.subSubsidiaries.find({r.kcod, r.mcod, r.tcod});
-        r.tfslName = t == names.subSubsidiaries.end() ? QString() : t->second;
-        r.personName = names.details.value(r.bcod);
-        r.debit = moneyOf(*st, cDebit);
-        r.credit = moneyOf(*st, cCredit);
-        if (!take(r)) {
-            st->close();
-            return false;
+    for (const auto &[from, to] : monthSlices()) {
+        QVariantList params = condition.params;
+        params << from << to;
+        if (m_activeYear)
+            params << *m_activeYear;
+        st.execute(params);
+        while (st.fetch()) {
+            r.grup = int(codeOf(st, cGrup));
+            r.kcod = int(codeOf(st, cKcod));
+            r.mcod = int(codeOf(st, cMcod));
+            r.tcod = codeOf(st, cTcod);
+            r.bcod = codeOf(st, cBcod);
+            r.currency = int(codeOf(st, cTypz));
+            r.debit = moneyOf(st, cDebit);
+            r.credit = moneyOf(st, cCredit);
+            if (!take(r)) {
+                st.closeCursor();
+                return false;
+            }
         }
     }
     return true;
+}
+
+void TrialBalanceSource::fillNames(TrialAggregateRow &r) const
+{
+    if (!m_names)
+        return;
+    const RowNames &names = *m_names;
+    r.grupName = names.groups.value(r.grup);
+    r.kollName = names.generals.value(r.kcod);
+    r.moinName = names.subsidiaries.value({r.kcod, r.mcod});
+    const auto t = names.subSubsidiaries.find({r.kcod, r.mcod, r.tcod});
+    r.tfslName = t == names.subSubsidiaries.end() ? QString() : t->second;
+    r.personName = names.details.value(r.bcod);
 }
 
 QHash<int, QString> TrialBalanceSource::namesByCode(const QString &sql)

@@ -13,6 +13,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace fb {
 class Attachment;
@@ -41,10 +43,15 @@ public:
     explicit TrialBalanceSource(fb::Attachment &db);
     ~TrialBalanceSource();
 
-    // Runs the level's aggregate and hands over every row; stops as soon as
-    // `take` returns false. False when stopped.
+    // Runs the level's aggregate and hands over every row (a key may come
+    // once per month of the vouchers' dates: add them up) with its codes and
+    // sums; stops as soon as `take` returns false. False when stopped.
     bool aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
                    const std::function<bool(const TrialAggregateRow &)> &take);
+
+    // The names of a row's accounts as the voucher view of the name source
+    // gives them (read once per source, before the first pass's rows).
+    void fillNames(TrialAggregateRow &row) const;
 
     // Chart names by code in the chosen name column.
     QHash<int, QString> groupNames(TrialNames names);
@@ -59,11 +66,15 @@ public:
     static QString viewOf(TrialNames names);
 
 private:
+    std::vector<std::pair<int, int>> monthSlices();
     QHash<int, QString> namesByCode(const QString &sql);
     // Names of the summed rows' accounts, read once per source.
     struct RowNames;
     const RowNames &rowNames(const TrialBalanceChoice &choice);
     std::unique_ptr<RowNames> m_names;
+    std::optional<std::vector<std::pair<int, int>>> m_months;
+    std::optional<qint64> m_activeYear;
+    bool m_activeYearRead = false;
 
     fb::Attachment &m_db;
     std::unique_ptr<fb::Transaction> m_tr;
