@@ -26,6 +26,8 @@ struct PageItem {
     static constexpr quint16 Dotted = 0x2000;      // a dash-dot rule
 };
 
+Q_DECLARE_TYPEINFO(PageItem, Q_RELOCATABLE_TYPE);
+
 struct PreparedPage {
     QList<PageItem> items;
 };

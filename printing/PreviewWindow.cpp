@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
@@ -120,6 +122,23 @@ void THPreviewForm::buildUi()
     if (s_Main && s_Main->DefaultPrinterSelected >= 0)
         cbPrinters->setCurrentIndex(s_Main->DefaultPrinterSelected);
     printBar->addWidget(cbPrinters);
+    auto *setup = new QPushButton(u"تنظيم چاپگر"_s, this);
+    setup->setObjectName(u"PrintSetup"_s);
+    setup->setEnabled(cbPrinters->count() > 0);
+    printBar->addWidget(setup);
+    connect(setup, &QPushButton::clicked, this, [this] {
+        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        if (printers.isEmpty())
+            return;
+        QPrinter printer(printers.value(qMax(0, cbPrinters->currentIndex())));
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const int chosen = int(QPrinterInfo::availablePrinterNames().indexOf(printer.printerName()));
+        if (s_Main)
+            s_Main->DefaultPrinterSelected = chosen;
+        cbPrinters->setCurrentIndex(qMax(0, chosen));
+    });
     CB_LandScape = new QCheckBox(u"چاپ در امتداد پهناي كاغذ ( LandScape )"_s, this);
     CB_LandScape->setObjectName(u"CB_LandScape"_s);
     CB_Center = new QCheckBox(u"چاپ در وسط صفحه"_s, this);
@@ -248,7 +267,8 @@ void THPreviewForm::printClicked()
     job.copies = qMax(1, m_copies);
     job.centre = CB_Center->isChecked();
     job.landscape = CB_LandScape->isChecked();
-    job.printerIndex = cbPrinters->currentIndex();
+    // The printer is the one chosen in the print manager or the printer set-up.
+    job.printerIndex = s_Main ? s_Main->DefaultPrinterSelected : cbPrinters->currentIndex();
     reportprinting::print(m_report, job, this);
     Print->setEnabled(true);
 }

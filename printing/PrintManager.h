@@ -19,6 +19,7 @@ struct PrintRequest {
     QString reportId;        // key of the remembered settings
     QString title;           // the report's title
     QString groupColumn;     // field name whose changes start a group; empty for none
+    QStringList headerLines; // right side of the page header, one item a line
 };
 
 class PrintManager {

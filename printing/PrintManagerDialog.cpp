@@ -5,17 +5,26 @@
 #include "printing/ModelPrintSource.h"
 #include "printing/PreviewWindow.h"
 #include "printing/PrintSettingsStore.h"
+#include "printing/ReportExport.h"
 #include "printing/ReportPrinting.h"
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
+#include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
+#include "shell/Rights.h"
+#include "shell/ShellHooks.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -47,7 +56,19 @@ bool guardedDb(F &&work)
     return false;
 }
 
-QString rootSettingsFile() { return AppPaths::settingsFile(); }
+// File mode: the settings file lies in the folder named by Root/ReportSettingsFileDir
+// of the working folder's RptSettings.ini, or in the working folder itself. A
+// new folder gets a copy of the shipped defaults (an existing file is kept).
+QString settingsFileInForce()
+{
+    const QString dir = ProgramSettings::readRoot(u"ReportSettingsFileDir"_s).toString().trimmed();
+    if (dir.isEmpty())
+        return AppPaths::settingsFile();
+    const QString file = QDir(dir).filePath(u"RptSettings.ini"_s);
+    if (!QFile::exists(file) && QFile::exists(AppPaths::reportSettingsSeed()))
+        QFile::copy(AppPaths::reportSettingsSeed(), file);
+    return file;
+}
 
 } // namespace
 
@@ -102,6 +123,29 @@ QWidget *THPrintC::paperPage()
     cbPrinters = new QComboBox(w);
     cbPrinters->setObjectName(u"cbPrinters"_s);
     form->addRow(u"چاپگر"_s, cbPrinters);
+    auto *folderRow = new QHBoxLayout;
+    auto *folder = new QLineEdit(w);
+    folder->setObjectName(u"ReportSettingsFileDir"_s);
+    folder->setReadOnly(true);
+    auto *chooseFolder = new QPushButton(u"..."_s, w);
+    chooseFolder->setObjectName(u"SpeedButton2"_s);
+    folderRow->addWidget(folder);
+    folderRow->addWidget(chooseFolder);
+    m_folderLabel = new QLabel(u"فايل تنظيم گزارش"_s, w);
+    form->addRow(m_folderLabel, folderRow);
+    m_folderBox = folder;
+    m_folderButton = chooseFolder;
+    connect(chooseFolder, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), m_folderBox->text(), u"RptSettings.ini"_s);
+        if (file.isEmpty())
+            return;
+        const QString dir = QFileInfo(file).absolutePath() + u'/';
+        m_folderBox->setText(dir);
+        if (ProgramSettings::writeRoot(u"ReportSettingsFileDir"_s, dir)) {
+            Ts_Main::MsgeC(u"مسير گزارش تغيير يافت"_s, MsgNotice);
+            reject();
+        }
+    });
     g->addLayout(form, 0, 0);
 
     auto *fonts = new QGroupBox(u"قلم (فونت)"_s, w);
@@ -118,8 +162,31 @@ QWidget *THPrintC::paperPage()
         QLineEdit *size = makeEdit(m_edits, u"FontSize"_s + elements[i].second, fonts);
         size->setMaximumWidth(50);
         fg->addWidget(size, i, 2);
+        auto *pick = new QPushButton(u"..."_s, fonts);
+        fg->addWidget(pick, i, 3);
+        const QString suffix = elements[i].second;
+        connect(pick, &QPushButton::clicked, this, [this, suffix] {
+            QLineEdit *name = m_edits.value(u"FontName"_s + suffix), *size = m_edits.value(u"FontSize"_s + suffix);
+            bool ok = false;
+            const QFont chosen = QFontDialog::getFont(&ok, QFont(name->text(), qMax(1, size->text().toInt())), this);
+            if (!ok)
+                return;
+            name->setText(chosen.family());
+            size->setText(QString::number(chosen.pointSize()));
+        });
     }
     g->addWidget(fonts, 0, 1, Qt::AlignTop);
+    // A continuous form brings its own length and width into the boxes.
+    const auto applyPaper = [this] {
+        const int type = Page_type->currentIndex();
+        if (type < 3 || type > 5)
+            return;
+        const QSizeF mm = PaperSizeMm(type, Print_type->currentIndex() == 1, 0, 0);
+        m_edits.value(u"PaperHeight"_s)->setText(QString::number(int(mm.height())));
+        m_edits.value(u"PaperWidth"_s)->setText(QString::number(int(mm.width())));
+    };
+    connect(Page_type, &QComboBox::currentIndexChanged, this, applyPaper);
+    connect(Print_type, &QComboBox::currentIndexChanged, this, applyPaper);
     connect(cbPrinters, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (s_Main)
             s_Main->DefaultPrinterSelected = i;
@@ -261,12 +328,15 @@ QWidget *THPrintC::otherPage()
     form->addRow(u"محل عمودي:"_s, makeEdit(m_edits, u"PicTop"_s, w));
     auto *choose = new QPushButton(u"انتخاب فايل تصوير"_s, w);
     form->addRow(choose);
+    auto *remove = new QPushButton(u"حذف فايل تصوير"_s, w);
+    form->addRow(remove);
     connect(choose, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getOpenFileName(this, u"انتخاب فايل تصوير"_s, AppPaths::workDir(),
                                                        u"Pictures (*.bmp *.jpg *.png)"_s);
         if (!f.isEmpty())
-            m_logo.load(f);
+            setCompanyLogo(f);
     });
+    connect(remove, &QPushButton::clicked, this, [this] { setCompanyLogo(QString()); });
     connect(Combosave, &QComboBox::activated, this, [this](int s) { setSlot(s); });
     return w;
 }
@@ -280,6 +350,19 @@ void THPrintC::buildUi()
     m_tabs->addTab(columnsPage(), u"ستون بندي"_s);
     m_tabs->addTab(otherPage(), u"ساير"_s);
     v->addWidget(m_tabs);
+    m_tabs->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *n6 = new QAction(u"تغيير فرم گزارش"_s, m_tabs);
+    n6->setObjectName(u"N6"_s);
+    auto *n7 = new QAction(u"حذف يک فرم گزارش"_s, m_tabs);
+    n7->setObjectName(u"N7"_s);
+    m_tabs->addAction(n6);
+    m_tabs->addAction(n7);
+    connect(n6, &QAction::triggered, this, &THPrintC::switchSlot);
+    connect(n7, &QAction::triggered, this, [this] {
+        const int slot = askSlot(u"فرم گزارش مورد نظر جهت حذف"_s, 1);
+        if (slot >= 0)
+            deleteSlot(slot);
+    });
     auto *buttons = new QHBoxLayout;
     const auto button = [&](const QString &name, const QString &text) {
         auto *b = new QPushButton(text, this);
@@ -335,15 +418,30 @@ void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, i
     setWindowTitle(u"مديريت چاپ - "_s + PrintSlotCaption(slot));
     BitBtn6->setVisible(m_database);
     BitBtn7->setVisible(m_database);
+    for (QWidget *w : {static_cast<QWidget *>(m_folderLabel), static_cast<QWidget *>(m_folderBox),
+                       static_cast<QWidget *>(m_folderButton)})
+        w->setVisible(!m_database);
+    if (!m_database) {
+        if (!AppPaths::ensureDir(AppPaths::workDir())) {
+            Ts_Main::MsgeC(u"سيستم در هنگام ايجاد دايركتوري "_s + AppPaths::workDir()
+                               + u" جهت ذخيره اطلاعات كاربر با مشكل مواجه شد ، عمليات انجام نشد  "_s,
+                           MsgPlainError);
+            return;
+        }
+        m_folderBox->setText(QFileInfo(settingsFileInForce()).absolutePath() + u'/');
+    }
     PrintLayoutSettings s = PrintLayoutSettings::defaults(m_database ? PrintLayoutSettings::Mode::Database
                                                                      : PrintLayoutSettings::Mode::File);
     if (m_database && DM && DM->DB.isAttached())
         guardedDb([&] { s = printsettings::load(DM->DB, request.reportId, slot); });
     else if (!m_database)
-        s = printsettings::loadFromFile(rootSettingsFile(), request.reportId);
+        s = printsettings::loadFromFile(settingsFileInForce(), request.reportId);
     loadInto(s);
     listPrinters();
     Combosave->setCurrentIndex(slot);
+    // The settings tabs and the save button follow the view right of node 117.
+    const std::optional<int> mask = shellHooks().rightsMask ? shellHooks().rightsMask(117) : std::nullopt;
+    setCanChangeSettings(!mask || MaskBit(*mask, 1));
 }
 
 void THPrintC::release()
@@ -476,6 +574,7 @@ LayoutOutcome THPrintC::build()
     req.reportId = m_request.reportId;
     req.title = m_request.title;
     req.groupColumn = m_request.groupColumn;
+    req.headerLines = m_request.headerLines;
     req.company1 = m_company1;
     req.company2 = m_company2;
     req.userName = Session().Label_User;
@@ -579,7 +678,7 @@ bool THPrintC::saveSettings(int slot)
     const PrintLayoutSettings s = currentSettings();
     if (!m_database) {
         QString message;
-        if (!printsettings::saveToFile(rootSettingsFile(), m_request.reportId, s, &message)) {
+        if (!printsettings::saveToFile(settingsFileInForce(), m_request.reportId, s, &message)) {
             Ts_Main::MsgeC(message, MsgPlainError);
             return false;
         }
@@ -636,6 +735,59 @@ void THPrintC::importAll()
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::importAll(DM->DB, path, &message); }))
         Ts_Main::MsgeC(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
+}
+
+bool THPrintC::setCompanyLogo(const QString &file)
+{
+    QByteArray bytes;
+    if (!file.isEmpty()) {
+        QFile f(file);
+        QImage picture;
+        if (!f.open(QIODevice::ReadOnly) || !picture.loadFromData(bytes = f.readAll())) {
+            Ts_Main::MsgeC(reportexport::damagedFileText(file), MsgPlainError);
+            return false;
+        }
+    }
+    if (!DM || !DM->DB.isAttached())
+        return false;
+    // The logo is the company's picture: it is kept in the company record at once.
+    if (!guardedDb([&] {
+            fb::executeSql(DM->DB, u"UPDATE COMPANY SET PICCOMP = ?"_s,
+                           {bytes.isEmpty() ? QVariant() : QVariant(bytes)});
+        }))
+        return false;
+    m_logo = QImage();
+    if (!bytes.isEmpty())
+        m_logo.loadFromData(bytes);
+    return true;
+}
+
+void THPrintC::switchSlot()
+{
+    const int slot = askSlot(u"تغيير فرم گزارش به"_s, m_slot);
+    if (slot >= 0)
+        setSlot(slot);
+}
+
+bool THPrintC::deleteSlot(int slot)
+{
+    if (slot == 0) {
+        Ts_Main::MsgeC(u"حذف گزارش اصلي امکان پذير نيست"_s, MsgPlainError, u"خطا"_s);
+        return false;
+    }
+    if (!DM || !DM->DB.isAttached())
+        return false;
+    QStringList names;
+    if (!guardedDb([&] { names = printsettings::slotNames(DM->DB, m_request.reportId); }))
+        return false;
+    if (Ts_Main::MsgeC(u"آيا نسبت به حذف "_s + names.value(slot) + u" اطمينان داريد؟"_s, MsgWarningAsk) != MsgYes)
+        return false;
+    bool deleted = false;
+    if (!guardedDb([&] { deleted = printsettings::deleteSlot(DM->DB, m_request.reportId, slot); }))
+        return false;
+    if (!deleted)
+        Ts_Main::MsgeC(u"فرم گزارش مورد نظر وجود ندارد!"_s, MsgPlainError, u"خطا"_s);
+    return deleted;
 }
 
 void THPrintC::setCanChangeSettings(bool can)

@@ -47,6 +47,13 @@ public:
     QLineEdit *edit(const QString &key) const { return m_edits.value(key); }
     QCheckBox *flag(const QString &key) const { return m_flags.value(key); }
     void setCanChangeSettings(bool can);
+    // The top panel's popup: load another slot, or delete one (database mode).
+    void switchSlot();
+    // false after the program's message: slot 0 or a slot without a row.
+    bool deleteSlot(int slot);
+    // Loads the company logo from a picture file (empty: removes it); false after a message.
+    bool setCompanyLogo(const QString &file);
+    const QImage &logo() const { return m_logo; }
 
 public slots:
     // The chart tree and other model-based windows print through this.
@@ -92,5 +99,7 @@ private:
     QLineEdit *Col_Width = nullptr, *Col_FontName = nullptr, *Col_FontSize = nullptr, *Col_Text = nullptr,
               *Col_Parent = nullptr;
     QCheckBox *CBCol_Bold = nullptr, *CBCol_Italic = nullptr, *CBCol_Underlined = nullptr, *CBCol_LeftAlign = nullptr;
-    QPushButton *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn7 = nullptr;
+    QPushButton *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn7 = nullptr, *m_folderButton = nullptr;
+    QLabel *m_folderLabel = nullptr;
+    QLineEdit *m_folderBox = nullptr;
 };

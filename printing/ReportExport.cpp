@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,14 @@ QString damagedFileText(const QString &path)
 
 bool writePdf(const PreparedReport &report, const QString &path, QString *message)
 {
+    // The PDF engine builds each page's content in one large buffer; without
+    // this the allocator maps, unmaps and trims those buffers page after page.
+    static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(tuned);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *message = cannotWriteText(path);

@@ -80,6 +80,7 @@ private:
     void addText(const QRectF &r, const QString &text, int font, quint16 flags, QRgb colour = 0);
     void addLine(double x1, double y1, double x2, double y2, bool dotted = false);
     double rowHeight(int row) const;
+    double roughWidth(int spec, const QString &text) const;
     void printRow(int row);
     void printSums(double top, double height, const Sums &sums, const QString &caption, bool topRule);
     void printColumnHeader(double top);
@@ -116,7 +117,17 @@ private:
     QHash<int, QString> m_remembered;
     bool m_pageStart = true;
     int m_groupField = -1;
+    int m_codeField = -1;            // a field named Code: page N of M counts per code
+    QString m_currentCode;
+    QHash<QString, int> m_lastPageOfCode; // the page a code's summary printed on
+    QList<QString> m_pageCodes;      // the code of the current row when each page ended
     int m_captionColumn = -1;
+    int m_itemsPerPage = 64;
+    QList<QFontMetricsF> m_itemMetrics; // per checked entry
+    QList<double> m_itemWidest;         // the widest character a text of the entry may hold
+    mutable QList<QHash<char16_t, double>> m_charWidths; // per checked entry: advances of single characters
+    mutable int m_heightRow = -1;       // the last row measured, and its height
+    mutable double m_height = 0;
 };
 
 void Builder::addText(const QRectF &rect, const QString &text, int font, quint16 flags, QRgb colour)
@@ -130,7 +141,7 @@ void Builder::addText(const QRectF &rect, const QString &text, int font, quint16
     i.font = quint16(font);
     i.flags = flags | Qt::AlignVCenter;
     i.colour = qint32(colour & 0xffffff);
-    r.pages.last().items.append(i);
+    r.pages.last().items.append(std::move(i));
 }
 
 void Builder::addLine(double x1, double y1, double x2, double y2, bool dotted)
@@ -207,6 +218,13 @@ bool Builder::placeColumns(const ReportLayoutEngine::NarrowPaperQuestion &ask, b
         if (!ok)
             size = m_s.number(u"FontSize"_s, 10);
         m_itemFonts.append(r.fontIndex(reportFont(name, size, c.bold)));
+        m_itemMetrics.append(QFontMetricsF(r.fonts[m_itemFonts.last()], measuringDevice()));
+        // A bound on one character's width: the widest of the Persian letters
+        // standing alone and of wide Latin ones, with room to spare.
+        double widest = 0;
+        for (QChar ch : u"ضصثقفغعهخحجچشسیيبلاتنمکكگظطزرذدپوژئءآWM@%"_s)
+            widest = qMax(widest, m_itemMetrics.last().horizontalAdvance(ch));
+        m_itemWidest.append(widest * 1.25);
         m_itemColours.append(c.colour >= 0 && c.colour < colourList().size() ? colourList()[c.colour] : 0);
     }
     const auto itemWidth = [&](const ColumnSpec &c) {
@@ -284,6 +302,10 @@ void Builder::printPageHeader(double top)
     addText(QRectF(x, top + 4, w, companyH), company, m_company, Centre);
     addText(QRectF(x, top + 4 + companyH, w, companyH), m_req.company2, m_company, Centre);
     addText(QRectF(x, top + qMin(46.0, qMax(0.0, m_headerH - titleH)), w, titleH), title, m_title, Centre);
+    // Items of the identifier on the right side, 21 units apart from the top.
+    for (int i = 0; i < m_req.headerLines.size(); ++i)
+        if (5 + 21 * i + headerLine <= m_headerH)
+            addText(QRectF(x + w - 205, top + 5 + 21 * i, 200, headerLine), m_req.headerLines[i], m_header, Right);
     if (m_s.flag(u"PrintSaat"_s))
         addText(QRectF(x + 4, top + 4, 150, headerLine), u"ساعت : "_s + m_req.timeText, m_header, Left);
     if (m_s.flag(u"PicDarj"_s) && !m_req.logo.isNull()) {
@@ -361,6 +383,8 @@ void Builder::printColumnHeader(double top)
 
 double Builder::rowHeight(int row) const
 {
+    if (row == m_heightRow)
+        return m_height;
     double h = m_rowH;
     for (const Column &col : m_columns) {
         for (const Item &it : col.items) {
@@ -368,21 +392,43 @@ double Builder::rowHeight(int row) const
             if (!wraps || isAmount(it.field))
                 continue;
             const QString text = m_src.text(row, it.field);
-            const QFontMetricsF fm(r.fonts[m_itemFonts[it.spec]], measuringDevice());
+            const QFontMetricsF &fm = m_itemMetrics[it.spec];
             const double w = col.width - 5;
-            // Most cells are short: only a text that may not fit is measured.
-            if (text.size() * fm.maxWidth() <= w || fm.horizontalAdvance(text) <= w)
+            // Most cells are short: only a text that may not fit is shaped and measured.
+            if (text.size() * m_itemWidest[it.spec] <= w || roughWidth(it.spec, text) <= w
+                || fm.horizontalAdvance(text) <= w)
                 continue;
             const QRectF need = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap, text);
             h = qMax(h, need.height() + 4);
         }
     }
+    m_heightRow = row;
+    m_height = h;
     return h;
+}
+
+// A generous estimate of a text's width: the advances of its characters
+// standing alone (joined Persian letters and ligatures are narrower), with a
+// margin. Only a text whose estimate does not fit is shaped and measured.
+double Builder::roughWidth(int spec, const QString &text) const
+{
+    if (m_charWidths.size() <= spec)
+        m_charWidths.resize(m_checked.size());
+    QHash<char16_t, double> &widths = m_charWidths[spec];
+    double sum = 0;
+    for (QChar ch : text) {
+        auto it = widths.constFind(ch.unicode());
+        if (it == widths.constEnd())
+            it = widths.insert(ch.unicode(), m_itemMetrics[spec].horizontalAdvance(ch));
+        sum += it.value();
+    }
+    return sum * 1.2;
 }
 
 void Builder::startPage()
 {
     r.pages.append(PreparedPage());
+    r.pages.last().items.reserve(m_itemsPerPage);
     ++m_page;
     m_pageStart = true;
     m_remembered.clear();
@@ -490,7 +536,7 @@ void Builder::printPageFooter()
     if (m_table) {
         for (const Column &col : m_columns)
             if (m_W - col.offset - 1 > 10)
-                addLine(colLeft(col), m_rowsTop, colLeft(col), m_y);
+                addLine(colLeft(col), m_rowsTop, colLeft(col), y);
         addLine(m_x0, m_rowsTop, m_x0, y);
         addLine(m_x0 + m_W, m_rowsTop, m_x0 + m_W, y);
         addLine(m_x0, y, m_x0 + m_W, y);
@@ -545,7 +591,12 @@ void Builder::printPageFooter()
     }
 }
 
-void Builder::finishPage() { printPageFooter(); }
+void Builder::finishPage()
+{
+    printPageFooter();
+    m_pageCodes.append(m_currentCode);
+    m_itemsPerPage = qMax(m_itemsPerPage, int(r.pages.last().items.size()));
+}
 
 LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
 {
@@ -562,9 +613,12 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
             m_out.message = ReportLayoutEngine::noColumnText();
         return std::move(m_out);
     }
-    for (int f = 0; f < m_cols.size() && !m_req.groupColumn.isEmpty(); ++f)
-        if (m_cols[f].name.compare(m_req.groupColumn, Qt::CaseInsensitive) == 0)
+    for (int f = 0; f < m_cols.size(); ++f) {
+        if (!m_req.groupColumn.isEmpty() && m_cols[f].name.compare(m_req.groupColumn, Qt::CaseInsensitive) == 0)
             m_groupField = f;
+        if (m_cols[f].name.compare(u"Code"_s, Qt::CaseInsensitive) == 0)
+            m_codeField = f;
+    }
     const bool pagePerGroup = m_groupField >= 0 && m_s.flag(u"NewPageGroup"_s);
     const double rowLimit = m_bottom - m_footerH - m_pageSumH - m_cumSumH;
     const QString totalCaption =
@@ -583,6 +637,7 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
                         startPage();
                     }
                     printSums(m_y, m_summaryH, m_groupSum, totalCaption, true);
+                    m_lastPageOfCode.insert(m_currentCode, m_page + 1);
                     m_y += m_summaryH;
                     m_groupSum.clear();
                     finishPage();
@@ -590,6 +645,8 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
                 }
                 group = g;
             }
+            if (m_codeField >= 0)
+                m_currentCode = m_src.text(row, m_codeField);
             // A row never splits: it goes whole onto the next page.
             if (m_y + rowHeight(row) > rowLimit && !m_pageStart) {
                 finishPage();
@@ -602,6 +659,7 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
             startPage();
         }
         printSums(m_y, m_summaryH, pagePerGroup ? m_groupSum : m_total, totalCaption, true);
+        m_lastPageOfCode.insert(m_currentCode, m_page + 1);
         m_y += m_summaryH;
         finishPage();
     } catch (const std::overflow_error &) {
@@ -610,9 +668,13 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
         return std::move(m_out);
     }
     // Page N of M: the count is known once every page is laid out.
+    // With a Code field, M is the last page of the page's code (its summary's page).
     if (m_s.flag(u"TedadSafhe"_s))
-        for (const auto &[page, item] : m_pageNumberItems)
-            r.pages[page].items[item].text += u" از "_s + QString::number(r.pages.size());
+        for (const auto &[page, item] : m_pageNumberItems) {
+            const int of = m_codeField >= 0 ? m_lastPageOfCode.value(m_pageCodes.value(page), int(r.pages.size()))
+                                            : int(r.pages.size());
+            r.pages[page].items[item].text += u" از "_s + QString::number(of);
+        }
     m_out.totals = m_total.byField;
     return std::move(m_out);
 }

@@ -20,6 +20,7 @@ struct ReportRequest {
     QString dateText; // the working date, yyyy/mm/dd
     QString timeText;
     QString groupColumn; // field name of the grouping; empty for none
+    QStringList headerLines; // items on the right side of the page header (a voucher's date, number...)
     QImage logo;
     PrintLayoutSettings settings = PrintLayoutSettings::defaults(PrintLayoutSettings::Mode::Database);
     QList<ColumnSpec> columns; // the column list; only checked entries print

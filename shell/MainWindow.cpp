@@ -214,9 +214,13 @@ void Ts_Main::buildActions()
     for (int slot = 0; slot <= 5; ++slot) {
         const QString text = slot == 0 ? u"فرم اصلي"_s : u"فرم "_s + QString::number(slot);
         QAction *a = newAction(u"ActionPrint"_s + QString::number(slot), text);
-        connect(a, &QAction::triggered, this, [this] {
-            if (BitPrint && BitPrint->isEnabled())
-                guarded([this] { BitPrint->click(); });
+        connect(a, &QAction::triggered, this, [this, slot] {
+            if (!BitPrint || !BitPrint->isEnabled())
+                return;
+            // The print manager opens with the chosen layout slot.
+            if (QObject *print = longLived(u"HPrintC"_s))
+                QMetaObject::invokeMethod(print, "setSlot", Q_ARG(int, slot));
+            guarded([this] { BitPrint->click(); });
         });
     }
 }

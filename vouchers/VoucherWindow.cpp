@@ -14,6 +14,7 @@
 #include "data/voucher/AmountField.h"
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
+#include "printing/VoucherPrint.h"
 #include "shell/AppPaths.h"
 #include "shell/ColumnChooser.h"
 #include "shell/GridCommands.h"
@@ -227,6 +228,7 @@ void TH1C::buildHeader(QWidget *page)
     DBEdit4 = lineEdit(Panel2, u"DBEdit4"_s);
     BitPrintButton = new QPushButton(u"چــاپ"_s, Panel2);
     BitPrintButton->setObjectName(u"BitPrint"_s);
+    connect(BitPrintButton, &QPushButton::clicked, this, [this] { voucherprint::printCurrentVoucher(this); });
 
     auto label = [&](const QString &text, int row, int col) { g->addWidget(new QLabel(text, Panel2), row, col); };
     label(u"تـاريـخ"_s, 0, 0);

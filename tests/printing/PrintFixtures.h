@@ -2,11 +2,10 @@
 // Small tables for the print engine's tests.
 #include "printing/PrintSource.h"
 
+#include "tests/common/FbTestSupport.h" // readable QString values in failures
+
 #include <QString>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 inline PrintColumn textColumn(const QString &name, const QString &caption, int width = 20)
 {

@@ -163,15 +163,16 @@ TEST(ReportExportTest, UnwritableFolderLeavesTheOldFile)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("previous");
     f.close();
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(dir.path()).isWritable() && QFile(dir.filePath(u"probe"_s)).open(QIODevice::WriteOnly))
-        GTEST_SKIP() << "the folder stays writable (running as root)";
+    // A "folder" that is a file cannot be written, whoever runs the test.
+    const QList<QString> targets = {old + u"/report.pdf"_s, old + u"/report.qrp"_s, old + u"/report.xlsx"_s};
     QString message;
-    EXPECT_FALSE(reportexport::writePdf(out.report, old, &message));
-    EXPECT_EQ(message, reportexport::cannotWriteText(old));
-    EXPECT_FALSE(reportexport::writeReportFile(out.report, dir.filePath(u"x.qrp"_s), &message));
+    EXPECT_FALSE(reportexport::writePdf(out.report, targets[0], &message));
+    EXPECT_EQ(message, reportexport::cannotWriteText(targets[0]));
+    EXPECT_FALSE(reportexport::writeReportFile(out.report, targets[1], &message));
+    EXPECT_FALSE(reportexport::writeSpreadsheet(*src, BuildColumnList(src->columns(), {}), u"x"_s, targets[2],
+                                                &message));
+    EXPECT_EQ(message, reportexport::cannotWriteText(targets[2]));
     EXPECT_EQ(readFile(old), QByteArray("previous"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(ReportExportTest, MissingFolderIsAMessageNotACrash)

@@ -3,6 +3,7 @@
 #include "printing/PrintValues.h"
 #include "printing/ReportLayout.h"
 
+#include <QFontMetricsF>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,62 @@ TEST(ReportLayoutTest, GroupsStartNewPagesWithTheirOwnTotals)
     EXPECT_TRUE(pageTexts(out.report, 0).contains(u"10.75"_s));
     EXPECT_TRUE(pageTexts(out.report, 1).contains(u"(3)"_s));
     EXPECT_TRUE(pageTexts(out.report, 1).contains(u"    جمع كل"_s));
+}
+
+TEST(ReportLayoutTest, HeaderLinesStandOnTheRightOfEveryPage)
+{
+    const auto src = LedgerLikeSource(200);
+    ReportRequest req = requestFor(*src);
+    req.headerLines = {u"تاريخ : 1405/01/15"_s, u"شماره : 12"_s};
+    const LayoutOutcome out = ReportLayoutEngine().layOut(*src, req);
+    ASSERT_GT(out.report.pageCount(), 1);
+    for (int p = 0; p < out.report.pageCount(); ++p) {
+        const QStringList texts = pageTexts(out.report, p);
+        EXPECT_TRUE(texts.contains(u"تاريخ : 1405/01/15"_s) && texts.contains(u"شماره : 12"_s)) << p;
+    }
+}
+
+TEST(ReportLayoutTest, PageCountOfEachCodeGroup)
+{
+    QList<PrintColumn> cols = {textColumn(u"CODE"_s, u"كد"_s, 6), amountColumn(u"AMT"_s, u"مبلغ"_s)};
+    TablePrintSource src(cols);
+    for (int r = 0; r < 60; ++r)
+        src.addRow({r < 40 ? u"1"_s : u"2"_s, u"1"_s});
+    ReportRequest req = requestFor(src);
+    req.groupColumn = u"CODE"_s;
+    req.settings.setFlag(u"TedadSafhe"_s, true);
+    const LayoutOutcome out = ReportLayoutEngine().layOut(src, req);
+    const int pages = out.report.pageCount();
+    ASSERT_GE(pages, 3);
+    // The first code's pages count to the page of its summary, the last code's to the end.
+    int firstGroupEnd = 0;
+    for (int p = 0; p < pages && !firstGroupEnd; ++p)
+        if (pageTexts(out.report, p).contains(u"40"_s))
+            firstGroupEnd = p + 1;
+    ASSERT_GT(firstGroupEnd, 1);
+    EXPECT_TRUE(pageTexts(out.report, 0).contains(u"صفحه 1 از %1"_s.arg(firstGroupEnd)));
+    EXPECT_TRUE(pageTexts(out.report, pages - 1).contains(u"صفحه %1 از %1"_s.arg(pages)));
+}
+
+TEST(ReportLayoutTest, LongTextWrapsIntoATallerRow)
+{
+    QList<PrintColumn> cols = {textColumn(u"SHRH"_s, u"شرح"_s, 12), amountColumn(u"AMT"_s, u"مبلغ"_s)};
+    TablePrintSource src(cols);
+    const QString longText = u"پرداخت هزينه حمل و نقل كالا از انبار مركزي به شعبه شماره دو (Invoice 2024-17)"_s;
+    src.addRow({u"كوتاه"_s, u"1"_s});
+    src.addRow({longText, u"2"_s});
+    ReportRequest req = requestFor(src);
+    req.settings.setValue(u"Dist_Bet_Rows"_s, u"5"_s);
+    const LayoutOutcome out = ReportLayoutEngine().layOut(src, req);
+    QHash<QString, PageItem> at;
+    for (const PageItem &i : out.report.pages[0].items)
+        at.insert(i.text, i);
+    const PageItem shortCell = at.value(u"كوتاه"_s), longCell = at.value(longText);
+    ASSERT_TRUE(longCell.flags & PageItem::Wrap);
+    const QFontMetricsF fm(out.report.fonts[longCell.font]);
+    const QRectF need = fm.boundingRect(QRectF(0, 0, longCell.rect.width(), 1e6), Qt::TextWordWrap, longText);
+    EXPECT_GT(longCell.rect.height(), shortCell.rect.height());
+    EXPECT_GE(longCell.rect.height() + 1, need.height()) << "the row is as tall as its wrapped text";
 }
 
 TEST(ReportLayoutTest, IncomeStatementNamesItsTotal)

@@ -1,0 +1,45 @@
+#include "printing/VoucherPrint.h"
+#include "data/DataModule.h"
+#include "printing/DatasetPrintSource.h"
+#include "printing/PrintManager.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PersianDate.h"
+
+using namespace Qt::StringLiterals;
+
+namespace voucherprint {
+
+void printCurrentVoucher(QWidget *parent)
+{
+    if (!DM)
+        return;
+    fb::Dataset &head = DM->sanad_m;
+    if (head.state() == fb::DatasetState::Edit || head.state() == fb::DatasetState::Insert) {
+        Ts_Main::MsgeC(u"چاپ سند در حال ويرايش امكانپذير نيست"_s, MsgPlainError);
+        return;
+    }
+    if (!head.isOpen() || head.isEmpty() || head.asInt(u"CODE"_s) == 0) {
+        Ts_Main::MsgeC(u"سند حسابداری جهت چاپ وجود ندارد"_s, MsgPlainError);
+        return;
+    }
+    DatasetPrintSource rows(DM->sanad_d);
+    // The row's accounts, description and amounts; the bookkeeping fields stay out.
+    static const QStringList offered = {u"RADF"_s, u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"BCOD"_s,
+                                        u"PCOD"_s, u"SHRH"_s, u"BEDH"_s, u"BEST"_s};
+    for (int f = 0; f < DM->sanad_d.fieldCount(); ++f) {
+        const QString name = DM->sanad_d.fieldDef(f).name.toUpper();
+        if (!offered.contains(name))
+            rows.setHidden(name);
+    }
+    rows.setPrintTag(u"BEDH"_s, 1501).setPrintTag(u"BEST"_s, 1501);
+    PrintRequest request;
+    request.reportId = u"Sanad_Sadeh"_s;
+    request.title = u"سند حسابداري"_s;
+    request.headerLines = {u"تاريخ : "_s + FormatDateInt(head.asInt(u"DAT"_s)),
+                           u"شماره : "_s + head.asString(u"SHOM"_s).trimmed(),
+                           head.asString(u"SHRH"_s).trimmed()};
+    PrintManager::instance().print(rows, request, parent);
+}
+
+} // namespace voucherprint
