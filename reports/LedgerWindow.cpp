@@ -481,11 +481,20 @@ void LedgerWindow::CBBcodExit()
               u"كد بايگاني صحيح نيست"_s, AllAccounts);
 }
 
+// A user whose ledger menu item is off builds books only for the account
+// another window hands over.
+static void followLedgerRight(QWidget *options)
+{
+    const QAction *item = s_Main ? s_Main->action(u"Action_M133"_s) : nullptr;
+    options->setEnabled(item && item->isEnabled());
+}
+
 void LedgerWindow::showAccount(int kcod, int mcod, qint64 tcod, int position)
 {
     RunReportCommand([&] {
         if (m_firstActivation)
             firstActivation();
+        followLedgerRight(GB_Options);
         const QString text = position >= 4 ? subSubsidiaryCaption() : position == 3 ? u"معين"_s : u"کل"_s;
         selectBookByText(text);
         CBKoll->setEditText(QString::number(kcod));
@@ -506,6 +515,7 @@ void LedgerWindow::showDetailAccount(qint64 bcod)
     RunReportCommand([&] {
         if (m_firstActivation)
             firstActivation();
+        followLedgerRight(GB_Options);
         selectBookByText(detailCaption());
         CBBcod->setEditText(QString::number(bcod));
         CBBcodExit();
@@ -526,13 +536,13 @@ void LedgerWindow::showVoucherRowAccount(int kcod, int mcod, qint64 tcod, qint64
         if (bcod > 0)
             text = kcod > 0 ? u"حساب، "_s + detailCaption() : detailCaption();
         selectBookByText(text);
-        if (kcod > 0 && CBKoll->isEnabled())
+        if (kcod > 0 && CBKoll->isEnabledTo(GB_Options))
             CBKoll->setEditText(QString::number(kcod));
-        if (mcod > 0 && CBMoin->isEnabled())
+        if (mcod > 0 && CBMoin->isEnabledTo(GB_Options))
             CBMoin->setEditText(QString::number(mcod));
-        if (tcod > 0 && CBTfsl->isEnabled())
+        if (tcod > 0 && CBTfsl->isEnabledTo(GB_Options))
             CBTfsl->setEditText(QString::number(tcod));
-        if (bcod > 0 && CBBcod->isEnabled())
+        if (bcod > 0 && CBBcod->isEnabledTo(GB_Options))
             CBBcod->setEditText(QString::number(bcod));
         CBKollExit();
         CBMoinExit();

@@ -139,7 +139,11 @@ TEST_F(LedgerWindowTest, DetailAndVoucherRowAccountsChooseTheirBooks)
 {
     LedgerWindow *w = open();
     ASSERT_TRUE(w);
+    // The ledger menu item off: only the handed account's book can be built.
+    main->action(u"Action_M133"_s)->setEnabled(false);
     QMetaObject::invokeMethod(w, "showDetailAccount", Q_ARG(qint64, 1002));
+    EXPECT_FALSE(w->GB_Options->isEnabled());
+    main->action(u"Action_M133"_s)->setEnabled(true);
     EXPECT_EQ(w->bookType(), LedgerBookType::Detail);
     EXPECT_EQ(w->PersonName->text(), u"رضا کریمی"_s);
     w->showVoucherRowAccount(2101, 1, 0, 1001);
