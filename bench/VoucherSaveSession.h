@@ -20,7 +20,7 @@ namespace bench {
 constexpr int kRows = 20; // rows of a saved voucher
 
 struct Workstation {
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DataModule> dm;
     voucher::VoucherRules *rules = nullptr;
 };
 
@@ -29,7 +29,7 @@ struct Workstation {
 inline Workstation openWorkstation(const QString &path, const QString &tpl, int lockTimeout)
 {
     Workstation s;
-    s.dm = std::make_unique<TDM>();
+    s.dm = std::make_unique<DataModule>();
     s.dm->TemplatePath = tpl;
     s.dm->Connect(path);
     if (lockTimeout > 0)
@@ -41,7 +41,7 @@ inline Workstation openWorkstation(const QString &path, const QString &tpl, int 
     s.rules = &voucher::InstallVoucherRules(*s.dm);
     s.rules->env.currentUser = [] { return 1; };
     WorkingDate = kYear * 10000 + 1229;
-    TS_QUESTION::setAnswerer([](int kind, const QString &text, const QString &) {
+    MessageDialog::setAnswerer([](int kind, const QString &text, const QString &) {
         if (kind != MsgWarningAsk && kind != MsgConfirmAsk)
             std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return int(MsgYes);

@@ -110,7 +110,7 @@ int main(int argc, char **argv)
     const auto previewStart = Clock::now();
     LayoutOutcome again = ReportLayoutEngine().layOut(*src, req);
     const double previewLayout = secondsSince(previewStart);
-    THPreviewForm preview(std::move(again.report));
+    PreviewWindow preview(std::move(again.report));
     preview.resize(1200, 900);
     preview.show();
     QApplication::processEvents();

@@ -276,7 +276,7 @@ std::vector<double> saves(const QString &path, const QString &tpl, int count)
             throw std::runtime_error("a voucher was not saved");
         t.push_back(tm.save);
     }
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
     w.dm->Disconnect();
     return t;
 }

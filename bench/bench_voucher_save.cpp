@@ -174,7 +174,7 @@ int main(int argc, char **argv)
         }
         std::printf("(b) save a %d-row voucher dated first (every later serial +1, list re-read): %s\n", kRows,
                     qPrintable(median(firstSave)));
-        TS_QUESTION::setAnswerer(nullptr);
+        MessageDialog::setAnswerer(nullptr);
         s.dm->Disconnect();
 
         std::printf("(c) %d savers at once, %d s, 20-row vouchers dated last:\n", savers, seconds);

@@ -51,7 +51,7 @@ bool guardedDb(F &&work)
         work();
         return true;
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromUtf8(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgPlainError);
     }
     return false;
 }
@@ -72,7 +72,7 @@ QString settingsFileInForce()
 
 } // namespace
 
-THPrintC::THPrintC(QWidget *parent) : QDialog(parent)
+PrintManagerDialog::PrintManagerDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"HPrintC"_s);
     setWindowTitle(u"مديريت چاپ"_s);
@@ -88,7 +88,7 @@ QLineEdit *makeEdit(QHash<QString, QLineEdit *> &edits, const QString &key, QWid
     return e;
 }
 
-QWidget *THPrintC::paperPage()
+QWidget *PrintManagerDialog::paperPage()
 {
     auto *w = new QWidget;
     auto *g = new QGridLayout(w);
@@ -142,7 +142,7 @@ QWidget *THPrintC::paperPage()
         const QString dir = QFileInfo(file).absolutePath() + u'/';
         m_folderBox->setText(dir);
         if (ProgramSettings::writeRoot(u"ReportSettingsFileDir"_s, dir)) {
-            Ts_Main::MsgeC(u"مسير گزارش تغيير يافت"_s, MsgNotice);
+            MainWindow::showMessage(u"مسير گزارش تغيير يافت"_s, MsgNotice);
             reject();
         }
     });
@@ -194,7 +194,7 @@ QWidget *THPrintC::paperPage()
     return w;
 }
 
-QWidget *THPrintC::pageLayoutPage()
+QWidget *PrintManagerDialog::pageLayoutPage()
 {
     auto *w = new QWidget;
     auto *g = new QGridLayout(w);
@@ -234,7 +234,7 @@ QWidget *THPrintC::pageLayoutPage()
     return w;
 }
 
-QWidget *THPrintC::columnsPage()
+QWidget *PrintManagerDialog::columnsPage()
 {
     auto *w = new QWidget;
     auto *g = new QGridLayout(w);
@@ -288,17 +288,17 @@ QWidget *THPrintC::columnsPage()
     f->addRow(clear);
     g->addWidget(m_columnGroup, 0, 1);
 
-    connect(CLBox1, &QListWidget::currentRowChanged, this, &THPrintC::showColumn);
+    connect(CLBox1, &QListWidget::currentRowChanged, this, &PrintManagerDialog::showColumn);
     connect(CLBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         const int r = CLBox1->row(item);
         if (r >= 0 && r < m_columns.size())
             m_columns[r].checked = item->checkState() == Qt::Checked;
     });
     for (QLineEdit *e : {Col_Width, Col_FontName, Col_FontSize, Col_Text, Col_Parent})
-        connect(e, &QLineEdit::textEdited, this, &THPrintC::storeColumnEdits);
+        connect(e, &QLineEdit::textEdited, this, &PrintManagerDialog::storeColumnEdits);
     for (QCheckBox *c : {CBCol_Bold, CBCol_Italic, CBCol_Underlined, CBCol_LeftAlign})
-        connect(c, &QCheckBox::toggled, this, &THPrintC::storeColumnEdits);
-    connect(ColorBox1, &QComboBox::currentIndexChanged, this, &THPrintC::storeColumnEdits);
+        connect(c, &QCheckBox::toggled, this, &PrintManagerDialog::storeColumnEdits);
+    connect(ColorBox1, &QComboBox::currentIndexChanged, this, &PrintManagerDialog::storeColumnEdits);
     connect(clear, &QPushButton::clicked, this, [this] {
         const int r = CLBox1->currentRow();
         if (r < 0)
@@ -309,7 +309,7 @@ QWidget *THPrintC::columnsPage()
     return w;
 }
 
-QWidget *THPrintC::otherPage()
+QWidget *PrintManagerDialog::otherPage()
 {
     auto *w = new QWidget;
     auto *form = new QFormLayout(w);
@@ -341,7 +341,7 @@ QWidget *THPrintC::otherPage()
     return w;
 }
 
-void THPrintC::buildUi()
+void PrintManagerDialog::buildUi()
 {
     auto *v = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
@@ -357,7 +357,7 @@ void THPrintC::buildUi()
     n7->setObjectName(u"N7"_s);
     m_tabs->addAction(n6);
     m_tabs->addAction(n7);
-    connect(n6, &QAction::triggered, this, &THPrintC::switchSlot);
+    connect(n6, &QAction::triggered, this, &PrintManagerDialog::switchSlot);
     connect(n7, &QAction::triggered, this, [this] {
         const int slot = askSlot(u"فرم گزارش مورد نظر جهت حذف"_s, 1);
         if (slot >= 0)
@@ -379,16 +379,16 @@ void THPrintC::buildUi()
     QPushButton *exit = button(u"BitBtn4"_s, u" خروج"_s);
     print->setDefault(true);
     v->addLayout(buttons);
-    connect(preview, &QPushButton::clicked, this, &THPrintC::preview);
-    connect(print, &QPushButton::clicked, this, &THPrintC::sendToPrinter);
-    connect(BitBtn1, &QPushButton::clicked, this, &THPrintC::saveClicked);
-    connect(reset, &QPushButton::clicked, this, &THPrintC::resetToDefaults);
-    connect(BitBtn6, &QPushButton::clicked, this, &THPrintC::exportAll);
-    connect(BitBtn7, &QPushButton::clicked, this, &THPrintC::importAll);
+    connect(preview, &QPushButton::clicked, this, &PrintManagerDialog::preview);
+    connect(print, &QPushButton::clicked, this, &PrintManagerDialog::sendToPrinter);
+    connect(BitBtn1, &QPushButton::clicked, this, &PrintManagerDialog::saveClicked);
+    connect(reset, &QPushButton::clicked, this, &PrintManagerDialog::resetToDefaults);
+    connect(BitBtn6, &QPushButton::clicked, this, &PrintManagerDialog::exportAll);
+    connect(BitBtn7, &QPushButton::clicked, this, &PrintManagerDialog::importAll);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void THPrintC::readCompany()
+void PrintManagerDialog::readCompany()
 {
     m_company1.clear();
     m_company2.clear();
@@ -408,7 +408,7 @@ void THPrintC::readCompany()
     });
 }
 
-void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, int slot)
+void PrintManagerDialog::prepare(const PrintSource &source, const PrintRequest &request, int slot)
 {
     m_source = &source;
     m_request = request;
@@ -423,7 +423,7 @@ void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, i
         w->setVisible(!m_database);
     if (!m_database) {
         if (!AppPaths::ensureDir(AppPaths::workDir())) {
-            Ts_Main::MsgeC(u"سيستم در هنگام ايجاد دايركتوري "_s + AppPaths::workDir()
+            MainWindow::showMessage(u"سيستم در هنگام ايجاد دايركتوري "_s + AppPaths::workDir()
                                + u" جهت ذخيره اطلاعات كاربر با مشكل مواجه شد ، عمليات انجام نشد  "_s,
                            MsgPlainError);
             return;
@@ -444,7 +444,7 @@ void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, i
     setCanChangeSettings(!mask || MaskBit(*mask, 1));
 }
 
-void THPrintC::release()
+void PrintManagerDialog::release()
 {
     m_source = nullptr;
     m_columns.clear();
@@ -452,7 +452,7 @@ void THPrintC::release()
     m_slot = 0;
 }
 
-void THPrintC::setSlot(int slot)
+void PrintManagerDialog::setSlot(int slot)
 {
     if (!m_source) {
         PrintManager::instance().setNextSlot(slot);
@@ -461,7 +461,7 @@ void THPrintC::setSlot(int slot)
     prepare(*m_source, m_request, qBound(0, slot, 5));
 }
 
-void THPrintC::loadInto(const PrintLayoutSettings &s)
+void PrintManagerDialog::loadInto(const PrintLayoutSettings &s)
 {
     for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
         it.value()->setText(s.value(it.key()));
@@ -479,7 +479,7 @@ void THPrintC::loadInto(const PrintLayoutSettings &s)
     fillColumnList();
 }
 
-void THPrintC::fillColumnList()
+void PrintManagerDialog::fillColumnList()
 {
     const QSignalBlocker block(CLBox1);
     CLBox1->clear();
@@ -493,7 +493,7 @@ void THPrintC::fillColumnList()
     showColumn(CLBox1->currentRow());
 }
 
-void THPrintC::showColumn(int r)
+void PrintManagerDialog::showColumn(int r)
 {
     m_loadingColumn = true;
     const bool valid = r >= 0 && r < m_columns.size();
@@ -517,7 +517,7 @@ void THPrintC::showColumn(int r)
     m_loadingColumn = false;
 }
 
-void THPrintC::storeColumnEdits()
+void PrintManagerDialog::storeColumnEdits()
 {
     const int r = CLBox1->currentRow();
     if (m_loadingColumn || r < 0 || r >= m_columns.size())
@@ -537,13 +537,13 @@ void THPrintC::storeColumnEdits()
     c.colour = ColorBox1->currentIndex() - 1;
 }
 
-void THPrintC::setColumnChecked(int item, bool checked)
+void PrintManagerDialog::setColumnChecked(int item, bool checked)
 {
     if (item >= 0 && item < CLBox1->count())
         CLBox1->item(item)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void THPrintC::moveColumn(int from, int to)
+void PrintManagerDialog::moveColumn(int from, int to)
 {
     if (from < 0 || from >= m_columns.size() || to < 0 || to >= m_columns.size())
         return;
@@ -552,7 +552,7 @@ void THPrintC::moveColumn(int from, int to)
     CLBox1->setCurrentRow(to);
 }
 
-PrintLayoutSettings THPrintC::currentSettings() const
+PrintLayoutSettings PrintManagerDialog::currentSettings() const
 {
     PrintLayoutSettings s = PrintLayoutSettings::defaults(m_database ? PrintLayoutSettings::Mode::Database
                                                                      : PrintLayoutSettings::Mode::File);
@@ -568,7 +568,7 @@ PrintLayoutSettings THPrintC::currentSettings() const
     return s;
 }
 
-LayoutOutcome THPrintC::build()
+LayoutOutcome PrintManagerDialog::build()
 {
     ReportRequest req;
     req.reportId = m_request.reportId;
@@ -586,25 +586,25 @@ LayoutOutcome THPrintC::build()
     if (!m_source)
         return {LayoutOutcome::Refused, PrintManager::emptyReportText(), {}, {}};
     LayoutOutcome out = ReportLayoutEngine().layOut(*m_source, req, [] {
-        return Ts_Main::MsgeC(ReportLayoutEngine::narrowPaperQuestionText(), MsgWarningAsk) == MsgYes;
+        return MainWindow::showMessage(ReportLayoutEngine::narrowPaperQuestionText(), MsgWarningAsk) == MsgYes;
     });
     if (out.status == LayoutOutcome::Refused)
-        Ts_Main::MsgeC(out.message, MsgPlainError);
+        MainWindow::showMessage(out.message, MsgPlainError);
     return out;
 }
 
-void THPrintC::preview()
+void PrintManagerDialog::preview()
 {
     LayoutOutcome out = build();
     if (out.status != LayoutOutcome::Laid)
         return;
-    THPreviewForm form(std::move(out.report), this);
+    PreviewWindow form(std::move(out.report), this);
     form.setExportSource(m_source, m_columns, m_request.title);
     form.setCopies(qMax(1, currentSettings().number(u"Copy_Number"_s, 1)));
     form.exec();
 }
 
-void THPrintC::sendToPrinter()
+void PrintManagerDialog::sendToPrinter()
 {
     LayoutOutcome out = build();
     if (out.status != LayoutOutcome::Laid)
@@ -616,7 +616,7 @@ void THPrintC::sendToPrinter()
         accept();
 }
 
-void THPrintC::listPrinters()
+void PrintManagerDialog::listPrinters()
 {
     const QSignalBlocker block(cbPrinters);
     cbPrinters->clear();
@@ -640,7 +640,7 @@ void THPrintC::listPrinters()
         s_Main->DefaultPrinterSelected = chosen;
 }
 
-int THPrintC::askSlot(const QString &caption, int selected)
+int PrintManagerDialog::askSlot(const QString &caption, int selected)
 {
     QStringList names;
     if (DM && DM->DB.isAttached())
@@ -673,13 +673,13 @@ int THPrintC::askSlot(const QString &caption, int selected)
     return qMax(0, group->checkedId());
 }
 
-bool THPrintC::saveSettings(int slot)
+bool PrintManagerDialog::saveSettings(int slot)
 {
     const PrintLayoutSettings s = currentSettings();
     if (!m_database) {
         QString message;
         if (!printsettings::saveToFile(settingsFileInForce(), m_request.reportId, s, &message)) {
-            Ts_Main::MsgeC(message, MsgPlainError);
+            MainWindow::showMessage(message, MsgPlainError);
             return false;
         }
         return true;
@@ -694,7 +694,7 @@ bool THPrintC::saveSettings(int slot)
     return true;
 }
 
-void THPrintC::saveClicked()
+void PrintManagerDialog::saveClicked()
 {
     int slot = 0;
     if (m_database) {
@@ -705,13 +705,13 @@ void THPrintC::saveClicked()
     saveSettings(slot);
 }
 
-void THPrintC::resetToDefaults()
+void PrintManagerDialog::resetToDefaults()
 {
     const PrintLayoutSettings s = printsettings::shippedDefaults(AppPaths::reportSettingsSeed(), m_request.reportId);
     loadInto(s);
 }
 
-void THPrintC::exportAll()
+void PrintManagerDialog::exportAll()
 {
     const QString path = QFileDialog::getSaveFileName(this, QString(), AppPaths::workDir(), u"ini Files (*.ini)"_s);
     if (path.isEmpty() || !DM)
@@ -719,12 +719,12 @@ void THPrintC::exportAll()
     QString message;
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::exportAll(DM->DB, path, &message); }))
-        Ts_Main::MsgeC(ok ? printsettings::exportDoneText() : message, ok ? MsgNotice : MsgPlainError);
+        MainWindow::showMessage(ok ? printsettings::exportDoneText() : message, ok ? MsgNotice : MsgPlainError);
 }
 
-void THPrintC::importAll()
+void PrintManagerDialog::importAll()
 {
-    if (Ts_Main::MsgeC(u"در صورت ادامه کليه تنظيمات گزارشها که در بانک اطلاعاتي ذخيره شده پاک خواهد شد، ادامه؟"_s,
+    if (MainWindow::showMessage(u"در صورت ادامه کليه تنظيمات گزارشها که در بانک اطلاعاتي ذخيره شده پاک خواهد شد، ادامه؟"_s,
                        MsgWarningAsk)
         != MsgYes)
         return;
@@ -734,17 +734,17 @@ void THPrintC::importAll()
     QString message;
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::importAll(DM->DB, path, &message); }))
-        Ts_Main::MsgeC(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
+        MainWindow::showMessage(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
 }
 
-bool THPrintC::setCompanyLogo(const QString &file)
+bool PrintManagerDialog::setCompanyLogo(const QString &file)
 {
     QByteArray bytes;
     if (!file.isEmpty()) {
         QFile f(file);
         QImage picture;
         if (!f.open(QIODevice::ReadOnly) || !picture.loadFromData(bytes = f.readAll())) {
-            Ts_Main::MsgeC(reportexport::damagedFileText(file), MsgPlainError);
+            MainWindow::showMessage(reportexport::damagedFileText(file), MsgPlainError);
             return false;
         }
     }
@@ -762,17 +762,17 @@ bool THPrintC::setCompanyLogo(const QString &file)
     return true;
 }
 
-void THPrintC::switchSlot()
+void PrintManagerDialog::switchSlot()
 {
     const int slot = askSlot(u"تغيير فرم گزارش به"_s, m_slot);
     if (slot >= 0)
         setSlot(slot);
 }
 
-bool THPrintC::deleteSlot(int slot)
+bool PrintManagerDialog::deleteSlot(int slot)
 {
     if (slot == 0) {
-        Ts_Main::MsgeC(u"حذف گزارش اصلي امکان پذير نيست"_s, MsgPlainError, u"خطا"_s);
+        MainWindow::showMessage(u"حذف گزارش اصلي امکان پذير نيست"_s, MsgPlainError, u"خطا"_s);
         return false;
     }
     if (!DM || !DM->DB.isAttached())
@@ -780,24 +780,24 @@ bool THPrintC::deleteSlot(int slot)
     QStringList names;
     if (!guardedDb([&] { names = printsettings::slotNames(DM->DB, m_request.reportId); }))
         return false;
-    if (Ts_Main::MsgeC(u"آيا نسبت به حذف "_s + names.value(slot) + u" اطمينان داريد؟"_s, MsgWarningAsk) != MsgYes)
+    if (MainWindow::showMessage(u"آيا نسبت به حذف "_s + names.value(slot) + u" اطمينان داريد؟"_s, MsgWarningAsk) != MsgYes)
         return false;
     bool deleted = false;
     if (!guardedDb([&] { deleted = printsettings::deleteSlot(DM->DB, m_request.reportId, slot); }))
         return false;
     if (!deleted)
-        Ts_Main::MsgeC(u"فرم گزارش مورد نظر وجود ندارد!"_s, MsgPlainError, u"خطا"_s);
+        MainWindow::showMessage(u"فرم گزارش مورد نظر وجود ندارد!"_s, MsgPlainError, u"خطا"_s);
     return deleted;
 }
 
-void THPrintC::setCanChangeSettings(bool can)
+void PrintManagerDialog::setCanChangeSettings(bool can)
 {
     for (int i = 0; i < m_tabs->count(); ++i)
         m_tabs->widget(i)->setEnabled(can);
     BitBtn1->setEnabled(can);
 }
 
-bool THPrintC::printModel(const QString &reportId, const QString &title, QAbstractItemModel *model)
+bool PrintManagerDialog::printModel(const QString &reportId, const QString &title, QAbstractItemModel *model)
 {
     if (!model)
         return false;
@@ -806,7 +806,7 @@ bool THPrintC::printModel(const QString &reportId, const QString &title, QAbstra
         PrintManager::instance().setDialog(this);
         PrintManager::instance().print(source, {reportId, title, {}}, parentWidget());
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromUtf8(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgPlainError);
     }
     return true;
 }

@@ -16,11 +16,11 @@ void printCurrentVoucher(QWidget *parent)
         return;
     fb::Dataset &head = DM->sanad_m;
     if (head.state() == fb::DatasetState::Edit || head.state() == fb::DatasetState::Insert) {
-        Ts_Main::MsgeC(u"چاپ سند در حال ويرايش امكانپذير نيست"_s, MsgPlainError);
+        MainWindow::showMessage(u"چاپ سند در حال ويرايش امكانپذير نيست"_s, MsgPlainError);
         return;
     }
     if (!head.isOpen() || head.isEmpty() || head.asInt(u"CODE"_s) == 0) {
-        Ts_Main::MsgeC(u"سند حسابداری جهت چاپ وجود ندارد"_s, MsgPlainError);
+        MainWindow::showMessage(u"سند حسابداری جهت چاپ وجود ندارد"_s, MsgPlainError);
         return;
     }
     DatasetPrintSource rows(DM->sanad_d);

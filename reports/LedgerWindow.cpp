@@ -112,7 +112,7 @@ QLineEdit *nameField(const char *name, QWidget *parent)
     return e;
 }
 
-bool ask(const QString &question) { return Ts_Main::MsgeC(question, MsgWarningAsk) != MsgNo; }
+bool ask(const QString &question) { return MainWindow::showMessage(question, MsgWarningAsk) != MsgNo; }
 
 } // namespace
 
@@ -233,7 +233,7 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     item("N1", u"تمام صفحه"_s, [](LedgerWindow *w) { w->N1Click(); })->setCheckable(true);
     item("N15", u"اعلاميه بدهکاري/بستانکاري"_s, [](LedgerWindow *w) { w->N15Click(); });
     Popup1->addSeparator();
-    item("N7", u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان"_s, [](LedgerWindow *w) { w->N7Click(); });
+    item("N7", u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان"_s, [](LedgerWindow *w) { w->goToWorkingDate(); });
     item("N4", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بدهكار دوم بستانكار"_s, [](LedgerWindow *w) { w->N4Click(); });
     item("N5", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بستانكار دوم بدهكار"_s, [](LedgerWindow *w) { w->N5Click(); });
     item("N6", u"پاس شدن خودكار ارقام باز و مشابه بدون در نظر گرفتن ترتيب"_s, [](LedgerWindow *w) { w->N6Click(); });
@@ -242,9 +242,9 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     item("N25", u"مشاهده رديفهاي پاس شده با اين رديف"_s, [](LedgerWindow *w) { w->N25Click(); });
     item("N19", u"ذخيره اطلاعات اسناد پاس شده در بانك اطلاعاتي"_s, [](LedgerWindow *w) { w->N19Click(true); });
     Popup1->addSeparator();
-    item("N20", u"مشاهده کليه اقلام"_s, [](LedgerWindow *w) { w->N20Click(); })->setCheckable(true);
+    item("N20", u"مشاهده کليه اقلام"_s, [](LedgerWindow *w) { w->showAbout(); })->setCheckable(true);
     item("N22", u"مشاهده اقلام پاس شده"_s, [](LedgerWindow *w) { w->N22Click(); })->setCheckable(true);
-    item("N23", u"مشاهده اقلام پاس نشده"_s, [](LedgerWindow *w) { w->N23Click(); })->setCheckable(true);
+    item("N23", u"مشاهده اقلام پاس نشده"_s, [](LedgerWindow *w) { w->chooseColumnColour(); })->setCheckable(true);
     m_items.value(u"N20"_s)->setChecked(true);
     Popup1->addSeparator();
     item("N10", u"ذخيرة ستونبندي"_s, [](LedgerWindow *w) { w->N10Click(); });
@@ -348,7 +348,7 @@ void LedgerWindow::closeEvent(QCloseEvent *e)
     if (LoopGuard::deferClose(this, e))
         return;
     if (m_matching->hasUnsavedChanges()
-        && Ts_Main::MsgeC(u"تغييرات اعمال شده در رديفهاي پاس شده در بانك اطلاعاتي ذخيره شود؟"_s, MsgWarningAsk) != MsgNo)
+        && MainWindow::showMessage(u"تغييرات اعمال شده در رديفهاي پاس شده در بانك اطلاعاتي ذخيره شود؟"_s, MsgWarningAsk) != MsgNo)
         RunReportCommand([this] { N19Click(false); });
     TakeReportWindowFromMain(this, m_navigator);
     ChildForm::closeEvent(e);
@@ -435,7 +435,7 @@ bool LedgerWindow::codeCheck(QComboBox *box, QLineEdit *name, const QString &sql
     const auto rows = DM ? fb::queryRows(DM->DB, sql, params) : std::vector<QVariantList>{};
     if (rows.empty()) {
         name->clear();
-        Ts_Main::MsgeC(message, MsgErrorIn);
+        MainWindow::showMessage(message, MsgErrorIn);
         box->setFocus();
         return false;
     }
@@ -573,14 +573,14 @@ LedgerChoice LedgerWindow::currentChoice() const
 bool LedgerWindow::BitBtn1Click()
 {
     if (!bookType()) {
-        Ts_Main::MsgeC(u"نوع دفتر انتخاب نشده است"_s, MsgPlainError);
+        MainWindow::showMessage(u"نوع دفتر انتخاب نشده است"_s, MsgPlainError);
         return false;
     }
     const ReportChoice frame = range->choice();
     const LedgerChoice choice = currentChoice();
     const QString refusal = LedgerBook::checkChoice(frame, choice);
     if (!refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgPlainError);
+        MainWindow::showMessage(refusal, MsgPlainError);
         return false;
     }
     m_view = MatchView::All;
@@ -598,7 +598,7 @@ bool LedgerWindow::BitBtn1Click()
     m_allYears = frame.allYears;
     refreshGrid();
     if (outcome == LedgerBook::Outcome::Failed)
-        Ts_Main::MsgeC(message, MsgPlainError);
+        MainWindow::showMessage(message, MsgPlainError);
     return outcome == LedgerBook::Outcome::Done;
 }
 
@@ -741,13 +741,13 @@ void LedgerWindow::N2Click()
     const auto &k = m_book.columns();
     if (m_book.choice().mode == LedgerMode::Detailed) {
         if (t.isNull(r, k.code) || t.isNull(r, k.radf)) {
-            Ts_Main::MsgeC(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
+            MainWindow::showMessage(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
             Abort();
         }
         const QVariant srt = fb::queryValue(DM->DB, u"Select SRT From SANAD_D Where SHOM = ? And RADF = ?"_s,
                                             {t.intValue(r, k.code), t.intValue(r, k.radf)});
         if (srt.isNull()) {
-            Ts_Main::MsgeC(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
+            MainWindow::showMessage(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
             Abort();
         }
         ShowVoucherOfLine(int(t.intValue(r, k.code)), srt.toInt(), true);
@@ -785,7 +785,7 @@ void LedgerWindow::N15Click()
 {
     std::vector<int> rows = selectedTableRows();
     if (rows.empty()) {
-        Ts_Main::MsgeC(BalanceNotice::noSelectionText(), MsgPlainError);
+        MainWindow::showMessage(BalanceNotice::noSelectionText(), MsgPlainError);
         Abort();
     }
     BalanceNoticeDialog::prepareAndShow(m_book, rows,
@@ -797,11 +797,11 @@ void LedgerWindow::automaticMatch(const QString &question, int (LedgerMatching::
 {
     if (!question.isEmpty() && !ask(question))
         Abort();
-    N20Click();
+    showAbout();
     const int count = ((*m_matching).*pass)();
     DBGrid1->view()->viewport()->update();
     if (!ledgerbook::isJournal(m_book.choice().type) || pass == &LedgerMatching::matchByTrackingCode)
-        Ts_Main::MsgeC(u"عمليات به پايان رسيد، تعداد رديفهاي تيک شده: "_s + QString::number(count), MsgNotice);
+        MainWindow::showMessage(u"عمليات به پايان رسيد، تعداد رديفهاي تيک شده: "_s + QString::number(count), MsgNotice);
 }
 
 void LedgerWindow::N4Click()
@@ -816,7 +816,7 @@ void LedgerWindow::N6Click()
 {
     automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه بدون در نظر گرفتن ترتيب؟"_s, &LedgerMatching::matchAnyOrder);
 }
-void LedgerWindow::N7Click()
+void LedgerWindow::goToWorkingDate()
 {
     automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان؟"_s, &LedgerMatching::matchByTrackingCode);
 }
@@ -824,16 +824,16 @@ void LedgerWindow::N7Click()
 void LedgerWindow::N17Click()
 {
     if (!CanRight6) {
-        Ts_Main::MsgeC(u"مجوز مديريت داده نشده است"_s, MsgWarningAsk);
+        MainWindow::showMessage(u"مجوز مديريت داده نشده است"_s, MsgWarningAsk);
         Abort();
     }
     if (!ask(u"در صورت ادامه تيک هاي زده شده از بين خواهد رفت، ادامه؟"_s))
         Abort();
-    N20Click();
+    showAbout();
     m_matching->clearAll();
     N19Click(false);
     LedgerMatching::resetGenerator(DM->DB);
-    Ts_Main::MsgeC(u"عمليات به پايان رسيد"_s, MsgNotice);
+    MainWindow::showMessage(u"عمليات به پايان رسيد"_s, MsgNotice);
 }
 
 void LedgerWindow::N18Click()
@@ -843,10 +843,10 @@ void LedgerWindow::N18Click()
         Abort();
     const LedgerMatching::ManualResult r = m_matching->matchRows(rows);
     if (!r.refusal.isEmpty()) {
-        Ts_Main::MsgeC(r.refusal, MsgPlainError);
+        MainWindow::showMessage(r.refusal, MsgPlainError);
         Abort();
     }
-    Ts_Main::MsgeC(u"رديفهاي مذكور تحت شماره مرجع "_s + QString::number(r.number) + u" با يكديگر پاس شدند"_s, MsgNotice);
+    MainWindow::showMessage(u"رديفهاي مذكور تحت شماره مرجع "_s + QString::number(r.number) + u" با يكديگر پاس شدند"_s, MsgNotice);
 }
 
 void LedgerWindow::N19Click(bool asked)
@@ -855,11 +855,11 @@ void LedgerWindow::N19Click(bool asked)
         Abort();
     const QString refusal = m_matching->save(DM->DB, CurrentRights());
     if (!refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgPlainError);
+        MainWindow::showMessage(refusal, MsgPlainError);
         Abort();
     }
     if (asked)
-        Ts_Main::MsgeC(u"عمليات به پايان رسيد"_s, MsgNotice);
+        MainWindow::showMessage(u"عمليات به پايان رسيد"_s, MsgNotice);
 }
 
 void LedgerWindow::N25Click()
@@ -870,7 +870,7 @@ void LedgerWindow::N25Click()
         N19Click(false);
     const qint64 number = r >= 0 ? m_book.table().intValue(r, m_book.columns().tic) : 0;
     if (number == 0) {
-        Ts_Main::MsgeC(u"رديف مذكور جزو رديفهاي تيك خورده نمي باشد"_s, MsgPlainError);
+        MainWindow::showMessage(u"رديف مذكور جزو رديفهاي تيك خورده نمي باشد"_s, MsgPlainError);
         Abort();
     }
     MatchedRowsWindow::open(number);
@@ -878,7 +878,7 @@ void LedgerWindow::N25Click()
         showTableRow(r);
 }
 
-void LedgerWindow::N20Click()
+void LedgerWindow::showAbout()
 {
     m_view = MatchView::All;
     m_matching->setView(m_view);
@@ -898,7 +898,7 @@ void LedgerWindow::N22Click()
     updateFooters();
 }
 
-void LedgerWindow::N23Click()
+void LedgerWindow::chooseColumnColour()
 {
     m_view = MatchView::Unmatched;
     m_matching->setView(m_view);
@@ -926,7 +926,7 @@ void LedgerWindow::N27Click()
 void LedgerWindow::BitPrintClick(bool withSender)
 {
     if (m_model->rowCount() == 0) {
-        Ts_Main::MsgeC(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
+        MainWindow::showMessage(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
         Abort();
     }
     const auto &k = m_book.columns();

@@ -62,14 +62,14 @@ public:
     void N4Click();  // automatic matching, debit first
     void N5Click();  // credit first
     void N6Click();  // any order
-    void N7Click();  // by tracking code
+    void goToWorkingDate();  // by tracking code
     void N17Click(); // clear all matches of the book
     void N18Click(); // match the selected lines
     void N19Click(bool asked); // save the match numbers
     void N25Click(); // the matched-rows window of the current line
-    void N20Click(); // all lines
+    void showAbout(); // all lines
     void N22Click(); // matched lines
-    void N23Click(); // unmatched lines
+    void chooseColumnColour(); // unmatched lines
     void N10Click(); // save the layout
     void N11Click(); // delete the layout
     void N27Click(); // recompute the balance column

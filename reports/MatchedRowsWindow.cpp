@@ -58,12 +58,12 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(p
     lay->addLayout(panel);
 
     Popup = new QMenu(this);
-    connect(Popup->addAction(u"مشاهده رديف در دفتر"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { N3Click(); }); });
+    connect(Popup->addAction(u"مشاهده رديف در دفتر"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { nextGrid(); }); });
     connect(Popup->addAction(u"مشاهدة سند حسابداري"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { N1Click(); }); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { Popup->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { RunReportCommand([this] { N3Click(); }); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { RunReportCommand([this] { nextGrid(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlinkClick(); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlinkClick(); }); });
 
@@ -101,11 +101,11 @@ int MatchedRowsWindow::currentRow() const
 
 void MatchedRowsWindow::unlinkClick()
 {
-    if (Ts_Main::MsgeC(u"حذف ارتباط موجود بين اقلام نشان داده شده؟"_s, MsgWarningAsk) == MsgNo)
+    if (MainWindow::showMessage(u"حذف ارتباط موجود بين اقلام نشان داده شده؟"_s, MsgWarningAsk) == MsgNo)
         Abort();
     const QString refusal = ledgermatching::unlink(DM->DB, m_rows.isEmpty() ? 0 : m_number, CurrentRights());
     if (!refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgPlainError);
+        MainWindow::showMessage(refusal, MsgPlainError);
         Abort();
     }
     // The open ledger's lines of this match lose their number too.
@@ -117,7 +117,7 @@ void MatchedRowsWindow::unlinkClick()
     }
 }
 
-void MatchedRowsWindow::N3Click()
+void MatchedRowsWindow::nextGrid()
 {
     const int r = currentRow();
     LedgerWindow *ledger = LedgerWindow::openInstance();
@@ -131,7 +131,7 @@ void MatchedRowsWindow::N3Click()
                 return;
             }
     }
-    Ts_Main::MsgeC(u"رديف مذكور در گزارش دفاتر تهيه شده پيدا نشد"_s, MsgPlainError);
+    MainWindow::showMessage(u"رديف مذكور در گزارش دفاتر تهيه شده پيدا نشد"_s, MsgPlainError);
 }
 
 void MatchedRowsWindow::N1Click()

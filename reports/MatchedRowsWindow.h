@@ -23,7 +23,7 @@ public:
     const QVector<MatchedVoucherRow> &rows() const { return m_rows; }
 
     void unlinkClick(); // "لغو ارتباط ايجاد شده بين اقلام" (and the print button)
-    void N3Click();     // show the row in the ledger's book
+    void nextGrid();     // show the row in the ledger's book
     void N1Click();     // show the voucher
 
     QLabel *Label1;

@@ -45,7 +45,7 @@ TEST(PrintManagerTest, SavedSlotComesBackWithColumnsOrderAndPersianTitle)
     testsupport::OpenCompany company;
     testsupport::MessageLog log;
     const auto src = LedgerLikeSource(10, 2);
-    THPrintC dialog;
+    PrintManagerDialog dialog;
     dialog.prepare(*src, {u"Daftar_معين"_s, u"دفتر معين"_s, {}}, 0);
     ASSERT_TRUE(dialog.settingsInDatabase());
     ASSERT_EQ(dialog.columnList().size(), 4);
@@ -58,7 +58,7 @@ TEST(PrintManagerTest, SavedSlotComesBackWithColumnsOrderAndPersianTitle)
     EXPECT_EQ(dialog.windowTitle(), u"مديريت چاپ (فرم 3.دفتر معين ماهانه)"_s);
     dialog.release();
 
-    THPrintC again; // as after a restart
+    PrintManagerDialog again; // as after a restart
     again.prepare(*src, {u"Daftar_معين"_s, u"دفتر معين"_s, {}}, 3);
     QStringList order;
     QList<bool> checked;
@@ -72,7 +72,7 @@ TEST(PrintManagerTest, SavedSlotComesBackWithColumnsOrderAndPersianTitle)
     EXPECT_EQ(again.edit(u"LeftMargin"_s)->text(), u"15"_s);
     EXPECT_TRUE(again.flag(u"PageSum"_s)->isChecked());
 
-    THPrintC main; // slot 0 still has the defaults
+    PrintManagerDialog main; // slot 0 still has the defaults
     main.prepare(*src, {u"Daftar_معين"_s, u"دفتر معين"_s, {}}, 0);
     EXPECT_EQ(main.edit(u"LeftMargin"_s)->text(), u"5"_s);
 
@@ -94,7 +94,7 @@ TEST(PrintManagerTest, SavedSlotComesBackWithColumnsOrderAndPersianTitle)
 
 TEST(PrintManagerTest, WithoutTheSettingsRightOnlyPreviewAndPrintStay)
 {
-    THPrintC dialog;
+    PrintManagerDialog dialog;
     dialog.setCanChangeSettings(false);
     EXPECT_FALSE(dialog.findChild<QPushButton *>(u"BitBtn1"_s)->isEnabled());
     EXPECT_FALSE(dialog.edit(u"LeftMargin"_s)->isEnabled());
@@ -127,7 +127,7 @@ TEST(PreviewWindowTest, NavigationZoomAndGoToPage)
     LayoutOutcome out = ReportLayoutEngine().layOut(*src, req);
     const int pages = out.report.pageCount();
     ASSERT_GE(pages, 3);
-    THPreviewForm preview(std::move(out.report));
+    PreviewWindow preview(std::move(out.report));
     EXPECT_EQ(preview.page(), 1);
     EXPECT_EQ(preview.zoom(), 100);
     EXPECT_FALSE(preview.findChild<QPushButton *>(u"Speed_First"_s)->isEnabled());
@@ -140,8 +140,8 @@ TEST(PreviewWindowTest, NavigationZoomAndGoToPage)
     preview.findChild<QPushButton *>(u"SpeedButton5"_s)->click();
     EXPECT_EQ(preview.zoom(), 120);
     for (const QString &answer : {u"0"_s, u"99"_s, u"x"_s, u""_s})
-        EXPECT_EQ(THPreviewForm::pageFromAnswer(answer, 5), 1) << answer.toStdString();
-    EXPECT_EQ(THPreviewForm::pageFromAnswer(u" 4 "_s, 5), 4);
+        EXPECT_EQ(PreviewWindow::pageFromAnswer(answer, 5), 1) << answer.toStdString();
+    EXPECT_EQ(PreviewWindow::pageFromAnswer(u" 4 "_s, 5), 4);
 }
 
 TEST(PreviewWindowTest, SavedReportFileLoadsAndDamagedOneLeavesTheWindow)
@@ -150,11 +150,11 @@ TEST(PreviewWindowTest, SavedReportFileLoadsAndDamagedOneLeavesTheWindow)
     const auto src = LedgerLikeSource(60);
     ReportRequest req;
     req.columns = BuildColumnList(src->columns(), {});
-    THPreviewForm preview(ReportLayoutEngine().layOut(*src, req).report);
+    PreviewWindow preview(ReportLayoutEngine().layOut(*src, req).report);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"r.QRP"_s);
     ASSERT_TRUE(preview.saveAs(file, 0));
-    THPreviewForm other(PreparedReport{});
+    PreviewWindow other(PreparedReport{});
     ASSERT_TRUE(other.load(file));
     EXPECT_TRUE(other.report().samePages(preview.report()));
     EXPECT_EQ(other.pageText(), u"صفحه 1 از %1"_s.arg(preview.pageCount()));
@@ -204,7 +204,7 @@ TEST(PrintManagerTest, DeletingSlots)
     testsupport::OpenCompany company;
     testsupport::MessageLog log(MsgYes);
     const auto src = LedgerLikeSource(4);
-    THPrintC dialog;
+    PrintManagerDialog dialog;
     dialog.prepare(*src, {u"XSearch"_s, u"x"_s, {}}, 0);
     ASSERT_TRUE(dialog.saveSettings(2));
     EXPECT_FALSE(dialog.deleteSlot(0));
@@ -225,7 +225,7 @@ TEST(PrintManagerTest, FileModeCompanyKeepsSettingsInTheSettingsFile)
     ProgramSettings::reset();
     const auto src = LedgerLikeSource(4);
     {
-        THPrintC dialog;
+        PrintManagerDialog dialog;
         dialog.prepare(*src, {u"List_كل"_s, u"فهرست"_s, {}}, 0);
         ASSERT_FALSE(dialog.settingsInDatabase());
         EXPECT_EQ(dialog.edit(u"PicTop"_s)->text(), u"10"_s) << "file-mode defaults";
@@ -238,7 +238,7 @@ TEST(PrintManagerTest, FileModeCompanyKeepsSettingsInTheSettingsFile)
         ASSERT_TRUE(dialog.saveSettings(0));
     }
     EXPECT_TRUE(printsettings::storedSlots(company.dm().DB, u"List_كل"_s).isEmpty());
-    THPrintC again;
+    PrintManagerDialog again;
     again.prepare(*src, {u"List_كل"_s, u"فهرست"_s, {}}, 0);
     EXPECT_EQ(again.edit(u"E_Onvan"_s)->text(), u"فهرست حسابهاي كل"_s);
     AppPaths::setWorkDir(previous);
@@ -255,10 +255,10 @@ TEST(PrintManagerTest, CompanyLogoIsKeptInTheCompanyRecord)
     const QString file = dir.filePath(u"logo.png"_s);
     ASSERT_TRUE(picture.save(file));
     const auto src = LedgerLikeSource(4);
-    THPrintC dialog;
+    PrintManagerDialog dialog;
     dialog.prepare(*src, {u"XSearch"_s, u"x"_s, {}}, 0);
     ASSERT_TRUE(dialog.setCompanyLogo(file));
-    THPrintC again;
+    PrintManagerDialog again;
     again.prepare(*src, {u"XSearch"_s, u"x"_s, {}}, 0);
     EXPECT_EQ(again.logo().size(), QSize(20, 10));
     // A file that is no picture changes nothing.
@@ -269,7 +269,7 @@ TEST(PrintManagerTest, CompanyLogoIsKeptInTheCompanyRecord)
     EXPECT_FALSE(again.setCompanyLogo(bad.fileName()));
     EXPECT_EQ(again.logo().size(), QSize(20, 10));
     ASSERT_TRUE(again.setCompanyLogo(QString()));
-    THPrintC third;
+    PrintManagerDialog third;
     third.prepare(*src, {u"XSearch"_s, u"x"_s, {}}, 0);
     EXPECT_TRUE(third.logo().isNull());
 }

@@ -20,7 +20,7 @@ public:
 TEST_F(VoucherWindowTest, TheLedgerOfTheRowsAccountGetsItsCodes)
 {
     WindowFactories::add(QStringLiteral("H32C"), [](QWidget *parent) -> QObject * { return new LedgerStandIn(parent); });
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     ASSERT_TRUE(w);
     ASSERT_GT(savedVoucher(w), 0);
     dm().sanad_d.first();
