@@ -14,6 +14,7 @@
 //
 //   bench_trial_balance [--vouchers N] [--runs N]
 #include "bench/BenchCompany.h"
+#include "bench/BenchGoals.h"
 #include "data/company/IndexStatistics.h"
 #include "data/fb/Engine.h"
 #include "data/results/TurnoverQuery.h"
@@ -37,22 +38,8 @@ using bench::kYear;
 using bench::median;
 using bench::ms;
 
-void goal(const char *what, double measured, const char *unit, double target, bool lowerIsBetter = true)
-{
-    const bool met = lowerIsBetter ? measured <= target : measured >= target;
-    std::printf("goal: %s %.2f%s (target %.2f%s) %s\n", what, measured, unit, target, unit, met ? "met" : "missed");
-}
-
-double peakMemoryMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+using bench::goal;
+using bench::peakMemoryMb;
 
 constexpr int kGenerals = 20;
 constexpr int kSubsidiaries = 5;

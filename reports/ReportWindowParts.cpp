@@ -3,11 +3,14 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "shell/MainWindow.h"
+#include "shell/NavigableDataset.h"
+#include "shell/PelGrid.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/ProcessCancel.h"
 #include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
+#include "shell/Rights.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,6 +22,8 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QVBoxLayout>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +45,51 @@ public:
 int fullDate(qint64 d) { return d >= 10000101 && d <= 99991231 ? int(d) : 0; }
 
 } // namespace
+
+PelGrid *MakeResultGrid(QWidget *parent, QAbstractItemModel *model)
+{
+    auto *grid = new PelGrid(parent);
+    grid->setObjectName(u"DBGrid1"_s);
+    grid->setModel(model);
+    grid->setFooterVisible(true);
+    grid->setFilterRowVisible(true);
+    grid->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
+    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return grid;
+}
+
+ReportButtons AddReportButtons(QWidget *parent, QBoxLayout *row, const QString &buildCaption)
+{
+    auto *column = new QVBoxLayout;
+    ReportButtons b{new QPushButton(buildCaption, parent), new QPushButton(u"چاپ"_s, parent)};
+    b.build->setObjectName(u"BitBtn1"_s);
+    b.print->setObjectName(u"BitPrint"_s);
+    column->addWidget(b.build);
+    column->addWidget(b.print);
+    column->addStretch(1);
+    row->addLayout(column);
+    return b;
+}
+
+void HandReportWindowToMain(QPushButton *print, NavigableDataset *rows)
+{
+    print->setEnabled(CanPrint);
+    if (s_Main) {
+        s_Main->scExcelDataset = rows;
+        s_Main->BitPrint = print->isEnabled() ? print : nullptr;
+        s_Main->setNavigatorSource(rows);
+    }
+}
+
+void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows)
+{
+    if (s_Main) {
+        if (s_Main->scExcelDataset == rows)
+            s_Main->scExcelDataset = nullptr;
+        s_Main->deactform(window);
+    }
+}
 
 QString StatusBarUser()
 {

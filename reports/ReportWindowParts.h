@@ -11,7 +11,12 @@
 
 #include <QWidget>
 
+class NavigableDataset;
+class PelGrid;
+class QBoxLayout;
+class QPushButton;
 class PersianDateEdit;
+class QAbstractItemModel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +71,24 @@ public:
     QCheckBox *CB_Ekt;
     QTableWidget *SG1;
 };
+
+// The result grid of a report window: footers, the filter row, clipboard
+// commands, whole rows chosen one or several at a time.
+PelGrid *MakeResultGrid(QWidget *parent, QAbstractItemModel *model);
+
+// The build button "صدور" (BitBtn1) and the print button "چاپ" (BitPrint)
+// of a report window, one above the other in `column`.
+struct ReportButtons {
+    QPushButton *build;
+    QPushButton *print;
+};
+ReportButtons AddReportButtons(QWidget *parent, QBoxLayout *row, const QString &buildCaption);
+
+// What a report window hands the main window when it becomes active: the
+// print button (by the print right), the exporter's and the navigator's rows;
+// and takes back when it closes.
+void HandReportWindowToMain(QPushButton *print, NavigableDataset *rows);
+void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows);
 
 // One build of a report window: clears the cancel flag, shows the progress
 // window with "تهیه گزارش" and disables the window's top panel; its end

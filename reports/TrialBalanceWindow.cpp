@@ -57,15 +57,9 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     auto *top = new QHBoxLayout;
     range = new ReportRangeControls(Panel1);
     top->addWidget(range, 1);
-    auto *buttons = new QVBoxLayout;
-    BitBtn1 = new QPushButton(u"صدور"_s, Panel1);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitPrint = new QPushButton(u"چاپ"_s, Panel1);
-    BitPrint->setObjectName(u"BitPrint"_s);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitPrint);
-    buttons->addStretch(1);
-    top->addLayout(buttons);
+    const ReportButtons buttons = AddReportButtons(Panel1, top, u"صدور"_s);
+    BitBtn1 = buttons.build;
+    BitPrint = buttons.print;
     panelLay->addLayout(top);
 
     auto *shape = new QHBoxLayout;
@@ -114,15 +108,8 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     panelLay->addLayout(shape);
     lay->addWidget(Panel1);
 
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
     m_model = new TrialBalanceModel(m_table, this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->setFooterVisible(true);
-    DBGrid1->setFilterRowVisible(true);
-    DBGrid1->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
-    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1 = MakeResultGrid(this, m_model);
     lay->addWidget(DBGrid1, 1);
     m_navigator = new GridRowNavigator(DBGrid1->view(), this);
     m_navigator->removeRow = [this](int gridRow) {
@@ -260,13 +247,8 @@ void TrialBalanceWindow::showEvent(QShowEvent *e)
 void TrialBalanceWindow::activated()
 {
     ChildForm::activated();
-    BitPrint->setEnabled(CanPrint);
+    HandReportWindowToMain(BitPrint, m_navigator);
     CanDelete = CanEdit; // deleting result rows needs the edit right
-    if (s_Main) {
-        s_Main->scExcelDataset = m_navigator;
-        s_Main->BitPrint = BitPrint->isEnabled() ? BitPrint : nullptr;
-        s_Main->setNavigatorSource(m_navigator);
-    }
     range->showWorkingDates();
     announceReportId();
 }
@@ -278,11 +260,7 @@ void TrialBalanceWindow::closeEvent(QCloseEvent *e)
     ProcessCancelled = true; // a build in progress stops at its next row
     if (LoopGuard::deferClose(this, e))
         return;
-    if (s_Main) {
-        if (s_Main->scExcelDataset == m_navigator)
-            s_Main->scExcelDataset = nullptr;
-        s_Main->deactform(this);
-    }
+    TakeReportWindowFromMain(this, m_navigator);
     ChildForm::closeEvent(e);
 }
 

@@ -482,6 +482,30 @@ void VoucherWindow::buildMenus()
     N42 = add(PM1, u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert), &VoucherWindow::N42Click);
     N6 = add(PM1, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &VoucherWindow::insertRowHere);
     N41 = add(PM1, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::balancingAmount);
+    // The ledger of the row's account: the ledger window gets the row's codes.
+    QAction *ledger = PM1->addAction(u"مشاهده دفتر حساب"_s);
+    ledger->setObjectName(u"N40"_s);
+    ledger->setShortcut(QKeySequence(Qt::Key_F6));
+    ledger->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(ledger);
+    connect(PM1, &QMenu::aboutToShow, this, [ledger] {
+        const QAction *item = s_Main ? s_Main->action(u"Action_M133"_s) : nullptr;
+        ledger->setEnabled(item && item->isEnabled());
+    });
+    connect(ledger, &QAction::triggered, this, [] {
+        guarded([] {
+            fb::Dataset &d = DM->sanad_d;
+            if (!s_Main || !d.isOpen() || d.isEmpty())
+                return;
+            const int kcod = int(d.asInt(u"KCOD"_s)), mcod = int(d.asInt(u"MCOD"_s));
+            const qint64 tcod = qint64(d.asDouble(u"TCOD"_s)), bcod = qint64(d.asDouble(u"BCOD"_s));
+            if (kcod <= 0 && bcod <= 0)
+                return;
+            if (QWidget *w = s_Main->openChild(u"H32C"_s))
+                QMetaObject::invokeMethod(w, "showVoucherRowAccount", Q_ARG(int, kcod), Q_ARG(int, mcod),
+                                          Q_ARG(qint64, tcod), Q_ARG(qint64, bcod));
+        });
+    });
     PM1->addSeparator();
     N49 = add(PM1, u"ذخيره رديفهاي سند در فايل"_s, {}, &VoucherWindow::saveRowsToFile);
     N50 = add(PM1, u"بازيابي رديفهاي ذخيره شده از فايل"_s, {}, &VoucherWindow::loadRowsFromFile);

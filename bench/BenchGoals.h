@@ -1,0 +1,28 @@
+#pragma once
+// The closing lines every benchmark prints, and the process's peak memory.
+#include <QByteArray>
+#include <QFile>
+#include <cstdio>
+
+namespace bench {
+
+// "goal: <what> <measured> (target <target>) met" or "... missed".
+inline void goal(const char *what, double measured, const char *unit, double target, bool lowerIsBetter = true)
+{
+    const bool met = lowerIsBetter ? measured <= target : measured >= target;
+    std::printf("goal: %s %.2f%s (target %.2f%s) %s\n", what, measured, unit, target, unit, met ? "met" : "missed");
+}
+
+// The peak resident memory of this process (VmHWM), in MB.
+inline double peakMemoryMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+} // namespace bench

@@ -1,0 +1,40 @@
+#pragma once
+// The dialog of a debit and credit notice "اعلاميه بدهکاري/بستانکاري": the
+// date, the sender (the company), the addressee and the sentence above the
+// chosen ledger lines; printed through the print manager under "Elamie".
+#include "reports/BalanceNotice.h"
+
+#include <QDialog>
+
+class LedgerBook;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+class BalanceNoticeDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The one dialog of the program, made on first use.
+    static BalanceNoticeDialog *instance(QWidget *parent = nullptr);
+    // Fills the dialog from the chosen lines of a book and shows it modally
+    // (not modally when `modal` is false: tests and screenshots).
+    static BalanceNoticeDialog *prepareAndShow(const LedgerBook &book, const std::vector<int> &rows,
+                                               const QStringList &codeBoxes, const QStringList &names,
+                                               QWidget *parent, bool modal = true);
+
+    explicit BalanceNoticeDialog(QWidget *parent = nullptr);
+
+    void BitPrintClick(bool withSender);
+    BalanceNotice &notice() { return m_notice; }
+
+    QLineEdit *S_From;
+    QLineEdit *EditFrom;
+    QLineEdit *EditTo;
+    QLineEdit *EditText;
+    QPushButton *BitPrint;
+    QPushButton *BitBtn3;
+    QTableView *Grid;
+
+private:
+    BalanceNotice m_notice;
+};

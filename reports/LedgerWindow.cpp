@@ -1,0 +1,946 @@
+#include "reports/LedgerWindow.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/fb/Queries.h"
+#include "data/results/ResultTableModel.h"
+#include "reports/AccountDetailWindow.h"
+#include "reports/BalanceNoticeDialog.h"
+#include "reports/GridRowNavigator.h"
+#include "reports/MatchedRowsWindow.h"
+#include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowParts.h"
+#include "reports/VoucherCallUp.h"
+#include "shell/GridHelpers.h"
+#include "shell/GridLayouts.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PelGrid.h"
+#include "shell/ProcessCancel.h"
+#include "shell/ProgramValues.h"
+#include "shell/RadioGroup.h"
+#include "shell/Rights.h"
+#include "shell/SilentAbort.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString AllAccounts = u"كليه حسابها"_s;
+const QString FooterFormat = u" ###,###,###,###,##0.###;( ###,###,###,###,##0.###); "_s;
+const QStringList Modes = {u"تهيه دفتر بصورت مشروح ( ريز اسناد )"_s,
+                           u"تهيه دفتر بتفكيك سند ( جمع گردش حساب در هر سند )"_s,
+                           u"تهيه دفتر بتفكيك روز ( جمع گردش حساب در هر روز )"_s};
+
+QPointer<LedgerWindow> &instance()
+{
+    static QPointer<LedgerWindow> w;
+    return w;
+}
+
+// The book's grid: columns named by their fields (layouts, footers and the
+// filter row find them), the voucher header's -1 shown as "----".
+class LedgerBookModel : public results::ResultTableModel {
+public:
+    LedgerBookModel(LedgerBook &book, QObject *parent) : ResultTableModel(book.table(), parent), m_book(book) {}
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::UserRole && section >= 0 && section < table().columnCount())
+            return table().column(section).name;
+        return ResultTableModel::headerData(section, orientation, role);
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == m_book.columns().dkcod) {
+            const int row = tableRow(index.row());
+            if (row >= 0 && table().intValue(row, index.column()) == -1)
+                return u"----"_s;
+        }
+        // A running balance is never summed (the print engine sums every
+        // exact number column): it hands over its text only.
+        if (role == Qt::EditRole || role == ExactAmountRole) {
+            const auto &k = m_book.columns();
+            const int c = index.column();
+            if (c == k.mandeh || c == k.mandMeghdar || c == k.daMandehZ)
+                return role == Qt::EditRole ? ResultTableModel::data(index, Qt::DisplayRole) : QVariant();
+        }
+        if (role == Qt::TextAlignmentRole) {
+            const results::ColumnKind k = table().column(index.column()).kind;
+            return int((k == results::ColumnKind::Text ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        }
+        return ResultTableModel::data(index, role);
+    }
+
+private:
+    LedgerBook &m_book;
+};
+
+QComboBox *codeBox(const char *name, QWidget *parent)
+{
+    auto *b = new QComboBox(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setEditable(true);
+    b->setEditText(u"0"_s);
+    b->setMinimumWidth(90);
+    return b;
+}
+
+QLineEdit *nameField(const char *name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    e->setMinimumWidth(220);
+    return e;
+}
+
+bool ask(const QString &question) { return MainWindow::showMessage(question, MsgWarningAsk) != MsgNo; }
+
+} // namespace
+
+LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر حسابداري"_s, 133, parent)
+{
+    instance() = this;
+    m_matching = std::make_unique<LedgerMatching>(m_book, DM ? LedgerMatching::generatorOf(DM->DB)
+                                                             : LedgerMatching::NumberSource([] { return qint64(0); }));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(u"Panel1"_s);
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(0, 0, 0, 0);
+
+    GB_Options = new QGroupBox(Panel1);
+    GB_Options->setObjectName(u"GB_Options"_s);
+    auto *opt = new QGridLayout(GB_Options);
+    RG_Sath = new RadioGroup(u"نوع دفتر"_s, ledgerbook::bookItemTexts(true, true, u"جزء معين"_s, u"تفصيلي"_s), 4,
+                             GB_Options);
+    RG_Sath->setObjectName(u"RG_Sath"_s);
+    RG_Sath->setItemIndex(0);
+    opt->addWidget(RG_Sath, 0, 0, 1, 4);
+    CBTafk = new QComboBox(GB_Options);
+    CBTafk->setObjectName(u"CBTafk"_s);
+    CBTafk->addItems(Modes);
+    CBTafk->setCurrentIndex(1);
+    opt->addWidget(CBTafk, 1, 0, 1, 4);
+    CBKoll = codeBox("CBKoll", GB_Options);
+    CBMoin = codeBox("CBMoin", GB_Options);
+    CBTfsl = codeBox("CBTfsl", GB_Options);
+    CBBcod = codeBox("CBBcod", GB_Options);
+    KollName = nameField("KollName", GB_Options);
+    MoinName = nameField("MoinName", GB_Options);
+    TfslName = nameField("TfslName", GB_Options);
+    PersonName = nameField("PersonName", GB_Options);
+    Label_Joz = new QLabel(u"جزء معين"_s, GB_Options);
+    Label_BCod1 = new QLabel(u"تفصيلي"_s, GB_Options);
+    const std::array<std::tuple<QWidget *, QComboBox *, QLineEdit *>, 4> rows = {{
+        {new QLabel(u"كل"_s, GB_Options), CBKoll, KollName},
+        {new QLabel(u"معين"_s, GB_Options), CBMoin, MoinName},
+        {Label_Joz, CBTfsl, TfslName},
+        {Label_BCod1, CBBcod, PersonName},
+    }};
+    for (int r = 0; r < 4; ++r) {
+        opt->addWidget(std::get<0>(rows[size_t(r)]), 2 + r, 0);
+        opt->addWidget(std::get<1>(rows[size_t(r)]), 2 + r, 1);
+        opt->addWidget(std::get<2>(rows[size_t(r)]), 2 + r, 2, 1, 2);
+    }
+    top->addWidget(GB_Options);
+
+    PageControl1 = new QTabWidget(Panel1);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    auto *other = new QWidget(PageControl1);
+    auto *otherLay = new QVBoxLayout(other);
+    const auto check = [other, otherLay](const char *name, const QString &text, bool on) {
+        auto *c = new QCheckBox(text, other);
+        c->setObjectName(QLatin1String(name));
+        c->setChecked(on);
+        otherLay->addWidget(c);
+        return c;
+    };
+    CBArz = check("CBArz", u"دفتر شامل اطلاعات ارزي باشد"_s, false);
+    CBFasl = check("CBFasl", u"ايجاد فاصله بر حسب تفكيك گزارش"_s, true);
+    CBKhat = check("CBKhat", u"ایجاد خط جدا کننده بر حسب تفکیک گزارش"_s, false);
+    CB_Besharh = check("CB_Besharh", u"درج عبارت «بشرح سند حسابداري»"_s, true);
+    CB_Zero = check("CB_Zero", u"درج اقلام بدون كد در نوع دفتر انتخابی"_s, true);
+    CB_Zero->setEnabled(false);
+    otherLay->addStretch(1);
+    PageControl1->addTab(other, u"ساير"_s);
+
+    SG1 = new QTableWidget(3, 4, PageControl1);
+    SG1->setObjectName(u"SG1"_s);
+    SG1->horizontalHeader()->hide();
+    SG1->verticalHeader()->hide();
+    const QStringList captions = {u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
+    for (int c = 0; c < 4; ++c)
+        SG1->setItem(0, c, new QTableWidgetItem(captions[c]));
+    SG1->setItem(1, 0, new QTableWidgetItem(u"كدپيگيري"_s));
+    SG1->setItem(2, 0, new QTableWidgetItem(u"تاريخ پيگيري"_s));
+    for (int r = 0; r < 3; ++r)
+        SG1->item(r, 0)->setFlags(Qt::ItemIsEnabled);
+    for (int c = 1; c < 4; ++c)
+        SG1->item(0, c)->setFlags(Qt::ItemIsEnabled);
+    PageControl1->addTab(SG1, u"محدوده"_s);
+
+    auto *vouchers = new QWidget(PageControl1);
+    auto *vouchersLay = new QVBoxLayout(vouchers);
+    range = new ReportRangeControls(vouchers);
+    vouchersLay->addWidget(range);
+    CB_First = new QCheckBox(u"گردش اول دوره"_s, vouchers);
+    CB_First->setObjectName(u"CB_First"_s);
+    CB_First->setChecked(true);
+    vouchersLay->addWidget(CB_First);
+    PageControl1->addTab(vouchers, u"اسناد"_s);
+    PageControl1->setCurrentIndex(2);
+    top->addWidget(PageControl1, 1);
+
+    const ReportButtons buttons = AddReportButtons(Panel1, top, u"صدور "_s);
+    BitBtn1 = buttons.build;
+    BitPrint = buttons.print;
+    lay->addWidget(Panel1);
+
+    m_model = new LedgerBookModel(m_book, this);
+    DBGrid1 = MakeResultGrid(this, m_model);
+    lay->addWidget(DBGrid1, 1);
+    m_navigator = new GridRowNavigator(DBGrid1->view(), this);
+
+    Popup1 = new QMenu(this);
+    const auto item = [this](const char *name, const QString &text, auto slot) {
+        QAction *a = Popup1->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        m_items.insert(QLatin1String(name), a);
+        connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { slot(this); }); });
+        return a;
+    };
+    item("N2", u"مشاهدة ريز حساب"_s, [](LedgerWindow *w) { w->N2Click(); });
+    item("N1", u"تمام صفحه"_s, [](LedgerWindow *w) { w->N1Click(); })->setCheckable(true);
+    item("N15", u"اعلاميه بدهکاري/بستانکاري"_s, [](LedgerWindow *w) { w->N15Click(); });
+    Popup1->addSeparator();
+    item("N7", u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان"_s, [](LedgerWindow *w) { w->goToWorkingDate(); });
+    item("N4", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بدهكار دوم بستانكار"_s, [](LedgerWindow *w) { w->N4Click(); });
+    item("N5", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بستانكار دوم بدهكار"_s, [](LedgerWindow *w) { w->N5Click(); });
+    item("N6", u"پاس شدن خودكار ارقام باز و مشابه بدون در نظر گرفتن ترتيب"_s, [](LedgerWindow *w) { w->N6Click(); });
+    item("N17", u"برداشتن تيک کليه رديفهاي پاس شده (فقط با مجوز مدير سيستم)"_s, [](LedgerWindow *w) { w->N17Click(); });
+    item("N18", u"پاس شدن دستي رديفهاي انتخاب شده با هم"_s, [](LedgerWindow *w) { w->N18Click(); });
+    item("N25", u"مشاهده رديفهاي پاس شده با اين رديف"_s, [](LedgerWindow *w) { w->N25Click(); });
+    item("N19", u"ذخيره اطلاعات اسناد پاس شده در بانك اطلاعاتي"_s, [](LedgerWindow *w) { w->N19Click(true); });
+    Popup1->addSeparator();
+    item("N20", u"مشاهده کليه اقلام"_s, [](LedgerWindow *w) { w->showAbout(); })->setCheckable(true);
+    item("N22", u"مشاهده اقلام پاس شده"_s, [](LedgerWindow *w) { w->N22Click(); })->setCheckable(true);
+    item("N23", u"مشاهده اقلام پاس نشده"_s, [](LedgerWindow *w) { w->chooseColumnColour(); })->setCheckable(true);
+    m_items.value(u"N20"_s)->setChecked(true);
+    Popup1->addSeparator();
+    item("N10", u"ذخيرة ستونبندي"_s, [](LedgerWindow *w) { w->N10Click(); });
+    item("N11", u"حذف ستونبندي"_s, [](LedgerWindow *w) { w->N11Click(); });
+    item("N27", u"محاسبه مجدد ستون مانده"_s, [](LedgerWindow *w) { w->N27Click(); });
+    QMenu *edit = Popup1->addMenu(u"ويرايش"_s);
+    edit->setObjectName(u"N45"_s);
+    connect(edit->addAction(u"&Copy        ذخيره متن انتخاب شده"_s), &QAction::triggered, this,
+            [this] { RunReportCommand([this] { gridhelpers::copySelection(DBGrid1); }); });
+    connect(edit->addAction(u"Se&lect All   انتخاب همه متن"_s), &QAction::triggered, this,
+            [this] { RunReportCommand([this] { gridhelpers::selectAll(DBGrid1); }); });
+
+    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        updatePopup();
+        Popup1->popup(DBGrid1->view()->viewport()->mapToGlobal(p));
+    });
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { N2Click(); }); });
+    connect(DBGrid1, &PelGrid::sortMarkingChanged, this,
+            [this] { RunReportCommand([this] { gridhelpers::sortClientDataset(DBGrid1, QString()); }); });
+    connect(DBGrid1, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitBtn1Click(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
+    connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { RG_SathClick(true); }); });
+    connect(CBTafk, &QComboBox::activated, this, [this] { RunReportCommand([this] { RG_SathClick(false); }); });
+    connect(CBFasl, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { RG_SathClick(false); }); });
+    connect(range->RG_Range, &RadioGroup::clicked, this,
+            [this] { CB_First->setVisible(range->RG_Range->itemIndex() != int(ReportRangeKind::All)); });
+    const std::pair<QComboBox *, void (LedgerWindow::*)()> checks[] = {
+        {CBKoll, &LedgerWindow::CBKollExit}, {CBMoin, &LedgerWindow::CBMoinExit},
+        {CBTfsl, &LedgerWindow::CBTfslExit}, {CBBcod, &LedgerWindow::CBBcodExit}};
+    for (const auto &[box, exit] : checks)
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, exit] { RunReportCommand([this, exit] { (this->*exit)(); }); });
+}
+
+LedgerWindow::~LedgerWindow() = default;
+
+LedgerWindow *LedgerWindow::openInstance() { return instance(); }
+
+// ---- showing and activation --------------------------------------------------------
+
+QString LedgerWindow::subSubsidiaryCaption() const
+{
+    if (DM) {
+        const int i = DM->sanad_d.fieldIndex(u"TCOD"_s);
+        if (i >= 0 && !DM->sanad_d.fieldDef(i).label.trimmed().isEmpty() && DM->sanad_d.fieldDef(i).label != u"TCOD"_s)
+            return DM->sanad_d.fieldDef(i).label.trimmed();
+    }
+    return u"جزء معين"_s;
+}
+
+QString LedgerWindow::detailCaption() const { return DetailAccountCaption(); }
+
+void LedgerWindow::firstActivation()
+{
+    m_firstActivation = false;
+    RG_Sath->setItems(ledgerbook::bookItemTexts(TcodLevelActive, BcodLevelActive, subSubsidiaryCaption(), detailCaption()));
+    RG_Sath->setItemIndex(0);
+    Label_Joz->setText(subSubsidiaryCaption());
+    Label_BCod1->setText(detailCaption());
+    auto &t = m_book.table();
+    t.setCaption(m_book.columns().dtcod, subSubsidiaryCaption());
+    t.setCaption(m_book.columns().dbcod, detailCaption());
+    for (QWidget *w : {static_cast<QWidget *>(CBTfsl), static_cast<QWidget *>(Label_Joz), static_cast<QWidget *>(TfslName)})
+        w->setVisible(TcodLevelActive);
+    for (QWidget *w : {static_cast<QWidget *>(CBBcod), static_cast<QWidget *>(Label_BCod1), static_cast<QWidget *>(PersonName)})
+        w->setVisible(BcodLevelActive);
+    range->RG_RangeClick();
+    CB_First->setVisible(range->RG_Range->itemIndex() != int(ReportRangeKind::All));
+    range->showWorkingDates();
+}
+
+void LedgerWindow::showEvent(QShowEvent *e)
+{
+    ChildForm::showEvent(e);
+    if (m_firstActivation)
+        firstActivation();
+    m_matching->forgetChanges();
+}
+
+void LedgerWindow::activated()
+{
+    ChildForm::activated();
+    if (m_firstActivation)
+        firstActivation();
+    range->checkAllStates();
+    CBArz->setVisible(ArzActive);
+    if (!ArzActive)
+        CBArz->setChecked(false);
+    HandReportWindowToMain(BitPrint, m_navigator);
+    RG_SathClick(false);
+    range->showWorkingDates();
+}
+
+NavigableDataset *LedgerWindow::navigatorDataset() const { return m_navigator; }
+
+void LedgerWindow::closeEvent(QCloseEvent *e)
+{
+    ProcessCancelled = true; // a build in progress stops at its next row
+    if (LoopGuard::deferClose(this, e))
+        return;
+    if (m_matching->hasUnsavedChanges()
+        && MainWindow::showMessage(u"تغييرات اعمال شده در رديفهاي پاس شده در بانك اطلاعاتي ذخيره شود؟"_s, MsgWarningAsk) != MsgNo)
+        RunReportCommand([this] { N19Click(false); });
+    TakeReportWindowFromMain(this, m_navigator);
+    ChildForm::closeEvent(e);
+}
+
+// ---- book type and codes -------------------------------------------------------------
+
+QString LedgerWindow::itemText() const
+{
+    const QStringList items = RG_Sath->items();
+    const int i = RG_Sath->itemIndex();
+    return i >= 0 && i < items.size() ? items[i] : QString();
+}
+
+std::optional<LedgerBookType> LedgerWindow::bookType() const
+{
+    return ledgerbook::typeFromItemText(itemText(), subSubsidiaryCaption(), detailCaption());
+}
+
+QString LedgerWindow::reportId() const { return ledgerbook::reportIdentifier(itemText(), LedgerMode(CBTafk->currentIndex())); }
+
+QString LedgerWindow::layoutFileName() const { return u"DaftarEH_"_s + itemText() + u".ini"_s; }
+
+void LedgerWindow::announceReportId()
+{
+    ReportPrintRequest r;
+    r.reportId = reportId();
+    HandToPrintManager(r, false);
+}
+
+void LedgerWindow::RG_SathClick(bool fromClick)
+{
+    const std::optional<LedgerBookType> type = bookType();
+    if (!type)
+        return;
+    const bool journal = ledgerbook::isJournal(*type);
+    CBKhat->setVisible(CBFasl->isChecked() && journal);
+    CB_Besharh->setVisible(CBFasl->isChecked() && journal);
+    if (fromClick)
+        CBTafk->setCurrentIndex(int(ledgerbook::defaultMode(*type)));
+    announceReportId();
+    const std::array<bool, 4> enabled = ledgerbook::enabledCodeBoxes(*type);
+    QComboBox *boxes[4] = {CBKoll, CBMoin, CBTfsl, CBBcod};
+    QLineEdit *names[4] = {KollName, MoinName, TfslName, PersonName};
+    for (int l = 0; l < 4; ++l) {
+        boxes[l]->setEnabled(enabled[size_t(l)]);
+        if (!enabled[size_t(l)]) {
+            boxes[l]->setEditText(QString());
+            names[l]->clear();
+        } else if (boxes[l]->currentText().trimmed().isEmpty() || boxes[l]->currentText().trimmed() == u"0"_s) {
+            boxes[l]->setEditText(QString());
+            names[l]->setText(l < 3 ? AllAccounts
+                                    : *type == LedgerBookType::Detail ? u"كليه اشخاص"_s : u"کليه اشخاص"_s);
+        }
+    }
+    // The general and subsidiary ledgers leave the lower boxes (the detail box stays).
+    CB_Zero->setEnabled(*type == LedgerBookType::SubSubsidiary || *type == LedgerBookType::Detail
+                        || *type == LedgerBookType::AccountAndDetail);
+    if (!CB_Zero->isEnabled())
+        CB_Zero->setChecked(true);
+}
+
+void LedgerWindow::selectBookByText(const QString &text)
+{
+    const int i = RG_Sath->items().indexOf(text);
+    RG_Sath->setItemIndex(i);
+    if (i >= 0)
+        RG_SathClick(true);
+}
+
+QString LedgerWindow::accountName(const QString &sql, const QVariantList &params) const
+{
+    const auto rows = fb::queryRows(DM->DB, sql, params);
+    return rows.empty() ? QString() : rows.front().value(0).toString().trimmed();
+}
+
+bool LedgerWindow::codeCheck(QComboBox *box, QLineEdit *name, const QString &sql, const QVariantList &params,
+                             const QString &message, const QString &allText)
+{
+    if (box->currentText().trimmed().isEmpty()) {
+        name->setText(allText);
+        return true;
+    }
+    const auto rows = DM ? fb::queryRows(DM->DB, sql, params) : std::vector<QVariantList>{};
+    if (rows.empty()) {
+        name->clear();
+        MainWindow::showMessage(message, MsgErrorIn);
+        box->setFocus();
+        return false;
+    }
+    name->setText(rows.front().value(0).toString().trimmed());
+    return true;
+}
+
+namespace {
+qint64 boxNumber(const QComboBox *b)
+{
+    bool ok = false;
+    const qint64 v = b->currentText().trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+} // namespace
+
+void LedgerWindow::CBKollExit()
+{
+    codeCheck(CBKoll, KollName, u"Select NAME From KOLL Where KCOD = ?"_s, {boxNumber(CBKoll)},
+              u"كد حساب كل صحيح نيست"_s, AllAccounts);
+    if (RG_Sath->itemIndex() > 1)
+        CBMoinExit();
+}
+
+void LedgerWindow::CBMoinExit()
+{
+    codeCheck(CBMoin, MoinName, u"Select NAME From MOIN Where KCOD = ? And MCOD = ?"_s,
+              {boxNumber(CBKoll), boxNumber(CBMoin)}, u"كد حساب معين صحيح نيست"_s, AllAccounts);
+    if (RG_Sath->itemIndex() > 2)
+        CBTfslExit();
+}
+
+void LedgerWindow::CBTfslExit()
+{
+    codeCheck(CBTfsl, TfslName, u"Select TNAME From TFSL Where KCOD = ? And MCOD = ? And TCOD = ?"_s,
+              {boxNumber(CBKoll), boxNumber(CBMoin), boxNumber(CBTfsl)}, u"كد حساب جزء معين صحيح نيست"_s,
+              AllAccounts);
+}
+
+void LedgerWindow::CBBcodExit()
+{
+    codeCheck(CBBcod, PersonName, u"Select NAME From PERSON Where CODE = ?"_s, {boxNumber(CBBcod)},
+              u"كد بايگاني صحيح نيست"_s, AllAccounts);
+}
+
+// A user whose ledger menu item is off builds books only for the account
+// another window hands over.
+static void followLedgerRight(QWidget *options)
+{
+    const QAction *item = s_Main ? s_Main->action(u"Action_M133"_s) : nullptr;
+    options->setEnabled(item && item->isEnabled());
+}
+
+void LedgerWindow::showAccount(int kcod, int mcod, qint64 tcod, int position)
+{
+    RunReportCommand([&] {
+        if (m_firstActivation)
+            firstActivation();
+        followLedgerRight(GB_Options);
+        const QString text = position >= 4 ? subSubsidiaryCaption() : position == 3 ? u"معين"_s : u"کل"_s;
+        selectBookByText(text);
+        CBKoll->setEditText(QString::number(kcod));
+        if (position >= 3)
+            CBMoin->setEditText(QString::number(mcod));
+        if (position >= 4)
+            CBTfsl->setEditText(QString::number(tcod));
+        CBKollExit();
+        if (position >= 3)
+            CBMoinExit();
+        if (position >= 4)
+            CBTfslExit();
+    });
+}
+
+void LedgerWindow::showDetailAccount(qint64 bcod)
+{
+    RunReportCommand([&] {
+        if (m_firstActivation)
+            firstActivation();
+        followLedgerRight(GB_Options);
+        selectBookByText(detailCaption());
+        CBBcod->setEditText(QString::number(bcod));
+        CBBcodExit();
+    });
+}
+
+void LedgerWindow::showVoucherRowAccount(int kcod, int mcod, qint64 tcod, qint64 bcod)
+{
+    RunReportCommand([&] {
+        if (m_firstActivation)
+            firstActivation();
+        if (kcod <= 0 && bcod <= 0)
+            return;
+        // The most detailed code chooses the book; the boxes keep the codes.
+        QString text = kcod > 0 ? u"کل"_s : detailCaption();
+        if (kcod > 0 && mcod > 0)
+            text = tcod > 0 ? subSubsidiaryCaption() : u"معين"_s;
+        if (bcod > 0)
+            text = kcod > 0 ? u"حساب، "_s + detailCaption() : detailCaption();
+        selectBookByText(text);
+        if (kcod > 0 && CBKoll->isEnabledTo(GB_Options))
+            CBKoll->setEditText(QString::number(kcod));
+        if (mcod > 0 && CBMoin->isEnabledTo(GB_Options))
+            CBMoin->setEditText(QString::number(mcod));
+        if (tcod > 0 && CBTfsl->isEnabledTo(GB_Options))
+            CBTfsl->setEditText(QString::number(tcod));
+        if (bcod > 0 && CBBcod->isEnabledTo(GB_Options))
+            CBBcod->setEditText(QString::number(bcod));
+        CBKollExit();
+        CBMoinExit();
+        CBTfslExit();
+        CBBcodExit();
+    });
+}
+
+// ---- the build ----------------------------------------------------------------------
+
+LedgerChoice LedgerWindow::currentChoice() const
+{
+    LedgerChoice c;
+    c.type = bookType().value_or(LedgerBookType::Journal);
+    c.mode = LedgerMode(std::max(0, CBTafk->currentIndex()));
+    c.codes = {CBKoll->currentText(), CBMoin->currentText(), CBTfsl->currentText(), CBBcod->currentText()};
+    const auto cell = [this](int r, int col) { return SG1->item(r, col) ? SG1->item(r, col)->text() : QString(); };
+    c.tracking = {cell(1, 1), cell(1, 2), cell(1, 3), cell(2, 1), cell(2, 2), cell(2, 3)};
+    c.currency = CBArz->isVisible() && CBArz->isChecked();
+    c.separateGroups = CBFasl->isChecked();
+    c.dividingLines = CBKhat->isChecked();
+    c.voucherPhrase = CB_Besharh->isChecked();
+    c.rowsWithoutCode = CB_Zero->isChecked();
+    c.openingRow = range->RG_Range->itemIndex() != int(ReportRangeKind::All) && CB_First->isChecked();
+    return c;
+}
+
+bool LedgerWindow::BitBtn1Click()
+{
+    if (!bookType()) {
+        MainWindow::showMessage(u"نوع دفتر انتخاب نشده است"_s, MsgPlainError);
+        return false;
+    }
+    const ReportChoice frame = range->choice();
+    const LedgerChoice choice = currentChoice();
+    const QString refusal = LedgerBook::checkChoice(frame, choice);
+    if (!refusal.isEmpty()) {
+        MainWindow::showMessage(refusal, MsgPlainError);
+        return false;
+    }
+    m_view = MatchView::All;
+    m_matching->setView(MatchView::All);
+    m_matching->forgetChanges();
+    DBGrid1->proxy()->setSortKeys({});
+    DBGrid1->sortMarkers().clear();
+    LedgerBook::Outcome outcome = LedgerBook::Outcome::Failed;
+    QString message;
+    {
+        LoopGuard guard(this);
+        ReportBuildRun run(Panel1);
+        outcome = m_book.build(DM->DB, frame, choice, &ReportBuildRun::keepGoing, &message);
+    }
+    m_allYears = frame.allYears;
+    refreshGrid();
+    if (outcome == LedgerBook::Outcome::Failed)
+        MainWindow::showMessage(message, MsgPlainError);
+    return outcome == LedgerBook::Outcome::Done;
+}
+
+void LedgerWindow::refreshGrid()
+{
+    const bool loaded = m_book.table().rowCount() > 0
+        && gridlayouts::loadLayout(DBGrid1, Session().Label_User, layoutFileName());
+    if (!loaded)
+        showColumns();
+    updateFooters();
+    if (m_model->rowCount() > 0)
+        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, m_book.columns().sharh));
+}
+
+void LedgerWindow::showColumns()
+{
+    const LedgerChoice &c = m_book.choice();
+    const auto &k = m_book.columns();
+    const bool detailed = c.mode == LedgerMode::Detailed, perDay = c.mode == LedgerMode::PerDay;
+    const bool journal = ledgerbook::isJournal(c.type);
+    QSet<int> shown{k.radif, k.dat, k.sharh, k.daBedh, k.daBest};
+    if (detailed)
+        shown << k.pcod << k.pdat << k.ftype << k.meghdar << k.radf << k.tic;
+    if (c.currency)
+        shown << k.daBedZ << k.daBesZ << k.flagZ;
+    if (!journal) {
+        shown << k.mandeh << k.mandMeghdar << k.flag;
+        if (c.currency)
+            shown << k.daMandehZ;
+    }
+    if (!perDay)
+        shown << k.shom << k.satf;
+    switch (c.type) {
+    case LedgerBookType::Journal: shown << k.dkcod; break;
+    case LedgerBookType::JournalBySubsidiary: shown << k.dkcod << k.dmcod; break;
+    case LedgerBookType::General: shown << k.dkcod; break;
+    case LedgerBookType::Subsidiary:
+        shown << k.dkcod << k.dmcod;
+        if (detailed)
+            shown << k.dbcod;
+        break;
+    case LedgerBookType::SubSubsidiary:
+        shown << k.dkcod << k.dmcod << k.dtcod;
+        if (detailed)
+            shown << k.dbcod;
+        break;
+    case LedgerBookType::Detail:
+        shown << k.dbcod;
+        if (detailed)
+            shown << k.dkcod << k.dmcod << k.dtcod;
+        break;
+    case LedgerBookType::AccountAndDetail: shown << k.dkcod << k.dmcod << k.dtcod << k.dbcod; break;
+    }
+    if (!TcodLevelActive)
+        shown.remove(k.dtcod);
+    const std::pair<int, int> names[] = {{k.dkcod, k.kollName}, {k.dmcod, k.moinName}, {k.dtcod, k.tfslName},
+                                         {k.dbcod, k.personName}};
+    for (const auto &[code, name] : names)
+        if (shown.contains(code))
+            shown << name;
+    QTableView *view = DBGrid1->view();
+    for (int f = 0; f < m_book.table().columnCount(); ++f) {
+        view->setColumnHidden(f, !shown.contains(f));
+        const results::ColumnKind kind = m_book.table().column(f).kind;
+        view->setColumnWidth(f, kind == results::ColumnKind::Amount ? 120
+                                : f == k.sharh                        ? 260
+                                : kind == results::ColumnKind::Text   ? 160
+                                : kind == results::ColumnKind::Date   ? 80
+                                                                      : 55);
+    }
+    view->setColumnWidth(k.flag, 40);
+}
+
+void LedgerWindow::updateFooters()
+{
+    const auto &t = m_book.table();
+    const auto &k = m_book.columns();
+    // Amounts: the sum of the shown rows; balances: the last shown row's value.
+    for (int col : {k.daBedh, k.daBest, k.daBedZ, k.daBesZ}) {
+        qint64 sum = 0;
+        for (int p = 0; p < t.viewRowCount(); ++p)
+            sum += t.amountUnits(t.viewRow(p), col);
+        DBGrid1->setFooterText(t.column(col).name, t.viewRowCount() ? FormatScaledNumber(sum, 2, FooterFormat) : QString());
+    }
+    for (int col : {k.mandeh, k.mandMeghdar, k.daMandehZ}) {
+        const int last = t.viewRowCount() ? t.viewRow(t.viewRowCount() - 1) : -1;
+        DBGrid1->setFooterText(t.column(col).name, last >= 0 ? FormatScaledNumber(t.amountUnits(last, col), t.column(col).scale,
+                                                                                  FooterFormat)
+                                                             : QString());
+    }
+}
+
+// ---- the popup ----------------------------------------------------------------------
+
+void LedgerWindow::updatePopup()
+{
+    const bool detailed = m_book.choice().mode == LedgerMode::Detailed;
+    m_items.value(u"N2"_s)->setText(detailed ? u"مشاهده سند حسابداري"_s : u"مشاهده ريز حساب"_s);
+    for (const char *n : {"N4", "N5", "N6", "N7", "N17", "N18", "N19", "N20", "N22", "N23"})
+        m_items.value(QLatin1String(n))->setEnabled(detailed);
+}
+
+int LedgerWindow::currentTableRow() const
+{
+    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    if (!cur.isValid())
+        return -1;
+    return m_model->tableRow(DBGrid1->proxy()->mapToSource(cur).row());
+}
+
+std::vector<int> LedgerWindow::selectedTableRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &i : DBGrid1->view()->selectionModel()->selectedRows()) {
+        const int t = m_model->tableRow(DBGrid1->proxy()->mapToSource(i).row());
+        if (t >= 0)
+            rows.push_back(t);
+    }
+    return rows;
+}
+
+bool LedgerWindow::showTableRow(int row)
+{
+    const int p = m_book.table().viewPosition(row);
+    if (p < 0)
+        return false;
+    const QModelIndex i = DBGrid1->proxy()->mapFromSource(m_model->index(p, m_book.columns().sharh));
+    if (!i.isValid())
+        return false;
+    DBGrid1->view()->setCurrentIndex(i);
+    return true;
+}
+
+void LedgerWindow::N2Click()
+{
+    const int r = currentTableRow();
+    if (r < 0)
+        return;
+    const auto &t = m_book.table();
+    const auto &k = m_book.columns();
+    if (m_book.choice().mode == LedgerMode::Detailed) {
+        if (t.isNull(r, k.code) || t.isNull(r, k.radf)) {
+            MainWindow::showMessage(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
+            Abort();
+        }
+        const QVariant srt = fb::queryValue(DM->DB, u"Select SRT From SANAD_D Where SHOM = ? And RADF = ?"_s,
+                                            {t.intValue(r, k.code), t.intValue(r, k.radf)});
+        if (srt.isNull()) {
+            MainWindow::showMessage(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
+            Abort();
+        }
+        ShowVoucherOfLine(int(t.intValue(r, k.code)), srt.toInt(), true);
+        return;
+    }
+    AccountDetailRequest request;
+    request.selection = m_book.lastConditions().period;
+    const auto equal = [&](const char *column, int field) {
+        if (t.intValue(r, field) > 0) {
+            request.selection.text += u" And vs."_s + QLatin1String(column) + u" = ?"_s;
+            request.selection.params << t.intValue(r, field);
+        }
+    };
+    equal("KCOD", k.dkcod);
+    equal("MCOD", k.dmcod);
+    equal("TCOD", k.dtcod);
+    equal("BCOD", k.dbcod);
+    const bool journal = ledgerbook::isJournal(m_book.choice().type);
+    if (m_book.choice().mode == LedgerMode::PerVoucher)
+        equal("SHOM", journal ? k.code : k.shom);
+    else
+        equal("DAT", k.dat);
+    if (t.amountUnits(r, k.daBedh) > 0)
+        request.selection.text += u" And vs.BEDH > 0"_s;
+    else if (t.amountUnits(r, k.daBest) > 0)
+        request.selection.text += u" And vs.BEST > 0"_s;
+    request.allYears = m_allYears;
+    request.currencyColumns = m_book.choice().currency;
+    AccountDetailWindow::openFilled(request);
+}
+
+void LedgerWindow::N1Click() { Panel1->setVisible(!m_items.value(u"N1"_s)->isChecked()); }
+
+void LedgerWindow::N15Click()
+{
+    std::vector<int> rows = selectedTableRows();
+    if (rows.empty()) {
+        MainWindow::showMessage(BalanceNotice::noSelectionText(), MsgPlainError);
+        Abort();
+    }
+    BalanceNoticeDialog::prepareAndShow(m_book, rows,
+                                        {CBKoll->currentText(), CBMoin->currentText(), CBTfsl->currentText(), CBBcod->currentText()},
+                                        {KollName->text(), MoinName->text(), TfslName->text(), PersonName->text()}, this);
+}
+
+void LedgerWindow::automaticMatch(const QString &question, int (LedgerMatching::*pass)())
+{
+    if (!question.isEmpty() && !ask(question))
+        Abort();
+    showAbout();
+    const int count = ((*m_matching).*pass)();
+    DBGrid1->view()->viewport()->update();
+    if (!ledgerbook::isJournal(m_book.choice().type) || pass == &LedgerMatching::matchByTrackingCode)
+        MainWindow::showMessage(u"عمليات به پايان رسيد، تعداد رديفهاي تيک شده: "_s + QString::number(count), MsgNotice);
+}
+
+void LedgerWindow::N4Click()
+{
+    automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بدهكار دوم بستانكار؟"_s, &LedgerMatching::matchDebitFirst);
+}
+void LedgerWindow::N5Click()
+{
+    automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بستانكار دوم بدهكار؟"_s, &LedgerMatching::matchCreditFirst);
+}
+void LedgerWindow::N6Click()
+{
+    automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه بدون در نظر گرفتن ترتيب؟"_s, &LedgerMatching::matchAnyOrder);
+}
+void LedgerWindow::goToWorkingDate()
+{
+    automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان؟"_s, &LedgerMatching::matchByTrackingCode);
+}
+
+void LedgerWindow::N17Click()
+{
+    if (!CanRight6) {
+        MainWindow::showMessage(u"مجوز مديريت داده نشده است"_s, MsgWarningAsk);
+        Abort();
+    }
+    if (!ask(u"در صورت ادامه تيک هاي زده شده از بين خواهد رفت، ادامه؟"_s))
+        Abort();
+    showAbout();
+    m_matching->clearAll();
+    N19Click(false);
+    LedgerMatching::resetGenerator(DM->DB);
+    MainWindow::showMessage(u"عمليات به پايان رسيد"_s, MsgNotice);
+}
+
+void LedgerWindow::N18Click()
+{
+    const std::vector<int> rows = selectedTableRows();
+    if (rows.size() >= 2 && !ask(u"در صورت ادامه رديفهاي انتخاب شده با هم تيک زده خواهند شد، ادامه؟"_s))
+        Abort();
+    const LedgerMatching::ManualResult r = m_matching->matchRows(rows);
+    if (!r.refusal.isEmpty()) {
+        MainWindow::showMessage(r.refusal, MsgPlainError);
+        Abort();
+    }
+    MainWindow::showMessage(u"رديفهاي مذكور تحت شماره مرجع "_s + QString::number(r.number) + u" با يكديگر پاس شدند"_s, MsgNotice);
+}
+
+void LedgerWindow::N19Click(bool asked)
+{
+    if (asked && !ask(u"در صورت ادامه تيک هاي زده شده در فايل اسناد ذخيره خواهند شد، ادامه؟"_s))
+        Abort();
+    const QString refusal = m_matching->save(DM->DB, CurrentRights());
+    if (!refusal.isEmpty()) {
+        MainWindow::showMessage(refusal, MsgPlainError);
+        Abort();
+    }
+    if (asked)
+        MainWindow::showMessage(u"عمليات به پايان رسيد"_s, MsgNotice);
+}
+
+void LedgerWindow::N25Click()
+{
+    const int r = currentTableRow();
+    if (m_matching->hasUnsavedChanges()
+        && ask(u"جهت مشاهده صحيح اقلام تيك شده ذخيره تغييرات در بانك اطلاعاتي الزاميست، تغييرات اعمال شده در بانك اطلاعاتي ذخيره شود؟"_s))
+        N19Click(false);
+    const qint64 number = r >= 0 ? m_book.table().intValue(r, m_book.columns().tic) : 0;
+    if (number == 0) {
+        MainWindow::showMessage(u"رديف مذكور جزو رديفهاي تيك خورده نمي باشد"_s, MsgPlainError);
+        Abort();
+    }
+    MatchedRowsWindow::open(number);
+    if (r >= 0)
+        showTableRow(r);
+}
+
+void LedgerWindow::showAbout()
+{
+    m_view = MatchView::All;
+    m_matching->setView(m_view);
+    m_items.value(u"N20"_s)->setChecked(true);
+    m_items.value(u"N22"_s)->setChecked(false);
+    m_items.value(u"N23"_s)->setChecked(false);
+    updateFooters();
+}
+
+void LedgerWindow::N22Click()
+{
+    m_view = MatchView::Matched;
+    m_matching->setView(m_view);
+    m_items.value(u"N20"_s)->setChecked(false);
+    m_items.value(u"N22"_s)->setChecked(true);
+    m_items.value(u"N23"_s)->setChecked(false);
+    updateFooters();
+}
+
+void LedgerWindow::chooseColumnColour()
+{
+    m_view = MatchView::Unmatched;
+    m_matching->setView(m_view);
+    m_items.value(u"N20"_s)->setChecked(false);
+    m_items.value(u"N22"_s)->setChecked(false);
+    m_items.value(u"N23"_s)->setChecked(true);
+    updateFooters();
+}
+
+void LedgerWindow::N10Click()
+{
+    gridlayouts::saveLayout(DBGrid1, Session().Label_User, layoutFileName(), StatusBarUser());
+}
+
+void LedgerWindow::N11Click() { gridlayouts::DeleteColumnSave(Session().Label_User, layoutFileName()); }
+
+void LedgerWindow::N27Click()
+{
+    m_book.recomputeBalances(false);
+    updateFooters();
+}
+
+// ---- printing -----------------------------------------------------------------------
+
+void LedgerWindow::BitPrintClick(bool withSender)
+{
+    if (m_model->rowCount() == 0) {
+        MainWindow::showMessage(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
+        Abort();
+    }
+    const auto &k = m_book.columns();
+    ReportPrintRequest r;
+    r.reportId = reportId();
+    r.title = windowTitle() + u" - "_s + itemText();
+    r.model = DBGrid1->proxy();
+    for (int f = 0; f < m_book.table().columnCount(); ++f)
+        if (DBGrid1->view()->isColumnHidden(f))
+            r.hiddenColumns << f;
+    r.amountColumns = {k.daBedh, k.daBest, k.daBedZ, k.daBesZ};
+    const QString group = ledgerbook::groupExpression(m_book.choice().type, m_book.choice().mode);
+    // The print engine groups by one field; the composite keys group by their
+    // most detailed code.
+    r.groupColumn = group.contains(u'+') ? group.section(u'(', -1).section(u')', 0, 0) : group;
+    HandToPrintManager(r, withSender, this);
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The ledger window "دفاتر حسابداري" (H32C): the book type and grain, the
+// code boxes with their checks, the options, the ledger's range grid rows
+// and the report frame's range controls; the book in a grid with footers,
+// the drill-down to the voucher or the voucher rows, matching of rows, the
+// debit and credit notice, printing under "Daftar_" + the book's item text,
+// and the user's grid layouts. Other windows open it on an account through
+// showAccount(), showDetailAccount() and showVoucherRowAccount().
+#include "reports/LedgerBook.h"
+#include "reports/LedgerMatching.h"
+#include "shell/ChildForm.h"
+
+#include <QHash>
+#include <memory>
+
+class GridRowNavigator;
+class PelGrid;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class RadioGroup;
+class ReportRangeControls;
+namespace results {
+class ResultTableModel;
+}
+
+class LedgerWindow : public ChildForm {
+    Q_OBJECT
+public:
+    explicit LedgerWindow(QWidget *parent = nullptr);
+    ~LedgerWindow() override;
+
+    // The open ledger window, if any.
+    static LedgerWindow *openInstance();
+
+    // ---- opening from another window: fill the boxes, choose the book and
+    // run the code checks; the user builds.
+    // `position`: 2 general, 3 subsidiary, 4 sub-subsidiary ledger.
+    Q_INVOKABLE void showAccount(int kcod, int mcod, qint64 tcod, int position);
+    Q_INVOKABLE void showDetailAccount(qint64 bcod);
+    // The account of a voucher row: the most detailed code it has chooses the book.
+    Q_INVOKABLE void showVoucherRowAccount(int kcod, int mcod, qint64 tcod, qint64 bcod);
+
+    // ---- commands
+    bool BitBtn1Click();          // the build; false when refused, failed or cancelled
+    void BitPrintClick(bool withSender);
+    void RG_SathClick(bool fromClick);
+    void CBKollExit();
+    void CBMoinExit();
+    void CBTfslExit();
+    void CBBcodExit();
+    void N2Click();  // the voucher (detailed) or the voucher rows behind the line
+    void N1Click();  // full grid
+    void N15Click(); // debit and credit notice
+    void N4Click();  // automatic matching, debit first
+    void N5Click();  // credit first
+    void N6Click();  // any order
+    void goToWorkingDate();  // by tracking code
+    void N17Click(); // clear all matches of the book
+    void N18Click(); // match the selected lines
+    void N19Click(bool asked); // save the match numbers
+    void N25Click(); // the matched-rows window of the current line
+    void showAbout(); // all lines
+    void N22Click(); // matched lines
+    void chooseColumnColour(); // unmatched lines
+    void N10Click(); // save the layout
+    void N11Click(); // delete the layout
+    void N27Click(); // recompute the balance column
+
+    // The chosen book type (by its item text); nullopt when none.
+    std::optional<LedgerBookType> bookType() const;
+    QString itemText() const;
+    QString reportId() const;
+    QString layoutFileName() const;
+    LedgerChoice currentChoice() const;
+    LedgerBook &book() { return m_book; }
+    LedgerMatching &matching() { return *m_matching; }
+    // Table rows of the grid's selection, in the order chosen.
+    std::vector<int> selectedTableRows() const;
+    int currentTableRow() const;
+    // Makes a table row current; false when the grid does not show it.
+    bool showTableRow(int row);
+    void refreshGrid();
+
+    void activated() override;
+    NavigableDataset *navigatorDataset() const override;
+
+    QWidget *Panel1;
+    QGroupBox *GB_Options;
+    RadioGroup *RG_Sath;
+    QComboBox *CBTafk;
+    QComboBox *CBKoll, *CBMoin, *CBTfsl, *CBBcod;
+    QLineEdit *KollName, *MoinName, *TfslName, *PersonName;
+    QLabel *Label_Joz, *Label_BCod1;
+    QPushButton *BitBtn1;
+    QPushButton *BitPrint;
+    QTabWidget *PageControl1;
+    QCheckBox *CBArz, *CBFasl, *CBKhat, *CB_Besharh, *CB_Zero, *CB_First;
+    QTableWidget *SG1; // the ledger's rows of the range grid: tracking code and date
+    ReportRangeControls *range;
+    PelGrid *DBGrid1;
+    QMenu *Popup1;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void firstActivation();
+    void showColumns();
+    void updateFooters();
+    void updatePopup();
+    void announceReportId();
+    void automaticMatch(const QString &question, int (LedgerMatching::*pass)());
+    void selectBookByText(const QString &text);
+    QString accountName(const QString &sql, const QVariantList &params) const;
+    bool codeCheck(QComboBox *box, QLineEdit *name, const QString &sql, const QVariantList &params,
+                   const QString &message, const QString &allText);
+    QString subSubsidiaryCaption() const;
+    QString detailCaption() const;
+
+    LedgerBook m_book;
+    std::unique_ptr<LedgerMatching> m_matching;
+    results::ResultTableModel *m_model;
+    GridRowNavigator *m_navigator;
+    QHash<QString, QAction *> m_items;
+    bool m_firstActivation = true;
+    bool m_allYears = false;
+    MatchView m_view = MatchView::All;
+};

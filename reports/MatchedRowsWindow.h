@@ -1,0 +1,44 @@
+#pragma once
+// The matched-rows window "مشاهده رديفهاي پاس شده": every voucher row that
+// carries one match number, whether they balance, and the commands to show
+// a row in the ledger's book or its voucher and to dissolve the match.
+#include "reports/LedgerMatching.h"
+
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+
+class MatchedRowsWindow : public QWidget {
+    Q_OBJECT
+public:
+    // A new window on the rows of `number` (one more window each time).
+    static MatchedRowsWindow *open(qint64 number);
+
+    MatchedRowsWindow(qint64 number, QWidget *parent = nullptr);
+
+    qint64 number() const { return m_number; }
+    const QVector<MatchedVoucherRow> &rows() const { return m_rows; }
+
+    void unlinkClick(); // "لغو ارتباط ايجاد شده بين اقلام" (and the print button)
+    void nextGrid();     // show the row in the ledger's book
+    void N1Click();     // show the voucher
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QTableWidget *DBGrid1;
+    QPushButton *BitBtn1;
+    QPushButton *BitPrint;
+    QMenu *Popup;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    int currentRow() const;
+
+    qint64 m_number;
+    QVector<MatchedVoucherRow> m_rows;
+};

@@ -1,0 +1,242 @@
+// The ledger window on a real company: opened on an account as the chart
+// and the detail-account windows do, built, printed, matched and the notice.
+#include "ReportWindowFixture.h"
+
+#include "data/SessionIdentity.h"
+#include "printing/ColumnSpec.h"
+#include "printing/ModelPrintSource.h"
+#include "printing/ReportExport.h"
+#include "printing/ReportLayout.h"
+#include "reports/BalanceNoticeDialog.h"
+#include "reports/LedgerWindow.h"
+#include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowParts.h"
+#include "reports/ReportWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/PersianDateEdit.h"
+#include "shell/ProgramValues.h"
+#include "shell/RadioGroup.h"
+#include "shell/Rights.h"
+#include "shell/WindowFactories.h"
+#include "tests/common/MessageLog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace reportstest;
+
+namespace {
+
+class LedgerWindowTest : public ReportWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ReportWindowFixture::SetUp();
+        TcodLevelActive = true;
+        BcodLevelActive = true;
+    }
+    void TearDown() override
+    {
+        TcodLevelActive = false;
+        BcodLevelActive = false;
+        ReportWindowFixture::TearDown();
+    }
+
+    LedgerWindow *open()
+    {
+        auto *w = qobject_cast<LedgerWindow *>(main->openChild(u"H32C"_s));
+        if (w) {
+            main->actform(w);
+            w->activated();
+        }
+        QApplication::processEvents();
+        return w;
+    }
+
+    void period(LedgerWindow *w, int from, int to)
+    {
+        w->range->RG_Range->setItemIndex(1);
+        w->range->RG_RangeClick();
+        w->range->DBStart->setDate(from);
+        w->range->DBEnd->setDate(to);
+        dm().TD.FDay = from;
+        dm().TD.TDay = to;
+        w->CB_First->setVisible(true);
+    }
+
+    // Under a real display, LEDGER_SHOW_MS keeps the window up that long
+    // (for a screenshot taken from outside).
+    void holdForScreenshot()
+    {
+        const int ms = qEnvironmentVariableIntValue("LEDGER_SHOW_MS");
+        if (ms <= 0)
+            return;
+        main->showMaximized();
+        if (QMdiSubWindow *sub = main->MdiArea->currentSubWindow())
+            sub->showMaximized();
+        QTest::qWait(ms);
+    }
+};
+
+TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
+{
+    LedgerWindow *w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RG_Sath->items().size(), 7);
+    // The chart window's way in: the subsidiary ledger of 1101/1.
+    QMetaObject::invokeMethod(w, "showAccount", Q_ARG(int, 1101), Q_ARG(int, 1), Q_ARG(qint64, 0), Q_ARG(int, 3));
+    EXPECT_EQ(w->itemText(), u"معين"_s);
+    EXPECT_EQ(w->CBTafk->currentIndex(), int(LedgerMode::Detailed));
+    EXPECT_EQ(w->CBKoll->currentText(), u"1101"_s);
+    EXPECT_EQ(w->KollName->text(), u"صندوق"_s);
+    EXPECT_EQ(w->MoinName->text(), u"صندوق ریالی"_s);
+    EXPECT_EQ(w->reportId(), u"Daftar_معين"_s);
+    period(w, 14030401, 14031229);
+    ASSERT_TRUE(w->BitBtn1Click()) << messages.last().text.toStdString();
+    EXPECT_EQ(w->book().table().rowCount(), 4);
+    const auto &k = w->book().columns();
+    EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(k.mandeh));
+    EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(k.noShow));
+    EXPECT_EQ(w->DBGrid1->footerText(u"Mandeh"_s).trimmed(), u"( 700)"_s);
+    holdForScreenshot();
+
+    // What the print manager gets, laid out to a PDF.
+    ModelPrintSource source(*w->DBGrid1->proxy());
+    for (int f = 0; f < w->book().table().columnCount(); ++f)
+        if (w->DBGrid1->view()->isColumnHidden(f))
+            source.setHidden(f);
+    ASSERT_EQ(source.rowCount(), 4);
+    ReportRequest request;
+    request.reportId = w->reportId();
+    request.title = w->windowTitle();
+    request.columns = BuildColumnList(source.columns(), {});
+    const LayoutOutcome laid = ReportLayoutEngine().layOut(source, request, [] { return true; });
+    ASSERT_EQ(laid.status, LayoutOutcome::Laid) << laid.message.toStdString();
+    // Debits and credits are summed; the balance is not.
+    EXPECT_TRUE(laid.totals.contains(k.daBest));
+    EXPECT_FALSE(laid.totals.contains(k.mandeh));
+    const QString pdf = qEnvironmentVariableIsSet("LEDGER_PDF") ? qEnvironmentVariable("LEDGER_PDF")
+                                                                 : work.path() + u"/daftar.pdf"_s;
+    QString message;
+    ASSERT_TRUE(reportexport::writePdf(laid.report, pdf, &message)) << message.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+}
+
+TEST_F(LedgerWindowTest, DetailAndVoucherRowAccountsChooseTheirBooks)
+{
+    LedgerWindow *w = open();
+    ASSERT_TRUE(w);
+    // The ledger menu item off: only the handed account's book can be built.
+    main->action(u"Action_M133"_s)->setEnabled(false);
+    QMetaObject::invokeMethod(w, "showDetailAccount", Q_ARG(qint64, 1002));
+    EXPECT_FALSE(w->GB_Options->isEnabled());
+    main->action(u"Action_M133"_s)->setEnabled(true);
+    EXPECT_EQ(w->bookType(), LedgerBookType::Detail);
+    EXPECT_EQ(w->PersonName->text(), u"رضا کریمی"_s);
+    w->showVoucherRowAccount(2101, 1, 0, 1001);
+    EXPECT_EQ(w->bookType(), LedgerBookType::AccountAndDetail);
+    EXPECT_EQ(w->CBKoll->currentText(), u"2101"_s);
+    EXPECT_EQ(w->CBBcod->currentText(), u"1001"_s);
+    w->showVoucherRowAccount(1102, 1, 2, 0);
+    EXPECT_EQ(w->bookType(), LedgerBookType::SubSubsidiary);
+    EXPECT_EQ(w->TfslName->text(), u"جاری دو"_s);
+}
+
+TEST_F(LedgerWindowTest, BadCodesAndAReversedPeriodAreRefused)
+{
+    LedgerWindow *w = open();
+    ASSERT_TRUE(w);
+    w->RG_Sath->setItemIndex(2);
+    w->RG_SathClick(true);
+    w->CBKoll->setEditText(u"11x"_s);
+    w->CBKollExit();
+    EXPECT_EQ(messages.last().text, u"كد حساب كل صحيح نيست"_s);
+    EXPECT_TRUE(w->KollName->text().isEmpty());
+    period(w, 14030401, 14031229);
+    EXPECT_FALSE(w->BitBtn1Click());
+    EXPECT_EQ(messages.last().text, u"كد حساب كل صحيح نيست"_s);
+    EXPECT_EQ(w->book().table().rowCount(), 0);
+
+    w->CBKoll->setEditText(u"1101"_s);
+    period(w, 14031229, 14030401);
+    EXPECT_FALSE(w->BitBtn1Click());
+    EXPECT_EQ(messages.last().text, u"تاريخ پايان دوره نبايد از تاريخ شروع دوره كوچكتر باشد"_s);
+    EXPECT_EQ(w->book().table().rowCount(), 0);
+}
+
+TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
+{
+    LedgerWindow *w = open();
+    ASSERT_TRUE(w);
+    w->showAccount(1101, 1, 0, 3);
+    period(w, 14030401, 14031229);
+    w->CB_First->setChecked(false);
+    ASSERT_TRUE(w->BitBtn1Click());
+    ASSERT_EQ(w->book().table().rowCount(), 3);
+    QItemSelectionModel *sel = w->DBGrid1->view()->selectionModel();
+    const auto pick = [&](int row) {
+        sel->select(w->DBGrid1->proxy()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    pick(0);
+    pick(2);
+    SetCurrentRights([] {
+        RightsFlags r;
+        r.CanEdit = r.CanAccess = true;
+        return r;
+    }());
+    w->N18Click();
+    EXPECT_TRUE(messages.last().text.contains(u"با يكديگر پاس شدند"_s));
+    EXPECT_TRUE(w->matching().hasUnsavedChanges());
+    w->N19Click(true);
+    EXPECT_FALSE(w->matching().hasUnsavedChanges());
+    const qint64 n = w->book().table().intValue(0, w->book().columns().tic);
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(fb::queryValue(company->dm().DB, u"Select Count(*) From SANAD_D Where TICK = ?"_s, {n}).toInt(), 2);
+
+    // The notice of the two chosen credit lines.
+    pick(0);
+    pick(2);
+    BalanceNoticeDialog *d = BalanceNoticeDialog::prepareAndShow(
+        w->book(), w->selectedTableRows(), {w->CBKoll->currentText(), w->CBMoin->currentText(), {}, {}},
+        {w->KollName->text(), w->MoinName->text(), {}, {}}, w, false);
+    EXPECT_EQ(d->EditText->text(), u"با احترام، مبالغ زير به حساب بستانکاري شما منظور گرديد."_s);
+    EXPECT_EQ(d->EditTo->text(), u"صندوق ریالی"_s);
+    EXPECT_EQ(d->notice().lines().rowCount(), 2);
+    EXPECT_EQ(d->notice().lines().amount(1, d->notice().balanceColumn()), fb::Decimal(-112000, 2));
+    holdForScreenshot();
+    d->close();
+}
+
+TEST(BalanceNoticeTest, OneDebitLineAndMixedLines)
+{
+    ReportsCompany company;
+    addStandardVouchers(company);
+    LedgerBook book;
+    LedgerChoice choice;
+    choice.type = LedgerBookType::Journal;
+    choice.mode = LedgerMode::Detailed;
+    ASSERT_EQ(book.build(company.dm->DB, standardPeriod(), choice), LedgerBook::Outcome::Done);
+    // Rows: voucher 3 debit 300 (row 0), credit 300 (row 1); voucher 5 debit 200 (row 2)...
+    BalanceNotice notice;
+    EXPECT_EQ(notice.fill(book, {2}), u"با احترام، مبلغ زير به حساب بدهکاري شما منظور گرديد."_s);
+    EXPECT_EQ(notice.lines().amount(0, notice.balanceColumn()), fb::Decimal(20000, 2));
+    EXPECT_EQ(notice.fill(book, {0, 2, 1}), u"با احترام، مبالغ زير به حساب بدهکاري و بستانکاري شما منظور گرديد."_s);
+    EXPECT_EQ(notice.lines().amount(2, notice.balanceColumn()), fb::Decimal(20000, 2));
+    EXPECT_EQ(BalanceNotice::addressee({u"1101"_s, {}, {}, {}}, {u"صندوق"_s, u"x"_s, {}, {}}), u"صندوق"_s);
+    EXPECT_EQ(BalanceNotice::addressee({{}, {}, {}, {}}, {u"a"_s, u"b"_s, {}, {}}), QString());
+}
+
+} // namespace
