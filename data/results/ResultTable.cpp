@@ -5,16 +5,73 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace results {
 
 namespace {
 
+// The text cells of a column: the characters of every cell in one buffer, a
+// cell being a start and a length in it (no string object per cell). A cell
+// equal to the row before it shares that row's characters, so the names
+// repeated down a report cost no more than their two numbers.
+class TextCells {
+public:
+    void push()
+    {
+        start_.push_back(0);
+        length_.push_back(0);
+    }
+    void reserve(size_t rows)
+    {
+        start_.reserve(rows);
+        length_.reserve(rows);
+    }
+    void set(size_t row, QStringView value)
+    {
+        if (value.isEmpty()) {
+            start_[row] = 0;
+            length_[row] = 0;
+            return;
+        }
+        if (row > 0 && view(row - 1) == value) {
+            start_[row] = start_[row - 1];
+            length_[row] = length_[row - 1];
+            return;
+        }
+        if (chars_.size() + size_t(value.size()) > std::numeric_limits<quint32>::max())
+            throw std::length_error("result table text beyond 4 G characters");
+        start_[row] = quint32(chars_.size());
+        length_[row] = quint32(value.size());
+        chars_.insert(chars_.end(), value.utf16(), value.utf16() + value.size());
+    }
+    QStringView view(size_t row) const
+    {
+        return length_[row] ? QStringView(chars_.data() + start_[row], qsizetype(length_[row])) : QStringView();
+    }
+    void erase(size_t row)
+    {
+        start_.erase(start_.begin() + qsizetype(row));
+        length_.erase(length_.begin() + qsizetype(row));
+    }
+    void release()
+    {
+        std::vector<char16_t>().swap(chars_);
+        std::vector<quint32>().swap(start_);
+        std::vector<quint32>().swap(length_);
+    }
+
+private:
+    std::vector<char16_t> chars_;
+    std::vector<quint32> start_;
+    std::vector<quint32> length_;
+};
+
 struct ColumnData {
     ResultColumn info;
     std::vector<qint64> numbers; // Integer, Amount, Date
-    std::vector<QString> texts;  // Text
+    TextCells texts;             // Text
     std::vector<quint8> nulls;   // 1 = NULL
     bool isText() const { return info.kind == ColumnKind::Text; }
 };
@@ -166,7 +223,7 @@ struct ResultTable::Impl {
             cell.null = c.nulls[size_t(row)] != 0;
             if (!cell.null) {
                 if (c.isText())
-                    cell.text = c.texts[size_t(row)];
+                    cell.text = c.texts.view(size_t(row)).toString();
                 else
                     cell.number = c.numbers[size_t(row)];
             }
@@ -207,7 +264,7 @@ struct ResultTable::Impl {
         if (nullA || nullB)
             return int(nullB) - int(nullA);
         if (c.isText())
-            return c.texts[size_t(a)].compare(c.texts[size_t(b)]);
+            return c.texts.view(size_t(a)).compare(c.texts.view(size_t(b)));
         const qint64 x = c.numbers[size_t(a)];
         const qint64 y = c.numbers[size_t(b)];
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -340,7 +397,7 @@ int ResultTable::appendRow()
 {
     for (ColumnData &c : d->columns) {
         if (c.isText())
-            c.texts.emplace_back();
+            c.texts.push();
         else
             c.numbers.push_back(0);
         c.nulls.push_back(1);
@@ -370,7 +427,7 @@ void ResultTable::removeRow(int row)
     d->structuralChange([&] {
         for (ColumnData &c : d->columns) {
             if (c.isText())
-                c.texts.erase(c.texts.begin() + row);
+                c.texts.erase(size_t(row));
             else
                 c.numbers.erase(c.numbers.begin() + row);
             c.nulls.erase(c.nulls.begin() + row);
@@ -388,7 +445,7 @@ void ResultTable::clear()
         for (ColumnData &c : d->columns) {
             // swap with empty vectors so a big build's memory is given back
             std::vector<qint64>().swap(c.numbers);
-            std::vector<QString>().swap(c.texts);
+            c.texts.release();
             std::vector<quint8>().swap(c.nulls);
         }
         d->rows = 0;
@@ -413,7 +470,7 @@ void ResultTable::setNull(int row, int column)
     ColumnData &c = d->col(column);
     c.nulls[size_t(row)] = 1;
     if (c.isText())
-        c.texts[size_t(row)].clear();
+        c.texts.set(size_t(row), QStringView());
     else
         c.numbers[size_t(row)] = 0;
     d->touched(column);
@@ -438,7 +495,7 @@ void ResultTable::setDate(int row, int column, qint64 yyyymmdd)
 void ResultTable::setText(int row, int column, const QString &value)
 {
     ColumnData &c = d->cellColumn(row, column, {ColumnKind::Text});
-    c.texts[size_t(row)] = value;
+    c.texts.set(size_t(row), value);
     c.nulls[size_t(row)] = 0;
     d->touched(column);
 }
@@ -483,7 +540,7 @@ void ResultTable::setValue(int row, int column, const QVariant &value)
     TypedCell cell = convertCell(c.info, value);
     c.nulls[size_t(row)] = cell.null ? 1 : 0;
     if (c.isText())
-        c.texts[size_t(row)] = std::move(cell.text);
+        c.texts.set(size_t(row), cell.text);
     else
         c.numbers[size_t(row)] = cell.number;
     d->touched(column);
@@ -513,7 +570,7 @@ qint64 ResultTable::amountUnits(int row, int column) const
 
 QString ResultTable::text(int row, int column) const
 {
-    return d->cellColumn(row, column, {ColumnKind::Text}).texts[size_t(row)];
+    return d->cellColumn(row, column, {ColumnKind::Text}).texts.view(size_t(row)).toString();
 }
 
 QVariant ResultTable::value(int row, int column) const
@@ -523,7 +580,7 @@ QVariant ResultTable::value(int row, int column) const
     if (c.nulls[size_t(row)])
         return {};
     switch (c.info.kind) {
-    case ColumnKind::Text: return c.texts[size_t(row)];
+    case ColumnKind::Text: return c.texts.view(size_t(row)).toString();
     case ColumnKind::Amount:
         return QVariant::fromValue(fb::Decimal(c.numbers[size_t(row)], c.info.scale));
     case ColumnKind::Integer:

@@ -45,4 +45,18 @@ qint64 appendStreamRows(fb::RowStream &stream, ResultTable &table,
     return appended;
 }
 
+qint64 appendOpenedRows(ResultTable &table, const std::function<std::unique_ptr<fb::RowStream>()> &open,
+                        const fb::RowStream::CancelCheck &cancelled)
+{
+    std::unique_ptr<fb::RowStream> stream;
+    try {
+        stream = open();
+    } catch (...) {
+        table.clear();
+        throw;
+    }
+    stream->setCancelCheck(cancelled);
+    return appendStreamRows(*stream, table);
+}
+
 } // namespace results

@@ -5,6 +5,7 @@
 #include "data/results/ResultTable.h"
 
 #include <functional>
+#include <memory>
 
 namespace results {
 
@@ -15,5 +16,10 @@ namespace results {
 // Returns the number of rows appended.
 qint64 appendStreamRows(fb::RowStream &stream, ResultTable &table,
                         const std::function<void(const fb::RowStream &, int row)> &onRow = {});
+
+// As above, with the stream opened by `open` (a failure to open clears the
+// table as well) and the cancel check set on it.
+qint64 appendOpenedRows(ResultTable &table, const std::function<std::unique_ptr<fb::RowStream>()> &open,
+                        const fb::RowStream::CancelCheck &cancelled);
 
 } // namespace results

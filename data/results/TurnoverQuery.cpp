@@ -3,9 +3,8 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "data/results/StreamToTable.h"
+#include "data/results/VoucherRowSource.h"
 
-#include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
 
 namespace results {
@@ -66,32 +65,6 @@ bool nameShown(const TurnoverRequest &r, const KeyInfo &info)
     return std::all_of(info.needs.begin(), info.needs.end(), [&](TurnoverKey k) { return hasKey(r, k); });
 }
 
-// The row and header columns the conditions may name, as the view names them.
-const char *const RowColumns =
-    "M.FYEAR, M.SHOM, M.CODE, M.DAT, M.ATTR, M.FTYPE, M.GSND, M.SATF, D.SRT, D.RADF, D.KCOD, D.MCOD, D.TCOD, "
-    "D.BCOD, D.BCOD2, D.BCOD3, D.ZCOD, D.ZCOD2, D.ZCOD3, D.KALA, D.TYPZ, D.PCOD, D.PDAT, D.BEDH, D.BEST, "
-    "D.BEDZ, D.BESZ, D.SYST, D.SYSC, D.SYSR, D.SYSP, D.TICK";
-
-// PERSON_<column> names a condition uses (the detail access condition).
-QStringList personColumns(const QString &condition)
-{
-    static const QRegularExpression word(QStringLiteral("\\bPERSON_([A-Za-z][A-Za-z0-9_]*)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QStringList columns;
-    for (auto it = word.globalMatch(condition); it.hasNext();) {
-        const QString column = fb::checkedIdentifier(it.next().captured(1).toUpper());
-        if (!columns.contains(column))
-            columns << column;
-    }
-    return columns;
-}
-
-bool mentionsGroup(const QString &condition)
-{
-    static const QRegularExpression word(QStringLiteral("\\bGRUP\\b"), QRegularExpression::CaseInsensitiveOption);
-    return word.match(condition).hasMatch();
-}
-
 } // namespace
 
 QString turnoverKeyColumn(TurnoverKey key) { return QLatin1String(infoOf(key).column); }
@@ -115,20 +88,6 @@ void addTurnoverColumns(ResultTable &table, const TurnoverRequest &request)
 
 QString TurnoverQuery::sql(const TurnoverRequest &request, bool activeYear)
 {
-    // The voucher rows as the view shows them, joined only to what is needed.
-    QString rows = QStringLiteral("SELECT ") + QLatin1String(RowColumns);
-    QString from = QStringLiteral(" FROM SANAD_D D JOIN SANAD_M M ON M.CODE = D.SHOM");
-    if (hasKey(request, TurnoverKey::Group) || mentionsGroup(request.condition)) {
-        rows += QStringLiteral(", K.GCOD AS GRUP");
-        from += QStringLiteral(" JOIN KOLL K ON K.KCOD = D.KCOD");
-    }
-    const QStringList person = personColumns(request.condition);
-    if (!person.isEmpty()) {
-        for (const QString &column : person)
-            rows += QStringLiteral(", P1.%1 AS PERSON_%1").arg(column);
-        from += QStringLiteral(" LEFT JOIN PERSON P1 ON P1.CODE = D.BCOD");
-    }
-
     QStringList keys;
     for (TurnoverKey key : request.keys)
         keys << QStringLiteral("vs.") + QLatin1String(infoOf(key).column);
@@ -137,18 +96,13 @@ QString TurnoverQuery::sql(const TurnoverRequest &request, bool activeYear)
         sums += QStringLiteral(", SUM(vs.BEDZ) AS BEDZ, SUM(vs.BESZ) AS BESZ");
     sums += QStringLiteral(", COUNT(*) AS ROWS_SUMMED");
 
-    QStringList where;
-    if (!request.condition.trimmed().isEmpty())
-        where << u'(' + request.condition + u')';
-    if (activeYear)
-        where << QStringLiteral("vs.FYEAR = ?");
-
     QString summed = QStringLiteral("SELECT ");
     for (const QString &k : keys)
         summed += k + QStringLiteral(", ");
-    summed += sums + QStringLiteral(" FROM (") + rows + from + QStringLiteral(") vs");
-    if (!where.isEmpty())
-        summed += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    summed += sums + QStringLiteral(" FROM ")
+        + voucherRowSource(request.condition, hasKey(request, TurnoverKey::Group))
+        + voucherRowFilter(request.condition, request.params, activeYear ? std::optional<qint64>(0) : std::nullopt)
+              .where;
     if (!keys.isEmpty())
         summed += QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
 
@@ -171,44 +125,21 @@ QString TurnoverQuery::sql(const TurnoverRequest &request, bool activeYear)
 
 QVariantList TurnoverQuery::params(const TurnoverRequest &request, std::optional<qint64> activeYear)
 {
-    QVariantList params = request.params;
-    if (activeYear)
-        params << *activeYear;
-    return params;
+    return voucherRowFilter(request.condition, request.params, activeYear).params;
 }
 
 std::unique_ptr<fb::RowStream> TurnoverQuery::open(fb::Attachment &db, const TurnoverRequest &request,
                                                    fb::Transaction *transaction)
 {
-    // The view's limit to one fiscal year, read once instead of joined to every row.
-    std::optional<qint64> activeYear;
-    const auto readActiveYear = [&](fb::Transaction &tr) {
-        const QVariant year = fb::queryValue(db, tr, QStringLiteral("SELECT FIRST 1 ACTIVEYEAR FROM COMPANY"));
-        if (year.isValid() && !year.isNull())
-            activeYear = year.toLongLong();
-    };
-    if (transaction) {
-        transaction->ensureStarted();
-        readActiveYear(*transaction);
-    } else {
-        fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), readActiveYear);
-    }
+    const std::optional<qint64> activeYear = companyActiveYear(db, transaction);
     return std::make_unique<fb::RowStream>(db, sql(request, activeYear.has_value()), params(request, activeYear),
                                            transaction);
 }
 
 qint64 TurnoverQuery::appendTo(ResultTable &table, fb::Attachment &db, const TurnoverRequest &request,
-                               fb::Transaction *transaction, const fb::RowStream::CancelCheck &cancelled)
+                       fb::Transaction *transaction, const fb::RowStream::CancelCheck &cancelled)
 {
-    std::unique_ptr<fb::RowStream> stream;
-    try {
-        stream = open(db, request, transaction);
-    } catch (...) {
-        table.clear();
-        throw;
-    }
-    stream->setCancelCheck(cancelled);
-    return appendStreamRows(*stream, table);
+    return appendOpenedRows(table, [&] { return open(db, request, transaction); }, cancelled);
 }
 
 } // namespace results

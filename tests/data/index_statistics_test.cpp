@@ -2,6 +2,7 @@
 #include "data/company/ScriptIndexes.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Queries.h"
+#include "data/fb/QueryPlan.h"
 #include "data/fb/Transaction.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/TestSupport.h"
@@ -110,4 +111,20 @@ TEST(ScriptIndexes, AnOlderCompanyGetsTheIndexesItLacks)
               1); // descending
     EXPECT_TRUE(ScriptIndexes::createMissing(db, script).isEmpty());
     EXPECT_TRUE(ScriptIndexes::createMissing(db, QStringLiteral("/no/such/script.sql")).isEmpty());
+}
+
+TEST(HeaderList, TheLastHeadersOfAYearComeFromAnIndexWithoutSortingTheYear)
+{
+    testsupport::TempCompany company;
+    company.addFiscalYear(1403, 14030101, 14031230);
+    fb::Attachment db;
+    db.attach(company.path());
+    addVouchers(db, 300);
+    IndexStatistics::refresh(db);
+    fb::Transaction tr(db, fb::TransactionOptions::readOnlyCommitted());
+    // The voucher list's opening read: the last rows of the year, newest first.
+    const QString plan = fb::queryPlan(
+        db, tr, QStringLiteral("SELECT * FROM SANAD_M WHERE (FYEAR = ?) ORDER BY FYEAR DESC, SHOM DESC ROWS 501"));
+    EXPECT_TRUE(plan.contains(QStringLiteral("ORDER SNDM_YEAR_SHOM_DESC"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("SORT"))) << plan.toStdString();
 }

@@ -213,3 +213,24 @@ TEST(ResultTable, ModelShowsTheViewInPlaceAndHearsRebuilds)
     EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
     EXPECT_EQ(b.table.columnCount(), 6); // the columns stay for the next build
 }
+
+TEST(ResultTable, TextCellsStayTheirOwnWhenNeighboursShareOrChange)
+{
+    ResultTable table;
+    const int name = table.addColumn(QStringLiteral("NAME"), ColumnKind::Text);
+    for (const QString &text : {QStringLiteral("صندوق"), QStringLiteral("صندوق"), QString(), QStringLiteral("بانک")}) {
+        const int row = table.appendRow();
+        if (!text.isNull())
+            table.setText(row, name, text);
+    }
+    table.setText(0, name, QStringLiteral("تنخواه")); // the row sharing its characters keeps its own
+    table.setText(2, name, QString());                // empty, not NULL
+    EXPECT_EQ(table.text(0, name), QStringLiteral("تنخواه"));
+    EXPECT_EQ(table.text(1, name), QStringLiteral("صندوق"));
+    EXPECT_FALSE(table.isNull(2, name));
+    EXPECT_EQ(table.text(2, name), QString());
+    table.removeRow(1);
+    EXPECT_EQ(table.text(2, name), QStringLiteral("بانک"));
+    table.setSortOrder({{name, false}});
+    EXPECT_EQ(table.viewRow(0), 1); // "" first, then by characters
+}

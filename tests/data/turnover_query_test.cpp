@@ -3,6 +3,7 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "data/results/TurnoverQuery.h"
+#include "data/results/VoucherRowsQuery.h"
 #include "tests/common/CompanyFixture.h"
 
 #include <QMap>
@@ -249,4 +250,44 @@ TEST_F(TurnoverQueryTest, AFailingQueryLeavesTheTableEmpty)
     r.params.clear();
     EXPECT_THROW(TurnoverQuery::appendTo(table, db, r, nullptr, [] { return true; }), fb::DbError);
     EXPECT_EQ(table.rowCount(), 0);
+}
+
+TEST_F(TurnoverQueryTest, WholeRowsAsTheVoucherViewShowsThem)
+{
+    VoucherRowsRequest r;
+    r.condition = QStringLiteral("vs.KCOD = ? AND vs.DAT BETWEEN ? AND ? AND vs.ATTR IN (?, ?) AND "
+                                 "(vs.PERSON_SCUR IS NULL OR vs.PERSON_SCUR <= ?)");
+    r.params = {1101, 14020101, 14030631, Final, Draft, 3};
+    ResultTable table;
+    for (const char *name : {"SHOM", "RADF", "DAT", "KCOD", "MCOD", "TCOD", "BCOD"})
+        table.addColumn(QLatin1String(name), ColumnKind::Integer);
+    for (const char *name : {"BEDH", "BEST", "BEDZ"})
+        table.addAmountColumn(QLatin1String(name));
+    for (const char *name : {"SHRH", "M_SHRH", "ATTR", "KOLL_NAME", "MOIN_NAME", "TFSL_NAME", "PERSON_NAME"})
+        table.addColumn(QLatin1String(name), ColumnKind::Text);
+    VoucherRowsQuery::appendTo(table, db, r);
+
+    const std::vector<QVariantList> expected = fb::queryRows(
+        db,
+        QStringLiteral("SELECT vs.SHOM, vs.RADF, vs.DAT, vs.KCOD, vs.MCOD, vs.TCOD, vs.BCOD, vs.BEDH, vs.BEST, "
+                       "vs.BEDZ, vs.SHRH, vs.M_SHRH, vs.ATTR, vs.KOLL_NAME, vs.MOIN_NAME, vs.TFSL_NAME, "
+                       "vs.PERSON_NAME FROM V_SANAD vs WHERE ")
+            + r.condition + QStringLiteral(" ORDER BY vs.DAT, vs.SHOM, vs.RADF"),
+        r.params);
+    ASSERT_GT(expected.size(), 10u);
+    ASSERT_EQ(table.rowCount(), int(expected.size()));
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QVariant want = expected[size_t(row)][c];
+            const QVariant got = table.value(row, c);
+            SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(row).arg(table.column(c).name).toStdString());
+            if (want.isNull()) {
+                EXPECT_TRUE(table.isNull(row, c));
+            } else if (table.column(c).kind == ColumnKind::Text) {
+                EXPECT_EQ(got.toString(), want.toString());
+            } else {
+                EXPECT_EQ(fb::toDecimal(got)->compare(*fb::toDecimal(want)), 0);
+            }
+        }
+    }
 }
