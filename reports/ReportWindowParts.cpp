@@ -8,6 +8,7 @@
 #include "shell/ProcessCancel.h"
 #include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
+#include "shell/SilentAbort.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -40,6 +41,12 @@ public:
 int fullDate(qint64 d) { return d >= 10000101 && d <= 99991231 ? int(d) : 0; }
 
 } // namespace
+
+void RefuseUnbuiltReport()
+{
+    Ts_Main::MsgeC(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
+    Abort();
+}
 
 QString StatusBarUser()
 {

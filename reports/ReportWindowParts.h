@@ -33,6 +33,9 @@ template <typename F> void RunReportCommand(F &&f)
     }
 }
 
+// The empty-report refusal of the print buttons: the message, then a silent abort.
+[[noreturn]] void RefuseUnbuiltReport();
+
 // The user's name as the main window's status bar shows it.
 QString StatusBarUser();
 // The caption of the voucher rows' first detail-account column ("تفصيلي").

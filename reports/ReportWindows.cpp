@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "reports/AccountDetailWindow.h"
+#include "reports/FinancialStatementWindow.h"
 #include "reports/TrialBalanceWindow.h"
 #include "shell/WindowFactories.h"
 
@@ -10,6 +11,12 @@ void RegisterReportWindows()
     // Report windows read an open company.
     WindowFactories::add(QStringLiteral("H31C"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new TrialBalanceWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("H34C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new BalanceSheetWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("H35C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new IncomeStatementWindow(parent) : nullptr;
     });
     WindowFactories::add(QStringLiteral("View_DetailC"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new AccountDetailWindow(parent) : nullptr;

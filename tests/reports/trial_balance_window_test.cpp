@@ -1,6 +1,6 @@
 // The trial balance window and the account detail view on a real company,
 // driven by the keyboard and the mouse as a user would.
-#include "ReportsFixture.h"
+#include "ReportWindowFixture.h"
 
 #include "data/SessionIdentity.h"
 #include "reports/AccountDetailWindow.h"
@@ -45,50 +45,17 @@ using namespace reportstest;
 
 namespace {
 
-class TrialBalanceWindowTest : public ::testing::Test {
+class TrialBalanceWindowTest : public ReportWindowFixture {
 protected:
-    void SetUp() override
+    void addData(testsupport::TempCompany &c, VoucherMaker &maker) override
     {
-        ASSERT_TRUE(work.isValid());
-        qputenv("PEL_WORK_DIR", work.path().toUtf8());
-        company = std::make_unique<testsupport::OpenCompany>();
-        company->company().addFiscalYear(1402, 14020101, 14021229);
-        addReportsChart(company->company());
-        VoucherMaker maker(company->dm().DB);
+        c.addFiscalYear(1402, 14020101, 14021229);
         addStandardVouchers(maker);
         for (fb::Dataset *ds : {&dm().grup, &dm().koll, &dm().moin, &dm().sanad_m, &dm().sanad_d})
             ds->refresh();
-        Session().Label_Year = u"1403"_s;
-        Session().Label_User = u"حسابدار"_s;
-        WorkingDate = 14030510;
-        main = std::make_unique<Ts_Main>();
-        main->setAskOnExit(false);
-        s_Main = main.get();
-        main->show();
-        RegisterReportWindows();
     }
-    void TearDown() override
-    {
-        for (QWidget *w : main->childWindows())
-            delete w;
-        main.reset();
-        s_Main = nullptr;
-        WindowFactories::clear();
-        company.reset();
-        qunsetenv("PEL_WORK_DIR");
-    }
-    TDM &dm() { return company->dm(); }
 
-    TrialBalanceWindow *open()
-    {
-        auto *w = qobject_cast<TrialBalanceWindow *>(main->openChild(u"H31C"_s));
-        if (w) {
-            main->actform(w);
-            w->activated();
-        }
-        QApplication::processEvents();
-        return w;
-    }
+    TrialBalanceWindow *open() { return ReportWindowFixture::open<TrialBalanceWindow>(u"H31C"_s); }
 
     // Chooses the range by date and types the period into the date boxes.
     static void typePeriod(TrialBalanceWindow *w, const QString &from, const QString &to)
@@ -117,10 +84,6 @@ protected:
         return -1;
     }
 
-    QTemporaryDir work;
-    std::unique_ptr<testsupport::OpenCompany> company;
-    std::unique_ptr<Ts_Main> main;
-    testsupport::MessageLog messages;
 };
 
 TEST_F(TrialBalanceWindowTest, BuildsFromTheKeyboardAndFoldsAndDrillsDown)

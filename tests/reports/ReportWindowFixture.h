@@ -1,0 +1,69 @@
+#pragma once
+// A main window over an open company with the report tests' chart, the report
+// windows registered, and the session of user "حسابدار" in 1403. Subclasses
+// add their chart and vouchers in addData().
+#include "ReportsFixture.h"
+
+#include "data/SessionIdentity.h"
+#include "reports/ReportWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramValues.h"
+#include "shell/WindowFactories.h"
+#include "tests/common/MessageLog.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace reportstest {
+
+class ReportWindowFixture : public ::testing::Test {
+protected:
+    virtual void addData(testsupport::TempCompany &company, VoucherMaker &maker) = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        qputenv("PEL_WORK_DIR", work.path().toUtf8());
+        company = std::make_unique<testsupport::OpenCompany>();
+        addReportsChart(company->company());
+        VoucherMaker maker(company->dm().DB);
+        addData(company->company(), maker);
+        Session().Label_Year = QStringLiteral("1403");
+        Session().Label_User = QStringLiteral("حسابدار");
+        WorkingDate = 14030510;
+        main = std::make_unique<Ts_Main>();
+        main->setAskOnExit(false);
+        s_Main = main.get();
+        main->show();
+        RegisterReportWindows();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : main->childWindows())
+            delete w;
+        main.reset();
+        s_Main = nullptr;
+        WindowFactories::clear();
+        company.reset();
+        qunsetenv("PEL_WORK_DIR");
+    }
+    // Opens and activates a report window by its key.
+    template <typename Window> Window *open(const QString &key)
+    {
+        auto *w = qobject_cast<Window *>(main->openChild(key));
+        if (w) {
+            main->actform(w);
+            w->activated();
+        }
+        QApplication::processEvents();
+        return w;
+    }
+    TDM &dm() { return company->dm(); }
+
+    QTemporaryDir work;
+    std::unique_ptr<testsupport::OpenCompany> company;
+    std::unique_ptr<Ts_Main> main;
+    testsupport::MessageLog messages;
+};
+
+} // namespace reportstest
