@@ -188,8 +188,11 @@ namespace financialstatement {
 
 std::vector<StatementAccount> readAccounts(fb::Attachment &db, const StatementRequest &request)
 {
+    // Summed by general account only: the group, its type and the names are
+    // the chart's, looked up for the summed rows.
     results::TurnoverRequest turnover;
-    turnover.keys = {results::TurnoverKey::Group, results::TurnoverKey::General};
+    turnover.keys = {results::TurnoverKey::General};
+    turnover.names = false;
     turnover.condition = request.period.text;
     turnover.params = request.period.params;
     if (request.voucherGroup != 0) {
@@ -199,15 +202,23 @@ std::vector<StatementAccount> readAccounts(fb::Attachment &db, const StatementRe
     }
     std::vector<StatementAccount> accounts;
     fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
-        // The account type of each group (a few rows): the sums are grouped by
-        // group and account, so the type is a property of the summed row.
-        QHash<int, int> typeOfGroup;
-        for (const QVariantList &r : fb::queryRows(db, tr, u"Select CODE, FTYPE From GRUP"_s))
-            typeOfGroup.insert(r.value(0).toInt(), r.value(1).toInt());
+        QHash<int, StatementAccount> chart;
+        for (const QVariantList &r :
+             fb::queryRows(db, tr,
+                           u"Select K.KCOD, K.NAME, G.CODE, G.NAME, G.FTYPE From KOLL K Join GRUP G On G.CODE = K.GCOD "
+                           "Where G.FTYPE Between ? And ?"_s,
+                           {request.firstType, request.lastType})) {
+            StatementAccount a;
+            a.kcod = r.value(0).toInt();
+            a.kollName = r.value(1).toString().trimmed();
+            a.grup = r.value(2).toInt();
+            a.grupName = r.value(3).toString().trimmed();
+            a.type = r.value(4).toInt();
+            chart.insert(a.kcod, a);
+        }
         const auto st = results::TurnoverQuery::open(db, turnover, &tr);
-        const int cGrup = st->requireColumn(u"GRUP"_s), cKcod = st->requireColumn(u"KCOD"_s),
-                  cDebit = st->requireColumn(u"BEDH"_s), cCredit = st->requireColumn(u"BEST"_s),
-                  cGrupName = st->requireColumn(u"GRUP_NAME"_s), cKollName = st->requireColumn(u"KOLL_NAME"_s);
+        const int cKcod = st->requireColumn(u"KCOD"_s), cDebit = st->requireColumn(u"BEDH"_s),
+                  cCredit = st->requireColumn(u"BEST"_s);
         const auto money = [&](int c) {
             if (st->isNull(c))
                 return Money();
@@ -215,14 +226,10 @@ std::vector<StatementAccount> readAccounts(fb::Attachment &db, const StatementRe
             return Money::fromScaled(d.value, d.scale);
         };
         while (st->next()) {
-            StatementAccount a;
-            a.grup = int(st->intValue(cGrup));
-            a.type = typeOfGroup.value(a.grup);
-            if (a.type < request.firstType || a.type > request.lastType)
-                continue;
-            a.kcod = int(st->intValue(cKcod));
-            a.grupName = st->text(cGrupName).trimmed();
-            a.kollName = st->text(cKollName).trimmed();
+            const auto it = chart.constFind(int(st->intValue(cKcod)));
+            if (it == chart.constEnd())
+                continue; // an account of other types
+            StatementAccount a = *it;
             a.debit = money(cDebit);
             a.credit = money(cCredit);
             accounts.push_back(a);

@@ -1,0 +1,137 @@
+// The financial statements on a large year: the trading company of the
+// report benchmarks (100,000 vouchers of 10 rows), copied and its four
+// account groups given the types assets, liabilities, income and expense;
+// then the balance sheet and the income and expense statement of the year,
+// each read and built as the window does.
+//
+//   bench_statements [--vouchers N] [--runs N]
+#include "bench/TradingCompany.h"
+#include "data/fb/Engine.h"
+#include "reports/FinancialStatement.h"
+#include "reports/ReportConditions.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+
+namespace {
+
+using bench::goal;
+using bench::kYear;
+using bench::median;
+using bench::ms;
+
+// A copy of the trading company whose groups 11..14 are of the types 1, 2, 4 and 5.
+QString statementsCompany(int vouchers, double *buildSeconds)
+{
+    const QString source = bench::tradingCompany(vouchers, buildSeconds);
+    const QString path = QDir::tempPath() + QStringLiteral("/pel-statements-bench-%1x10.fdb").arg(vouchers);
+    if (QFile::exists(path)) {
+        fb::Attachment db;
+        db.attach(path);
+        const bool complete = bench::countRows(db, QStringLiteral("GRUPDEF")) == 5
+            && bench::countRows(db, QStringLiteral("SANAD_D")) == qint64(vouchers) * 10;
+        db.detach();
+        if (complete)
+            return path;
+        QFile::remove(path);
+    }
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(source, building))
+        throw std::runtime_error("cannot copy the trading company");
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
+    fb::Attachment db;
+    db.attach(building);
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        const int types[] = {1, 2, 4, 5};
+        for (int t = 2; t <= 5; ++t)
+            fb::executeSql(db, tr, "INSERT INTO GRUPDEF (CODE, NAME) VALUES (?, ?)", {t, QStringLiteral("نوع %1").arg(t)});
+        for (int g = 0; g < 4; ++g)
+            fb::executeSql(db, tr, "UPDATE GRUP SET FTYPE = ? WHERE CODE = ?", {types[g], 11 + g});
+    });
+    db.detach();
+    if (!QFile::rename(building, path))
+        throw std::runtime_error("cannot place the bench company");
+    return path;
+}
+
+ReportChoice wholeYear()
+{
+    ReportChoice c;
+    c.range = ReportRangeKind::All;
+    c.loginYear = kYear;
+    return c;
+}
+
+template <typename Statement> double statementOfTheYear(fb::Attachment &db, size_t *lines)
+{
+    QElapsedTimer t;
+    t.start();
+    StatementRequest request;
+    request.period = reportframe::build(wholeYear()).period;
+    request.firstType = Statement::FirstType;
+    request.lastType = Statement::LastType;
+    Statement s;
+    s.build(financialstatement::readAccounts(db, request));
+    *lines = s.lines().size();
+    return ms(t);
+}
+
+// For comparison: the bare sort-and-sum of every voucher row by general
+// account, without the header's conditions.
+double bareGroupByAccount(fb::Attachment &db)
+{
+    QElapsedTimer t;
+    t.start();
+    fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        fb::queryRows(db, tr, QStringLiteral("Select D.KCOD, Sum(D.BEDH), Sum(D.BEST) From SANAD_D D Group By D.KCOD"));
+    });
+    return ms(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int vouchers = 100000, runs = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--vouchers"))
+            vouchers = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+    }
+    fb::prepareEngine();
+    double buildSeconds = 0;
+    const QString path = statementsCompany(vouchers, &buildSeconds);
+    std::printf("company: %d vouchers x 10 rows (%s)\n", vouchers,
+                buildSeconds > 0 ? qPrintable(QStringLiteral("built in %1 s").arg(buildSeconds, 0, 'f', 1)) : "reused");
+    fb::Attachment db;
+    db.attach(path);
+
+    size_t lines = 0;
+    std::vector<double> sheetMs, incomeMs;
+    statementOfTheYear<BalanceSheet>(db, &lines); // warm the cache once
+    for (int r = 0; r < runs; ++r)
+        sheetMs.push_back(statementOfTheYear<BalanceSheet>(db, &lines));
+    std::printf("balance sheet of the year: %zu lines, %s\n", lines, qPrintable(median(sheetMs)));
+    for (int r = 0; r < runs; ++r)
+        incomeMs.push_back(statementOfTheYear<IncomeStatement>(db, &lines));
+    std::printf("income statement of the year: %zu lines, %s\n", lines, qPrintable(median(incomeMs)));
+    std::vector<double> bareMs;
+    for (int r = 0; r < runs; ++r)
+        bareMs.push_back(bareGroupByAccount(db));
+    std::printf("bare GROUP BY of every row by general account: %s\n", qPrintable(median(bareMs)));
+    std::sort(sheetMs.begin(), sheetMs.end());
+    std::sort(incomeMs.begin(), incomeMs.end());
+
+    goal("balance sheet of the year", sheetMs[sheetMs.size() / 2] / 1000.0, " s", 1.0);
+    goal("income statement of the year", incomeMs[incomeMs.size() / 2] / 1000.0, " s", 1.0);
+    goal("peak memory", bench::peakMemoryMb(), " MB", 300);
+    db.detach();
+    return 0;
+}
