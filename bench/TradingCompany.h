@@ -16,6 +16,28 @@ inline void goal(const char *what, double measured, const char *unit, double tar
     std::printf("goal: %s %.2f%s (target %.2f%s) %s\n", what, measured, unit, target, unit, met ? "met" : "missed");
 }
 
+// The options of the report benchmarks: --vouchers N, --runs N.
+struct BenchArgs {
+    int vouchers = 100000;
+    int runs = 5;
+};
+inline BenchArgs benchArgs(const QStringList &args)
+{
+    BenchArgs a;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--vouchers"))
+            a.vouchers = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--runs"))
+            a.runs = std::max(1, args[i + 1].toInt());
+    }
+    return a;
+}
+inline void printCompany(int vouchers, double buildSeconds)
+{
+    std::printf("company: %d vouchers x 10 rows (%s)\n", vouchers,
+                buildSeconds > 0 ? qPrintable(QStringLiteral("built in %1 s").arg(buildSeconds, 0, 'f', 1)) : "reused");
+}
+
 // The process's peak resident memory in MB.
 inline double peakMemoryMb()
 {

@@ -106,19 +106,12 @@ double build(fb::Attachment &db, const TrialBalanceChoice &choice, const ReportC
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int vouchers = 100000, runs = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--vouchers"))
-            vouchers = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-    }
+    const bench::BenchArgs bargs = bench::benchArgs(app.arguments());
+    const int vouchers = bargs.vouchers, runs = bargs.runs;
     fb::prepareEngine();
     double buildSeconds = 0;
     const QString path = tradingCompany(vouchers, &buildSeconds);
-    std::printf("company: %d vouchers x 10 rows (%s)\n", vouchers,
-                buildSeconds > 0 ? qPrintable(QStringLiteral("built in %1 s").arg(buildSeconds, 0, 'f', 1)) : "reused");
+    bench::printCompany(vouchers, buildSeconds);
     fb::Attachment db;
     db.attach(path);
 
