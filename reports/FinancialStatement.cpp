@@ -4,6 +4,7 @@
 #include "data/fb/Queries.h"
 #include "data/fb/RowStream.h"
 #include "data/results/TurnoverQuery.h"
+#include "reports/StreamValues.h"
 
 #include <QHash>
 #include <algorithm>
@@ -193,13 +194,9 @@ std::vector<StatementAccount> readAccounts(fb::Attachment &db, const StatementRe
     results::TurnoverRequest turnover;
     turnover.keys = {results::TurnoverKey::General};
     turnover.names = false;
-    turnover.condition = request.period.text;
-    turnover.params = request.period.params;
-    if (request.voucherGroup != 0) {
-        turnover.condition = (turnover.condition.trimmed().isEmpty() ? u"1 = 1"_s : u"("_s + turnover.condition + u")"_s)
-            + u" And vs.GSND = ?"_s;
-        turnover.params << request.voucherGroup;
-    }
+    const BoundCondition condition = reportframe::withVoucherGroup(request.period, request.voucherGroup);
+    turnover.condition = condition.text;
+    turnover.params = condition.params;
     std::vector<StatementAccount> accounts;
     fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
         QHash<int, StatementAccount> chart;
@@ -219,19 +216,13 @@ std::vector<StatementAccount> readAccounts(fb::Attachment &db, const StatementRe
         const auto st = results::TurnoverQuery::open(db, turnover, &tr);
         const int cKcod = st->requireColumn(u"KCOD"_s), cDebit = st->requireColumn(u"BEDH"_s),
                   cCredit = st->requireColumn(u"BEST"_s);
-        const auto money = [&](int c) {
-            if (st->isNull(c))
-                return Money();
-            const fb::Decimal d = st->decimal(c);
-            return Money::fromScaled(d.value, d.scale);
-        };
         while (st->next()) {
-            const auto it = chart.constFind(int(st->intValue(cKcod)));
+            const auto it = chart.constFind(int(streamvalues::codeOf(*st, cKcod)));
             if (it == chart.constEnd())
                 continue; // an account of other types
             StatementAccount a = *it;
-            a.debit = money(cDebit);
-            a.credit = money(cCredit);
+            a.debit = streamvalues::moneyOf(*st, cDebit);
+            a.credit = streamvalues::moneyOf(*st, cCredit);
             accounts.push_back(a);
         }
     });

@@ -50,11 +50,7 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     auto *top = new QHBoxLayout(Panel1);
     top->setContentsMargins(0, 0, 0, 0);
     range = new ReportRangeControls(Panel1);
-    // The statements read the login year's vouchers of a period only.
-    range->CB_KOllSal->hide();
-    range->CB_Eft->hide();
-    range->CB_Ekt->hide();
-    range->SG1->hide();
+    range->hideAccountChoices();
     top->addWidget(range, 1);
     auto *side = new QVBoxLayout;
     auto *groupBox = new QGroupBox(u"گروه سند"_s, Panel1);
@@ -121,22 +117,7 @@ QString FinancialStatementWindow::reportId() const
     return m_kind == Kind::BalanceSheet ? u"TarazNameh"_s : u"DaramadVaHazineh"_s;
 }
 
-void FinancialStatementWindow::announceReportId()
-{
-    ReportPrintRequest r;
-    r.reportId = reportId();
-    HandToPrintManager(r, false);
-}
-
-void FinancialStatementWindow::fillVoucherGroups()
-{
-    DBLookupComboBox1->clear();
-    DBLookupComboBox1->addItem(QString(), 0);
-    if (!DM || !DM->DB.isAttached())
-        return;
-    for (const QVariantList &r : fb::queryRows(DM->DB, u"Select CODE, NAME From GSND Order By CODE"_s))
-        DBLookupComboBox1->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
-}
+void FinancialStatementWindow::announceReportId() { AnnounceReportId(reportId()); }
 
 void FinancialStatementWindow::showEvent(QShowEvent *e)
 {
@@ -146,7 +127,7 @@ void FinancialStatementWindow::showEvent(QShowEvent *e)
     m_shownOnce = true;
     range->checkAllStates();
     range->showWorkingDates();
-    RunReportCommand([this] { fillVoucherGroups(); });
+    RunReportCommand([this] { FillVoucherGroups(DBLookupComboBox1); });
     announceReportId();
 }
 
@@ -169,15 +150,9 @@ bool FinancialStatementWindow::built() const
 
 bool FinancialStatementWindow::BitBtn1Click()
 {
-    ReportChoice frame = range->choice();
-    frame.allYears = false;
-    frame.openingVoucher = frame.closingVoucher = true;
-    frame.grid = {};
-    const QString refusal = reportframe::checkChoice(frame);
-    if (!refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgPlainError);
+    const std::optional<ReportChoice> frame = range->loginYearPeriod();
+    if (!frame)
         return false;
-    }
     m_model->setLines(nullptr);
     m_balanceSheet.clear();
     m_incomeStatement.clear();
@@ -189,7 +164,7 @@ bool FinancialStatementWindow::BitBtn1Click()
         LoopGuard guard(this);
         ReportBuildRun run(Panel1);
         StatementRequest request;
-        request.period = reportframe::build(frame).period;
+        request.period = reportframe::build(*frame).period;
         request.voucherGroup = DBLookupComboBox1->currentData().toInt();
         request.firstType = m_kind == Kind::BalanceSheet ? BalanceSheet::FirstType : IncomeStatement::FirstType;
         request.lastType = m_kind == Kind::BalanceSheet ? BalanceSheet::LastType : IncomeStatement::LastType;

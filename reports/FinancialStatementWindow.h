@@ -51,7 +51,6 @@ protected:
 private:
     bool built() const;
     void announceReportId();
-    void fillVoucherGroups();
 
     Kind m_kind;
     BalanceSheet m_balanceSheet;

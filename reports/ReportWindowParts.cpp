@@ -1,7 +1,10 @@
 #include "reports/ReportWindowParts.h"
 
+#include "reports/ReportPrintHandOff.h"
+
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
+#include "data/fb/Queries.h"
 #include "shell/MainWindow.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
@@ -11,6 +14,7 @@
 #include "shell/SilentAbort.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -42,10 +46,49 @@ int fullDate(qint64 d) { return d >= 10000101 && d <= 99991231 ? int(d) : 0; }
 
 } // namespace
 
+void ReportRangeControls::hideAccountChoices()
+{
+    CB_KOllSal->hide();
+    CB_Eft->hide();
+    CB_Ekt->hide();
+    SG1->hide();
+}
+
+std::optional<ReportChoice> ReportRangeControls::loginYearPeriod() const
+{
+    ReportChoice frame = choice();
+    frame.allYears = false;
+    frame.openingVoucher = frame.closingVoucher = true;
+    frame.grid = {};
+    const QString refusal = reportframe::checkChoice(frame);
+    if (!refusal.isEmpty()) {
+        Ts_Main::MsgeC(refusal, MsgPlainError);
+        return std::nullopt;
+    }
+    return frame;
+}
+
+void AnnounceReportId(const QString &reportId)
+{
+    ReportPrintRequest r;
+    r.reportId = reportId;
+    HandToPrintManager(r, false);
+}
+
 void RefuseUnbuiltReport()
 {
     Ts_Main::MsgeC(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
     Abort();
+}
+
+void FillVoucherGroups(QComboBox *combo)
+{
+    combo->clear();
+    combo->addItem(QString(), 0);
+    if (!DM || !DM->DB.isAttached())
+        return;
+    for (const QVariantList &r : fb::queryRows(DM->DB, u"Select CODE, NAME From GSND Order By CODE"_s))
+        combo->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
 }
 
 QString StatusBarUser()

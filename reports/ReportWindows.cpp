@@ -4,6 +4,7 @@
 #include "reports/AccountDetailWindow.h"
 #include "reports/FinancialStatementWindow.h"
 #include "reports/TrialBalanceWindow.h"
+#include "reports/TurnoverVoucherWindow.h"
 #include "shell/WindowFactories.h"
 
 void RegisterReportWindows()
@@ -11,6 +12,9 @@ void RegisterReportWindows()
     // Report windows read an open company.
     WindowFactories::add(QStringLiteral("H31C"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new TrialBalanceWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("H33C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new TurnoverVoucherWindow(parent) : nullptr;
     });
     WindowFactories::add(QStringLiteral("H34C"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new BalanceSheetWindow(parent) : nullptr;

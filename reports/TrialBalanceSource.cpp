@@ -1,5 +1,7 @@
 #include "reports/TrialBalanceSource.h"
 
+#include "reports/StreamValues.h"
+
 #include "data/fb/Queries.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
@@ -35,24 +37,8 @@ std::vector<results::TurnoverKey> levelKeys(const TrialBalanceChoice &c)
     return {};
 }
 
-Money moneyOf(const fb::RowStream &st, int column)
-{
-    if (column < 0 || st.isNull(column))
-        return {};
-    const fb::Decimal d = st.decimal(column);
-    return Money::fromScaled(d.value, d.scale);
-}
-
-// Codes kept as DOUBLE PRECISION in the voucher rows are whole numbers.
-qint64 codeOf(const fb::RowStream &st, int column)
-{
-    if (column < 0 || st.isNull(column))
-        return 0;
-    const QVariant v = st.value(column);
-    if (v.typeId() == QMetaType::Double)
-        return qint64(std::llround(std::floor(v.toDouble())));
-    return v.toLongLong();
-}
+using streamvalues::codeOf;
+using streamvalues::moneyOf;
 
 QString nameColumn(TrialNames names, const QString &main)
 {
