@@ -2,11 +2,14 @@
 // report benchmarks (100,000 vouchers of 10 rows), copied and its four
 // account groups given the types assets, liabilities, income and expense;
 // then the balance sheet and the income and expense statement of the year,
-// each read and built as the window does.
+// each read and built as the window does, and the comprehensive report at
+// the general, subsidiary and month levels in the four-column mode and the
+// monthly pivot beside the bare GROUP BY of the same rows.
 //
 //   bench_statements [--vouchers N] [--runs N]
 #include "bench/TradingCompany.h"
 #include "data/fb/Engine.h"
+#include "reports/ComprehensiveReport.h"
 #include "reports/FinancialStatement.h"
 #include "reports/ReportConditions.h"
 
@@ -14,6 +17,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include "data/fb/Queries.h"
+#include "data/fb/RowStream.h"
 #include "data/fb/Transaction.h"
 
 namespace {
@@ -92,6 +96,42 @@ double bareGroupByAccount(fb::Attachment &db)
     return ms(t);
 }
 
+// The comprehensive report at the general, subsidiary and month levels.
+double comprehensive(fb::Attachment &db, ComprehensiveColumns columns, size_t *rows)
+{
+    QElapsedTimer t;
+    t.start();
+    ComprehensiveChoice choice;
+    choice.levels = {ComprehensiveLevel::General, ComprehensiveLevel::Subsidiary, ComprehensiveLevel::Month};
+    choice.columns = columns;
+    choice.fromDate = kYear * 10000 + 101;
+    choice.toDate = kYear * 10000 + 1229;
+    ComprehensiveReport report;
+    if (report.build(db, choice, reportframe::build(wholeYear()).period) != ComprehensiveReport::Outcome::Done)
+        throw std::runtime_error(report.refusal().toStdString());
+    *rows = report.rows().size();
+    return ms(t);
+}
+
+// The bare GROUP BY of the same rows by the same columns, fetched and dropped.
+double bareGroupByLevels(fb::Attachment &db)
+{
+    const BoundCondition period = reportframe::build(wholeYear()).period;
+    QElapsedTimer t;
+    t.start();
+    fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        fb::RowStream st(db,
+                         QStringLiteral("Select D.KCOD, D.MCOD, M.FYEAR, M.DAT / 100, Sum(D.BEDH), Sum(D.BEST) "
+                                        "From SANAD_D D Join SANAD_M M On M.CODE = D.SHOM Where ")
+                             + QString(period.text).replace(QStringLiteral("vs."), QStringLiteral("M."))
+                             + QStringLiteral(" Group By D.KCOD, D.MCOD, M.FYEAR, M.DAT / 100"),
+                         period.params, &tr);
+        while (st.next()) {
+        }
+    });
+    return ms(t);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,11 +159,30 @@ int main(int argc, char **argv)
     for (int r = 0; r < runs; ++r)
         bareMs.push_back(bareGroupByAccount(db));
     std::printf("bare GROUP BY of every row by general account: %s\n", qPrintable(median(bareMs)));
+    std::vector<double> bareLevelsMs, fourMs, monthlyMs;
+    size_t fourRows = 0, monthlyRows = 0;
+    bareGroupByLevels(db);
+    for (int r = 0; r < runs; ++r) {
+        bareLevelsMs.push_back(bareGroupByLevels(db));
+        fourMs.push_back(comprehensive(db, ComprehensiveColumns::FourColumns, &fourRows));
+        monthlyMs.push_back(comprehensive(db, ComprehensiveColumns::ByMonth, &monthlyRows));
+    }
+    std::printf("comprehensive report (general, subsidiary, month): four columns %s, %zu rows; monthly pivot %s, "
+                "%zu rows; bare GROUP BY %s\n",
+                qPrintable(median(fourMs)), fourRows, qPrintable(median(monthlyMs)), monthlyRows,
+                qPrintable(median(bareLevelsMs)));
+    std::sort(bareLevelsMs.begin(), bareLevelsMs.end());
+    std::sort(fourMs.begin(), fourMs.end());
+    std::sort(monthlyMs.begin(), monthlyMs.end());
+    const double bareMedian = bareLevelsMs[bareLevelsMs.size() / 2];
     std::sort(sheetMs.begin(), sheetMs.end());
     std::sort(incomeMs.begin(), incomeMs.end());
 
     goal("balance sheet of the year", sheetMs[sheetMs.size() / 2] / 1000.0, " s", 1.0);
     goal("income statement of the year", incomeMs[incomeMs.size() / 2] / 1000.0, " s", 1.0);
+    goal("comprehensive report, four columns, beside the bare GROUP BY", fourMs[fourMs.size() / 2] / bareMedian, "x", 2.0);
+    goal("comprehensive report, monthly pivot, beside the bare GROUP BY", monthlyMs[monthlyMs.size() / 2] / bareMedian,
+         "x", 2.0);
     goal("peak memory", bench::peakMemoryMb(), " MB", 300);
     db.detach();
     return 0;
