@@ -235,8 +235,9 @@ std::vector<Money> ComprehensiveReport::totals() const
 {
     std::vector<Money> t(m_columns.size());
     for (const ComprehensiveRow &r : m_rows)
-        for (size_t c = 0; c < t.size(); ++c)
-            t[c] += r.amounts[c];
+        if (r.noShow != HiddenMark) // a folded heading carries its hidden rows
+            for (size_t c = 0; c < t.size(); ++c)
+                t[c] += r.amounts[c];
     return t;
 }
 
@@ -651,4 +652,103 @@ void ComprehensiveReport::applyFilter()
         if (keep[i])
             kept.push_back(std::move(m_rows[i]));
     m_rows = std::move(kept);
+}
+
+// ---- the tree -------------------------------------------------------------------
+
+int ComprehensiveReport::subtreeEnd(int row) const
+{
+    int end = row + 1;
+    while (end < int(m_rows.size()) && m_rows[size_t(end)].depth > m_rows[size_t(row)].depth)
+        ++end;
+    return end;
+}
+
+bool ComprehensiveReport::isSummedColumn(size_t column) const { return m_columns[column].field.startsWith(u"M_"_s); }
+
+// The four-column mode's balances from the row's turnover.
+void ComprehensiveReport::rebalance(ComprehensiveRow &r)
+{
+    if (m_choice.columns != C::FourColumns)
+        return;
+    for (size_t base : {size_t(0), size_t(4)}) {
+        if (base + 3 >= r.amounts.size())
+            break;
+        const Money b = r.amounts[base] - r.amounts[base + 1];
+        r.amounts[base + 2] = b > Money() ? b : Money();
+        r.amounts[base + 3] = b > Money() ? Money() : Money() - b;
+        r.filled[base + 2] = b > Money();
+        r.filled[base + 3] = b < Money();
+    }
+}
+
+bool ComprehensiveReport::fold(int row)
+{
+    if (row < 0 || row >= int(m_rows.size()) || !m_rows[size_t(row)].noShow.isEmpty())
+        return false;
+    const int end = subtreeEnd(row);
+    if (end == row + 1)
+        return false;
+    ComprehensiveRow &head = m_rows[size_t(row)];
+    for (int i = row + 1; i < end; ++i) {
+        ComprehensiveRow &r = m_rows[size_t(i)];
+        if (r.noShow == FoldedMark)
+            r.collapsed = true;
+        if (r.noShow != HiddenMark)
+            for (size_t c = 0; c < r.amounts.size(); ++c)
+                if (isSummedColumn(c) && r.filled[c]) {
+                    head.amounts[c] += r.amounts[c];
+                    head.filled[c] = true;
+                }
+        r.noShow = HiddenMark;
+    }
+    head.noShow = FoldedMark;
+    rebalance(head);
+    return true;
+}
+
+bool ComprehensiveReport::unfold(int row)
+{
+    if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].noShow != FoldedMark)
+        return false;
+    const int end = subtreeEnd(row);
+    std::vector<Money> taken(m_columns.size());
+    for (int i = row + 1; i < end; ++i) {
+        ComprehensiveRow &r = m_rows[size_t(i)];
+        for (size_t c = 0; c < r.amounts.size(); ++c)
+            if (isSummedColumn(c))
+                taken[c] += r.amounts[c];
+        if (!r.collapsed) {
+            r.noShow.clear();
+            continue;
+        }
+        // A heading folded before: it shows folded again, its subtree stays hidden.
+        r.noShow = FoldedMark;
+        r.collapsed = false;
+        i = subtreeEnd(i) - 1;
+    }
+    ComprehensiveRow &head = m_rows[size_t(row)];
+    for (size_t c = 0; c < taken.size(); ++c)
+        if (isSummedColumn(c)) {
+            head.amounts[c] -= taken[c];
+            head.filled[c] = head.amounts[c] != Money();
+        }
+    head.noShow.clear();
+    head.collapsed = false;
+    rebalance(head);
+    return true;
+}
+
+void ComprehensiveReport::foldAll()
+{
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i)
+        if (m_rows[size_t(i)].noShow != FoldedMark)
+            fold(i);
+}
+
+void ComprehensiveReport::unfoldAll()
+{
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (m_rows[size_t(i)].noShow == FoldedMark)
+            unfold(i);
 }

@@ -55,7 +55,8 @@ struct ComprehensiveRow {
     QString name;
     std::vector<Money> amounts;     // one per amount column
     std::vector<bool> filled;       // whether an amount is set (an unset one shows blank)
-    QString noShow;                 // fold mark
+    QString noShow;                 // fold mark: empty, "+" folded, "1" hidden
+    bool collapsed = false;         // folded already when an outer heading was folded
 };
 
 struct ComprehensiveColumn {
@@ -84,8 +85,19 @@ public:
     const std::vector<ComprehensiveRow> &rows() const { return m_rows; }
     QString refusal() const { return m_refusal; }
 
-    // Column totals of all rows.
+    // Column totals of the rows shown.
     std::vector<Money> totals() const;
+
+    // ---- the tree: a folded heading carries the "M_" amounts of its hidden
+    // subtree; unfolding takes them out again. A folded heading inside a
+    // folded one stays folded when the outer one is unfolded.
+    bool fold(int row);
+    bool unfold(int row);
+    void foldAll();
+    void unfoldAll();
+    bool isHidden(int row) const { return m_rows[size_t(row)].noShow == HiddenMark; }
+    static inline const QString FoldedMark = QStringLiteral("+");
+    static inline const QString HiddenMark = QStringLiteral("1");
 
     // ---- pieces the build uses, open to tests
     // The age offsets of one row's period columns (first in, first out).
@@ -100,6 +112,9 @@ private:
     bool accumulate(const Summed &s, const KeepGoing &keepGoing);
     void netAndBalance();
     void applyFilter();
+    int subtreeEnd(int row) const;
+    void rebalance(ComprehensiveRow &r);
+    bool isSummedColumn(size_t column) const;
 
     ComprehensiveChoice m_choice;
     std::vector<ComprehensiveColumn> m_columns;

@@ -79,6 +79,40 @@ TEST_F(ComprehensiveReportTest, AmountsLandAtTheDeepestLevelWithAValue)
     EXPECT_EQ(r.rows().front().depth, 1);
 }
 
+TEST_F(ComprehensiveReportTest, FoldCarriesTheSubtreeAndUnfoldGivesItBack)
+{
+    ComprehensiveReport r = build(choice({L::General, L::Subsidiary, L::SubSubsidiary}, C::FourColumns));
+    const auto rowOf = [&r](std::vector<qint64> key) {
+        for (size_t i = 0; i < r.rows().size(); ++i)
+            if (r.rows()[i].key == key)
+                return int(i);
+        return -1;
+    };
+    const qint64 N = ComprehensiveReport::NoValue;
+    const int general = rowOf({1102, N, N}), sub = rowOf({1102, 1, N});
+    ASSERT_GE(general, 0);
+    ASSERT_GE(sub, 0);
+    // 1102/2 debit 300 and 1102/1/2 debit 200 in the period.
+    ASSERT_TRUE(r.fold(sub));
+    EXPECT_EQ(r.rows()[size_t(sub)].amounts[0], rials(200));
+    ASSERT_TRUE(r.fold(general));
+    EXPECT_EQ(r.rows()[size_t(general)].amounts[0], rials(500));
+    EXPECT_EQ(r.rows()[size_t(general)].amounts[2], rials(500)); // the debit balance follows
+    EXPECT_TRUE(r.isHidden(sub));
+    ASSERT_TRUE(r.unfold(general));
+    // The subsidiary shows again, still folded with its own total; its row below stays hidden.
+    EXPECT_EQ(r.rows()[size_t(general)].amounts[0], Money());
+    EXPECT_EQ(r.rows()[size_t(sub)].noShow, ComprehensiveReport::FoldedMark);
+    EXPECT_EQ(r.rows()[size_t(sub)].amounts[0], rials(200));
+    EXPECT_TRUE(r.isHidden(sub + 1));
+    const std::vector<Money> before = r.totals();
+    r.foldAll();
+    r.unfoldAll();
+    for (const ComprehensiveRow &row : r.rows())
+        EXPECT_TRUE(row.noShow.isEmpty());
+    EXPECT_EQ(r.totals(), before);
+}
+
 TEST_F(ComprehensiveReportTest, EveryPivotsRowTotalEqualsTheFourColumnBalance)
 {
     const std::vector<L> levels = {L::General, L::Subsidiary};
