@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "reports/AccountDetailWindow.h"
+#include "reports/ComprehensiveReportWindow.h"
 #include "reports/FinancialStatementWindow.h"
 #include "reports/TrialBalanceWindow.h"
 #include "reports/TurnoverVoucherWindow.h"
@@ -21,6 +22,9 @@ void RegisterReportWindows()
     });
     WindowFactories::add(QStringLiteral("H35C"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new IncomeStatementWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("H37C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new ComprehensiveReportWindow(parent) : nullptr;
     });
     WindowFactories::add(QStringLiteral("View_DetailC"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new AccountDetailWindow(parent) : nullptr;
