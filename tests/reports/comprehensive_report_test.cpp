@@ -3,6 +3,7 @@
 // the account filter and the refusals.
 #include "ReportsFixture.h"
 
+#include "reports/ComprehensiveClosingVoucher.h"
 #include "reports/ComprehensiveReport.h"
 
 #include <map>
@@ -238,6 +239,41 @@ TEST_F(ComprehensiveReportTest, BadChoicesAreRefusedAndACancelLeavesNothing)
     empty.toDate = 14030310;
     const ComprehensiveReport none = build(choice({L::General}, C::FourColumns), empty);
     EXPECT_TRUE(none.rows().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ComprehensiveReportTest, ClosingVoucherReversesTheShownBalances)
+{
+    ComprehensiveReport r = build(choice({L::General, L::Subsidiary}, C::TwoColumns));
+    QString refusal;
+    const std::vector<ClosingVoucherRow> rows = comprehensiveclosing::plan(c.dm->DB, r, &refusal);
+    ASSERT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    std::map<std::pair<int, int>, std::pair<Money, Money>> got;
+    for (const ClosingVoucherRow &v : rows)
+        got[{v.kcod, v.mcod}] = {v.debit, v.credit};
+    // 1101/1 a credit balance of 1200 becomes a debit; 1102/1 and 1102/2 debit balances become credits;
+    // 2101/1: debit 1000, credit 300 in the period: a debit balance of 700.
+    const std::map<std::pair<int, int>, std::pair<Money, Money>> expected = {
+        {{1101, 1}, {rials(1200), Money()}},
+        {{1102, 1}, {Money(), rials(200)}},
+        {{1102, 2}, {Money(), rials(300)}},
+        {{2101, 1}, {Money(), rials(700)}},
+    };
+    EXPECT_EQ(got, expected);
+    // A folded general account carries amounts without a subsidiary code.
+    for (int i = 0; i < int(r.rows().size()); ++i)
+        if (r.rows()[size_t(i)].key[0] == 1102 && r.rows()[size_t(i)].depth == 1)
+            ASSERT_TRUE(r.fold(i));
+    EXPECT_TRUE(comprehensiveclosing::plan(c.dm->DB, r, &refusal).empty());
+    EXPECT_EQ(refusal, u"رديف 2كد حساب معين وارد نشده است"_s);
+    // Other modes and levels are refused.
+    EXPECT_TRUE(comprehensiveclosing::plan(c.dm->DB, build(choice({L::General, L::Subsidiary}, C::ByYear)), &refusal).empty());
+    EXPECT_EQ(refusal, u"نوع گزارش بايد بصورت دو ستوني يا چهار ستوني باشد"_s);
+    EXPECT_TRUE(comprehensiveclosing::plan(c.dm->DB, build(choice({L::Subsidiary}, C::TwoColumns)), &refusal).empty());
+    EXPECT_EQ(refusal, u"سطح كل انتخاب نشده است، براي صدور سند حسابداري انتخاب سطح کل اجباري است"_s);
 }
 
 } // namespace
