@@ -54,7 +54,7 @@ void showOnly(PelGrid *grid, QueryRows &rows, const QStringList &fields, int cod
 
 } // namespace
 
-Th_hesabc::Th_hesabc(QWidget *parent)
+AccountPickerWindow::AccountPickerWindow(QWidget *parent)
     : QDialog(parent), m_lists(nullptr, this), m_typed(new TypedCodeBuffer(4, this))
 {
     setObjectName(u"h_hesabc"_s);
@@ -78,7 +78,7 @@ Th_hesabc::Th_hesabc(QWidget *parent)
         grid->view()->installEventFilter(this);
         grid->view()->viewport()->installEventFilter(this);
         connect(grid, &PelGrid::filterApplied, this, [this, i] { applyTitleFilter(i); });
-        connect(grid->view(), &QAbstractItemView::doubleClicked, this, [this] { N1Click(); });
+        connect(grid->view(), &QAbstractItemView::doubleClicked, this, [this] { choose(); });
         m_grids[i] = grid;
         auto *box = new QGroupBox(titles[i]);
         auto *v = new QVBoxLayout(box);
@@ -88,11 +88,11 @@ Th_hesabc::Th_hesabc(QWidget *parent)
     }
 
     PM1 = new QMenu(this);
-    PM1->addAction(u"انتخاب"_s, this, [this] { N1Click(); });
-    PM1->addAction(u"انصراف"_s, this, [this] { N2Click(); });
-    PM1->addAction(u"بعدي"_s, this, [this] { N3Click(); });
-    PM1->addAction(u"قبلي"_s, this, [this] { N30Click(); });
-    PM1->addAction(u"جستجو بر حسب نام حساب"_s, this, [this] { N8Click(); });
+    PM1->addAction(u"انتخاب"_s, this, [this] { choose(); });
+    PM1->addAction(u"انصراف"_s, this, [this] { cancelChoice(); });
+    PM1->addAction(u"بعدي"_s, this, [this] { nextGrid(); });
+    PM1->addAction(u"قبلي"_s, this, [this] { previousGrid(); });
+    PM1->addAction(u"جستجو بر حسب نام حساب"_s, this, [this] { searchByName(); });
     for (PelGrid *g : m_grids) {
         g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g->view(), &QWidget::customContextMenuRequested, this,
@@ -115,7 +115,7 @@ Th_hesabc::Th_hesabc(QWidget *parent)
     resize(860, 560);
 }
 
-QueryRows &Th_hesabc::rowsOf(int i)
+QueryRows &AccountPickerWindow::rowsOf(int i)
 {
     switch (i) {
     case 0: return m_lists.general;
@@ -125,7 +125,7 @@ QueryRows &Th_hesabc::rowsOf(int i)
     }
 }
 
-bool Th_hesabc::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+bool AccountPickerWindow::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                         const std::array<QVariant, 3> &bcod)
 {
     prepare(mask, focusLevel, kcod, mcod, tcod, bcod);
@@ -133,7 +133,7 @@ bool Th_hesabc::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod,
     return false;
 }
 
-void Th_hesabc::prepare(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+void AccountPickerWindow::prepare(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                         const std::array<QVariant, 3> &bcod)
 {
     m_lists.Tag = Tag;
@@ -154,7 +154,7 @@ void Th_hesabc::prepare(const QString &mask, int focusLevel, int kcod, int mcod,
     LType = QString::number(focusLevel);
 }
 
-void Th_hesabc::showGrids()
+void AccountPickerWindow::showGrids()
 {
     m_boxes[0]->setVisible(m_lists.generalVisible());
     m_boxes[1]->setVisible(m_lists.subsidiaryVisible());
@@ -175,7 +175,7 @@ void Th_hesabc::showGrids()
     }
 }
 
-void Th_hesabc::activate()
+void AccountPickerWindow::activate()
 {
     m_result.clearCodes();
     m_typed->clear();
@@ -187,13 +187,13 @@ void Th_hesabc::activate()
         focusGrid(focus);
 }
 
-void Th_hesabc::showEvent(QShowEvent *e)
+void AccountPickerWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     activate();
 }
 
-void Th_hesabc::focusGrid(int i)
+void AccountPickerWindow::focusGrid(int i)
 {
     if (i < 0 || i > 5 || !m_boxes[i]->isVisibleTo(this))
         return;
@@ -202,7 +202,7 @@ void Th_hesabc::focusGrid(int i)
         link->showCurrent();
 }
 
-int Th_hesabc::focusedGrid() const
+int AccountPickerWindow::focusedGrid() const
 {
     const QWidget *f = QApplication::focusWidget();
     for (int i = 0; i < 6; ++i)
@@ -211,19 +211,19 @@ int Th_hesabc::focusedGrid() const
     return -1;
 }
 
-void Th_hesabc::N1Click()
+void AccountPickerWindow::choose()
 {
     Q_Select = u"True"_s;
     done(Accepted);
 }
 
-void Th_hesabc::N2Click()
+void AccountPickerWindow::cancelChoice()
 {
     Q_Select = u"False"_s;
     done(Rejected);
 }
 
-void Th_hesabc::N3Click()
+void AccountPickerWindow::nextGrid()
 {
     const int from = focusedGrid();
     for (int i = from + 1; i < 6; ++i)
@@ -233,7 +233,7 @@ void Th_hesabc::N3Click()
         }
 }
 
-void Th_hesabc::N30Click()
+void AccountPickerWindow::previousGrid()
 {
     const int from = focusedGrid();
     for (int i = from - 1; i >= 0; --i)
@@ -243,9 +243,9 @@ void Th_hesabc::N30Click()
         }
 }
 
-void Th_hesabc::N8Click()
+void AccountPickerWindow::searchByName()
 {
-    Th_SrchNamC *search = nameSearchWindow();
+    NameSearchWindow *search = nameSearchWindow();
     search->exec();
     const NameSearchResult &r = search->result();
     if (!r.LKoll.isEmpty())
@@ -257,7 +257,7 @@ void Th_hesabc::N8Click()
                                      {r.LKoll.toInt(), r.LMoin.toInt(), r.LTfsl.toLongLong()});
 }
 
-void Th_hesabc::typeDigit(int i, QChar digit)
+void AccountPickerWindow::typeDigit(int i, QChar digit)
 {
     if (i < 0 || i > 5)
         return;
@@ -268,7 +268,7 @@ void Th_hesabc::typeDigit(int i, QChar digit)
         rows.setCurrent(at);
 }
 
-void Th_hesabc::applyTitleFilter(int i)
+void AccountPickerWindow::applyTitleFilter(int i)
 {
     PelGrid *g = m_grids[i];
     const QString code = g->filterText(QString::fromLatin1(CodeFields[i]));
@@ -281,7 +281,7 @@ void Th_hesabc::applyTitleFilter(int i)
         m_lists.filterDetail(i - 2, code, name);
 }
 
-void Th_hesabc::done(int r)
+void AccountPickerWindow::done(int r)
 {
     if (Q_Select == u"False"_s) {
         m_result.clearCodes();
@@ -305,7 +305,7 @@ void Th_hesabc::done(int r)
     QDialog::done(r);
 }
 
-bool Th_hesabc::eventFilter(QObject *o, QEvent *e)
+bool AccountPickerWindow::eventFilter(QObject *o, QEvent *e)
 {
     int i = -1;
     for (int k = 0; k < 6; ++k)
@@ -326,11 +326,11 @@ bool Th_hesabc::eventFilter(QObject *o, QEvent *e)
     auto *k = static_cast<QKeyEvent *>(e);
     switch (k->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: N1Click(); return true;
-    case Qt::Key_Escape: N2Click(); return true;
-    case Qt::Key_Left: N3Click(); return true;
-    case Qt::Key_Right: N30Click(); return true;
-    case Qt::Key_F3: N8Click(); return true;
+    case Qt::Key_Enter: choose(); return true;
+    case Qt::Key_Escape: cancelChoice(); return true;
+    case Qt::Key_Left: nextGrid(); return true;
+    case Qt::Key_Right: previousGrid(); return true;
+    case Qt::Key_F3: searchByName(); return true;
     default: break;
     }
     const QString t = k->text();
@@ -341,7 +341,7 @@ bool Th_hesabc::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-Th_hesabc *accountPicker()
+AccountPickerWindow *accountPicker()
 {
-    return longLivedWindow<Th_hesabc>(u"h_hesabc"_s);
+    return longLivedWindow<AccountPickerWindow>(u"h_hesabc"_s);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The account picker Th_hesabc: the modal window through which every window
+// The account picker AccountPickerWindow: the modal window through which every window
 // lets the user choose an account (general, subsidiary, sub-subsidiary and
 // up to three detail accounts). Callers go through the main window:
 //
@@ -18,10 +18,10 @@ class QLabel;
 class QMenu;
 class TypedCodeBuffer;
 
-class Th_hesabc : public QDialog {
+class AccountPickerWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Th_hesabc(QWidget *parent = nullptr);
+    explicit AccountPickerWindow(QWidget *parent = nullptr);
 
     // The voucher group the lists are restricted to while a call runs.
     int Tag = 0;
@@ -46,11 +46,11 @@ public:
     PelGrid *grid(int i) const { return m_grids[i]; }
     int focusedGrid() const;
 
-    void N1Click();  // choose
-    void N2Click();  // cancel
-    void N3Click();  // next grid
-    void N30Click(); // previous grid
-    void N8Click();  // search by name
+    void choose();  // choose
+    void cancelChoice();  // cancel
+    void nextGrid();  // next grid
+    void previousGrid(); // previous grid
+    void searchByName();  // search by name
     // A digit typed into a grid: searches its list by code prefix.
     void typeDigit(int gridIndex, QChar digit);
     // Runs the filter row of a grid.
@@ -77,4 +77,4 @@ private:
 };
 
 // The one picker of the program, made on first use when the start-up did not.
-Th_hesabc *accountPicker();
+AccountPickerWindow *accountPicker();

@@ -7,7 +7,7 @@
 #include "data/SessionIdentity.h"
 #include "data/TextListWindows.h"
 
-void InstallAccountRules(TDM &dm)
+void InstallAccountRules(DataModule &dm)
 {
     currencyrules::install(dm);
     chartrules::install(dm);

@@ -17,20 +17,20 @@ void RegisterAccountWindows()
 {
     // Child windows work on an open company.
     WindowFactories::add(QStringLiteral("H20C"), [](QWidget *parent) -> QObject * {
-        return DM && DM->person.isOpen() ? new TH20C(parent) : nullptr;
+        return DM && DM->person.isOpen() ? new ChartWindow(parent) : nullptr;
     });
     WindowFactories::add(QStringLiteral("B11C"), [](QWidget *parent) -> QObject * {
-        return DM && DM->person.isOpen() ? new TB11C(parent) : nullptr;
+        return DM && DM->person.isOpen() ? new DetailAccountsWindow(parent) : nullptr;
     });
     WindowFactories::add(QStringLiteral("B121C"), [](QWidget *parent) -> QObject * {
-        return DM && DM->person.isOpen() ? new TB121C(parent) : nullptr;
+        return DM && DM->person.isOpen() ? new DetailKindsWindow(parent) : nullptr;
     });
-    WindowFactories::add(QStringLiteral("h_hesabc"), [](QWidget *parent) -> QObject * { return new Th_hesabc(parent); });
+    WindowFactories::add(QStringLiteral("h_hesabc"), [](QWidget *parent) -> QObject * { return new AccountPickerWindow(parent); });
     WindowFactories::add(QStringLiteral("h_SrchNamC"),
-                         [](QWidget *parent) -> QObject * { return new Th_SrchNamC(parent); });
+                         [](QWidget *parent) -> QObject * { return new NameSearchWindow(parent); });
     WindowFactories::add(QStringLiteral("SearchPopupC"),
-                         [](QWidget *parent) -> QObject * { return new TSearchPopupC(parent); });
-    WindowFactories::add(QStringLiteral("GrdsC"), [](QWidget *parent) -> QObject * { return new TGrdsC(parent); });
+                         [](QWidget *parent) -> QObject * { return new SearchPopupWindow(parent); });
+    WindowFactories::add(QStringLiteral("GrdsC"), [](QWidget *parent) -> QObject * { return new TurnoverWindow(parent); });
 
     shellHooks().retCod = [](const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                              const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3) {

@@ -15,7 +15,7 @@
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
 
-TSavedAccountKey SavedAccountKey;
+AccountCodesAtEditStart SavedAccountKey;
 
 namespace chartrules {
 
@@ -31,7 +31,7 @@ bool changed(qint64 saved, qint64 now) { return saved != -1 && saved != now; }
 
 bool blank(const fb::Dataset &ds, const QString &field) { return ds.asString(field).trimmed().isEmpty(); }
 
-bool exists(TDM &dm, const QString &sql, const QVariantList &params)
+bool exists(DataModule &dm, const QString &sql, const QVariantList &params)
 {
     return fb::inTransaction(dm.DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
         return fb::queryValue(dm.DB, tr, sql, params).isValid();
@@ -40,7 +40,7 @@ bool exists(TDM &dm, const QString &sql, const QVariantList &params)
 
 // Whether the row exists in the database; an open table also moves to it
 // (so the windows show the parent).
-bool locateOrFind(TDM &dm, fb::Dataset &table, const QString &sql, const QStringList &fields, const QVariantList &values)
+bool locateOrFind(DataModule &dm, fb::Dataset &table, const QString &sql, const QStringList &fields, const QVariantList &values)
 {
     if (!exists(dm, sql, values))
         return false;
@@ -67,7 +67,7 @@ void checkNameGiven(fb::Dataset &ds, const QString &field, const QString &messag
 }
 
 // The voucher group of an account, when given, must exist.
-void checkVoucherGroup(TDM &dm, fb::Dataset &ds)
+void checkVoucherGroup(DataModule &dm, fb::Dataset &ds)
 {
     const qint64 g = ds.asInt(QStringLiteral("GSND"));
     if (g != 0 && !exists(dm, QStringLiteral("Select Code From GSnd Where Code = ?"), {g}))
@@ -87,21 +87,21 @@ bool codeChangeRule(fb::Dataset &ds, bool codeChanged, bool isGroup)
     const auto &hooks = chartWindowHooks();
     const std::optional<bool> toggle = hooks.chartToggleWhenActive ? hooks.chartToggleWhenActive() : std::nullopt;
     if (toggle && !*toggle) {
-        Ts_Main::MsgeC(QStringLiteral("در صورت نياز به تغيير کد يا نام حساب لازم است مجوز آنرا فعال نمائيد"), MsgErrorIn,
+        MainWindow::showMessage(QStringLiteral("در صورت نياز به تغيير کد يا نام حساب لازم است مجوز آنرا فعال نمائيد"), MsgErrorIn,
                        tablerules::captionOf(ds));
         ds.cancel();
         Abort();
     }
     if (isGroup) {
-        Ts_Main::MsgeC(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد گروه نمودهايد، در صورت ادامه كد "
+        MainWindow::showMessage(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد گروه نمودهايد، در صورت ادامه كد "
                                       "مذكور در كليه اطلاعات ساير سرفصلهاي حسابداري و اسناد تغيير خواهد يافت، ادامه؟"),
                        MsgWarningAsk);
-        Ts_Main::MsgeC(QStringLiteral("درحال حاضر امکان تغيير کد گروه حساب در برنامه وجود ندارد"), MsgWarningAsk);
+        MainWindow::showMessage(QStringLiteral("درحال حاضر امکان تغيير کد گروه حساب در برنامه وجود ندارد"), MsgWarningAsk);
         Abort();
     }
     const QString title = ds.name().compare(QLatin1String("moin"), Qt::CaseInsensitive) == 0 ? tablerules::captionOf(ds)
                                                                                              : QString();
-    if (Ts_Main::MsgeC(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد حساب نمودهايد، در صورت ادامه كد "
+    if (MainWindow::showMessage(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد حساب نمودهايد، در صورت ادامه كد "
                                       "مذكور در كليه اطلاعات ساير سرفصلهاي حسابداري و اسناد تغيير خواهد يافت، ادامه؟"),
                        MsgWarningAsk, title)
         == MsgNo)
@@ -148,22 +148,22 @@ QList<QPair<QString, QVariant>> ownKey(const fb::Dataset &ds, const QStringList 
     return key;
 }
 
-[[noreturn]] void chartPostError(TDM &dm, fb::Dataset &ds, const fb::DbError &e)
+[[noreturn]] void chartPostError(DataModule &dm, fb::Dataset &ds, const fb::DbError &e)
 {
     Q_UNUSED(dm);
     const QString message = chartPostErrorMessage(ds.table(), ClassifyDbError(e));
-    Ts_Main::MsgeC(message.isEmpty() ? e.text() : message, MsgErrorIn, tablerules::captionOf(ds));
+    MainWindow::showMessage(message.isEmpty() ? e.text() : message, MsgErrorIn, tablerules::captionOf(ds));
     Abort(); // the row stays in edit
 }
 
-void grupBeforePost(TDM &, fb::Dataset &ds)
+void grupBeforePost(DataModule &, fb::Dataset &ds)
 {
     checkCodeRange(ds, QStringLiteral("CODE"), MaxGroupCode, QStringLiteral("كد گروه حساب صحيح نيست"));
     checkNameGiven(ds, QStringLiteral("NAME"), QStringLiteral("نام گروه حساب وارد نشده است"));
     codeChangeRule(ds, changed(SavedAccountKey.group, ds.asInt(QStringLiteral("CODE"))), true);
 }
 
-void kollBeforePost(TDM &dm, fb::Dataset &ds)
+void kollBeforePost(DataModule &dm, fb::Dataset &ds)
 {
     checkCodeRange(ds, QStringLiteral("KCOD"), MaxGeneralCode, QStringLiteral("كد حساب كل صحيح نيست"));
     checkNameGiven(ds, QStringLiteral("NAME"), QStringLiteral("نام حساب كل وارد نشده است"));
@@ -186,7 +186,7 @@ void kollBeforePost(TDM &dm, fb::Dataset &ds)
         ds.setValue(QStringLiteral("FTYPE"), kind);
 }
 
-void moinBeforePost(TDM &dm, fb::Dataset &ds)
+void moinBeforePost(DataModule &dm, fb::Dataset &ds)
 {
     checkCodeRange(ds, QStringLiteral("MCOD"), MaxSubsidiaryCode, QStringLiteral("كد حساب معين صحيح نيست"));
     checkNameGiven(ds, QStringLiteral("NAME"), QStringLiteral("نام حساب معين وارد نشده است"));
@@ -205,7 +205,7 @@ void moinBeforePost(TDM &dm, fb::Dataset &ds)
     tidyLinkLists(ds);
 }
 
-void TfslBeforePost(TDM &dm, fb::Dataset &ds)
+void TfslBeforePost(DataModule &dm, fb::Dataset &ds)
 {
     const qint64 k = ds.asInt(QStringLiteral("KCOD"));
     const qint64 m = ds.asInt(QStringLiteral("MCOD"));
@@ -250,7 +250,7 @@ void saveKeys(const fb::Dataset &ds, bool newRow)
         SavedAccountKey.subSubsidiary = code("TCOD");
 }
 
-void levelCaptions(TDM &dm, fb::Dataset &table, const QString &codeField, const QString &nameField)
+void levelCaptions(DataModule &dm, fb::Dataset &table, const QString &codeField, const QString &nameField)
 {
     if (!dm.AccLevel.isOpen())
         return;
@@ -351,7 +351,7 @@ QString chartPostErrorMessage(const QString &table, const DbRefusal &r)
     return {};
 }
 
-void grupdefAfterOpen(TDM &dm)
+void grupdefAfterOpen(DataModule &dm)
 {
     fb::Dataset &ds = dm.grupdef;
     if (!ds.isEmpty())
@@ -366,7 +366,7 @@ void grupdefAfterOpen(TDM &dm)
     ds.first();
 }
 
-void AccLevelAfterOpen(TDM &dm)
+void AccLevelAfterOpen(DataModule &dm)
 {
     fb::Dataset &al = dm.AccLevel;
     if (!al.isOpen())
@@ -403,7 +403,7 @@ void AccLevelAfterOpen(TDM &dm)
     al.first();
 }
 
-void install(TDM &dm)
+void install(DataModule &dm)
 {
     AddHandler(dm.grupdef.afterOpen, [&dm](fb::Dataset &) { grupdefAfterOpen(dm); });
     AddHandler(dm.AccLevel.afterOpen, [&dm](fb::Dataset &) { AccLevelAfterOpen(dm); });

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace fb { class Dataset; class DbError; }
-class TDM;
+class DataModule;
 struct DbRefusal;
 
 // Rules of the chart of accounts, bound to the data module's tables grupdef,
@@ -16,13 +16,13 @@ struct DbRefusal;
 // The codes a chart row had when its edit began; -1 while a new row is
 // inserted. The general, subsidiary and sub-subsidiary tables share the
 // last three slots.
-struct TSavedAccountKey {
+struct AccountCodesAtEditStart {
     qint64 group = -1;
     qint64 general = -1;
     qint64 subsidiary = -1;
     qint64 subSubsidiary = -1;
 };
-extern TSavedAccountKey SavedAccountKey;
+extern AccountCodesAtEditStart SavedAccountKey;
 
 namespace chartrules {
 
@@ -52,11 +52,11 @@ QString chartPostErrorMessage(const QString &table, const DbRefusal &refusal);
 // Opening ACCLEVEL: adds the missing rows 0 and 1 and sets the level
 // switches and the captions of the voucher rows' level columns. Called when
 // the table opens and after the company settings are saved.
-void AccLevelAfterOpen(TDM &dm);
+void AccLevelAfterOpen(DataModule &dm);
 // Opening an empty GRUPDEF seeds the eight head groups.
-void grupdefAfterOpen(TDM &dm);
+void grupdefAfterOpen(DataModule &dm);
 
 // Binds every rule to the data module's tables.
-void install(TDM &dm);
+void install(DataModule &dm);
 
 } // namespace chartrules

@@ -56,7 +56,7 @@ bool editing(const fb::Dataset &ds)
 
 } // namespace
 
-TH20C::TH20C(QWidget *parent)
+ChartWindow::ChartWindow(QWidget *parent)
     : ChildForm(u"H20C"_s, u"سرفصلهاي حسابداري"_s, 132, parent), m_treeModel(new QStandardItemModel(this))
 {
     buildMenus();
@@ -74,12 +74,12 @@ TH20C::TH20C(QWidget *parent)
             return nLicense();
         return std::nullopt;
     };
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TH20C::pageChanged);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &ChartWindow::pageChanged);
     PageControl1->tabBar()->installEventFilter(this);
     resize(900, 620);
 }
 
-TH20C::~TH20C()
+ChartWindow::~ChartWindow()
 {
     ChartWindowHooks &hooks = chartWindowHooks();
     hooks.chartSetClbTyp = nullptr;
@@ -90,14 +90,14 @@ TH20C::~TH20C()
 
 // ---------------------------------------------------------------- building
 
-void TH20C::buildMenus()
+void ChartWindow::buildMenus()
 {
     PMH = new QMenu(this);
-    NX1 = PMH->addAction(u"مشاهدة گردش حساب"_s, this, [this] { NX1Click(); });
-    NX2 = PMH->addAction(u"گـزارش دفـتر حساب"_s, this, [this] { NX2Click(); });
+    NX1 = PMH->addAction(u"مشاهدة گردش حساب"_s, this, [this] { openPageRowTurnover(); });
+    NX2 = PMH->addAction(u"گـزارش دفـتر حساب"_s, this, [this] { openPageRowLedger(); });
     NLicense = PMH->addAction(u"مجوز تغيير کد و نام حساب"_s);
     NLicense->setCheckable(true);
-    connect(NLicense, &QAction::triggered, this, [this] { NLicenseClick(); });
+    connect(NLicense, &QAction::triggered, this, [this] { toggleNameEditing(); });
     connect(PMH, &QMenu::aboutToShow, this, [this] {
         NLicense->setEnabled(CanRight6);
         const int p = currentPage();
@@ -105,25 +105,25 @@ void TH20C::buildMenus()
     });
 
     PopupMenu1 = new QMenu(this);
-    N5 = PopupMenu1->addAction(u"مشاهدة تعريف حساب"_s, this, [this] { N5Click(); });
-    NSend = PopupMenu1->addAction(u"انتقال كد حساب به رديف سند حسابداري"_s, this, [this] { NSendClick(); });
-    NCreate = PopupMenu1->addAction(u"ايجاد كد ... جديد براي"_s, this, [this] { NCreateClick(); });
-    N1 = PopupMenu1->addAction(u"مشاهدة دفتر حساب"_s, this, [this] { N1Click(); });
-    N2 = PopupMenu1->addAction(u"محاسبة گردش حساب"_s, this, [this] { N2Click(); });
-    N6 = PopupMenu1->addAction(u"تشكيل مجدد درخت حسابها"_s, this, [this] { N6Click(); });
+    N5 = PopupMenu1->addAction(u"مشاهدة تعريف حساب"_s, this, [this] { viewDefinition(); });
+    NSend = PopupMenu1->addAction(u"انتقال كد حساب به رديف سند حسابداري"_s, this, [this] { sendToVoucherRow(); });
+    NCreate = PopupMenu1->addAction(u"ايجاد كد ... جديد براي"_s, this, [this] { createItem(); });
+    N1 = PopupMenu1->addAction(u"مشاهدة دفتر حساب"_s, this, [this] { openLedger(); });
+    N2 = PopupMenu1->addAction(u"محاسبة گردش حساب"_s, this, [this] { openTurnover(); });
+    N6 = PopupMenu1->addAction(u"تشكيل مجدد درخت حسابها"_s, this, [this] { rebuildTree(); });
     PopupMenu1->addSeparator();
     NExpand = PopupMenu1->addAction(u"گشايش گره"_s, this, [this] { DBGridEh1->expand(DBGridEh1->currentIndex()); });
     NCollapse = PopupMenu1->addAction(u"بستن گره"_s, this, [this] { DBGridEh1->collapse(DBGridEh1->currentIndex()); });
     NExpandAll = PopupMenu1->addAction(u"گشايش همه"_s, this, [this] { DBGridEh1->expandAll(); });
     NCollapseAll = PopupMenu1->addAction(u"بستن همه"_s, this, [this] { DBGridEh1->collapseAll(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TH20C::preparePopup);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &ChartWindow::preparePopup);
 
     MMenu = new QAction(u"گـزينه ها"_s, this);
     MMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     connect(MMenu, &QAction::triggered, this, [this] { openList(focusWidget()); });
 }
 
-QLineEdit *TH20C::addField(int page, QGridLayout *grid, int row, const QString &label, const QString &field,
+QLineEdit *ChartWindow::addField(int page, QGridLayout *grid, int row, const QString &label, const QString &field,
                           QComboBox *lookup)
 {
     auto *edit = new QLineEdit;
@@ -155,7 +155,7 @@ QLineEdit *TH20C::addField(int page, QGridLayout *grid, int row, const QString &
     return edit;
 }
 
-QComboBox *TH20C::addLookup(int page, const QString &field)
+QComboBox *ChartWindow::addLookup(int page, const QString &field)
 {
     auto *combo = new QComboBox;
     combo->setObjectName(u"Lookup_"_s + field);
@@ -170,7 +170,7 @@ QComboBox *TH20C::addLookup(int page, const QString &field)
     return combo;
 }
 
-QWidget *TH20C::buildEditPage(int page, fb::Dataset &ds, const QStringList &gridFields)
+QWidget *ChartWindow::buildEditPage(int page, fb::Dataset &ds, const QStringList &gridFields)
 {
     PageData &pd = m_pages[page];
     pd.ds = &ds;
@@ -206,7 +206,7 @@ QWidget *TH20C::buildEditPage(int page, fb::Dataset &ds, const QStringList &grid
     return w;
 }
 
-void TH20C::buildPages()
+void ChartWindow::buildPages()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);
@@ -275,7 +275,7 @@ void TH20C::buildPages()
         v->addLayout(top);
         v->addWidget(m_pages[p].grid, 1);
         PageControl1->addTab(w, u"  مــعــيــن  "_s);
-        connect(m_pages[p].mapper, &FieldMapper::rowChanged, this, &TH20C::subsidiaryMoved);
+        connect(m_pages[p].mapper, &FieldMapper::rowChanged, this, &ChartWindow::subsidiaryMoved);
     }
     // ---- general accounts
     {
@@ -332,7 +332,7 @@ void TH20C::buildPages()
     }
 }
 
-void TH20C::buildSubsidiaryRelations(QWidget *page)
+void ChartWindow::buildSubsidiaryRelations(QWidget *page)
 {
     PageControl2 = new QTabWidget(page);
     PageControl2->setObjectName(u"PageControl2"_s);
@@ -393,7 +393,7 @@ void TH20C::buildSubsidiaryRelations(QWidget *page)
     }
 }
 
-void TH20C::buildTreePage()
+void ChartWindow::buildTreePage()
 {
     auto *w = new QWidget;
     w->setObjectName(u"TabSheet6"_s);
@@ -407,11 +407,11 @@ void TH20C::buildTreePage()
             [this](const QPoint &pos) { PopupMenu1->exec(DBGridEh1->viewport()->mapToGlobal(pos)); });
     connect(DBGridEh1, &QTreeView::doubleClicked, this, [this] {
         if (m_fromVoucher)
-            NSendClick();
+            sendToVoucherRow();
     });
     m_treeModel->setHorizontalHeaderLabels(
         {u"نام حساب"_s, u"نوع"_s, u"سرگروه"_s, u"گروه"_s, u"کل"_s, u"معين"_s, u"جزء معين"_s});
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TH20C::treeMoved);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this, &ChartWindow::treeMoved);
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setSizeGripEnabled(false);
@@ -421,7 +421,7 @@ void TH20C::buildTreePage()
     }
     BitPrint = new QPushButton(u"چــاپ"_s);
     BitPrint->setObjectName(u"BitPrint"_s);
-    connect(BitPrint, &QPushButton::clicked, this, &TH20C::printTree);
+    connect(BitPrint, &QPushButton::clicked, this, &ChartWindow::printTree);
     StatusBar1->addPermanentWidget(BitPrint);
 
     auto *v = new QVBoxLayout(w);
@@ -434,34 +434,34 @@ void TH20C::buildTreePage()
 
 // ---------------------------------------------------------------- activation
 
-int TH20C::currentPage() const { return PageControl1->currentIndex(); }
+int ChartWindow::currentPage() const { return PageControl1->currentIndex(); }
 
-fb::Dataset *TH20C::tableOf(int page) const { return page >= 0 && page <= HeadGroupPage ? m_pages[page].ds : nullptr; }
+fb::Dataset *ChartWindow::tableOf(int page) const { return page >= 0 && page <= HeadGroupPage ? m_pages[page].ds : nullptr; }
 
-FieldMapper *TH20C::mapperOf(int page) const
+FieldMapper *ChartWindow::mapperOf(int page) const
 {
     return page >= 0 && page <= HeadGroupPage ? m_pages[page].mapper : nullptr;
 }
 
-QLineEdit *TH20C::fieldEdit(int page, const QString &field) const
+QLineEdit *ChartWindow::fieldEdit(int page, const QString &field) const
 {
     return page >= 0 && page <= HeadGroupPage ? m_pages[page].edits.value(field.toUpper()) : nullptr;
 }
 
-QComboBox *TH20C::lookupOf(int page, const QString &field) const
+QComboBox *ChartWindow::lookupOf(int page, const QString &field) const
 {
     return page >= 0 && page <= HeadGroupPage ? m_pages[page].lookups.value(field.toUpper()) : nullptr;
 }
 
-bool TH20C::nLicense() const { return NLicense->isChecked(); }
+bool ChartWindow::nLicense() const { return NLicense->isChecked(); }
 
-NavigableDataset *TH20C::navigatorDataset() const
+NavigableDataset *ChartWindow::navigatorDataset() const
 {
     const int p = currentPage();
     return p >= 0 && p < HeadGroupPage ? m_pages[p].nav : nullptr;
 }
 
-void TH20C::showEvent(QShowEvent *e)
+void ChartWindow::showEvent(QShowEvent *e)
 {
     ChildForm::showEvent(e);
     if (m_activePage >= 0)
@@ -477,7 +477,7 @@ void TH20C::showEvent(QShowEvent *e)
     pageChanged(page);
 }
 
-void TH20C::activated()
+void ChartWindow::activated()
 {
     if (!m_placed) {
         // Near the top, centred over the main window's work area.
@@ -517,7 +517,7 @@ void TH20C::activated()
     }
 }
 
-void TH20C::applyLevelVisibility()
+void ChartWindow::applyLevelVisibility()
 {
     // Cost-centre levels are never in use: their choices stay hidden.
     PageControl2->setTabVisible(0, TcodLevelActive);
@@ -534,7 +534,7 @@ void TH20C::applyLevelVisibility()
     setPageWidths();
 }
 
-void TH20C::setPageWidths()
+void ChartWindow::setPageWidths()
 {
     // The pages share the control's width equally (so do the relation pages).
     const auto share = [](QTabWidget *tabs, int margin) {
@@ -548,13 +548,13 @@ void TH20C::setPageWidths()
     share(PageControl2, 6);
 }
 
-void TH20C::resizeEvent(QResizeEvent *e)
+void ChartWindow::resizeEvent(QResizeEvent *e)
 {
     ChildForm::resizeEvent(e);
     setPageWidths();
 }
 
-void TH20C::openedBy(QObject *sender)
+void ChartWindow::openedBy(QObject *sender)
 {
     const auto *w = qobject_cast<QWidget *>(sender);
     const bool fromVoucher = w && (w->objectName() == u"H1C"_s || (w->window() && w->window()->objectName() == u"H1C"_s));
@@ -566,7 +566,7 @@ void TH20C::openedBy(QObject *sender)
 
 // ---------------------------------------------------------------- pages
 
-void TH20C::showPage(int page)
+void ChartWindow::showPage(int page)
 {
     if (page == currentPage())
         return;
@@ -576,7 +576,7 @@ void TH20C::showPage(int page)
     pageChanged(page);
 }
 
-bool TH20C::userChangePage(int page)
+bool ChartWindow::userChangePage(int page)
 {
     const int from = currentPage();
     if (page == from)
@@ -588,7 +588,7 @@ bool TH20C::userChangePage(int page)
     return true;
 }
 
-void TH20C::moveDown(int from, int to)
+void ChartWindow::moveDown(int from, int to)
 {
     // Straight from a parent's page to its children's: the child table goes to
     // the first child of the parent's row, or to its first row.
@@ -608,7 +608,7 @@ void TH20C::moveDown(int from, int to)
         place(DM->grup, {u"FTYPE"_s}, {DM->grupdef.value(u"CODE"_s)});
 }
 
-void TH20C::pageChanged(int page)
+void ChartWindow::pageChanged(int page)
 {
     if (m_changingPage)
         return;
@@ -628,7 +628,7 @@ void TH20C::pageChanged(int page)
     activated();
 }
 
-bool TH20C::ChangePage()
+bool ChartWindow::ChangePage()
 {
     struct Ask {
         fb::Dataset &ds;
@@ -644,7 +644,7 @@ bool TH20C::ChangePage()
     for (const Ask &a : asks) {
         if (!editing(a.ds))
             continue;
-        if (Ts_Main::MsgeC(a.text, MsgConfirmAsk, QString()) == MsgYes) {
+        if (MainWindow::showMessage(a.text, MsgConfirmAsk, QString()) == MsgYes) {
             a.ds.cancel();
         } else {
             result = false;
@@ -655,7 +655,7 @@ bool TH20C::ChangePage()
     return result;
 }
 
-void TH20C::closeEvent(QCloseEvent *e)
+void ChartWindow::closeEvent(QCloseEvent *e)
 {
     if (!ChangePage()) {
         e->ignore();
@@ -668,15 +668,15 @@ void TH20C::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- following the tables
 
-void TH20C::watchState(int page)
+void ChartWindow::watchState(int page)
 {
     fb::Dataset &ds = *m_pages[page].ds;
     if (page == currentPage()) {
         if (ds.state() == fb::DatasetState::Edit && !CanEdit) {
-            Ts_Main::MsgeC(u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s, MsgErrorIn, QString());
+            MainWindow::showMessage(u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s, MsgErrorIn, QString());
             ds.cancel();
         } else if (ds.state() == fb::DatasetState::Insert && !CanInsert) {
-            Ts_Main::MsgeC(u"مجوز ايجاد توسط مدير سيستم داده نشده است"_s, MsgErrorIn, QString());
+            MainWindow::showMessage(u"مجوز ايجاد توسط مدير سيستم داده نشده است"_s, MsgErrorIn, QString());
             ds.cancel();
         }
     }
@@ -691,14 +691,14 @@ void TH20C::watchState(int page)
     updateNameReadOnly(page);
 }
 
-void TH20C::updateEditOnly(int page)
+void ChartWindow::updateEditOnly(int page)
 {
     const bool on = editing(*m_pages[page].ds);
     for (QWidget *w : m_pages[page].editOnly)
         w->setEnabled(on);
 }
 
-void TH20C::updateNameReadOnly(int page)
+void ChartWindow::updateNameReadOnly(int page)
 {
     // A name is typed on a new row, or with the permission toggle on.
     const QString field = page == SubSubsidiaryPage ? u"TNAME"_s : u"NAME"_s;
@@ -707,14 +707,14 @@ void TH20C::updateNameReadOnly(int page)
             e, !(m_pages[page].ds->state() == fb::DatasetState::Insert || nLicense()));
 }
 
-void TH20C::updateFooter(int page)
+void ChartWindow::updateFooter(int page)
 {
     PageData &pd = m_pages[page];
     const QString field = page == SubSubsidiaryPage ? u"TNAME"_s : u"NAME"_s;
     pd.grid->setFooterText(field, u"تعداد حساب تعریف شده: %1"_s.arg(pd.ds->isOpen() ? pd.ds->recordCount() : 0));
 }
 
-void TH20C::fillLookups(int page)
+void ChartWindow::fillLookups(int page)
 {
     if (!DM || !DM->DB.isAttached())
         return;
@@ -761,13 +761,13 @@ void TH20C::fillLookups(int page)
     }
 }
 
-void TH20C::subsidiaryMoved()
+void ChartWindow::subsidiaryMoved()
 {
     GetClbTyp();
     showKindLists();
 }
 
-void TH20C::showKindLists()
+void ChartWindow::showKindLists()
 {
     // A kind list shows while its level is not "not allowed".
     const bool row = DM->moin.isOpen() && (!DM->moin.isEmpty() || editing(DM->moin));
@@ -779,7 +779,7 @@ void TH20C::showKindLists()
 
 // ---------------------------------------------------------------- kind check lists
 
-void TH20C::RefreshClbTyp()
+void ChartWindow::RefreshClbTyp()
 {
     const QList<KindRow> kinds = DM && DM->DB.isAttached() ? kindlists::load(DM->DB) : QList<KindRow>();
     const std::array<bool, 3> inUse{BcodLevelActive, Bcod2LevelActive, Bcod3LevelActive};
@@ -797,7 +797,7 @@ void TH20C::RefreshClbTyp()
     GetClbTyp();
 }
 
-void TH20C::GetClbTyp()
+void ChartWindow::GetClbTyp()
 {
     const bool row = DM->moin.isOpen() && (!DM->moin.isEmpty() || editing(DM->moin));
     m_fillingTicks = true;
@@ -810,7 +810,7 @@ void TH20C::GetClbTyp()
     m_fillingTicks = false;
 }
 
-void TH20C::setLink(int level)
+void ChartWindow::setLink(int level)
 {
     // Only a list that was filled for a level in use speaks for its link list.
     const std::array<bool, 3> inUse{BcodLevelActive, Bcod2LevelActive, Bcod3LevelActive};
@@ -828,13 +828,13 @@ void TH20C::setLink(int level)
     }
 }
 
-void TH20C::SetClbTyp() { setLink(1); }
-void TH20C::SetClbTyp2() { setLink(2); }
-void TH20C::SetClbTyp3() { setLink(3); }
+void ChartWindow::SetClbTyp() { setLink(1); }
+void ChartWindow::SetClbTyp2() { setLink(2); }
+void ChartWindow::SetClbTyp3() { setLink(3); }
 
 // ---------------------------------------------------------------- permission toggle
 
-void TH20C::NLicenseClick()
+void ChartWindow::toggleNameEditing()
 {
     if (!CanRight6) {
         NLicense->setChecked(false);

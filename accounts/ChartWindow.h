@@ -1,5 +1,5 @@
 #pragma once
-// The chart of accounts window TH20C ("سرفصلهاي حسابداري"): pages for the
+// The chart of accounts window ChartWindow ("سرفصلهاي حسابداري"): pages for the
 // sub-subsidiary, subsidiary, general, group and head-group tables of the
 // data module, and the account tree. The pages edit the data module's tables
 // directly, so every save passes the chart rules bound to them.
@@ -33,14 +33,14 @@ class DatasetModel;
 class Dataset;
 }
 
-class TH20C : public ChildForm {
+class ChartWindow : public ChildForm {
     Q_OBJECT
 public:
     // Pages in their order in the page control.
     enum Page { SubSubsidiaryPage = 0, SubsidiaryPage, GeneralPage, GroupPage, HeadGroupPage, TreePage };
 
-    explicit TH20C(QWidget *parent = nullptr);
-    ~TH20C() override;
+    explicit ChartWindow(QWidget *parent = nullptr);
+    ~ChartWindow() override;
 
     // ---- what the rules and other windows use
     bool nLicense() const;
@@ -82,15 +82,15 @@ public:
     bool selectNode(qint64 id);
     // Enables and captions the tree's popup items for the current node.
     void preparePopup();
-    void N5Click();     // view the account's definition
-    void NSendClick();  // send the account to the voucher row being edited
-    void NCreateClick();
-    void N1Click();     // ledger
-    void N2Click();     // turnover
-    void N6Click();     // rebuild the tree
-    void NX1Click();    // turnover of the page's row
-    void NX2Click();    // ledger of the page's row
-    void NLicenseClick();
+    void viewDefinition();     // view the account's definition
+    void sendToVoucherRow();  // send the account to the voucher row being edited
+    void createItem();
+    void openLedger();     // ledger
+    void openTurnover();     // turnover
+    void rebuildTree();     // rebuild the tree
+    void openPageRowTurnover();    // turnover of the page's row
+    void openPageRowLedger();    // ledger of the page's row
+    void toggleNameEditing();
     void printTree();
     QString statusText(int panel) const;
 

@@ -26,10 +26,10 @@ namespace {
 bool isCodeField(int page, const QString &f)
 {
     switch (page) {
-    case TH20C::GroupPage: return f == u"FTYPE"_s || f == u"CODE"_s;
-    case TH20C::GeneralPage: return f == u"GCOD"_s || f == u"KCOD"_s;
-    case TH20C::SubsidiaryPage: return f == u"KCOD"_s || f == u"MCOD"_s;
-    case TH20C::SubSubsidiaryPage: return f == u"KCOD"_s || f == u"MCOD"_s || f == u"TCOD"_s;
+    case ChartWindow::GroupPage: return f == u"FTYPE"_s || f == u"CODE"_s;
+    case ChartWindow::GeneralPage: return f == u"GCOD"_s || f == u"KCOD"_s;
+    case ChartWindow::SubsidiaryPage: return f == u"KCOD"_s || f == u"MCOD"_s;
+    case ChartWindow::SubSubsidiaryPage: return f == u"KCOD"_s || f == u"MCOD"_s || f == u"TCOD"_s;
     default: return false;
     }
 }
@@ -37,9 +37,9 @@ bool isCodeField(int page, const QString &f)
 QString parentField(int page)
 {
     switch (page) {
-    case TH20C::GroupPage: return u"FTYPE"_s;
-    case TH20C::GeneralPage: return u"GCOD"_s;
-    case TH20C::SubsidiaryPage: return u"KCOD"_s;
+    case ChartWindow::GroupPage: return u"FTYPE"_s;
+    case ChartWindow::GeneralPage: return u"GCOD"_s;
+    case ChartWindow::SubsidiaryPage: return u"KCOD"_s;
     default: return {};
     }
 }
@@ -62,22 +62,22 @@ struct JumpRule {
 const QList<JumpRule> &jumpRules()
 {
     static const QList<JumpRule> rules = {
-        {TH20C::GroupPage, "FTYPE", {u"FTYPE"_s}, "CODE"},
-        {TH20C::GroupPage, "CODE", {u"CODE"_s}, "CODE"},
-        {TH20C::GeneralPage, "GCOD", {u"GCOD"_s}, "GCOD"},
-        {TH20C::GeneralPage, "KCOD", {u"KCOD"_s}, "KCOD"},
-        {TH20C::SubsidiaryPage, "KCOD", {u"KCOD"_s}, "MCOD"},
-        {TH20C::SubsidiaryPage, "MCOD", {u"KCOD"_s, u"MCOD"_s}, "MCOD"},
-        {TH20C::SubSubsidiaryPage, "KCOD", {u"KCOD"_s}, "MCOD"},
-        {TH20C::SubSubsidiaryPage, "MCOD", {u"KCOD"_s, u"MCOD"_s}, "TCOD"},
-        {TH20C::SubSubsidiaryPage, "TCOD", {u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}, "TNAME"},
+        {ChartWindow::GroupPage, "FTYPE", {u"FTYPE"_s}, "CODE"},
+        {ChartWindow::GroupPage, "CODE", {u"CODE"_s}, "CODE"},
+        {ChartWindow::GeneralPage, "GCOD", {u"GCOD"_s}, "GCOD"},
+        {ChartWindow::GeneralPage, "KCOD", {u"KCOD"_s}, "KCOD"},
+        {ChartWindow::SubsidiaryPage, "KCOD", {u"KCOD"_s}, "MCOD"},
+        {ChartWindow::SubsidiaryPage, "MCOD", {u"KCOD"_s, u"MCOD"_s}, "MCOD"},
+        {ChartWindow::SubSubsidiaryPage, "KCOD", {u"KCOD"_s}, "MCOD"},
+        {ChartWindow::SubSubsidiaryPage, "MCOD", {u"KCOD"_s, u"MCOD"_s}, "TCOD"},
+        {ChartWindow::SubSubsidiaryPage, "TCOD", {u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}, "TNAME"},
     };
     return rules;
 }
 
 } // namespace
 
-bool TH20C::eventFilter(QObject *o, QEvent *e)
+bool ChartWindow::eventFilter(QObject *o, QEvent *e)
 {
     // A tab click changes the page only when pending edits may be left.
     if (o == PageControl1->tabBar() && e->type() == QEvent::MouseButtonPress) {
@@ -124,7 +124,7 @@ bool TH20C::eventFilter(QObject *o, QEvent *e)
     return ChildForm::eventFilter(o, e);
 }
 
-void TH20C::codeEntered(int page, const QString &field, QLineEdit *edit)
+void ChartWindow::codeEntered(int page, const QString &field, QLineEdit *edit)
 {
     fb::Dataset &ds = *m_pages[page].ds;
     if (!ds.isOpen())
@@ -143,7 +143,7 @@ void TH20C::codeEntered(int page, const QString &field, QLineEdit *edit)
         propose(page, field, edit);
 }
 
-void TH20C::propose(int page, const QString &field, QLineEdit *edit)
+void ChartWindow::propose(int page, const QString &field, QLineEdit *edit)
 {
     fb::Dataset &ds = *m_pages[page].ds;
     std::optional<qint64> code;
@@ -174,7 +174,7 @@ void TH20C::propose(int page, const QString &field, QLineEdit *edit)
     }
 }
 
-void TH20C::codeLeft(int page, const QString &field, QLineEdit *)
+void ChartWindow::codeLeft(int page, const QString &field, QLineEdit *)
 {
     fb::Dataset &ds = *m_pages[page].ds;
     if (ds.state() != fb::DatasetState::Edit || nLicense())
@@ -191,7 +191,7 @@ void TH20C::codeLeft(int page, const QString &field, QLineEdit *)
     jump(page, field, typed);
 }
 
-bool TH20C::jump(int page, const QString &field, const QVariant &typed)
+bool ChartWindow::jump(int page, const QString &field, const QVariant &typed)
 {
     fb::Dataset &ds = *m_pages[page].ds;
     const JumpRule *rule = nullptr;
@@ -220,7 +220,7 @@ bool TH20C::jump(int page, const QString &field, const QVariant &typed)
     return true;
 }
 
-void TH20C::openList(QWidget *focused)
+void ChartWindow::openList(QWidget *focused)
 {
     // Only while the table is being edited; the list of the focused box.
     const int page = currentPage();

@@ -39,7 +39,7 @@ AccountRef refOf(const AccountNode &n)
 
 } // namespace
 
-void TH20C::RefreshTree()
+void ChartWindow::RefreshTree()
 {
     const qint64 keep = currentNode() ? currentNode()->id : 0;
     DBGridEh1->setUpdatesEnabled(false);
@@ -90,7 +90,7 @@ void TH20C::RefreshTree()
     treeMoved();
 }
 
-const AccountNode *TH20C::currentNode() const
+const AccountNode *ChartWindow::currentNode() const
 {
     const QModelIndex idx = DBGridEh1->currentIndex();
     if (!idx.isValid())
@@ -99,7 +99,7 @@ const AccountNode *TH20C::currentNode() const
     return i.isValid() && i.toInt() < m_nodes.size() ? &m_nodes[i.toInt()] : nullptr;
 }
 
-bool TH20C::selectNode(qint64 id)
+bool ChartWindow::selectNode(qint64 id)
 {
     for (int i = 0; i < m_nodes.size(); ++i) {
         if (m_nodes[i].id != id)
@@ -115,7 +115,7 @@ bool TH20C::selectNode(qint64 id)
     return false;
 }
 
-void TH20C::treeMoved()
+void ChartWindow::treeMoved()
 {
     const AccountNode *n = currentNode();
     m_status[0]->setText(n ? charttree::nameText(*n) : QString());
@@ -123,9 +123,9 @@ void TH20C::treeMoved()
     m_status[2]->setText(n ? charttree::levelText(*n) : QString());
 }
 
-QString TH20C::statusText(int panel) const { return panel >= 0 && panel < 3 ? m_status[panel]->text() : QString(); }
+QString ChartWindow::statusText(int panel) const { return panel >= 0 && panel < 3 ? m_status[panel]->text() : QString(); }
 
-void TH20C::preparePopup()
+void ChartWindow::preparePopup()
 {
     const AccountNode *n = currentNode();
     for (QAction *a : {N5, NSend, NCreate, N1, N2})
@@ -143,7 +143,7 @@ void TH20C::preparePopup()
                                   || DM->sanad_d.state() == fb::DatasetState::Insert));
 }
 
-bool TH20C::locateNode(const AccountNode &n)
+bool ChartWindow::locateNode(const AccountNode &n)
 {
     switch (n.level) {
     case AccountNode::SubSubsidiary:
@@ -156,7 +156,7 @@ bool TH20C::locateNode(const AccountNode &n)
     return false;
 }
 
-void TH20C::N5Click()
+void ChartWindow::viewDefinition()
 {
     const AccountNode *n = currentNode();
     if (!n)
@@ -169,7 +169,7 @@ void TH20C::N5Click()
     });
 }
 
-void TH20C::NSendClick()
+void ChartWindow::sendToVoucherRow()
 {
     const AccountNode *n = currentNode();
     QWidget *voucher = s_Main ? s_Main->childWindow(u"H1C"_s) : nullptr;
@@ -196,7 +196,7 @@ void TH20C::NSendClick()
         QMetaObject::invokeMethod(voucher, "selectColumnAfterAccount");
 }
 
-void TH20C::NCreateClick()
+void ChartWindow::createItem()
 {
     const AccountNode *n = currentNode();
     if (!n || n->level == AccountNode::SubSubsidiary)
@@ -234,7 +234,7 @@ void TH20C::NCreateClick()
     });
 }
 
-void TH20C::sendToLedger(int kcod, int mcod, qint64 tcod, int type)
+void ChartWindow::sendToLedger(int kcod, int mcod, qint64 tcod, int type)
 {
     if (!s_Main)
         return;
@@ -245,14 +245,14 @@ void TH20C::sendToLedger(int kcod, int mcod, qint64 tcod, int type)
                               Q_ARG(int, type));
 }
 
-void TH20C::N1Click()
+void ChartWindow::openLedger()
 {
     const AccountNode *n = currentNode();
     if (n && n->level >= AccountNode::General)
         sendToLedger(n->kcod, n->mcod, n->tcod, charttree::ledgerType(n->level));
 }
 
-void TH20C::NX2Click()
+void ChartWindow::openPageRowLedger()
 {
     switch (currentPage()) {
     case SubSubsidiaryPage:
@@ -267,7 +267,7 @@ void TH20C::NX2Click()
     }
 }
 
-void TH20C::N2Click()
+void ChartWindow::openTurnover()
 {
     const AccountNode *n = currentNode();
     if (!n)
@@ -275,7 +275,7 @@ void TH20C::N2Click()
     runCommand([&] { showTurnover(turnover::forAccount(refOf(*n), Session().year(), false)); });
 }
 
-void TH20C::NX1Click()
+void ChartWindow::openPageRowTurnover()
 {
     AccountRef a;
     switch (currentPage()) {
@@ -302,9 +302,9 @@ void TH20C::NX1Click()
     runCommand([&] { showTurnover(turnover::forAccount(a, Session().year(), true)); });
 }
 
-void TH20C::N6Click() { RefreshTree(); }
+void ChartWindow::rebuildTree() { RefreshTree(); }
 
-void TH20C::printTree()
+void ChartWindow::printTree()
 {
     // The print manager lays the tree out under the report name "PrintCoding".
     QObject *print = s_Main ? s_Main->longLived(u"HPrintC"_s) : nullptr;
@@ -312,5 +312,5 @@ void TH20C::printTree()
                                            Q_ARG(QString, u"درختواره سرفصلهاي حسابداري"_s),
                                            Q_ARG(QAbstractItemModel *, m_treeModel)))
         return;
-    Ts_Main::MsgeC(u"چاپ درختواره حسابها :\n"_s + NotAvailableText(), MsgNotice);
+    MainWindow::showMessage(u"چاپ درختواره حسابها :\n"_s + NotAvailableText(), MsgNotice);
 }

@@ -60,7 +60,7 @@ MergeOutcome mergeTurnover(qint64 from, qint64 to)
         out.refusal = sameAccountMessage();
         return out;
     }
-    TDM &dm = *DM;
+    DataModule &dm = *DM;
     const QString yearsSql =
         u"Select Distinct M.FYear From Sanad_D D Join Sanad_M M On M.Code = D.Shom Where D.BCod = ?"_s;
     dm.Upd_Transaction.start();

@@ -29,21 +29,21 @@ const QString ActiveStatus = QStringLiteral("فعال");
 
 bool inserting(const fb::Dataset &ds) { return ds.state() == fb::DatasetState::Insert; }
 
-QVariant queryValue(TDM &dm, const QString &sql, const QVariantList &params = {})
+QVariant queryValue(DataModule &dm, const QString &sql, const QVariantList &params = {})
 {
     return fb::inTransaction(dm.DB, fb::TransactionOptions::readOnlyCommitted(),
                              [&](fb::Transaction &tr) { return fb::queryValue(dm.DB, tr, sql, params); });
 }
 
-bool exists(TDM &dm, const QString &sql, const QVariantList &params) { return queryValue(dm, sql, params).isValid(); }
+bool exists(DataModule &dm, const QString &sql, const QVariantList &params) { return queryValue(dm, sql, params).isValid(); }
 
-void proposeCode(TDM &dm, fb::Dataset &ds)
+void proposeCode(DataModule &dm, fb::Dataset &ds)
 {
     if (const auto code = detailkinds::proposeDetailCode(dm.DB, int(ds.asInt(QStringLiteral("ATTR")))))
         ds.setValue(QStringLiteral("CODE"), *code);
 }
 
-bool accountExists(TDM &dm, qint64 k, qint64 m, const QVariant &t, int levels)
+bool accountExists(DataModule &dm, qint64 k, qint64 m, const QVariant &t, int levels)
 {
     if (levels == 1)
         return exists(dm, QStringLiteral("Select KCod From Koll Where KCod = ?"), {k});
@@ -53,7 +53,7 @@ bool accountExists(TDM &dm, qint64 k, qint64 m, const QVariant &t, int levels)
 }
 
 // Steps of the detail account's save; any stop leaves the row as typed.
-void personSaveSteps(TDM &dm, fb::Dataset &ds)
+void personSaveSteps(DataModule &dm, fb::Dataset &ds)
 {
     if (ds.isNull(QStringLiteral("CODE")) && inserting(ds) && ds.asInt(QStringLiteral("ATTR")) > 0)
         proposeCode(dm, ds);
@@ -88,12 +88,12 @@ void personSaveSteps(TDM &dm, fb::Dataset &ds)
         const auto &hooks = chartWindowHooks();
         const std::optional<bool> toggle = hooks.detailToggleWhenActive ? hooks.detailToggleWhenActive() : std::nullopt;
         if (toggle && !*toggle) {
-            Ts_Main::MsgeC(QStringLiteral("در صورت نياز به تغيير کد يا نام حساب لازم است مجوز آنرا فعال نمائيد"),
+            MainWindow::showMessage(QStringLiteral("در صورت نياز به تغيير کد يا نام حساب لازم است مجوز آنرا فعال نمائيد"),
                            MsgErrorIn, tablerules::captionOf(ds));
             ds.cancel();
             Abort();
         }
-        if (Ts_Main::MsgeC(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد شخص حساب تفصيلي نمودهايد، در "
+        if (MainWindow::showMessage(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد شخص حساب تفصيلي نمودهايد، در "
                                           "صورت ادامه كد مذكور در كليه اطلاعات ساير سرفصلهاي حسابداري و اسناد تغيير خواهد "
                                           "يافت، ادامه؟"),
                            MsgWarningAsk)
@@ -118,7 +118,7 @@ void personSaveSteps(TDM &dm, fb::Dataset &ds)
         ds.setValue(QStringLiteral("STATUS"), ActiveStatus);
 }
 
-void personBeforePost(TDM &dm, fb::Dataset &ds)
+void personBeforePost(DataModule &dm, fb::Dataset &ds)
 {
     const auto showRecord = [] {
         const auto &hooks = chartWindowHooks();
@@ -129,7 +129,7 @@ void personBeforePost(TDM &dm, fb::Dataset &ds)
         personSaveSteps(dm, ds);
     } catch (const fb::DbError &e) {
         // The user learns why: a database error inside the steps is shown, not swallowed.
-        Ts_Main::MsgeC(QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + e.text(), MsgErrorIn,
+        MainWindow::showMessage(QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + e.text(), MsgErrorIn,
                        tablerules::captionOf(ds));
         showRecord();
         Abort();
@@ -139,7 +139,7 @@ void personBeforePost(TDM &dm, fb::Dataset &ds)
     }
 }
 
-void PersontypeBeforePost(TDM &dm, fb::Dataset &ds)
+void PersontypeBeforePost(DataModule &dm, fb::Dataset &ds)
 {
     const qint64 code = ds.asInt(QStringLiteral("CODE"));
     if (code < 1)
@@ -169,7 +169,7 @@ void PersontypeBeforePost(TDM &dm, fb::Dataset &ds)
     }
 }
 
-void addressBeforePost(TDM &dm, fb::Dataset &ds)
+void addressBeforePost(DataModule &dm, fb::Dataset &ds)
 {
     const auto blank = [&](const char *f) { return ds.asString(QString::fromLatin1(f)).trimmed().isEmpty(); };
     if (blank("ADDR") && blank("SHAHR") && blank("TEL1")) {
@@ -182,7 +182,7 @@ void addressBeforePost(TDM &dm, fb::Dataset &ds)
     ds.setValue(QStringLiteral("CODE"), dm.person.value(QStringLiteral("CODE")));
 }
 
-void levelCaptions(TDM &dm, fb::Dataset &ds, bool secondAccount)
+void levelCaptions(DataModule &dm, fb::Dataset &ds, bool secondAccount)
 {
     if (!dm.AccLevel.isOpen())
         return;
@@ -198,7 +198,7 @@ void levelCaptions(TDM &dm, fb::Dataset &ds, bool secondAccount)
 
 } // namespace
 
-void personATTRValidate(TDM &dm)
+void personATTRValidate(DataModule &dm)
 {
     fb::Dataset &ds = dm.person;
     const qint64 kind = ds.asInt(QStringLiteral("ATTR"));
@@ -218,7 +218,7 @@ void personATTRValidate(TDM &dm)
     ds.setValue(QStringLiteral("TCOD"), r.value(3));
 }
 
-void SetPersonKind(TDM &dm, const QVariant &kind)
+void SetPersonKind(DataModule &dm, const QVariant &kind)
 {
     dm.person.setValue(QStringLiteral("ATTR"), kind);
     personATTRValidate(dm);
@@ -239,7 +239,7 @@ BoundCondition SecurityFilter::condition() const
     return {orLower ? QStringLiteral("SCur <= ?") : QStringLiteral("SCur = ?"), {level}};
 }
 
-SecurityFilter securityFilter(TDM &dm, int helpContext)
+SecurityFilter securityFilter(DataModule &dm, int helpContext)
 {
     SecurityFilter f;
     const QVariant scur = queryValue(dm, QStringLiteral("Select SCur From Company Rows 1"));
@@ -253,7 +253,7 @@ SecurityFilter securityFilter(TDM &dm, int helpContext)
     return f;
 }
 
-void CheckFilter(TDM &dm, fb::Dataset &ds, int helpContext)
+void CheckFilter(DataModule &dm, fb::Dataset &ds, int helpContext)
 {
     const SecurityFilter f = securityFilter(dm, helpContext);
     if (!f.on) {
@@ -263,7 +263,7 @@ void CheckFilter(TDM &dm, fb::Dataset &ds, int helpContext)
     ds.setFilter([f](const fb::RecordView &r) { return f.accepts(r.value(QStringLiteral("SCUR"))); });
 }
 
-void personBeforeOpen(TDM &dm)
+void personBeforeOpen(DataModule &dm)
 {
     const auto run = [&](const QString &sql) {
         fb::inTransaction(dm.DB, fb::TransactionOptions::readWrite(),
@@ -285,7 +285,7 @@ void personBeforeOpen(TDM &dm)
     run(QStringLiteral("Update Address set Addr = Addr2"));
 }
 
-void install(TDM &dm)
+void install(DataModule &dm)
 {
     AddHandler(dm.person.beforeOpen, [&dm](fb::Dataset &) { personBeforeOpen(dm); });
     AddHandler(dm.person.afterOpen, [&dm](fb::Dataset &ds) {

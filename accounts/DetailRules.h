@@ -5,7 +5,7 @@
 #include <QVariant>
 
 namespace fb { class Dataset; }
-class TDM;
+class DataModule;
 
 // Rules of the detail accounts (person), their kinds (Persontype) and
 // addresses (address), bound to the data module's tables: defaults, the
@@ -21,9 +21,9 @@ namespace detailrules {
 // Assigning a detail account's main kind (ATTR), as the kind box and the
 // typed-number setter do: while inserting, a kind with members proposes the
 // code; a kind that carries a ledger account gives it to the detail account.
-void SetPersonKind(TDM &dm, const QVariant &kind);
+void SetPersonKind(DataModule &dm, const QVariant &kind);
 // The part of that run after the value is in ATTR.
-void personATTRValidate(TDM &dm);
+void personATTRValidate(DataModule &dm);
 
 // The security-level filter of the detail accounts.
 struct SecurityFilter {
@@ -35,13 +35,13 @@ struct SecurityFilter {
     // empty when off.
     BoundCondition condition() const;
 };
-SecurityFilter securityFilter(TDM &dm, int helpContext);
+SecurityFilter securityFilter(DataModule &dm, int helpContext);
 // Sets (or clears) the filter of a dataset with a SCUR column.
-void CheckFilter(TDM &dm, fb::Dataset &ds, int helpContext);
+void CheckFilter(DataModule &dm, fb::Dataset &ds, int helpContext);
 
 // Adds the wide ADDR column to an ADDRESS table made without ADDR2.
-void personBeforeOpen(TDM &dm);
+void personBeforeOpen(DataModule &dm);
 
-void install(TDM &dm);
+void install(DataModule &dm);
 
 } // namespace detailrules

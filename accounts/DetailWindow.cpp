@@ -64,24 +64,24 @@ std::optional<QVariant> dateValue(const QString &text)
 }
 
 // The window while it is open (one at a time).
-QPointer<TB11C> openWindow;
+QPointer<DetailAccountsWindow> openWindow;
 
 
 } // namespace
 
-TB11C::TB11C(QWidget *parent)
+DetailAccountsWindow::DetailAccountsWindow(QWidget *parent)
     : ChildForm(u"B11C"_s, u"حسابهاي تفصيلي"_s, 121, parent), m_person(DM->person),
       m_mapper(new FieldMapper(DM->person, this)), m_nav(new DatasetNavigable(DM->person, this))
 {
     PopupMenu1 = new QMenu(this);
-    NTurnover = PopupMenu1->addAction(u"مشاهده گردش حساب"_s, this, [this] { turnoverClick(); });
-    NLedger = PopupMenu1->addAction(u"مشاهده دفتر حساب"_s, this, [this] { ledgerClick(); });
-    NBalance = PopupMenu1->addAction(u"مشاهده مانده اعتبار"_s, this, [this] { balanceClick(); });
+    NTurnover = PopupMenu1->addAction(u"مشاهده گردش حساب"_s, this, [this] { openTurnover(); });
+    NLedger = PopupMenu1->addAction(u"مشاهده دفتر حساب"_s, this, [this] { openLedger(); });
+    NBalance = PopupMenu1->addAction(u"مشاهده مانده اعتبار"_s, this, [this] { showBalance(); });
     NLicense = PopupMenu1->addAction(u"مجوز تغيير کد و نام شخص"_s);
     NLicense->setCheckable(true);
-    connect(NLicense, &QAction::triggered, this, [this] { NLicenseClick(); });
-    NMerge = PopupMenu1->addAction(u"ادغام گردش در حساب ديگر"_s, this, [this] { mergeClick(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TB11C::prepareMenu);
+    connect(NLicense, &QAction::triggered, this, [this] { toggleNameEditing(); });
+    NMerge = PopupMenu1->addAction(u"ادغام گردش در حساب ديگر"_s, this, [this] { mergeAccounts(); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &DetailAccountsWindow::prepareMenu);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->exec(mapToGlobal(p)); });
@@ -123,8 +123,8 @@ TB11C::TB11C(QWidget *parent)
     });
     lay->addWidget(m_addresses, 1);
 
-    connect(m_mapper, &FieldMapper::stateChanged, this, &TB11C::stateChanged);
-    connect(m_mapper, &FieldMapper::rowChanged, this, &TB11C::rowChanged);
+    connect(m_mapper, &FieldMapper::stateChanged, this, &DetailAccountsWindow::stateChanged);
+    connect(m_mapper, &FieldMapper::rowChanged, this, &DetailAccountsWindow::rowChanged);
     connect(m_mapper, &FieldMapper::dataChanged, this, [this] {
         // A new main kind ticks its item while browsing or inserting.
         const int attr = int(m_person.asInt(u"ATTR"_s));
@@ -151,14 +151,14 @@ TB11C::TB11C(QWidget *parent)
     rowChanged();
 }
 
-TB11C::~TB11C()
+DetailAccountsWindow::~DetailAccountsWindow()
 {
     ChartWindowHooks &hooks = chartWindowHooks();
     hooks.detailToggleWhenActive = nullptr;
     hooks.detailWindowOpen = nullptr;
 }
 
-QLineEdit *TB11C::addEdit(QGridLayout *grid, int row, int col, const QString &label, const QString &field, bool date)
+QLineEdit *DetailAccountsWindow::addEdit(QGridLayout *grid, int row, int col, const QString &label, const QString &field, bool date)
 {
     auto *e = new QLineEdit;
     e->setObjectName(field);
@@ -176,7 +176,7 @@ QLineEdit *TB11C::addEdit(QGridLayout *grid, int row, int col, const QString &la
     return e;
 }
 
-QWidget *TB11C::buildTop()
+QWidget *DetailAccountsWindow::buildTop()
 {
     auto *w = new QWidget;
     auto *g = new QGridLayout(w);
@@ -268,7 +268,7 @@ QWidget *TB11C::buildTop()
     return w;
 }
 
-QWidget *TB11C::buildTabs()
+QWidget *DetailAccountsWindow::buildTabs()
 {
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(u"PageControl1"_s);
@@ -325,16 +325,16 @@ QWidget *TB11C::buildTabs()
 
 // ---------------------------------------------------------------- activation
 
-bool TB11C::nLicense() const { return NLicense->isChecked(); }
+bool DetailAccountsWindow::nLicense() const { return NLicense->isChecked(); }
 
-bool TB11C::editing() const
+bool DetailAccountsWindow::editing() const
 {
     return m_person.state() == fb::DatasetState::Edit || m_person.state() == fb::DatasetState::Insert;
 }
 
-NavigableDataset *TB11C::navigatorDataset() const { return m_nav; }
+NavigableDataset *DetailAccountsWindow::navigatorDataset() const { return m_nav; }
 
-void TB11C::activated()
+void DetailAccountsWindow::activated()
 {
     if (m_firstActivation) {
         m_firstActivation = false;
@@ -349,19 +349,19 @@ void TB11C::activated()
     RefreshClbTyp(); // kinds added meanwhile appear
 }
 
-void TB11C::setTabWidths()
+void DetailAccountsWindow::setTabWidths()
 {
     const int w = PageControl1->width() / 4 - 4;
     PageControl1->tabBar()->setStyleSheet(u"QTabBar::tab { width: %1px; }"_s.arg(qMax(60, w)));
 }
 
-void TB11C::resizeEvent(QResizeEvent *e)
+void DetailAccountsWindow::resizeEvent(QResizeEvent *e)
 {
     ChildForm::resizeEvent(e);
     setTabWidths();
 }
 
-void TB11C::closeEvent(QCloseEvent *e)
+void DetailAccountsWindow::closeEvent(QCloseEvent *e)
 {
     // A detail account being typed is dropped without a question.
     if (editing())
@@ -369,7 +369,7 @@ void TB11C::closeEvent(QCloseEvent *e)
     ChildForm::closeEvent(e);
 }
 
-void TB11C::fillLookups()
+void DetailAccountsWindow::fillLookups()
 {
     if (!DM->DB.isAttached())
         return;
@@ -395,7 +395,7 @@ void TB11C::fillLookups()
 
 // ---------------------------------------------------------------- following the record
 
-void TB11C::stateChanged()
+void DetailAccountsWindow::stateChanged()
 {
     const bool on = editing();
     // In browse mode the navigation box stands where the code box is.
@@ -425,7 +425,7 @@ void TB11C::stateChanged()
     updateNameReadOnly();
 }
 
-void TB11C::rowChanged()
+void DetailAccountsWindow::rowChanged()
 {
     const bool row = m_person.isOpen() && !m_person.isEmpty();
     m_navBox->setText(row ? FieldMapper::plainText(m_person.value(u"CODE"_s)) : QString());
@@ -436,7 +436,7 @@ void TB11C::rowChanged()
         GetClbTyp();
 }
 
-void TB11C::updateNameReadOnly()
+void DetailAccountsWindow::updateNameReadOnly()
 {
     if (QLineEdit *name = edit(u"NAME"_s))
         m_mapper->setAlwaysReadOnly(name, !(m_person.state() == fb::DatasetState::Insert || nLicense()));
@@ -444,14 +444,14 @@ void TB11C::updateNameReadOnly()
 
 // ---------------------------------------------------------------- kinds
 
-void TB11C::RefreshClbTyp()
+void DetailAccountsWindow::RefreshClbTyp()
 {
     m_ticks.reset(DM->DB.isAttached() ? kindlists::load(DM->DB) : QList<KindRow>());
     fillKindList();
     GetClbTyp();
 }
 
-void TB11C::fillKindList()
+void DetailAccountsWindow::fillKindList()
 {
     m_filling = true;
     CLBTyp->clear();
@@ -463,7 +463,7 @@ void TB11C::fillKindList()
     m_filling = false;
 }
 
-void TB11C::GetClbTyp()
+void DetailAccountsWindow::GetClbTyp()
 {
     const bool row = m_person.isOpen() && (!m_person.isEmpty() || m_person.state() == fb::DatasetState::Insert);
     const int attr = row ? int(m_person.asInt(u"ATTR"_s)) : 0;
@@ -473,7 +473,7 @@ void TB11C::GetClbTyp()
         try {
             members = detailkinds::kindsOf(DM->DB, code);
         } catch (const fb::DbError &) {
-            Ts_Main::MsgeC(u"فايل Blnk وجود ندارد، براي رفع مشكل در منوي پرونده گزينه مرتب سازي بانک اطلاعاتی را اجرا نمائيد"_s,
+            MainWindow::showMessage(u"فايل Blnk وجود ندارد، براي رفع مشكل در منوي پرونده گزينه مرتب سازي بانک اطلاعاتی را اجرا نمائيد"_s,
                            MsgErrorIn, QString());
         }
     }
@@ -492,7 +492,7 @@ void TB11C::GetClbTyp()
     CLBTyp->viewport()->update();
 }
 
-bool TB11C::tickKind(int code, bool on)
+bool DetailAccountsWindow::tickKind(int code, bool on)
 {
     const int i = m_ticks.indexOf(code);
     if (i < 0 || m_ticks.locked[i])
@@ -513,7 +513,7 @@ bool TB11C::tickKind(int code, bool on)
     return true;
 }
 
-void TB11C::SetClbTyp()
+void DetailAccountsWindow::SetClbTyp()
 {
     if (!m_person.isOpen() || m_person.isNull(u"CODE"_s))
         return;
@@ -525,7 +525,7 @@ void TB11C::SetClbTyp()
     detailkinds::writeKinds(DM->DB, qint64(m_person.asDouble(u"CODE"_s)), kinds);
 }
 
-void InstallDetailWindowEvents(TDM &dm)
+void InstallDetailWindowEvents(DataModule &dm)
 {
     static const char *done = "pelDetailWindowEvents";
     if (dm.property(done).toBool())
@@ -541,7 +541,7 @@ void InstallDetailWindowEvents(TDM &dm)
 
 // ---------------------------------------------------------------- boxes
 
-bool TB11C::eventFilter(QObject *o, QEvent *e)
+bool DetailAccountsWindow::eventFilter(QObject *o, QEvent *e)
 {
     if (!m_addresses) // still being built
         return ChildForm::eventFilter(o, e);
@@ -611,7 +611,7 @@ bool TB11C::eventFilter(QObject *o, QEvent *e)
     return ChildForm::eventFilter(o, e);
 }
 
-void TB11C::navigationLeft()
+void DetailAccountsWindow::navigationLeft()
 {
     const qint64 typed = m_navBox->text().toLongLong();
     if (typed == m_navOnEntry)
@@ -624,10 +624,10 @@ void TB11C::navigationLeft()
     m_navBox->setFocus();
 }
 
-void TB11C::openList(QWidget *box)
+void DetailAccountsWindow::openList(QWidget *box)
 {
     if (!editing()) {
-        Ts_Main::MsgeC(notEditingText(), MsgErrorIn, QString());
+        MainWindow::showMessage(notEditingText(), MsgErrorIn, QString());
         return;
     }
     const QString field = box ? box->objectName() : QString();
@@ -640,7 +640,7 @@ void TB11C::openList(QWidget *box)
     } else if (box == m_personality) {
         m_personality->showPopup();
     } else if (field == u"NFLT"_s) {
-        TP_ShrhC *p = pickListDialog();
+        PickListDialog *p = pickListDialog();
         p->Label_Type->setText(u"NFLT"_s);
         p->Edit_Text->setText(m_person.asString(u"NFLT"_s));
         if (p->exec() == 1)
@@ -648,10 +648,10 @@ void TB11C::openList(QWidget *box)
     }
 }
 
-void TB11C::addressPickList()
+void DetailAccountsWindow::addressPickList()
 {
     if (!editing()) {
-        Ts_Main::MsgeC(notEditingText(), MsgErrorIn, QString());
+        MainWindow::showMessage(notEditingText(), MsgErrorIn, QString());
         return;
     }
     const QModelIndex idx = m_addresses->view()->currentIndex();
@@ -661,7 +661,7 @@ void TB11C::addressPickList()
     if (!keys.contains(field))
         return;
     fb::Dataset &address = DM->address;
-    TP_ShrhC *p = pickListDialog();
+    PickListDialog *p = pickListDialog();
     p->Label_Type->setText(keys.value(field));
     p->Edit_Text->setText(address.isEmpty() ? QString() : address.asString(field));
     if (p->exec() != 1)
@@ -679,7 +679,7 @@ void TB11C::addressPickList()
 
 // ---------------------------------------------------------------- window menu
 
-void TB11C::prepareMenu()
+void DetailAccountsWindow::prepareMenu()
 {
     NLicense->setEnabled(CanRight6);
     NTurnover->setEnabled(CanRight6);
@@ -689,7 +689,7 @@ void TB11C::prepareMenu()
     NBalance->setEnabled(true);
 }
 
-void TB11C::NLicenseClick()
+void DetailAccountsWindow::toggleNameEditing()
 {
     if (!CanRight6) {
         NLicense->setChecked(false);
@@ -700,7 +700,7 @@ void TB11C::NLicenseClick()
         bank->setFocus();
 }
 
-void TB11C::turnoverClick()
+void DetailAccountsWindow::openTurnover()
 {
     if (m_person.isEmpty())
         return;
@@ -710,7 +710,7 @@ void TB11C::turnoverClick()
     });
 }
 
-void TB11C::ledgerClick()
+void DetailAccountsWindow::openLedger()
 {
     if (!s_Main || m_person.isEmpty())
         return;
@@ -719,7 +719,7 @@ void TB11C::ledgerClick()
         QMetaObject::invokeMethod(ledger, "showDetailAccount", Q_ARG(qint64, qint64(m_person.asDouble(u"CODE"_s))));
 }
 
-void TB11C::balanceClick()
+void DetailAccountsWindow::showBalance()
 {
     if (m_person.isEmpty())
         return;
@@ -727,15 +727,15 @@ void TB11C::balanceClick()
         const std::optional<fb::Decimal> limit = fb::toDecimal(m_person.value(u"ETEB"_s));
         const DetailBalance b = detailaccounts::balance(DM->DB, qint64(m_person.asDouble(u"CODE"_s)), Session().year(),
                                                         limit ? Money::fromScaled(limit->value, limit->scale) : Money());
-        Ts_Main::MsgeC(b.noticeText(), MsgNotice);
+        MainWindow::showMessage(b.noticeText(), MsgNotice);
     });
 }
 
-void TB11C::mergeClick()
+void DetailAccountsWindow::mergeAccounts()
 {
     if (m_person.isEmpty())
         return;
-    TSearchPopupC *p = searchPopup();
+    SearchPopupWindow *p = searchPopup();
     p->DS1 = &DM->person;
     p->L_Fld1 = u"Code"_s;
     p->L_Fld2 = u"Name"_s;
@@ -749,17 +749,17 @@ void TB11C::mergeClick()
     mergeInto(qint64(p->chosenCode().toDouble()), p->chosenName());
 }
 
-void TB11C::mergeInto(qint64 target, const QString &targetName)
+void DetailAccountsWindow::mergeInto(qint64 target, const QString &targetName)
 {
     const qint64 code = qint64(m_person.asDouble(u"CODE"_s));
     const QString name = m_person.asString(u"NAME"_s).trimmed();
     if (target == code) {
-        Ts_Main::MsgeC(detailaccounts::sameAccountMessage(), MsgErrorIn, QString());
+        MainWindow::showMessage(detailaccounts::sameAccountMessage(), MsgErrorIn, QString());
         return;
     }
     const QString from = QString::number(code) + u" - "_s + name;
     const QString to = QString::number(target) + u" - "_s + targetName;
-    if (Ts_Main::MsgeC(u" در صورت ادامه گردش کد "_s + from + u" بصورت برگشت ناپذير به کد "_s + to
+    if (MainWindow::showMessage(u" در صورت ادامه گردش کد "_s + from + u" بصورت برگشت ناپذير به کد "_s + to
                            + u" منتقل خواهد شد، ادامه؟"_s,
                        MsgWarningAsk, QString())
         == MsgNo)
@@ -767,9 +767,9 @@ void TB11C::mergeInto(qint64 target, const QString &targetName)
     runCommand([&] {
         const detailaccounts::MergeOutcome out = detailaccounts::mergeTurnover(code, target);
         if (!out.done) {
-            Ts_Main::MsgeC(out.refusal, MsgErrorIn, QString());
+            MainWindow::showMessage(out.refusal, MsgErrorIn, QString());
             return;
         }
-        Ts_Main::MsgeC(u" انتقال گردش کد "_s + from + u" به کد "_s + to + u" به پايان رسيد. "_s, MsgNotice);
+        MainWindow::showMessage(u" انتقال گردش کد "_s + from + u" به کد "_s + to + u" به پايان رسيد. "_s, MsgNotice);
     });
 }

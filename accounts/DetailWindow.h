@@ -1,5 +1,5 @@
 #pragma once
-// The detail accounts window TB11C ("حسابهاي تفصيلي"): detail accounts with
+// The detail accounts window DetailAccountsWindow ("حسابهاي تفصيلي"): detail accounts with
 // their addresses and kinds on the data module's person and address tables,
 // their turnover, ledger, balance and credit, and moving the turnover of
 // one detail account onto another.
@@ -25,11 +25,11 @@ class Dataset;
 class DatasetModel;
 }
 
-class TB11C : public ChildForm {
+class DetailAccountsWindow : public ChildForm {
     Q_OBJECT
 public:
-    explicit TB11C(QWidget *parent = nullptr);
-    ~TB11C() override;
+    explicit DetailAccountsWindow(QWidget *parent = nullptr);
+    ~DetailAccountsWindow() override;
 
     // ---- what the rules and other windows use
     // Rebuilds the kind check list from PERSONTYPE, then ticks the current account's kinds.
@@ -43,11 +43,11 @@ public:
     NavigableDataset *navigatorDataset() const override;
 
     // ---- window menu
-    void turnoverClick();
-    void ledgerClick();
-    void balanceClick();
-    void NLicenseClick();
-    void mergeClick();
+    void openTurnover();
+    void openLedger();
+    void showBalance();
+    void toggleNameEditing();
+    void mergeAccounts();
     // The merge after the choice of the other account (asks, moves, tells).
     void mergeInto(qint64 target, const QString &targetName);
     void prepareMenu();
@@ -114,4 +114,4 @@ private:
 
 // Writes the open detail window's kinds after each save of a detail account
 // (bound once to the data module's person table).
-void InstallDetailWindowEvents(class TDM &dm);
+void InstallDetailWindowEvents(class DataModule &dm);

@@ -18,7 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-TB121C::TB121C(QWidget *parent)
+DetailKindsWindow::DetailKindsWindow(QWidget *parent)
     : ChildForm(u"B121C"_s, u"انواع حسابهای تفصيلي"_s, 1241, parent), m_mapper(new FieldMapper(DM->Persontype, this)),
       m_nav(new DatasetNavigable(DM->Persontype, this))
 {
@@ -49,7 +49,7 @@ TB121C::TB121C(QWidget *parent)
     connect(model, &QAbstractItemModel::rowsInserted, this, count);
     connect(model, &QAbstractItemModel::rowsRemoved, this, count);
     count();
-    connect(m_mapper, &FieldMapper::stateChanged, this, &TB121C::stateChanged);
+    connect(m_mapper, &FieldMapper::stateChanged, this, &DetailKindsWindow::stateChanged);
 
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(u"كد نوع تفصیلی"_s), 0, 0);
@@ -62,9 +62,9 @@ TB121C::TB121C(QWidget *parent)
     resize(420, 480);
 }
 
-NavigableDataset *TB121C::navigatorDataset() const { return m_nav; }
+NavigableDataset *DetailKindsWindow::navigatorDataset() const { return m_nav; }
 
-void TB121C::activated()
+void DetailKindsWindow::activated()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->move(sub->x(), 100);
@@ -73,14 +73,14 @@ void TB121C::activated()
         AccessValues(helpContext());
 }
 
-void TB121C::stateChanged()
+void DetailKindsWindow::stateChanged()
 {
     // A new kind is described first; its proposed code can then be typed over.
     if (DM->Persontype.state() == fb::DatasetState::Insert)
         DBEdit2->setFocus();
 }
 
-bool TB121C::eventFilter(QObject *o, QEvent *e)
+bool DetailKindsWindow::eventFilter(QObject *o, QEvent *e)
 {
     if (o == DBEdit1 && e->type() == QEvent::FocusIn && DM->Persontype.state() == fb::DatasetState::Insert)
         DBEdit1->selectAll();

@@ -1,5 +1,5 @@
 #pragma once
-// The detail account kinds window TB121C ("انواع حسابهای تفصيلي") over the
+// The detail account kinds window DetailKindsWindow ("انواع حسابهای تفصيلي") over the
 // data module's Persontype table; its rules are the table's.
 #include "shell/ChildForm.h"
 
@@ -9,10 +9,10 @@ class FieldMapper;
 class PelGrid;
 class QLineEdit;
 
-class TB121C : public ChildForm {
+class DetailKindsWindow : public ChildForm {
     Q_OBJECT
 public:
-    explicit TB121C(QWidget *parent = nullptr);
+    explicit DetailKindsWindow(QWidget *parent = nullptr);
 
     void activated() override;
     NavigableDataset *navigatorDataset() const override;

@@ -22,7 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-Th_SrchNamC::Th_SrchNamC(QWidget *parent) : QDialog(parent), m_rows(nullptr)
+NameSearchWindow::NameSearchWindow(QWidget *parent) : QDialog(parent), m_rows(nullptr)
 {
     setObjectName(u"h_SrchNamC"_s);
     setWindowTitle(u"   جستجو بر حسب نام حساب"_s);
@@ -57,7 +57,7 @@ Th_SrchNamC::Th_SrchNamC(QWidget *parent) : QDialog(parent), m_rows(nullptr)
     connect(DBGrid6, &PelGrid::sortMarkingChanged, this, [this] { gridhelpers::sortVirtualTable(DBGrid6); });
     connect(DBGrid6->view(), &QAbstractItemView::doubleClicked, this, [this] { choose(); });
     Edit1->installEventFilter(this);
-    connect(BitBtn1, &QPushButton::clicked, this, &Th_SrchNamC::search);
+    connect(BitBtn1, &QPushButton::clicked, this, &NameSearchWindow::search);
 
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(u"نام حساب شامل "_s), 0, 0);
@@ -72,7 +72,7 @@ Th_SrchNamC::Th_SrchNamC(QWidget *parent) : QDialog(parent), m_rows(nullptr)
     resize(620, 460);
 }
 
-std::array<bool, 3> Th_SrchNamC::ticks() const
+std::array<bool, 3> NameSearchWindow::ticks() const
 {
     std::array<bool, 3> t{};
     for (int i = 0; i < 3; ++i)
@@ -80,20 +80,20 @@ std::array<bool, 3> Th_SrchNamC::ticks() const
     return t;
 }
 
-void Th_SrchNamC::showEvent(QShowEvent *e)
+void NameSearchWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     m_result.clear();
     Edit1->setFocus();
 }
 
-void Th_SrchNamC::search()
+void NameSearchWindow::search()
 {
     std::array<bool, 3> t = ticks();
     try {
         namesearch::run(m_rows, t, Edit1->text());
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
         return;
     }
     for (int i = 0; i < 3; ++i)
@@ -102,7 +102,7 @@ void Th_SrchNamC::search()
         DBGrid6->view()->setFocus();
 }
 
-void Th_SrchNamC::choose()
+void NameSearchWindow::choose()
 {
     if (Edit1->hasFocus()) {
         search();
@@ -112,13 +112,13 @@ void Th_SrchNamC::choose()
     done(Accepted);
 }
 
-void Th_SrchNamC::cancel()
+void NameSearchWindow::cancel()
 {
     Q_Select = u"False"_s;
     done(Rejected);
 }
 
-void Th_SrchNamC::done(int r)
+void NameSearchWindow::done(int r)
 {
     m_result.clear();
     if (Q_Select != u"False"_s && m_rows.current() >= 0) {
@@ -135,7 +135,7 @@ void Th_SrchNamC::done(int r)
     QDialog::done(r);
 }
 
-bool Th_SrchNamC::eventFilter(QObject *o, QEvent *e)
+bool NameSearchWindow::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::Wheel && o == DBGrid6->view()->viewport()) {
         const int dy = static_cast<QWheelEvent *>(e)->angleDelta().y();
@@ -153,7 +153,7 @@ bool Th_SrchNamC::eventFilter(QObject *o, QEvent *e)
     }
 }
 
-Th_SrchNamC *nameSearchWindow()
+NameSearchWindow *nameSearchWindow()
 {
-    return longLivedWindow<Th_SrchNamC>(u"h_SrchNamC"_s);
+    return longLivedWindow<NameSearchWindow>(u"h_SrchNamC"_s);
 }

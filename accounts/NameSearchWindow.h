@@ -1,5 +1,5 @@
 #pragma once
-// The search by name Th_SrchNamC ("   جستجو بر حسب نام حساب"): general,
+// The search by name NameSearchWindow ("   جستجو بر حسب نام حساب"): general,
 // subsidiary and sub-subsidiary accounts whose name contains a text. The
 // account picker opens it with F3 and the voucher window directly; both read
 // result() afterwards.
@@ -19,10 +19,10 @@ struct NameSearchResult {
     void clear() { *this = NameSearchResult(); }
 };
 
-class Th_SrchNamC : public QDialog {
+class NameSearchWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Th_SrchNamC(QWidget *parent = nullptr);
+    explicit NameSearchWindow(QWidget *parent = nullptr);
 
     QString Q_Select = QStringLiteral("True");
     QLineEdit *Edit1;
@@ -50,4 +50,4 @@ private:
     NameSearchResult m_result;
 };
 
-Th_SrchNamC *nameSearchWindow();
+NameSearchWindow *nameSearchWindow();

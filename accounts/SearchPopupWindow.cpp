@@ -32,7 +32,7 @@ QString columnTitle(const fb::Dataset &ds, const QString &field, const QString &
 
 } // namespace
 
-TSearchPopupC::TSearchPopupC(QWidget *parent) : QDialog(parent), m_rows(nullptr), m_typed(new TypedCodeBuffer(0, this))
+SearchPopupWindow::SearchPopupWindow(QWidget *parent) : QDialog(parent), m_rows(nullptr), m_typed(new TypedCodeBuffer(0, this))
 {
     setObjectName(u"SearchPopupC"_s);
     setWindowTitle(u"جستجو"_s);
@@ -74,32 +74,32 @@ TSearchPopupC::TSearchPopupC(QWidget *parent) : QDialog(parent), m_rows(nullptr)
     resize(480, 420);
 }
 
-void TSearchPopupC::showEvent(QShowEvent *e)
+void SearchPopupWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     activate();
 }
 
-void TSearchPopupC::hideEvent(QHideEvent *e)
+void SearchPopupWindow::hideEvent(QHideEvent *e)
 {
     // A caller's preset text starts no filter before the next showing.
     disconnect(m_textConn);
     QDialog::hideEvent(e);
 }
 
-void TSearchPopupC::activate()
+void SearchPopupWindow::activate()
 {
     m_typed->clear();
     disconnect(m_textConn);
-    m_textConn = connect(Edit1, &QLineEdit::textChanged, this, &TSearchPopupC::filterTextChanged);
+    m_textConn = connect(Edit1, &QLineEdit::textChanged, this, &SearchPopupWindow::filterTextChanged);
     runFilter();
     Edit1->selectAll();
     Edit1->setFocus();
 }
 
-void TSearchPopupC::filterTextChanged() { runFilter(); }
+void SearchPopupWindow::filterTextChanged() { runFilter(); }
 
-void TSearchPopupC::runFilter()
+void SearchPopupWindow::runFilter()
 {
     if (!DS1)
         return;
@@ -117,7 +117,7 @@ void TSearchPopupC::runFilter()
     }
 }
 
-void TSearchPopupC::typeInGrid(const QString &text)
+void SearchPopupWindow::typeInGrid(const QString &text)
 {
     if (text.size() != 1)
         return;
@@ -136,13 +136,13 @@ void TSearchPopupC::typeInGrid(const QString &text)
     Edit1->setCursorPosition(int(Edit1->text().size()));
 }
 
-QVariant TSearchPopupC::chosenValue(const QString &field) const { return m_rows.value(field); }
+QVariant SearchPopupWindow::chosenValue(const QString &field) const { return m_rows.value(field); }
 
-QVariant TSearchPopupC::chosenCode() const { return m_rows.value(L_Fld1); }
+QVariant SearchPopupWindow::chosenCode() const { return m_rows.value(L_Fld1); }
 
-QString TSearchPopupC::chosenName() const { return m_rows.value(L_Fld2).toString().trimmed(); }
+QString SearchPopupWindow::chosenName() const { return m_rows.value(L_Fld2).toString().trimmed(); }
 
-bool TSearchPopupC::eventFilter(QObject *o, QEvent *e)
+bool SearchPopupWindow::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress)
         return QDialog::eventFilter(o, e);
@@ -175,7 +175,7 @@ bool TSearchPopupC::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-TSearchPopupC *searchPopup()
+SearchPopupWindow *searchPopup()
 {
-    return longLivedWindow<TSearchPopupC>(u"SearchPopupC"_s);
+    return longLivedWindow<SearchPopupWindow>(u"SearchPopupC"_s);
 }

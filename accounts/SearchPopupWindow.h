@@ -1,8 +1,8 @@
 #pragma once
-// The generic code-and-name picker TSearchPopupC ("جستجو"): one row of any
+// The generic code-and-name picker SearchPopupWindow ("جستجو"): one row of any
 // code-and-name table of the data module, narrowed by a filter text.
 //
-//     TSearchPopupC *p = searchPopup();
+//     SearchPopupWindow *p = searchPopup();
 //     p->DS1 = &DM->person;                 // the source table
 //     p->L_Fld1 = "Code"; p->L_Fld2 = "Name"; p->L_Fld3.clear();
 //     p->L_Cond = linkcond::makeLCond1(link);  // optional, with its values
@@ -22,10 +22,10 @@ namespace fb {
 class Dataset;
 }
 
-class TSearchPopupC : public QDialog {
+class SearchPopupWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TSearchPopupC(QWidget *parent = nullptr);
+    explicit SearchPopupWindow(QWidget *parent = nullptr);
 
     // ---- set by the caller
     fb::Dataset *DS1 = nullptr;
@@ -65,4 +65,4 @@ private:
     QMetaObject::Connection m_textConn;
 };
 
-TSearchPopupC *searchPopup();
+SearchPopupWindow *searchPopup();

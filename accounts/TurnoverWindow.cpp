@@ -18,7 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-TGrdsC::TGrdsC(QWidget *parent) : QDialog(parent)
+TurnoverWindow::TurnoverWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"GrdsC"_s);
     setWindowTitle(u"گردش"_s);
@@ -35,7 +35,7 @@ TGrdsC::TGrdsC(QWidget *parent) : QDialog(parent)
         d->setInputMask(u"9999/99/99;_"_s);
         d->setLayoutDirection(Qt::LeftToRight);
         d->installEventFilter(this);
-        connect(d, &QLineEdit::editingFinished, this, &TGrdsC::datesEdited);
+        connect(d, &QLineEdit::editingFinished, this, &TurnoverWindow::datesEdited);
     }
     BitBtn2 = new QPushButton(u"محاسبه"_s);
     BitBtn2->setAutoDefault(true);
@@ -71,25 +71,25 @@ TGrdsC::TGrdsC(QWidget *parent) : QDialog(parent)
     g->addWidget(MTash, 4, 3);
     g->addWidget(BitBtn1, 5, 3);
 
-    connect(RadioGroup1, &RadioGroup::clicked, this, &TGrdsC::setRangeChoice);
-    connect(BitBtn2, &QPushButton::clicked, this, &TGrdsC::compute);
+    connect(RadioGroup1, &RadioGroup::clicked, this, &TurnoverWindow::setRangeChoice);
+    connect(BitBtn2, &QPushButton::clicked, this, &TurnoverWindow::compute);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     showDates();
 }
 
-void TGrdsC::setQuery(const TurnoverQuery &q)
+void TurnoverWindow::setQuery(const TurnoverQuery &q)
 {
     m_query = q;
     setWindowTitle(q.caption);
 }
 
-void TGrdsC::showFor(const TurnoverQuery &q)
+void TurnoverWindow::showFor(const TurnoverQuery &q)
 {
     setQuery(q);
     exec();
 }
 
-void TGrdsC::showEvent(QShowEvent *e)
+void TurnoverWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (DM) {
@@ -99,7 +99,7 @@ void TGrdsC::showEvent(QShowEvent *e)
     compute();
 }
 
-void TGrdsC::setRangeChoice(int index)
+void TurnoverWindow::setRangeChoice(int index)
 {
     RadioGroup1->setItemIndex(index);
     showDates();
@@ -109,14 +109,14 @@ void TGrdsC::setRangeChoice(int index)
         compute();
 }
 
-void TGrdsC::showDates()
+void TurnoverWindow::showDates()
 {
     const bool byDate = RadioGroup1->itemIndex() == 1;
     for (QWidget *w : std::initializer_list<QWidget *>{DBStart, DBEnd, LStart, LEnd, BitBtn2})
         w->setVisible(byDate);
 }
 
-void TGrdsC::datesEdited()
+void TurnoverWindow::datesEdited()
 {
     // The dates are the working period's: the reports start from them too.
     if (!DM)
@@ -126,7 +126,7 @@ void TGrdsC::datesEdited()
     DM->TD.notify();
 }
 
-void TGrdsC::compute()
+void TurnoverWindow::compute()
 {
     if (!DM || m_query.condition.isEmpty())
         return;
@@ -139,7 +139,7 @@ void TGrdsC::compute()
     try {
         s = turnover::compute(DM->DB, m_query, range);
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
         return; // the amounts keep what they showed
     }
     MBedh->setText(turnover::amountText(s.debit));
@@ -148,7 +148,7 @@ void TGrdsC::compute()
     MTash->setText(s.kindText());
 }
 
-bool TGrdsC::eventFilter(QObject *o, QEvent *e)
+bool TurnoverWindow::eventFilter(QObject *o, QEvent *e)
 {
     if ((o == DBStart || o == DBEnd) && e->type() == QEvent::MouseButtonDblClick && s_Main) {
         s_Main->Pickdate(static_cast<QWidget *>(o));
@@ -157,9 +157,9 @@ bool TGrdsC::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-TGrdsC *turnoverWindow()
+TurnoverWindow *turnoverWindow()
 {
-    return longLivedWindow<TGrdsC>(u"GrdsC"_s);
+    return longLivedWindow<TurnoverWindow>(u"GrdsC"_s);
 }
 
 std::function<void(const TurnoverQuery &)> &turnoverShower()

@@ -1,5 +1,5 @@
 #pragma once
-// The turnover box TGrdsC ("گردش"): the debit, credit and balance of one
+// The turnover box TurnoverWindow ("گردش"): the debit, credit and balance of one
 // account over all rows of the year or over the report period.
 #include "accounts/Turnover.h"
 
@@ -11,10 +11,10 @@ class QLineEdit;
 class QPushButton;
 class RadioGroup;
 
-class TGrdsC : public QDialog {
+class TurnoverWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TGrdsC(QWidget *parent = nullptr);
+    explicit TurnoverWindow(QWidget *parent = nullptr);
 
     // Sets the caption and the rows, then shows the box modally.
     void showFor(const TurnoverQuery &q);
@@ -52,4 +52,4 @@ void showTurnover(const TurnoverQuery &q);
 
 // The one turnover box of the program (created on first use when the start-up
 // did not make it).
-TGrdsC *turnoverWindow();
+TurnoverWindow *turnoverWindow();

@@ -19,7 +19,7 @@ template <typename F> void runCommand(F &&f)
         f();
     } catch (const SilentAbort &) {
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
     }
 }
 

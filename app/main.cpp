@@ -13,7 +13,7 @@ int main(int argc, char **argv)
     QApplication::setLayoutDirection(Qt::RightToLeft);
     // The subsystems above the shell register their windows before start-up
     // creates the long-lived ones, and plug in the login and the data module.
-    TDM dataModule; // the one data module, DM
+    DataModule dataModule; // the one data module, DM
     InstallProgramParts(dataModule);
     RegisterReportWindows();
     return Startup::run(app);

@@ -120,12 +120,12 @@ int main(int argc, char **argv)
     db.detach();
 
     // The chart window's tree page over the same chart.
-    TDM dm;
+    DataModule dm;
     dm.TemplatePath = bench::schemaTemplate();
     dm.Connect(path);
     dm.act_db();
     {
-        TH20C w;
+        ChartWindow w;
         t.restart();
         w.RefreshTree();
         std::printf("chart window tree page filled (%lld nodes): %.1f ms\n", qlonglong(w.treeNodes().size()), ms(t));

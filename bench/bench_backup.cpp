@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     fb::prepareEngine(QDir::tempPath() + QStringLiteral("/pel-bench-fbroot"));
     // Messages of the work are answered, never shown.
-    TS_QUESTION::setAnswerer([](int, const QString &, const QString &) { return int(MsgYes); });
+    MessageDialog::setAnswerer([](int, const QString &, const QString &) { return int(MsgYes); });
 
     const bench::BigCompany company = bench::bigCompany(100000);
     std::printf("backup: company %s (%.0f MB)%s\n", qPrintable(company.path), megabytes(company.path),

@@ -19,7 +19,7 @@ double openOnce(const QString &path, bool details)
 {
     QElapsedTimer t;
     t.start();
-    TDM dm;
+    DataModule dm;
     dm.TemplatePath = bench::schemaTemplate();
     dm.Connect(path);
     Session().Label_Year = QStringLiteral("1403");

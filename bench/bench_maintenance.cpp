@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     QFile::copy(big.path, path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
-    TDM dm;
+    DataModule dm;
     dm.TemplatePath = bench::schemaTemplate();
     dm.Connect(path);
     Session().Label_Year = QStringLiteral("1403");

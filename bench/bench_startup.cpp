@@ -19,12 +19,12 @@ double showOnce()
     StartupOptions options;
     options.warn = [](const QString &) {};
     Startup::prepareProcess(options);
-    Ts_Main *main = Startup::createWindows();
+    MainWindow *main = Startup::createWindows();
     main->setAskOnExit(false);
     Startup::prepareWorkingDates();
     Startup::showLoginIfDataFolder(main);
     bool shown = false;
-    QObject::connect(main, &Ts_Main::firstShown, [&] { shown = true; });
+    QObject::connect(main, &MainWindow::firstShown, [&] { shown = true; });
     main->showMaximized();
     while (!shown)
         QCoreApplication::processEvents();

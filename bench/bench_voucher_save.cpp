@@ -42,7 +42,7 @@ using bench::median;
 using bench::ms;
 
 struct Session_ {
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DataModule> dm;
     voucher::VoucherRules *rules = nullptr;
 };
 
@@ -51,7 +51,7 @@ struct Session_ {
 Session_ openWorkstation(const QString &path, const QString &tpl, int lockTimeout)
 {
     Session_ s;
-    s.dm = std::make_unique<TDM>();
+    s.dm = std::make_unique<DataModule>();
     s.dm->TemplatePath = tpl;
     s.dm->Connect(path);
     if (lockTimeout > 0)
@@ -63,7 +63,7 @@ Session_ openWorkstation(const QString &path, const QString &tpl, int lockTimeou
     s.rules = &voucher::InstallVoucherRules(*s.dm);
     s.rules->env.currentUser = [] { return 1; };
     WorkingDate = kYear * 10000 + 1229;
-    TS_QUESTION::setAnswerer([](int kind, const QString &text, const QString &) {
+    MessageDialog::setAnswerer([](int kind, const QString &text, const QString &) {
         if (kind != MsgWarningAsk && kind != MsgConfirmAsk)
             std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return int(MsgYes);
@@ -241,7 +241,7 @@ int main(int argc, char **argv)
         }
         std::printf("(b) save a %d-row voucher dated first (every later serial +1, list re-read): %s\n", kRows,
                     qPrintable(median(firstSave)));
-        TS_QUESTION::setAnswerer(nullptr);
+        MessageDialog::setAnswerer(nullptr);
         s.dm->Disconnect();
 
         std::printf("(c) %d savers at once, %d s, 20-row vouchers dated last:\n", savers, seconds);

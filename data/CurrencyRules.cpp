@@ -16,7 +16,7 @@ bool editing(const fb::Dataset &ds)
     return ds.state() == fb::DatasetState::Edit || ds.state() == fb::DatasetState::Insert;
 }
 
-void focus(TDM &dm, fb::Dataset &ds, const QString &field)
+void focus(DataModule &dm, fb::Dataset &ds, const QString &field)
 {
     if (dm.FocusField)
         dm.FocusField(ds, field);
@@ -24,7 +24,7 @@ void focus(TDM &dm, fb::Dataset &ds, const QString &field)
 
 } // namespace
 
-void install(TDM &dm)
+void install(DataModule &dm)
 {
     tablerules::install(dm);
 

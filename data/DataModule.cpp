@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-TDM *DM = nullptr;
+DataModule *DM = nullptr;
 
 void AddHandler(fb::Dataset::Event &event, fb::Dataset::Event handler)
 {
@@ -29,7 +29,7 @@ void AddHandler(fb::Dataset::Event &event, fb::Dataset::Event handler)
     };
 }
 
-TDM::TDM(QObject *parent)
+DataModule::DataModule(QObject *parent)
     : QObject(parent),
       TemplatePath(AppPaths::programDir() + QStringLiteral("System.gdb")),
       ReadTransaction(DB, fb::TransactionOptions::readOnlyCommitted()),
@@ -48,11 +48,11 @@ TDM::TDM(QObject *parent)
       RptWords(DB, QStringLiteral("RptWords")), Shrh(DB, QStringLiteral("Shrh")), Tatil(DB, QStringLiteral("Tatil")),
       LockTables(DB, QStringLiteral("LockTables")), conds(DB, QStringLiteral("conds")),
       FieldProperties(DB, QStringLiteral("FieldProperties")), Centers(DB, QStringLiteral("Centers")),
-      H1_P1(DB, Upd_Transaction, QStringLiteral("P_SANAD_SHOM")),
-      H1_P2(DB, Upd_Transaction, QStringLiteral("P_MAX_SRT")),
-      Q_Free(DB, QStringLiteral("Q_Free"), nullptr, &ReadTransaction), Q_Free2(DB, QStringLiteral("Q_Free2"), nullptr, &ReadTransaction),
-      Q_Free3(DB, QStringLiteral("Q_Free3"), nullptr, &ReadTransaction), Q_Free4(DB, QStringLiteral("Q_Free4"), nullptr, &ReadTransaction),
-      Q_Free5(DB, QStringLiteral("Q_Free5"), nullptr, &ReadTransaction), Q_Free6(DB, QStringLiteral("Q_Free6"), nullptr, &ReadTransaction),
+      VoucherSerialProcedure(DB, Upd_Transaction, QStringLiteral("P_SANAD_SHOM")),
+      LastRowNumbersProcedure(DB, Upd_Transaction, QStringLiteral("P_MAX_SRT")),
+      FreeQuery(DB, QStringLiteral("Q_Free"), nullptr, &ReadTransaction), FreeQuery2(DB, QStringLiteral("Q_Free2"), nullptr, &ReadTransaction),
+      FreeQuery3(DB, QStringLiteral("Q_Free3"), nullptr, &ReadTransaction), FreeQuery4(DB, QStringLiteral("Q_Free4"), nullptr, &ReadTransaction),
+      FreeQuery5(DB, QStringLiteral("Q_Free5"), nullptr, &ReadTransaction), FreeQuery6(DB, QStringLiteral("Q_Free6"), nullptr, &ReadTransaction),
       QFullName(DB, QStringLiteral("QFullName"), nullptr, &ReadTransaction), Q_Tafsil(DB, QStringLiteral("Q_Tafsil"), nullptr, &ReadTransaction),
       LockQuery(DB, QStringLiteral("LockQuery"), nullptr, &ReadTransaction), QCGen(DB, QStringLiteral("QCGen"), nullptr, &ReadTransaction)
 {
@@ -137,7 +137,7 @@ TDM::TDM(QObject *parent)
         DM = this;
 }
 
-TDM::~TDM()
+DataModule::~DataModule()
 {
     try {
         Disconnect();
@@ -149,7 +149,7 @@ TDM::~TDM()
     }
 }
 
-void TDM::setup(fb::Dataset &ds, const QString &table, const QString &keys, const QString &order,
+void DataModule::setup(fb::Dataset &ds, const QString &table, const QString &keys, const QString &order,
                 const QString &fields, bool autoEdit)
 {
     TableDef s;
@@ -168,11 +168,11 @@ void TDM::setup(fb::Dataset &ds, const QString &table, const QString &keys, cons
     all_ << &ds;
 }
 
-QStringList TDM::FieldList(const fb::Dataset &ds) const { return tableDefs_.value(&ds).fields; }
+QStringList DataModule::FieldList(const fb::Dataset &ds) const { return tableDefs_.value(&ds).fields; }
 
-bool TDM::AutoEditOf(const fb::Dataset &ds) const { return tableDefs_.value(&ds).autoEdit; }
+bool DataModule::AutoEditOf(const fb::Dataset &ds) const { return tableDefs_.value(&ds).autoEdit; }
 
-fb::Dataset *TDM::Table(const QString &componentName)
+fb::Dataset *DataModule::Table(const QString &componentName)
 {
     for (fb::Dataset *ds : all_)
         if (ds->name().compare(componentName, Qt::CaseInsensitive) == 0)
@@ -180,7 +180,7 @@ fb::Dataset *TDM::Table(const QString &componentName)
     return nullptr;
 }
 
-void TDM::Connect(const QString &connectionString)
+void DataModule::Connect(const QString &connectionString)
 {
     Disconnect();
     DB.attach(connectionString, Credentials);
@@ -195,14 +195,14 @@ void TDM::Connect(const QString &connectionString)
     ReadTransaction.start();
 }
 
-void TDM::Disconnect()
+void DataModule::Disconnect()
 {
     if (Upd_Transaction.isActive())
         Upd_Transaction.rollback();
     // Details first: closing a master re-reads nothing then.
     for (auto it = all_.rbegin(); it != all_.rend(); ++it)
         (*it)->close();
-    for (TQuery *q : {&Upd_SQL, &UPD_Query, &Q_Free, &Q_Free2, &Q_Free3, &Q_Free4, &Q_Free5, &Q_Free6, &QFullName,
+    for (ScratchQuery *q : {&Upd_SQL, &UPD_Query, &FreeQuery, &FreeQuery2, &FreeQuery3, &FreeQuery4, &FreeQuery5, &FreeQuery6, &QFullName,
                       &Q_Tafsil, &LockQuery, &QCGen})
         q->Close();
     if (ReadTransaction.isActive())
@@ -213,7 +213,7 @@ void TDM::Disconnect()
         DB.detach();
 }
 
-void TDM::Execute_StoredProcedure(const QString &XProcedure, qint64 XCode)
+void DataModule::Execute_StoredProcedure(const QString &XProcedure, qint64 XCode)
 {
     const QString sql = QStringLiteral("Execute Procedure %1(?)").arg(fb::checkedIdentifier(XProcedure));
     if (Upd_Transaction.isActive()) {
@@ -225,32 +225,32 @@ void TDM::Execute_StoredProcedure(const QString &XProcedure, qint64 XCode)
                       [&](fb::Transaction &tr) { fb::executeSql(DB, tr, sql, {XCode}); });
 }
 
-bool TDM::CompanyJulianDate() const
+bool DataModule::CompanyJulianDate() const
 {
     return comp.isOpen() && !comp.isEmpty() && comp.asString(u"JULIANDATE"_s).trimmed() == QLatin1String("Y");
 }
 
 // ---- database errors ------------------------------------------------------
 
-fb::ErrorAction TDM::personPostError(fb::Dataset &DataSet, const fb::DbError &E)
+fb::ErrorAction DataModule::personPostError(fb::Dataset &DataSet, const fb::DbError &E)
 {
     const DbErrorMessage m = PostErrorMessage(E, DataSet, DB);
     if (!m.text.isEmpty())
-        Ts_Main::MsgeC(m.text, MsgErrorIn, RetTableName(DataSet.name()));
+        MainWindow::showMessage(m.text, MsgErrorIn, RetTableName(DataSet.name()));
     if (!m.focusField.isEmpty() && FocusField)
         FocusField(DataSet, m.focusField);
     return m.action;
 }
 
-fb::ErrorAction TDM::sanad_dDeleteError(fb::Dataset &DataSet, const fb::DbError &E)
+fb::ErrorAction DataModule::sanad_dDeleteError(fb::Dataset &DataSet, const fb::DbError &E)
 {
     const DbErrorMessage m = DeleteErrorMessage(E);
     if (!m.text.isEmpty())
-        Ts_Main::MsgeC(m.text, MsgErrorIn, RetTableName(DataSet.name()));
+        MainWindow::showMessage(m.text, MsgErrorIn, RetTableName(DataSet.name()));
     return fb::ErrorAction::Abort;
 }
 
-void TDM::bindEvents()
+void DataModule::bindEvents()
 {
     const auto postError = [this](fb::Dataset &ds, const fb::DbError &e) { return personPostError(ds, e); };
     const auto deleteError = [this](fb::Dataset &ds, const fb::DbError &e) { return sanad_dDeleteError(ds, e); };
@@ -301,7 +301,7 @@ void TDM::bindEvents()
 
 // ---- shell hooks ------------------------------------------------------------
 
-void TDM::InstallShellHooks()
+void DataModule::InstallShellHooks()
 {
     ShellHooks &h = shellHooks();
     h.isDatabaseOpen = [this] { return person.isOpen(); };

@@ -5,11 +5,11 @@
 // after login (repairing a missing table or column from the schema template),
 // switches the fiscal year and translates database errors into Persian.
 //
-// It needs no window: messages go through Ts_Main::MsgeC (answerable in
+// It needs no window: messages go through MainWindow::showMessage (answerable in
 // tests), and the few things that reach into windows are hooks below.
 //
 // Rules hang on the tables' events (fb::Dataset::beforePost and the others):
-// a rule set takes a TDM and assigns or chains its handlers, for example
+// a rule set takes a DataModule and assigns or chains its handlers, for example
 //     AddHandler(dm.sanad_m.beforePost, [&](fb::Dataset &ds) { ... });
 // A handler refuses with the silent abort (Abort() of shell/SilentAbort.h)
 // after its message. The post and delete errors of the tables are already
@@ -32,7 +32,7 @@
 
 // A data source: the link of grid and edit controls to a table. AutoEdit off
 // means typing into a bound control does not start an edit by itself.
-struct TDataSource {
+struct DataSource {
     fb::Dataset *DataSet = nullptr;
     bool AutoEdit = true;
     int Tag = 0; // snd_ms: -1 makes a voucher cancel run without its question
@@ -41,11 +41,11 @@ struct TDataSource {
 // Chains `handler` after whatever the event already runs.
 void AddHandler(fb::Dataset::Event &event, fb::Dataset::Event handler);
 
-class TDM : public QObject {
+class DataModule : public QObject {
     Q_OBJECT
 public:
-    explicit TDM(QObject *parent = nullptr);
-    ~TDM() override;
+    explicit DataModule(QObject *parent = nullptr);
+    ~DataModule() override;
 
     // ---- connections -------------------------------------------------------
     fb::Attachment DB;     // the company database
@@ -72,8 +72,8 @@ public:
     // The update transaction: read committed, no wait. Started and ended by
     // its users (voucher save, batch changes of vouchers, lock rows).
     fb::Transaction Upd_Transaction;
-    TQuery Upd_SQL;   // statements inside Upd_Transaction
-    TQuery UPD_Query; // queries inside Upd_Transaction
+    ScratchQuery Upd_SQL;   // statements inside Upd_Transaction
+    ScratchQuery UPD_Query; // queries inside Upd_Transaction
 
     // ---- tables (each writes at once, except the two voucher tables, which
     // keep their changes in a cache applied inside Upd_Transaction) --------
@@ -82,17 +82,17 @@ public:
     fb::Dataset person, address, Persontype;
     fb::Dataset User, UserDef, sal, comp, Arz, Arz_D, GSnd, AccLevel, AppVals;
     fb::Dataset Rpt, RptWords, Shrh, Tatil, LockTables, conds, FieldProperties, Centers;
-    TDataSource snd_ms, snd_ds, GsndS, comps;
+    DataSource snd_ms, snd_ds, GsndS, comps;
 
-    TStoredProc H1_P1; // P_SANAD_SHOM, in Upd_Transaction
-    TStoredProc H1_P2; // P_MAX_SRT (NEWSHOM -> MAX_SRT, MAX_RADIF), in Upd_Transaction
+    StoredProcedure VoucherSerialProcedure; // P_SANAD_SHOM, in Upd_Transaction
+    StoredProcedure LastRowNumbersProcedure; // P_MAX_SRT (NEWSHOM -> MAX_SRT, MAX_RADIF), in Upd_Transaction
 
     // Scratch queries on DB: selects open in ReadTransaction, other
     // statements are committed at once.
-    TQuery Q_Free, Q_Free2, Q_Free3, Q_Free4, Q_Free5, Q_Free6, QFullName, Q_Tafsil, LockQuery, QCGen;
+    ScratchQuery FreeQuery, FreeQuery2, FreeQuery3, FreeQuery4, FreeQuery5, FreeQuery6, QFullName, Q_Tafsil, LockQuery, QCGen;
 
     // ---- working dates -----------------------------------------------------
-    TWorkingDates TD;
+    WorkingDates TD;
 
     // ---- opening -----------------------------------------------------------
     // Set by DoActive whenever a table failed to open and a repair was tried;
@@ -171,4 +171,4 @@ private:
 };
 
 // The one data module of the program.
-extern TDM *DM;
+extern DataModule *DM;

@@ -27,21 +27,21 @@ void hint(const QString &text)
 
 // A missing table or column is looked up in the metadata, not by letting a
 // probe statement fail.
-template <typename F> auto TDM::inReadTransaction(F &&work)
+template <typename F> auto DataModule::inReadTransaction(F &&work)
 {
     if (ReadTransaction.isActive())
         return work(ReadTransaction);
     return fb::inTransaction(DB, fb::TransactionOptions::readOnlyCommitted(), work);
 }
 
-QList<fb::Dataset *> TDM::WorkingTables()
+QList<fb::Dataset *> DataModule::WorkingTables()
 {
     return {&AccLevel, &Rpt, &Shrh, &sal, &conds, &RptWords, &Tatil, &LockTables, &GSnd, &User, &UserDef,
             &grupdef, &AppVals, &comp, &Arz, &Arz_D, &Centers,
             &grup, &koll, &moin, &Tfsl, &Persontype, &person, &address, &sanad_m, &sanad_d, &FieldProperties};
 }
 
-bool TDM::act_db()
+bool DataModule::act_db()
 {
     SchemaRepaired = false;
     bool result = false;
@@ -81,12 +81,12 @@ bool TDM::act_db()
     return result;
 }
 
-bool TDM::attachTemplate()
+bool DataModule::attachTemplate()
 {
     if (System.isAttached())
         return true;
     if (!QFileInfo::exists(TemplatePath)) {
-        Ts_Main::MsgeC(u"فايل "_s + TemplatePath
+        MainWindow::showMessage(u"فايل "_s + TemplatePath
                            + u" در مسير صب برنامه وجود ندارد، بروز رساني ساختار فايل بدليل عدم وجود فايل مذکور امکان پذير نيست"_s,
                        MsgPlainError);
         return false;
@@ -95,7 +95,7 @@ bool TDM::attachTemplate()
     return true;
 }
 
-bool TDM::DoActive(fb::Dataset &XTable)
+bool DataModule::DoActive(fb::Dataset &XTable)
 {
     int repairs = 0; // failed column additions
     int tries = 0;
@@ -145,7 +145,7 @@ bool TDM::DoActive(fb::Dataset &XTable)
     return XTable.isOpen();
 }
 
-void TDM::createSmallTable(const QString &table, const QStringList &statements)
+void DataModule::createSmallTable(const QString &table, const QStringList &statements)
 {
     const bool exists =
         inReadTransaction([&](fb::Transaction &tr) { return schema::relationExists(DB, tr, table); });
@@ -157,7 +157,7 @@ void TDM::createSmallTable(const QString &table, const QStringList &statements)
 }
 
 // Captions of the optional levels, from the ACCLEVEL rows 0 and 1.
-void TDM::setDetailCaptions(fb::Dataset &ds, bool viewCaptions)
+void DataModule::setDetailCaptions(fb::Dataset &ds, bool viewCaptions)
 {
     if (viewCaptions && !AccLevel.isOpen())
         return;

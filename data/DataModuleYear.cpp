@@ -9,17 +9,17 @@
 
 using namespace Qt::StringLiterals;
 
-int TDM::salRowCount()
+int DataModule::salRowCount()
 {
     if (sal.isOpen())
         return sal.recordCount();
-    Q_Free.Open(u"Select Count(*) as Cnt From Sal_Mali"_s);
-    const int n = int(Q_Free.asInt(u"Cnt"_s));
-    Q_Free.Close();
+    FreeQuery.Open(u"Select Count(*) as Cnt From Sal_Mali"_s);
+    const int n = int(FreeQuery.asInt(u"Cnt"_s));
+    FreeQuery.Close();
     return n;
 }
 
-bool TDM::applyVoucherYearFilter(int year)
+bool DataModule::applyVoucherYearFilter(int year)
 {
     // A company with a single fiscal year sees all its vouchers.
     const QString cond = salRowCount() > 1 ? u"FYEAR = ?"_s : QString();
@@ -31,12 +31,12 @@ bool TDM::applyVoucherYearFilter(int year)
     return true;
 }
 
-bool TDM::locateYear(int year)
+bool DataModule::locateYear(int year)
 {
     return sal.isOpen() && year != 0 && sal.locate(u"SAL"_s, year);
 }
 
-void TDM::ChangeSal(const QString &X_Sal)
+void DataModule::ChangeSal(const QString &X_Sal)
 {
     // A voucher being edited is posted first; its save ends the request
     // (saved or refused), so the year is switched only by a call made while
@@ -75,14 +75,14 @@ void TDM::ChangeSal(const QString &X_Sal)
     }
 }
 
-void TDM::CalcCurrentDay(bool gregorian)
+void DataModule::CalcCurrentDay(bool gregorian)
 {
     WorkingDate = int(gregorian ? TodayGregorianDate() : TodayDate());
     TD.CDay = WorkingDate;
     TD.notify();
 }
 
-void TDM::RefreshWorkingDates()
+void DataModule::RefreshWorkingDates()
 {
     TD.CDay = WorkingDate;
     TD.FDay = TD.TDay = 0;

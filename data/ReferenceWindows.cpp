@@ -70,7 +70,7 @@ bool editing(const fb::Dataset &ds)
 
 // ---- voucher groups ----------------------------------------------------------
 
-TGSndC::TGSndC(QWidget *parent)
+VoucherGroupsWindow::VoucherGroupsWindow(QWidget *parent)
     : ChildForm(QStringLiteral("GSndC"), QStringLiteral("گروه بندي اسناد حسابداري"), 4038, parent),
       m_nav(new DatasetNavigable(DM->GSnd, this))
 {
@@ -96,9 +96,9 @@ TGSndC::TGSndC(QWidget *parent)
     lay->addWidget(DBGrid1, 1);
 }
 
-NavigableDataset *TGSndC::navigatorDataset() const { return m_nav; }
+NavigableDataset *VoucherGroupsWindow::navigatorDataset() const { return m_nav; }
 
-bool TGSndC::eventFilter(QObject *o, QEvent *e)
+bool VoucherGroupsWindow::eventFilter(QObject *o, QEvent *e)
 {
     // Up at the first row leaves the grid for the previous control.
     if (o == DBGrid1->view() && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up
@@ -111,7 +111,7 @@ bool TGSndC::eventFilter(QObject *o, QEvent *e)
 
 // ---- currencies ----------------------------------------------------------------
 
-TArzC::TArzC(QWidget *parent)
+CurrenciesWindow::CurrenciesWindow(QWidget *parent)
     : ChildForm(QStringLiteral("ArzC"), QStringLiteral("انواع ارز"), 1243, parent),
       m_nav(new DatasetNavigable(DM->Arz, this))
 {
@@ -135,7 +135,7 @@ TArzC::TArzC(QWidget *parent)
     DBGrid1->view()->installEventFilter(this);
     auto *pick = new QAction(QStringLiteral("انتخاب گزینه ها"), DBGrid1->view());
     pick->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    connect(pick, &QAction::triggered, this, &TArzC::pickRateDate);
+    connect(pick, &QAction::triggered, this, &CurrenciesWindow::pickRateDate);
     DBGrid1->view()->addAction(pick);
     DBGrid1->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -173,16 +173,16 @@ TArzC::TArzC(QWidget *parent)
     updateRateControls();
 }
 
-NavigableDataset *TArzC::navigatorDataset() const { return m_nav; }
+NavigableDataset *CurrenciesWindow::navigatorDataset() const { return m_nav; }
 
-void TArzC::updateRateControls()
+void CurrenciesWindow::updateRateControls()
 {
     const bool on = DM && editing(DM->Arz);
     DBGrid1->setEnabled(on);
     RateBox->setEnabled(on);
 }
 
-void TArzC::enterRates()
+void CurrenciesWindow::enterRates()
 {
     fb::Dataset &arz = DM->Arz;
     if (!editing(arz))
@@ -194,7 +194,7 @@ void TArzC::enterRates()
     DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(std::max(0, DBGrid1->view()->currentIndex().row()), 0));
 }
 
-void TArzC::pickRateDate()
+void CurrenciesWindow::pickRateDate()
 {
     const QModelIndex cur = DBGrid1->view()->currentIndex();
     if (!cur.isValid() || DBGrid1->fieldOf(cur.column()).compare(QLatin1String("DAT"), Qt::CaseInsensitive) != 0
@@ -208,7 +208,7 @@ void TArzC::pickRateDate()
         DBGrid1->proxy()->setData(cur, date);
 }
 
-bool TArzC::eventFilter(QObject *o, QEvent *e)
+bool CurrenciesWindow::eventFilter(QObject *o, QEvent *e)
 {
     if (o == DBGrid1->view()) {
         if (e->type() == QEvent::FocusIn)
@@ -225,9 +225,9 @@ bool TArzC::eventFilter(QObject *o, QEvent *e)
 void RegisterReferenceWindows()
 {
     WindowFactories::add(QStringLiteral("GSndC"),
-                         [](QWidget *parent) -> QObject * { return DM ? new TGSndC(parent) : nullptr; });
+                         [](QWidget *parent) -> QObject * { return DM ? new VoucherGroupsWindow(parent) : nullptr; });
     WindowFactories::add(QStringLiteral("ArzC"),
-                         [](QWidget *parent) -> QObject * { return DM ? new TArzC(parent) : nullptr; });
+                         [](QWidget *parent) -> QObject * { return DM ? new CurrenciesWindow(parent) : nullptr; });
     WindowFactories::add(QStringLiteral("P_ShrhC"), [](QWidget *) -> QObject * { return pickListDialog(); });
     WindowFactories::add(QStringLiteral("RepeatFrmC"), [](QWidget *) -> QObject * { return repeatWarningDialog(); });
 }

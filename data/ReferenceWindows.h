@@ -13,10 +13,10 @@ namespace fb { class Dataset; class DatasetModel; }
 
 // The voucher groups window: code and name of the current group over the
 // data module's GSnd table and a read-only list of the names.
-class TGSndC : public ChildForm {
+class VoucherGroupsWindow : public ChildForm {
     Q_OBJECT
 public:
-    explicit TGSndC(QWidget *parent = nullptr);
+    explicit VoucherGroupsWindow(QWidget *parent = nullptr);
     NavigableDataset *navigatorDataset() const override;
 
     QLineEdit *DBEdit1; // CODE
@@ -33,10 +33,10 @@ private:
 // The currencies window: the currency's boxes over Arz and its dated rates
 // over Arz_D, which can be typed only while the currency is edited or
 // inserted.
-class TArzC : public ChildForm {
+class CurrenciesWindow : public ChildForm {
     Q_OBJECT
 public:
-    explicit TArzC(QWidget *parent = nullptr);
+    explicit CurrenciesWindow(QWidget *parent = nullptr);
     NavigableDataset *navigatorDataset() const override;
 
     // Enables the rate grid and its navigator by the currency's state.

@@ -5,19 +5,19 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 
-TQuery::TQuery(fb::Attachment &db, const QString &name, fb::Transaction *bound, fb::Transaction *read)
+ScratchQuery::ScratchQuery(fb::Attachment &db, const QString &name, fb::Transaction *bound, fb::Transaction *read)
     : db_(db), name_(name), bound_(bound), read_(read)
 {
 }
 
-void TQuery::setSQL(const QString &sql, const QVariantList &params)
+void ScratchQuery::setSQL(const QString &sql, const QVariantList &params)
 {
     Close();
     sql_ = sql;
     params_ = params;
 }
 
-template <typename F> auto TQuery::run(F &&work)
+template <typename F> auto ScratchQuery::run(F &&work)
 {
     if (bound_ && bound_->isActive())
         return work(*bound_);
@@ -26,7 +26,7 @@ template <typename F> auto TQuery::run(F &&work)
     return fb::inTransaction(db_, bound_ ? bound_->options() : fb::TransactionOptions::readWrite(), work);
 }
 
-void TQuery::Open()
+void ScratchQuery::Open()
 {
     Close();
     const auto read = [&](fb::Transaction &tr) {
@@ -44,13 +44,13 @@ void TQuery::Open()
     active_ = true;
 }
 
-void TQuery::Open(const QString &sql, const QVariantList &params)
+void ScratchQuery::Open(const QString &sql, const QVariantList &params)
 {
     setSQL(sql, params);
     Open();
 }
 
-void TQuery::Close()
+void ScratchQuery::Close()
 {
     active_ = false;
     columns_.clear();
@@ -58,19 +58,19 @@ void TQuery::Close()
     cur_ = 0;
 }
 
-qint64 TQuery::ExecSQL()
+qint64 ScratchQuery::ExecSQL()
 {
     Close();
     return run([&](fb::Transaction &tr) { return fb::executeSql(db_, tr, sql_, params_); });
 }
 
-qint64 TQuery::ExecSQL(const QString &sql, const QVariantList &params)
+qint64 ScratchQuery::ExecSQL(const QString &sql, const QVariantList &params)
 {
     setSQL(sql, params);
     return ExecSQL();
 }
 
-int TQuery::fieldIndex(const QString &name) const
+int ScratchQuery::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -78,14 +78,14 @@ int TQuery::fieldIndex(const QString &name) const
     return -1;
 }
 
-QVariant TQuery::value(int column) const
+QVariant ScratchQuery::value(int column) const
 {
     if (Eof() || column < 0)
         return {};
     return rows_[size_t(cur_)].value(column);
 }
 
-QVariant TQuery::FieldByName(const QString &name) const
+QVariant ScratchQuery::FieldByName(const QString &name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)
@@ -93,7 +93,7 @@ QVariant TQuery::FieldByName(const QString &name) const
     return value(i);
 }
 
-qint64 TQuery::asInt(const QString &name) const
+qint64 ScratchQuery::asInt(const QString &name) const
 {
     const QVariant v = FieldByName(name);
     if (!v.isValid() || v.isNull())
@@ -103,7 +103,7 @@ qint64 TQuery::asInt(const QString &name) const
     return v.toLongLong();
 }
 
-QString TQuery::asString(const QString &name) const
+QString ScratchQuery::asString(const QString &name) const
 {
     const QVariant v = FieldByName(name);
     if (const auto d = fb::toDecimal(v); d && v.userType() == qMetaTypeId<fb::Decimal>())
@@ -111,12 +111,12 @@ QString TQuery::asString(const QString &name) const
     return v.isValid() ? v.toString() : QString();
 }
 
-TStoredProc::TStoredProc(fb::Attachment &db, fb::Transaction &tr, const QString &procedureName)
+StoredProcedure::StoredProcedure(fb::Attachment &db, fb::Transaction &tr, const QString &procedureName)
     : db_(db), tr_(tr), name_(fb::checkedIdentifier(procedureName))
 {
 }
 
-void TStoredProc::ExecProc(const QVariantList &inputs)
+void StoredProcedure::ExecProc(const QVariantList &inputs)
 {
     if (!tr_.isActive()) {
         fb::Transaction own(db_, tr_.options());
@@ -128,7 +128,7 @@ void TStoredProc::ExecProc(const QVariantList &inputs)
     run(tr_, inputs);
 }
 
-void TStoredProc::run(fb::Transaction &tr, const QVariantList &inputs)
+void StoredProcedure::run(fb::Transaction &tr, const QVariantList &inputs)
 {
     QStringList marks;
     for (int i = 0; i < inputs.size(); ++i)
@@ -146,7 +146,7 @@ void TStoredProc::run(fb::Transaction &tr, const QVariantList &inputs)
         outValues_ = s.row();
 }
 
-QVariant TStoredProc::ParamByName(const QString &output) const
+QVariant StoredProcedure::ParamByName(const QString &output) const
 {
     for (int i = 0; i < outNames_.size(); ++i)
         if (outNames_[i].compare(output, Qt::CaseInsensitive) == 0)

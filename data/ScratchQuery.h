@@ -15,17 +15,17 @@ class Attachment;
 class Transaction;
 }
 
-class TQuery {
+class ScratchQuery {
 public:
     // Without a bound transaction each open or execution runs in a transaction
     // of its own that is committed at once; with one, it runs inside that
     // transaction when it is active (never committed here); while it is idle,
     // in a transaction of its own with the same parameters, committed at once.
     // `read`, when given and active, is where an unbound query opens its selects.
-    TQuery(fb::Attachment &db, const QString &name, fb::Transaction *bound = nullptr,
+    ScratchQuery(fb::Attachment &db, const QString &name, fb::Transaction *bound = nullptr,
            fb::Transaction *read = nullptr);
-    TQuery(const TQuery &) = delete;
-    TQuery &operator=(const TQuery &) = delete;
+    ScratchQuery(const ScratchQuery &) = delete;
+    ScratchQuery &operator=(const ScratchQuery &) = delete;
 
     QString name() const { return name_; }
     void setSQL(const QString &sql, const QVariantList &params = {});
@@ -72,9 +72,9 @@ private:
 // A stored procedure with input and output parameters, run inside its bound
 // transaction (the update transaction) when that is active, otherwise in a
 // transaction of its own committed at once.
-class TStoredProc {
+class StoredProcedure {
 public:
-    TStoredProc(fb::Attachment &db, fb::Transaction &tr, const QString &procedureName);
+    StoredProcedure(fb::Attachment &db, fb::Transaction &tr, const QString &procedureName);
     QString StoredProcName() const { return name_; }
     // Runs EXECUTE PROCEDURE with the inputs bound in order; the outputs are
     // then read by name.

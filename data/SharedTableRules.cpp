@@ -14,7 +14,7 @@ QString captionOf(const fb::Dataset &ds) { return RetTableName(ds.name()); }
 
 void refuse(fb::Dataset &ds, const QString &message, const QString &focusField)
 {
-    Ts_Main::MsgeC(message, MsgErrorIn, captionOf(ds));
+    MainWindow::showMessage(message, MsgErrorIn, captionOf(ds));
     if (!focusField.isEmpty() && DM && DM->FocusField)
         DM->FocusField(ds, focusField);
     Abort();
@@ -22,7 +22,7 @@ void refuse(fb::Dataset &ds, const QString &message, const QString &focusField)
 
 void PersontypeBeforeDelete(fb::Dataset &)
 {
-    if (Ts_Main::MsgeC(QStringLiteral("حذف مشخصات نشان داده شده ؟"), MsgWarningAsk) == MsgNo)
+    if (MainWindow::showMessage(QStringLiteral("حذف مشخصات نشان داده شده ؟"), MsgWarningAsk) == MsgNo)
         Abort();
 }
 
@@ -57,7 +57,7 @@ int typedNumberWidth(const fb::Dataset &ds, const QString &field)
 bool PersontypeCODESetText(fb::Dataset &ds, const QString &field, const QString &text)
 {
     if (text.size() > typedNumberWidth(ds, field)) {
-        Ts_Main::MsgeC(QStringLiteral("مقدار وارد شده بيش از ظرفيت فيلد مي باشد"), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("مقدار وارد شده بيش از ظرفيت فيلد مي باشد"), MsgErrorIn);
         Abort();
     }
     if (text.isEmpty()) {
@@ -71,12 +71,12 @@ bool PersontypeCODESetText(fb::Dataset &ds, const QString &field, const QString 
         return true;
     } catch (const fb::DbError &) {
         ds.setValue(field, before);
-        Ts_Main::MsgeC(QStringLiteral("مقدار وارد شده با فيلد مطابقت ندارد"), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("مقدار وارد شده با فيلد مطابقت ندارد"), MsgErrorIn);
         return false;
     }
 }
 
-void install(TDM &dm)
+void install(DataModule &dm)
 {
     for (fb::Dataset *ds : {&dm.Arz, &dm.GSnd, &dm.Arz_D}) {
         AddHandler(ds->beforeDelete, PersontypeBeforeDelete);

@@ -2,7 +2,7 @@
 #include <QString>
 
 namespace fb { class Dataset; }
-class TDM;
+class DataModule;
 
 // Handlers the data module shares among many of its tables: the question
 // before a delete, the edit and insert rights, and the typed-number setter.
@@ -35,6 +35,6 @@ QString captionOf(const fb::Dataset &ds);
 
 // Binds the delete question and the edit-right check to the tables of the
 // voucher groups and currencies (their other rules are in CurrencyRules).
-void install(TDM &dm);
+void install(DataModule &dm);
 
 } // namespace tablerules

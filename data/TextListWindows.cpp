@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
-TShrhMstC::TShrhMstC(fb::Attachment &db, const QString &table, QWidget *parent)
+ExcludedWordsWindow::ExcludedWordsWindow(fb::Attachment &db, const QString &table, QWidget *parent)
     : QDialog(parent), m_db(db), m_table(table), m_model(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("ShrhMstC"));
@@ -32,7 +32,7 @@ TShrhMstC::TShrhMstC(fb::Attachment &db, const QString &table, QWidget *parent)
     DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *del = new QPushButton(QStringLiteral("حذف"), this);
     auto *close = new QPushButton(QStringLiteral("بستن"), this);
-    connect(del, &QPushButton::clicked, this, &TShrhMstC::deleteCurrent);
+    connect(del, &QPushButton::clicked, this, &ExcludedWordsWindow::deleteCurrent);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(del);
@@ -46,7 +46,7 @@ TShrhMstC::TShrhMstC(fb::Attachment &db, const QString &table, QWidget *parent)
     resize(300, 360);
 }
 
-void TShrhMstC::reload()
+void ExcludedWordsWindow::reload()
 {
     m_model->clear();
     m_model->setColumnCount(1);
@@ -60,7 +60,7 @@ void TShrhMstC::reload()
         m_model->appendRow(new QStandardItem(r.value(0).toString()));
 }
 
-QStringList TShrhMstC::words() const
+QStringList ExcludedWordsWindow::words() const
 {
     QStringList w;
     for (int r = 0; r < m_model->rowCount(); ++r)
@@ -68,7 +68,7 @@ QStringList TShrhMstC::words() const
     return w;
 }
 
-void TShrhMstC::deleteCurrent()
+void ExcludedWordsWindow::deleteCurrent()
 {
     const QModelIndex cur = DBGrid1->view()->currentIndex();
     if (!cur.isValid())
@@ -86,7 +86,7 @@ namespace textlists {
 repeatedtext::WarningWindow warningDialog()
 {
     return [](const repeatedtext::Warning &w) {
-        TRepeatFrmC *d = repeatWarningDialog();
+        RepeatWarningDialog *d = repeatWarningDialog();
         d->fill(w.table, w.word, w.columns, w.rows);
         const int r = d->exec();
         repeatedtext::Reply reply;
@@ -104,7 +104,7 @@ static repeatedtext::WarningWindow &installedWindow()
 
 void setWarningWindow(repeatedtext::WarningWindow window) { installedWindow() = std::move(window); }
 
-bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QString &column,
+bool ReplicatedTxt(DataModule &dm, const QString &text, const QString &table, const QString &column,
                    const QList<QPair<QString, QVariant>> &ownKey)
 {
     if (RepeatedTextCheckOff)
@@ -117,10 +117,10 @@ bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QSt
 void ReadyShrh(fb::Dataset &ds, const QString &field)
 {
     if (ds.state() != fb::DatasetState::Edit && ds.state() != fb::DatasetState::Insert) {
-        Ts_Main::MsgeC(QStringLiteral("اطلاعات در وضعيت ويرايش نيست"), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("اطلاعات در وضعيت ويرايش نيست"), MsgErrorIn);
         return;
     }
-    TP_ShrhC *d = pickListDialog();
+    PickListDialog *d = pickListDialog();
     d->Label_Type->setText(ds.name() + field.toUpper());
     d->Edit_Text->setText(ds.asString(field));
     if (d->exec() == 1)
@@ -130,11 +130,11 @@ void ReadyShrh(fb::Dataset &ds, const QString &field)
 void install(fb::Attachment &db, std::function<QString()> userName)
 {
     fb::Attachment *pdb = &db;
-    TP_ShrhC::setStore({[pdb](const QString &key) { return picklists::load(*pdb, key); },
+    PickListDialog::setStore({[pdb](const QString &key) { return picklists::load(*pdb, key); },
                         [pdb](const QString &key, const QStringList &items) { picklists::save(*pdb, key, items); },
                         std::move(userName)});
-    TRepeatFrmC::setShowExclusions([pdb](const QString &table) {
-        TShrhMstC w(*pdb, table, RepeatFrmC);
+    RepeatWarningDialog::setShowExclusions([pdb](const QString &table) {
+        ExcludedWordsWindow w(*pdb, table, RepeatFrmC);
         w.exec();
     });
 }

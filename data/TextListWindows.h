@@ -7,14 +7,14 @@
 namespace fb { class Attachment; class Dataset; }
 class PelGrid;
 class QStandardItemModel;
-class TDM;
+class DataModule;
 
 // The window of excluded words (ShrhMstC): the words of one table excluded
 // from the repeated-text warning, each of which can be deleted.
-class TShrhMstC : public QDialog {
+class ExcludedWordsWindow : public QDialog {
     Q_OBJECT
 public:
-    TShrhMstC(fb::Attachment &db, const QString &table, QWidget *parent = nullptr);
+    ExcludedWordsWindow(fb::Attachment &db, const QString &table, QWidget *parent = nullptr);
     QStringList words() const;
     // Deletes the excluded word of the current row (no question).
     void deleteCurrent();
@@ -39,7 +39,7 @@ void setWarningWindow(repeatedtext::WarningWindow window);
 // The check as the save rules call it: on when the company switch RPTSHRH
 // is "Y" and the process-wide switch-off is not set. True when the user
 // refused (the save stops).
-bool ReplicatedTxt(TDM &dm, const QString &text, const QString &table, const QString &column,
+bool ReplicatedTxt(DataModule &dm, const QString &text, const QString &table, const QString &column,
                    const QList<QPair<QString, QVariant>> &ownKey = {});
 
 // The pick list for a text field of a table being edited or inserted: the

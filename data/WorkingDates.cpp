@@ -1,6 +1,6 @@
 #include "data/WorkingDates.h"
 
-void TWorkingDates::clear()
+void WorkingDates::clear()
 {
     CDay = FDay = TDay = SDay = PersonType = C2Day = MCod = CNo = 0;
     notify();

@@ -4,7 +4,7 @@
 // The one-record in-memory table of working dates (TD). Never stored. Dates
 // are integers yyyymmdd, 0 = none. Windows write the fields directly and call
 // notify() so that bound controls follow.
-class TWorkingDates : public QObject {
+class WorkingDates : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

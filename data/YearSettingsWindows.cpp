@@ -52,7 +52,7 @@ void writeValue(int param, int user, const QString &value)
             fb::executeSql(DM->DB, u"Insert Into APPVALS (PARAM, U_CODE, VALS) Values (?, ?, ?)"_s,
                            {param, user, value});
     } catch (const fb::DbError &) {
-        Ts_Main::MsgeC(u"ذخيره تنظيمات کاربر در بانک اطلاعاتي ممکن نشد"_s, MsgErrorIn);
+        MainWindow::showMessage(u"ذخيره تنظيمات کاربر در بانک اطلاعاتي ممکن نشد"_s, MsgErrorIn);
         return;
     }
     if (DM->AppVals.isOpen())
@@ -122,7 +122,7 @@ bool BackUpOpenCompany(const QString &folder, QString *why)
     return out.ok;
 }
 
-void InstallCompanyRules(TDM &dm)
+void InstallCompanyRules(DataModule &dm)
 {
     if (dm.property("pelCompanyRules").toBool())
         return;
@@ -134,14 +134,14 @@ void RegisterYearAndSettingsWindows()
 {
     InstallSettingsHooks();
     exitBackupRoutine() = BackUpOpenCompany;
-    WindowFactories::add(u"DatePickerC"_s, [](QWidget *parent) -> QObject * { return new TDatePickerC(parent); });
-    WindowFactories::add(u"DatePickerLC"_s, [](QWidget *parent) -> QObject * { return new TDatePickerLC(parent); });
-    WindowFactories::add(u"CurDateC"_s, [](QWidget *parent) -> QObject * { return new TCurDateC(parent); });
-    WindowFactories::add(u"FSalC"_s, [](QWidget *parent) -> QObject * { return DM ? new TFSalC(*DM, parent) : nullptr; });
+    WindowFactories::add(u"DatePickerC"_s, [](QWidget *parent) -> QObject * { return new DatePickerDialog(parent); });
+    WindowFactories::add(u"DatePickerLC"_s, [](QWidget *parent) -> QObject * { return new GregorianDatePickerDialog(parent); });
+    WindowFactories::add(u"CurDateC"_s, [](QWidget *parent) -> QObject * { return new WorkingDateDialog(parent); });
+    WindowFactories::add(u"FSalC"_s, [](QWidget *parent) -> QObject * { return DM ? new FiscalYearsWindow(*DM, parent) : nullptr; });
     WindowFactories::add(u"COMPANYC"_s, [](QWidget *parent) -> QObject * {
         if (!DM)
             return nullptr;
         InstallCompanyRules(*DM);
-        return new TCOMPANYC(*DM, parent);
+        return new CompanyWindow(*DM, parent);
     });
 }

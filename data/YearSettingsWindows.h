@@ -4,7 +4,7 @@
 // table, the per-user values, the working-date record and the company rules.
 #include <QString>
 
-class TDM;
+class DataModule;
 
 // Registers the factories of FSalC, COMPANYC, DatePickerC, DatePickerLC and
 // CurDateC, plugs the data module (the global DM, whenever it exists) into
@@ -19,7 +19,7 @@ bool BackUpOpenCompany(const QString &folder, QString *why);
 
 // The save events of COMPANY on a data module (once per data module; the
 // company window's factory also makes sure of it).
-void InstallCompanyRules(TDM &dm);
+void InstallCompanyRules(DataModule &dm);
 
 // The shell hooks of this part over a data module (RegisterYearAndSettingsWindows
 // installs them for the global DM; tests call it for theirs).

@@ -54,7 +54,7 @@ protected:
     }
 };
 
-THPreviewForm::THPreviewForm(PreparedReport report, QWidget *parent) : QDialog(parent), m_report(std::move(report))
+PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(parent), m_report(std::move(report))
 {
     setObjectName(u"HPreviewForm"_s);
     setWindowTitle(u"مشاهده گزارش"_s);
@@ -64,9 +64,9 @@ THPreviewForm::THPreviewForm(PreparedReport report, QWidget *parent) : QDialog(p
     goToPage(1);
 }
 
-THPreviewForm::~THPreviewForm() = default;
+PreviewWindow::~PreviewWindow() = default;
 
-void THPreviewForm::buildUi()
+void PreviewWindow::buildUi()
 {
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
@@ -150,16 +150,16 @@ void THPreviewForm::buildUi()
     connect(in, &QPushButton::clicked, this, [this] { setZoom(zoom() + 20); });
     connect(out, &QPushButton::clicked, this, [this] { setZoom(zoom() - 20); });
     connect(full, &QPushButton::clicked, this, [this] { setZoom(100); });
-    connect(whole, &QPushButton::clicked, this, &THPreviewForm::zoomToWholePage);
-    connect(width, &QPushButton::clicked, this, &THPreviewForm::zoomToPageWidth);
+    connect(whole, &QPushButton::clicked, this, &PreviewWindow::zoomToWholePage);
+    connect(width, &QPushButton::clicked, this, &PreviewWindow::zoomToPageWidth);
     connect(Edit1, &QSpinBox::valueChanged, this, [this](int z) {
         if (z != m_view->zoom)
             setZoom(z);
     });
-    connect(goTo, &QPushButton::clicked, this, &THPreviewForm::goToClicked);
-    connect(save, &QPushButton::clicked, this, &THPreviewForm::saveClicked);
-    connect(loadButton, &QPushButton::clicked, this, &THPreviewForm::loadClicked);
-    connect(Print, &QPushButton::clicked, this, &THPreviewForm::printClicked);
+    connect(goTo, &QPushButton::clicked, this, &PreviewWindow::goToClicked);
+    connect(save, &QPushButton::clicked, this, &PreviewWindow::saveClicked);
+    connect(loadButton, &QPushButton::clicked, this, &PreviewWindow::loadClicked);
+    connect(Print, &QPushButton::clicked, this, &PreviewWindow::printClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbPrinters, &QComboBox::currentIndexChanged, this, [this] { cbPrinters->setToolTip(cbPrinters->currentText()); });
     const QList<QPair<QKeySequence, QPushButton *>> keys = {{QKeySequence(Qt::CTRL | Qt::Key_Home), Speed_First},
@@ -170,18 +170,18 @@ void THPreviewForm::buildUi()
         connect(new QShortcut(key, this), &QShortcut::activated, b, &QPushButton::click);
 }
 
-void THPreviewForm::setExportSource(const PrintSource *source, const QList<ColumnSpec> &columns, const QString &title)
+void PreviewWindow::setExportSource(const PrintSource *source, const QList<ColumnSpec> &columns, const QString &title)
 {
     m_source = source;
     m_columns = columns;
     m_title = title;
 }
 
-int THPreviewForm::zoom() const { return m_view->zoom; }
+int PreviewWindow::zoom() const { return m_view->zoom; }
 
-QString THPreviewForm::pageText() const { return Label1->text(); }
+QString PreviewWindow::pageText() const { return Label1->text(); }
 
-void THPreviewForm::refresh()
+void PreviewWindow::refresh()
 {
     m_view->page = m_page - 1;
     m_view->relayout();
@@ -194,35 +194,35 @@ void THPreviewForm::refresh()
     Edit1->setValue(m_view->zoom);
 }
 
-void THPreviewForm::goToPage(int page)
+void PreviewWindow::goToPage(int page)
 {
     m_page = qBound(1, page, qMax(1, pageCount()));
     refresh();
 }
 
-void THPreviewForm::setZoom(int percent)
+void PreviewWindow::setZoom(int percent)
 {
     m_view->zoom = qBound(10, percent, 999);
     refresh();
 }
 
-void THPreviewForm::zoomToWholePage()
+void PreviewWindow::zoomToWholePage()
 {
     const QSizeF page = m_report.pageUnits();
     const QSize room = m_scroll->viewport()->size();
     setZoom(int(qMin(room.width() / page.width(), room.height() / page.height()) * 100));
 }
 
-void THPreviewForm::zoomToPageWidth() { setZoom(int(m_scroll->viewport()->width() / m_report.pageUnits().width() * 100)); }
+void PreviewWindow::zoomToPageWidth() { setZoom(int(m_scroll->viewport()->width() / m_report.pageUnits().width() * 100)); }
 
-int THPreviewForm::pageFromAnswer(const QString &answer, int pageCount)
+int PreviewWindow::pageFromAnswer(const QString &answer, int pageCount)
 {
     bool ok = false;
     const int n = answer.trimmed().toInt(&ok);
     return ok && n >= 1 && n <= pageCount ? n : 1;
 }
 
-void THPreviewForm::goToClicked()
+void PreviewWindow::goToClicked()
 {
     bool ok = false;
     const QString answer = QInputDialog::getText(
@@ -232,7 +232,7 @@ void THPreviewForm::goToClicked()
     Label1->setText(Label1->text().trimmed());
 }
 
-void THPreviewForm::printClicked()
+void PreviewWindow::printClicked()
 {
     Print->setEnabled(false);
     ReportPrintJob job;
@@ -253,7 +253,7 @@ void THPreviewForm::printClicked()
     Print->setEnabled(true);
 }
 
-bool THPreviewForm::saveAs(const QString &path, int filter)
+bool PreviewWindow::saveAs(const QString &path, int filter)
 {
     QString message;
     bool ok = false;
@@ -268,11 +268,11 @@ bool THPreviewForm::saveAs(const QString &path, int filter)
         ok = reportexport::writeSpreadsheet(*m_source, m_columns, m_title, path, &message);
     }
     if (!ok)
-        Ts_Main::MsgeC(message, MsgPlainError);
+        MainWindow::showMessage(message, MsgPlainError);
     return ok;
 }
 
-void THPreviewForm::saveClicked()
+void PreviewWindow::saveClicked()
 {
     const QStringList filters = {u"Report (*.QRP)"_s, u"PDF (*.pdf)"_s, u"Excel (*.xlsx)"_s};
     QString chosen;
@@ -286,12 +286,12 @@ void THPreviewForm::saveClicked()
     saveAs(path, filter);
 }
 
-bool THPreviewForm::load(const QString &path)
+bool PreviewWindow::load(const QString &path)
 {
     PreparedReport loaded;
     QString message;
     if (!reportexport::readReportFile(path, &loaded, &message)) {
-        Ts_Main::MsgeC(message, MsgPlainError);
+        MainWindow::showMessage(message, MsgPlainError);
         return false;
     }
     m_report = std::move(loaded);
@@ -303,7 +303,7 @@ bool THPreviewForm::load(const QString &path)
     return true;
 }
 
-void THPreviewForm::loadClicked()
+void PreviewWindow::loadClicked()
 {
     const QString path =
         QFileDialog::getOpenFileName(this, u"بازيابي گزارش"_s, QString(), u"Report (*.QRP *.qrp)"_s);

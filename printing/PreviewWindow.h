@@ -17,11 +17,11 @@ class QScrollArea;
 class QSpinBox;
 class ReportPageView;
 
-class THPreviewForm : public QDialog {
+class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit THPreviewForm(PreparedReport report, QWidget *parent = nullptr);
-    ~THPreviewForm() override;
+    explicit PreviewWindow(PreparedReport report, QWidget *parent = nullptr);
+    ~PreviewWindow() override;
 
     // The table behind the report, for the spreadsheet export (a loaded
     // report file has none).

@@ -42,10 +42,10 @@ QString PrintManager::unknownReportText(const QString &reportId)
 
 QString PrintManager::emptyReportText() { return u"اطلاعاتي جهت چاپ وجود ندارد"_s; }
 
-THPrintC *PrintManager::dialog(QWidget *parent)
+PrintManagerDialog *PrintManager::dialog(QWidget *parent)
 {
     if (!m_dialog) {
-        m_dialog = new THPrintC(parent ? parent->window() : nullptr);
+        m_dialog = new PrintManagerDialog(parent ? parent->window() : nullptr);
         m_dialog->setObjectName(u"HPrintC"_s);
     }
     return m_dialog;
@@ -54,14 +54,14 @@ THPrintC *PrintManager::dialog(QWidget *parent)
 bool PrintManager::print(const PrintSource &source, const PrintRequest &request, QWidget *parent)
 {
     if (!isKnownReport(request.reportId)) {
-        Ts_Main::MsgeC(unknownReportText(request.reportId), MsgPlainError);
+        MainWindow::showMessage(unknownReportText(request.reportId), MsgPlainError);
         return false;
     }
     if (source.rowCount() == 0) {
-        Ts_Main::MsgeC(emptyReportText(), MsgNotice);
+        MainWindow::showMessage(emptyReportText(), MsgNotice);
         return false;
     }
-    THPrintC *d = dialog(parent);
+    PrintManagerDialog *d = dialog(parent);
     d->prepare(source, request, takeNextSlot());
     d->exec();
     d->release();

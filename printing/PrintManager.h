@@ -13,7 +13,7 @@
 #include <QStringList>
 
 class QWidget;
-class THPrintC;
+class PrintManagerDialog;
 
 struct PrintRequest {
     QString reportId;        // key of the remembered settings
@@ -37,10 +37,10 @@ public:
     static QString emptyReportText();
 
     // The dialog the next print uses (created on first use when none is installed).
-    void setDialog(THPrintC *dialog) { m_dialog = dialog; }
-    THPrintC *dialog(QWidget *parent);
+    void setDialog(PrintManagerDialog *dialog) { m_dialog = dialog; }
+    PrintManagerDialog *dialog(QWidget *parent);
 
 private:
     int m_nextSlot = 0;
-    THPrintC *m_dialog = nullptr;
+    PrintManagerDialog *m_dialog = nullptr;
 };

@@ -42,7 +42,7 @@ bool guardedDb(F &&work)
         work();
         return true;
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromUtf8(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgPlainError);
     }
     return false;
 }
@@ -51,7 +51,7 @@ QString rootSettingsFile() { return AppPaths::settingsFile(); }
 
 } // namespace
 
-THPrintC::THPrintC(QWidget *parent) : QDialog(parent)
+PrintManagerDialog::PrintManagerDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"HPrintC"_s);
     setWindowTitle(u"مديريت چاپ"_s);
@@ -67,7 +67,7 @@ QLineEdit *makeEdit(QHash<QString, QLineEdit *> &edits, const QString &key, QWid
     return e;
 }
 
-QWidget *THPrintC::paperPage()
+QWidget *PrintManagerDialog::paperPage()
 {
     auto *w = new QWidget;
     auto *g = new QGridLayout(w);
@@ -127,7 +127,7 @@ QWidget *THPrintC::paperPage()
     return w;
 }
 
-QWidget *THPrintC::pageLayoutPage()
+QWidget *PrintManagerDialog::pageLayoutPage()
 {
     auto *w = new QWidget;
     auto *g = new QGridLayout(w);
@@ -167,7 +167,7 @@ QWidget *THPrintC::pageLayoutPage()
     return w;
 }
 
-QWidget *THPrintC::columnsPage()
+QWidget *PrintManagerDialog::columnsPage()
 {
     auto *w = new QWidget;
     auto *g = new QGridLayout(w);
@@ -221,17 +221,17 @@ QWidget *THPrintC::columnsPage()
     f->addRow(clear);
     g->addWidget(m_columnGroup, 0, 1);
 
-    connect(CLBox1, &QListWidget::currentRowChanged, this, &THPrintC::showColumn);
+    connect(CLBox1, &QListWidget::currentRowChanged, this, &PrintManagerDialog::showColumn);
     connect(CLBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         const int r = CLBox1->row(item);
         if (r >= 0 && r < m_columns.size())
             m_columns[r].checked = item->checkState() == Qt::Checked;
     });
     for (QLineEdit *e : {Col_Width, Col_FontName, Col_FontSize, Col_Text, Col_Parent})
-        connect(e, &QLineEdit::textEdited, this, &THPrintC::storeColumnEdits);
+        connect(e, &QLineEdit::textEdited, this, &PrintManagerDialog::storeColumnEdits);
     for (QCheckBox *c : {CBCol_Bold, CBCol_Italic, CBCol_Underlined, CBCol_LeftAlign})
-        connect(c, &QCheckBox::toggled, this, &THPrintC::storeColumnEdits);
-    connect(ColorBox1, &QComboBox::currentIndexChanged, this, &THPrintC::storeColumnEdits);
+        connect(c, &QCheckBox::toggled, this, &PrintManagerDialog::storeColumnEdits);
+    connect(ColorBox1, &QComboBox::currentIndexChanged, this, &PrintManagerDialog::storeColumnEdits);
     connect(clear, &QPushButton::clicked, this, [this] {
         const int r = CLBox1->currentRow();
         if (r < 0)
@@ -242,7 +242,7 @@ QWidget *THPrintC::columnsPage()
     return w;
 }
 
-QWidget *THPrintC::otherPage()
+QWidget *PrintManagerDialog::otherPage()
 {
     auto *w = new QWidget;
     auto *form = new QFormLayout(w);
@@ -271,7 +271,7 @@ QWidget *THPrintC::otherPage()
     return w;
 }
 
-void THPrintC::buildUi()
+void PrintManagerDialog::buildUi()
 {
     auto *v = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
@@ -296,16 +296,16 @@ void THPrintC::buildUi()
     QPushButton *exit = button(u"BitBtn4"_s, u" خروج"_s);
     print->setDefault(true);
     v->addLayout(buttons);
-    connect(preview, &QPushButton::clicked, this, &THPrintC::preview);
-    connect(print, &QPushButton::clicked, this, &THPrintC::sendToPrinter);
-    connect(BitBtn1, &QPushButton::clicked, this, &THPrintC::saveClicked);
-    connect(reset, &QPushButton::clicked, this, &THPrintC::resetToDefaults);
-    connect(BitBtn6, &QPushButton::clicked, this, &THPrintC::exportAll);
-    connect(BitBtn7, &QPushButton::clicked, this, &THPrintC::importAll);
+    connect(preview, &QPushButton::clicked, this, &PrintManagerDialog::preview);
+    connect(print, &QPushButton::clicked, this, &PrintManagerDialog::sendToPrinter);
+    connect(BitBtn1, &QPushButton::clicked, this, &PrintManagerDialog::saveClicked);
+    connect(reset, &QPushButton::clicked, this, &PrintManagerDialog::resetToDefaults);
+    connect(BitBtn6, &QPushButton::clicked, this, &PrintManagerDialog::exportAll);
+    connect(BitBtn7, &QPushButton::clicked, this, &PrintManagerDialog::importAll);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void THPrintC::readCompany()
+void PrintManagerDialog::readCompany()
 {
     m_company1.clear();
     m_company2.clear();
@@ -325,7 +325,7 @@ void THPrintC::readCompany()
     });
 }
 
-void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, int slot)
+void PrintManagerDialog::prepare(const PrintSource &source, const PrintRequest &request, int slot)
 {
     m_source = &source;
     m_request = request;
@@ -346,7 +346,7 @@ void THPrintC::prepare(const PrintSource &source, const PrintRequest &request, i
     Combosave->setCurrentIndex(slot);
 }
 
-void THPrintC::release()
+void PrintManagerDialog::release()
 {
     m_source = nullptr;
     m_columns.clear();
@@ -354,7 +354,7 @@ void THPrintC::release()
     m_slot = 0;
 }
 
-void THPrintC::setSlot(int slot)
+void PrintManagerDialog::setSlot(int slot)
 {
     if (!m_source) {
         PrintManager::instance().setNextSlot(slot);
@@ -363,7 +363,7 @@ void THPrintC::setSlot(int slot)
     prepare(*m_source, m_request, qBound(0, slot, 5));
 }
 
-void THPrintC::loadInto(const PrintLayoutSettings &s)
+void PrintManagerDialog::loadInto(const PrintLayoutSettings &s)
 {
     for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
         it.value()->setText(s.value(it.key()));
@@ -381,7 +381,7 @@ void THPrintC::loadInto(const PrintLayoutSettings &s)
     fillColumnList();
 }
 
-void THPrintC::fillColumnList()
+void PrintManagerDialog::fillColumnList()
 {
     const QSignalBlocker block(CLBox1);
     CLBox1->clear();
@@ -395,7 +395,7 @@ void THPrintC::fillColumnList()
     showColumn(CLBox1->currentRow());
 }
 
-void THPrintC::showColumn(int r)
+void PrintManagerDialog::showColumn(int r)
 {
     m_loadingColumn = true;
     const bool valid = r >= 0 && r < m_columns.size();
@@ -419,7 +419,7 @@ void THPrintC::showColumn(int r)
     m_loadingColumn = false;
 }
 
-void THPrintC::storeColumnEdits()
+void PrintManagerDialog::storeColumnEdits()
 {
     const int r = CLBox1->currentRow();
     if (m_loadingColumn || r < 0 || r >= m_columns.size())
@@ -439,13 +439,13 @@ void THPrintC::storeColumnEdits()
     c.colour = ColorBox1->currentIndex() - 1;
 }
 
-void THPrintC::setColumnChecked(int item, bool checked)
+void PrintManagerDialog::setColumnChecked(int item, bool checked)
 {
     if (item >= 0 && item < CLBox1->count())
         CLBox1->item(item)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void THPrintC::moveColumn(int from, int to)
+void PrintManagerDialog::moveColumn(int from, int to)
 {
     if (from < 0 || from >= m_columns.size() || to < 0 || to >= m_columns.size())
         return;
@@ -454,7 +454,7 @@ void THPrintC::moveColumn(int from, int to)
     CLBox1->setCurrentRow(to);
 }
 
-PrintLayoutSettings THPrintC::currentSettings() const
+PrintLayoutSettings PrintManagerDialog::currentSettings() const
 {
     PrintLayoutSettings s = PrintLayoutSettings::defaults(m_database ? PrintLayoutSettings::Mode::Database
                                                                      : PrintLayoutSettings::Mode::File);
@@ -470,7 +470,7 @@ PrintLayoutSettings THPrintC::currentSettings() const
     return s;
 }
 
-LayoutOutcome THPrintC::build()
+LayoutOutcome PrintManagerDialog::build()
 {
     ReportRequest req;
     req.reportId = m_request.reportId;
@@ -487,25 +487,25 @@ LayoutOutcome THPrintC::build()
     if (!m_source)
         return {LayoutOutcome::Refused, PrintManager::emptyReportText(), {}, {}};
     LayoutOutcome out = ReportLayoutEngine().layOut(*m_source, req, [] {
-        return Ts_Main::MsgeC(ReportLayoutEngine::narrowPaperQuestionText(), MsgWarningAsk) == MsgYes;
+        return MainWindow::showMessage(ReportLayoutEngine::narrowPaperQuestionText(), MsgWarningAsk) == MsgYes;
     });
     if (out.status == LayoutOutcome::Refused)
-        Ts_Main::MsgeC(out.message, MsgPlainError);
+        MainWindow::showMessage(out.message, MsgPlainError);
     return out;
 }
 
-void THPrintC::preview()
+void PrintManagerDialog::preview()
 {
     LayoutOutcome out = build();
     if (out.status != LayoutOutcome::Laid)
         return;
-    THPreviewForm form(std::move(out.report), this);
+    PreviewWindow form(std::move(out.report), this);
     form.setExportSource(m_source, m_columns, m_request.title);
     form.setCopies(qMax(1, currentSettings().number(u"Copy_Number"_s, 1)));
     form.exec();
 }
 
-void THPrintC::sendToPrinter()
+void PrintManagerDialog::sendToPrinter()
 {
     LayoutOutcome out = build();
     if (out.status != LayoutOutcome::Laid)
@@ -517,7 +517,7 @@ void THPrintC::sendToPrinter()
         accept();
 }
 
-void THPrintC::listPrinters()
+void PrintManagerDialog::listPrinters()
 {
     const QSignalBlocker block(cbPrinters);
     cbPrinters->clear();
@@ -541,7 +541,7 @@ void THPrintC::listPrinters()
         s_Main->DefaultPrinterSelected = chosen;
 }
 
-int THPrintC::askSlot(const QString &caption, int selected)
+int PrintManagerDialog::askSlot(const QString &caption, int selected)
 {
     QStringList names;
     if (DM && DM->DB.isAttached())
@@ -574,13 +574,13 @@ int THPrintC::askSlot(const QString &caption, int selected)
     return qMax(0, group->checkedId());
 }
 
-bool THPrintC::saveSettings(int slot)
+bool PrintManagerDialog::saveSettings(int slot)
 {
     const PrintLayoutSettings s = currentSettings();
     if (!m_database) {
         QString message;
         if (!printsettings::saveToFile(rootSettingsFile(), m_request.reportId, s, &message)) {
-            Ts_Main::MsgeC(message, MsgPlainError);
+            MainWindow::showMessage(message, MsgPlainError);
             return false;
         }
         return true;
@@ -595,7 +595,7 @@ bool THPrintC::saveSettings(int slot)
     return true;
 }
 
-void THPrintC::saveClicked()
+void PrintManagerDialog::saveClicked()
 {
     int slot = 0;
     if (m_database) {
@@ -606,13 +606,13 @@ void THPrintC::saveClicked()
     saveSettings(slot);
 }
 
-void THPrintC::resetToDefaults()
+void PrintManagerDialog::resetToDefaults()
 {
     const PrintLayoutSettings s = printsettings::shippedDefaults(AppPaths::reportSettingsSeed(), m_request.reportId);
     loadInto(s);
 }
 
-void THPrintC::exportAll()
+void PrintManagerDialog::exportAll()
 {
     const QString path = QFileDialog::getSaveFileName(this, QString(), AppPaths::workDir(), u"ini Files (*.ini)"_s);
     if (path.isEmpty() || !DM)
@@ -620,12 +620,12 @@ void THPrintC::exportAll()
     QString message;
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::exportAll(DM->DB, path, &message); }))
-        Ts_Main::MsgeC(ok ? printsettings::exportDoneText() : message, ok ? MsgNotice : MsgPlainError);
+        MainWindow::showMessage(ok ? printsettings::exportDoneText() : message, ok ? MsgNotice : MsgPlainError);
 }
 
-void THPrintC::importAll()
+void PrintManagerDialog::importAll()
 {
-    if (Ts_Main::MsgeC(u"در صورت ادامه کليه تنظيمات گزارشها که در بانک اطلاعاتي ذخيره شده پاک خواهد شد، ادامه؟"_s,
+    if (MainWindow::showMessage(u"در صورت ادامه کليه تنظيمات گزارشها که در بانک اطلاعاتي ذخيره شده پاک خواهد شد، ادامه؟"_s,
                        MsgWarningAsk)
         != MsgYes)
         return;
@@ -635,17 +635,17 @@ void THPrintC::importAll()
     QString message;
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::importAll(DM->DB, path, &message); }))
-        Ts_Main::MsgeC(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
+        MainWindow::showMessage(ok ? printsettings::importDoneText() : message, ok ? MsgNotice : MsgPlainError);
 }
 
-void THPrintC::setCanChangeSettings(bool can)
+void PrintManagerDialog::setCanChangeSettings(bool can)
 {
     for (int i = 0; i < m_tabs->count(); ++i)
         m_tabs->widget(i)->setEnabled(can);
     BitBtn1->setEnabled(can);
 }
 
-bool THPrintC::printModel(const QString &reportId, const QString &title, QAbstractItemModel *model)
+bool PrintManagerDialog::printModel(const QString &reportId, const QString &title, QAbstractItemModel *model)
 {
     if (!model)
         return false;
@@ -654,7 +654,7 @@ bool THPrintC::printModel(const QString &reportId, const QString &title, QAbstra
         PrintManager::instance().setDialog(this);
         PrintManager::instance().print(source, {reportId, title, {}}, parentWidget());
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromUtf8(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgPlainError);
     }
     return true;
 }

@@ -21,10 +21,10 @@ class QPushButton;
 class QTabWidget;
 class QLabel;
 
-class THPrintC : public QDialog {
+class PrintManagerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit THPrintC(QWidget *parent = nullptr);
+    explicit PrintManagerDialog(QWidget *parent = nullptr);
 
     // Loads the identifier's settings of `slot` and the source's columns.
     void prepare(const PrintSource &source, const PrintRequest &request, int slot);

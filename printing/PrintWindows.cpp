@@ -5,7 +5,7 @@
 void RegisterPrintWindows()
 {
     WindowFactories::add(QStringLiteral("HPrintC"), [](QWidget *parent) -> QObject * {
-        auto *d = new THPrintC(parent);
+        auto *d = new PrintManagerDialog(parent);
         PrintManager::instance().setDialog(d);
         return d;
     });

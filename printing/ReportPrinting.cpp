@@ -80,7 +80,7 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
             return false;
         QString message;
         if (!reportexport::writePdf(report, path, &message)) {
-            Ts_Main::MsgeC(message, MsgPlainError);
+            MainWindow::showMessage(message, MsgPlainError);
             return false;
         }
         return true;
@@ -88,12 +88,12 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
     QPrinterInfo info = job.printerIndex >= 0 && job.printerIndex < printers.size() ? printers[job.printerIndex]
                                                                                      : QPrinterInfo::defaultPrinter();
     if (info.isNull() || QPrinterInfo::printerInfo(info.printerName()).isNull()) {
-        Ts_Main::MsgeC(printerGoneText(), MsgPlainError);
+        MainWindow::showMessage(printerGoneText(), MsgPlainError);
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid() || !paint(report, job, printer)) {
-        Ts_Main::MsgeC(printerGoneText(), MsgPlainError);
+        MainWindow::showMessage(printerGoneText(), MsgPlainError);
         return false;
     }
     return true;

@@ -239,7 +239,7 @@ bool ComprehensiveReportWindow::BitBtn1Click()
     ReportChoice frame = range->choice();
     const QString refusal = reportframe::checkChoice(frame);
     if (!refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgPlainError);
+        MainWindow::showMessage(refusal, MsgPlainError);
         return false;
     }
     ComprehensiveChoice choice;
@@ -258,7 +258,7 @@ bool ComprehensiveReportWindow::BitBtn1Click()
     m_model->refresh();
     const QString choiceRefusal = ComprehensiveReport::checkChoice(choice);
     if (!choiceRefusal.isEmpty()) {
-        Ts_Main::MsgeC(choiceRefusal, MsgPlainError);
+        MainWindow::showMessage(choiceRefusal, MsgPlainError);
         if (choice.levels.empty())
             RG_Sath->setFocus();
         return false;
@@ -279,10 +279,10 @@ bool ComprehensiveReportWindow::BitBtn1Click()
         }
     }
     if (outcome == ComprehensiveReport::Outcome::Refused)
-        Ts_Main::MsgeC(m_report.refusal(), MsgPlainError);
+        MainWindow::showMessage(m_report.refusal(), MsgPlainError);
     showResult();
     if (outcome == ComprehensiveReport::Outcome::Done && m_report.rows().empty())
-        Ts_Main::MsgeC(u"در محدوده انتخاب شده سندي وجود ندارد"_s, MsgNotice);
+        MainWindow::showMessage(u"در محدوده انتخاب شده سندي وجود ندارد"_s, MsgNotice);
     return outcome == ComprehensiveReport::Outcome::Done;
 }
 

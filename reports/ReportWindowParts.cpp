@@ -62,7 +62,7 @@ std::optional<ReportChoice> ReportRangeControls::loginYearPeriod() const
     frame.grid = {};
     const QString refusal = reportframe::checkChoice(frame);
     if (!refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgPlainError);
+        MainWindow::showMessage(refusal, MsgPlainError);
         return std::nullopt;
     }
     return frame;
@@ -77,7 +77,7 @@ void AnnounceReportId(const QString &reportId)
 
 void RefuseUnbuiltReport()
 {
-    Ts_Main::MsgeC(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
+    MainWindow::showMessage(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
     Abort();
 }
 

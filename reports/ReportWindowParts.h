@@ -29,9 +29,9 @@ template <typename F> void RunReportCommand(F &&f)
         f();
     } catch (const SilentAbort &) {
     } catch (const fb::DbError &e) {
-        Ts_Main::MsgeC(e.text(), MsgErrorIn);
+        MainWindow::showMessage(e.text(), MsgErrorIn);
     } catch (const std::exception &e) {
-        Ts_Main::MsgeC(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        MainWindow::showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
     }
 }
 

@@ -154,7 +154,7 @@ bool TrialBalanceModel::setData(const QModelIndex &index, const QVariant &value,
     const QString text = value.toString();
     if (isAmount(f)) {
         if (text.size() > 15) {
-            Ts_Main::MsgeC(u"مقدار وارد شده بيش از ظرفيت فيلد مي باشد"_s, MsgPlainError);
+            MainWindow::showMessage(u"مقدار وارد شده بيش از ظرفيت فيلد مي باشد"_s, MsgPlainError);
             return false;
         }
         Money m;

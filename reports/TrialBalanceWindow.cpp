@@ -146,10 +146,10 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     };
     item("N2", u"مشاهدة ريز حساب"_s, &TrialBalanceWindow::N2Click);
     item("N1", u"تمام صفحه"_s, &TrialBalanceWindow::N1Click)->setCheckable(true);
-    item("N3", u"ذخيرة ستونبندي"_s, &TrialBalanceWindow::N3Click);
+    item("N3", u"ذخيرة ستونبندي"_s, &TrialBalanceWindow::nextGrid);
     item("N4", u"حذف ستونبندي"_s, &TrialBalanceWindow::N4Click);
     Popup1->addSeparator();
-    item("N7", u"محاسبه مجدد مقادير"_s, &TrialBalanceWindow::N7Click);
+    item("N7", u"محاسبه مجدد مقادير"_s, &TrialBalanceWindow::goToWorkingDate);
     Popup1->addSeparator();
     QAction *n5 = Popup1->addAction(u"نمايش زير شاخهها"_s);
     n5->setObjectName(u"N5"_s);
@@ -166,8 +166,8 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     });
     item("N10", u"توسعه همه"_s, &TrialBalanceWindow::N10Click);
     item("N11", u"بستن همه"_s, &TrialBalanceWindow::N11Click);
-    item("N12", u"بستن تا سطح کل"_s, &TrialBalanceWindow::N12Click);
-    item("N13", u"بستن تا سطح معين"_s, &TrialBalanceWindow::N13Click);
+    item("N12", u"بستن تا سطح کل"_s, &TrialBalanceWindow::markHoliday);
+    item("N13", u"بستن تا سطح معين"_s, &TrialBalanceWindow::markOrdinaryDay);
     QAction *n14 = Popup1->addAction(u"بستن تا سطح جزء معين"_s);
     n14->setObjectName(u"N14"_s);
     m_items.insert(u"N14"_s, n14);
@@ -409,7 +409,7 @@ bool TrialBalanceWindow::BitBtn1Click()
     frame.openingBeforePeriod = CBEftGhabl->isEnabled() && CBEftGhabl->isChecked();
     const QString refusal = reportframe::checkChoice(frame);
     if (!refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgPlainError);
+        MainWindow::showMessage(refusal, MsgPlainError);
         return false;
     }
     const TrialBalanceChoice choice = currentChoice();
@@ -465,7 +465,7 @@ void TrialBalanceWindow::updateFooters()
     DBGrid1->setFooterText(u"Name"_s, u"جمع كل"_s);
 }
 
-void TrialBalanceWindow::N7Click()
+void TrialBalanceWindow::goToWorkingDate()
 {
     m_table.computeBalances();
     m_model->refresh();
@@ -514,8 +514,8 @@ void TrialBalanceWindow::treeCommand(void (TrialBalance::*command)())
 
 void TrialBalanceWindow::N10Click() { treeCommand(&TrialBalance::unfoldAll); }
 void TrialBalanceWindow::N11Click() { treeCommand(&TrialBalance::foldAll); }
-void TrialBalanceWindow::N12Click() { treeCommand(&TrialBalance::foldToGeneral); }
-void TrialBalanceWindow::N13Click() { treeCommand(&TrialBalance::foldToSubsidiary); }
+void TrialBalanceWindow::markHoliday() { treeCommand(&TrialBalance::foldToGeneral); }
+void TrialBalanceWindow::markOrdinaryDay() { treeCommand(&TrialBalance::foldToSubsidiary); }
 
 void TrialBalanceWindow::updatePopup()
 {
@@ -616,7 +616,7 @@ void TrialBalanceWindow::BitPrintClick(bool withSender)
     HandToPrintManager(r, withSender, this);
 }
 
-void TrialBalanceWindow::N3Click()
+void TrialBalanceWindow::nextGrid()
 {
     gridlayouts::saveLayout(DBGrid1, Session().Label_User, layoutFileName(), StatusBarUser());
 }

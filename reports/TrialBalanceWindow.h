@@ -35,12 +35,12 @@ public:
     // Tree: a click on the tree column of a grid row.
     void toggleTreeRow(int gridRow);
     void N2Click();  // drill-down into the current row
-    void N7Click();  // the balance step
+    void goToWorkingDate();  // the balance step
     void N10Click(); // unfold all
     void N11Click(); // fold all
-    void N12Click(); // fold to general accounts
-    void N13Click(); // fold to subsidiaries
-    void N3Click();  // save the layout
+    void markHoliday(); // fold to general accounts
+    void markOrdinaryDay(); // fold to subsidiaries
+    void nextGrid();  // save the layout
     void N4Click();  // delete the layout
     void N1Click();  // full grid
 

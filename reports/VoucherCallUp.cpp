@@ -24,13 +24,13 @@ bool locateLine(int voucherCode, int rowOrder)
 void ShowVoucherOfLine(int voucherCode, int rowOrder, bool refreshHeaders)
 {
     if (!DM || !DM->sanad_m.isOpen() || DM->sanad_m.state() != fb::DatasetState::Browse) {
-        Ts_Main::MsgeC(u"سند حسابداري در وضعيت ويرايش است و قابل احضار نيست"_s, MsgPlainError);
+        MainWindow::showMessage(u"سند حسابداري در وضعيت ويرايش است و قابل احضار نيست"_s, MsgPlainError);
         Abort();
     }
     if (refreshHeaders)
         DM->sanad_m.refresh();
     if (!locateLine(voucherCode, rowOrder)) {
-        Ts_Main::MsgeC(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
+        MainWindow::showMessage(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
         Abort();
     }
     if (s_Main)
@@ -38,7 +38,7 @@ void ShowVoucherOfLine(int voucherCode, int rowOrder, bool refreshHeaders)
             a->trigger();
     QWidget *voucherWindow = s_Main ? s_Main->childWindow(u"H1C"_s) : nullptr;
     if (!voucherWindow) {
-        Ts_Main::MsgeC(u"مجوز مشاهده سند حسابداري توسط مدير سيستم داده نشده است"_s, MsgPlainError);
+        MainWindow::showMessage(u"مجوز مشاهده سند حسابداري توسط مدير سيستم داده نشده است"_s, MsgPlainError);
         Abort();
     }
     // Opening the window may have moved the tables.

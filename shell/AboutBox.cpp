@@ -15,7 +15,7 @@ QString AboutVersionLine()
     return VersionText() + QStringLiteral("   ( ") + BuildDatePersianText() + QStringLiteral(" )");
 }
 
-TAboutC::TAboutC(QWidget *parent) : QDialog(parent)
+AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutC"));
     setWindowTitle(QStringLiteral("دربارة برنامه"));
@@ -64,7 +64,7 @@ TAboutC::TAboutC(QWidget *parent) : QDialog(parent)
     ok->setFocus();
 }
 
-void TAboutC::refresh()
+void AboutBox::refresh()
 {
     Label_Version->setText(AboutVersionLine());
     const ShellHooks &h = shellHooks();

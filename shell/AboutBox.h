@@ -6,11 +6,11 @@ class QLineEdit;
 
 // The About box: program name, version text with the build date, the company
 // databases (hint of the login window's company list) and this computer's address.
-class TAboutC : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TAboutC(QWidget *parent = nullptr);
+    explicit AboutBox(QWidget *parent = nullptr);
     // Fills the boxes again (called before every show).
     void refresh();
 

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-TBdDBNavigator::TBdDBNavigator(QWidget *parent) : QWidget(parent)
+RecordNavigator::RecordNavigator(QWidget *parent) : QWidget(parent)
 {
     auto *lay = new QHBoxLayout(this); // a box layout mirrors itself right to left
     lay->setContentsMargins(0, 0, 0, 0);
@@ -28,24 +28,24 @@ TBdDBNavigator::TBdDBNavigator(QWidget *parent) : QWidget(parent)
     updateButtons();
 }
 
-void TBdDBNavigator::setDataset(NavigableDataset *ds)
+void RecordNavigator::setDataset(NavigableDataset *ds)
 {
     disconnect(m_conn);
     m_ds = ds;
     if (ds)
-        m_conn = connect(ds, &NavigableDataset::changed, this, &TBdDBNavigator::updateButtons);
+        m_conn = connect(ds, &NavigableDataset::changed, this, &RecordNavigator::updateButtons);
     updateButtons();
 }
 
-void TBdDBNavigator::setHint(Button b, const QString &hint) { m_buttons[b]->setToolTip(hint); }
+void RecordNavigator::setHint(Button b, const QString &hint) { m_buttons[b]->setToolTip(hint); }
 
-void TBdDBNavigator::setVisibleButtons(const QList<Button> &buttons)
+void RecordNavigator::setVisibleButtons(const QList<Button> &buttons)
 {
     for (int i = 0; i < ButtonCount; ++i)
         m_buttons[i]->setVisible(buttons.contains(Button(i)));
 }
 
-bool TBdDBNavigator::arrowPointsLeft(Button b) const
+bool RecordNavigator::arrowPointsLeft(Button b) const
 {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // Left to right, "first" and "prior" point left; right to left they point right.
@@ -56,7 +56,7 @@ bool TBdDBNavigator::arrowPointsLeft(Button b) const
     }
 }
 
-void TBdDBNavigator::applyGlyphs()
+void RecordNavigator::applyGlyphs()
 {
     QStyle *s = style();
     auto arrow = [&](Button b, bool skip) {
@@ -87,7 +87,7 @@ void TBdDBNavigator::applyGlyphs()
     m_buttons[Refresh]->setText(QStringLiteral("↻"));
 }
 
-void TBdDBNavigator::updateButtons()
+void RecordNavigator::updateButtons()
 {
     NavigableDataset *ds = m_ds;
     const bool open = ds && ds->isOpen();
@@ -105,7 +105,7 @@ void TBdDBNavigator::updateButtons()
     m_buttons[Refresh]->setEnabled(browse);
 }
 
-void TBdDBNavigator::press(Button b)
+void RecordNavigator::press(Button b)
 {
     NavigableDataset *ds = m_ds;
     if (!ds)
@@ -131,7 +131,7 @@ void TBdDBNavigator::press(Button b)
     emit clicked(b);
 }
 
-void TBdDBNavigator::keyPressEvent(QKeyEvent *e)
+void RecordNavigator::keyPressEvent(QKeyEvent *e)
 {
     if (layoutDirection() == Qt::RightToLeft && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
         QKeyEvent swapped(e->type(), e->key() == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left, e->modifiers());
@@ -142,7 +142,7 @@ void TBdDBNavigator::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void TBdDBNavigator::changeEvent(QEvent *e)
+void RecordNavigator::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::LayoutDirectionChange)
         applyGlyphs();

@@ -5,17 +5,17 @@
 class NavigableDataset;
 class QToolButton;
 
-// A record navigator for right-to-left windows (TBdDBNavigator): ten buttons
+// A record navigator for right-to-left windows (RecordNavigator): ten buttons
 // (first, prior, next, last, insert, delete, edit, post, cancel, refresh) over a
 // NavigableDataset. Reading right to left, the row of buttons is mirrored, the
 // arrows of first/last and prior/next are swapped so they keep pointing the
 // way the records go, and the Left and Right keys are exchanged.
-class TBdDBNavigator : public QWidget {
+class RecordNavigator : public QWidget {
     Q_OBJECT
 public:
     enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh, ButtonCount };
 
-    explicit TBdDBNavigator(QWidget *parent = nullptr);
+    explicit RecordNavigator(QWidget *parent = nullptr);
 
     void setDataset(NavigableDataset *ds);
     NavigableDataset *dataset() const { return m_ds; }
@@ -29,7 +29,7 @@ public:
 
 signals:
     // A button was pressed (after its command ran).
-    void clicked(TBdDBNavigator::Button button);
+    void clicked(RecordNavigator::Button button);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -44,7 +44,7 @@ void apply(PelGrid *grid, const QList<ColumnChoice> &choices)
 
 } // namespace columnchooser
 
-TColSelC::TColSelC(QWidget *parent) : QDialog(parent)
+ColumnChooserDialog::ColumnChooserDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"ColSelC"_s);
     setWindowTitle(u"انتخاب ستونهاي جدول"_s);
@@ -63,7 +63,7 @@ TColSelC::TColSelC(QWidget *parent) : QDialog(parent)
     resize(260, 380);
 }
 
-void TColSelC::setChoices(const QList<ColumnChoice> &choices)
+void ColumnChooserDialog::setChoices(const QList<ColumnChoice> &choices)
 {
     m_choices = choices;
     CheckListBox1->clear();
@@ -77,7 +77,7 @@ void TColSelC::setChoices(const QList<ColumnChoice> &choices)
     }
 }
 
-QList<ColumnChoice> TColSelC::choices() const
+QList<ColumnChoice> ColumnChooserDialog::choices() const
 {
     QList<ColumnChoice> out = m_choices;
     for (int i = 0; i < out.size() && i < CheckListBox1->count(); ++i)
@@ -85,7 +85,7 @@ QList<ColumnChoice> TColSelC::choices() const
     return out;
 }
 
-void TColSelC::chooseFor(PelGrid *grid, const QString &caption, const QSet<QString> &locked)
+void ColumnChooserDialog::chooseFor(PelGrid *grid, const QString &caption, const QSet<QString> &locked)
 {
     setWindowTitle(caption);
     setChoices(columnchooser::choicesOf(grid, locked));
@@ -93,11 +93,11 @@ void TColSelC::chooseFor(PelGrid *grid, const QString &caption, const QSet<QStri
     columnchooser::apply(grid, choices());
 }
 
-TColSelC *colSelC()
+ColumnChooserDialog *colSelC()
 {
-    static QPointer<TColSelC> ColSelC;
+    static QPointer<ColumnChooserDialog> ColSelC;
     if (!ColSelC)
-        ColSelC = new TColSelC(s_Main);
+        ColSelC = new ColumnChooserDialog(s_Main);
     return ColSelC;
 }
 

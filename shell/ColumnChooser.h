@@ -29,10 +29,10 @@ bool shows(const ColumnChoice &c);
 void apply(PelGrid *grid, const QList<ColumnChoice> &choices);
 } // namespace columnchooser
 
-class TColSelC : public QDialog {
+class ColumnChooserDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TColSelC(QWidget *parent = nullptr);
+    explicit ColumnChooserDialog(QWidget *parent = nullptr);
 
     QListWidget *CheckListBox1;
     QPushButton *BitBtn1; // "تائيد"
@@ -49,7 +49,7 @@ private:
 };
 
 // The single instance ColSelC.
-TColSelC *colSelC();
+ColumnChooserDialog *colSelC();
 
 // Font zoom of a grid: one point larger while the size is at most 30, one
 // point smaller while it is above 3; otherwise the size stays.

@@ -63,9 +63,9 @@ void centreOnMain(QWidget *dialog)
 
 } // namespace
 
-// ============================================================ TDatePickerC
+// ============================================================ DatePickerDialog
 
-TDatePickerC::TDatePickerC(QWidget *parent) : QDialog(parent)
+DatePickerDialog::DatePickerDialog(QWidget *parent) : QDialog(parent)
 {
     prepareDialog(this, u"DatePickerC"_s, u" انتخاب تاريخ"_s, 9059);
 
@@ -129,7 +129,7 @@ TDatePickerC::TDatePickerC(QWidget *parent) : QDialog(parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    auto item = [this](const char *name, const QString &caption, const QKeySequence &key, void (TDatePickerC::*slot)()) {
+    auto item = [this](const char *name, const QString &caption, const QKeySequence &key, void (DatePickerDialog::*slot)()) {
         auto *a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(key);
@@ -139,17 +139,17 @@ TDatePickerC::TDatePickerC(QWidget *parent) : QDialog(parent)
         PopupMenu1->addAction(a);
         return a;
     };
-    item("N4", u"سال قبل"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp), &TDatePickerC::N4Click);
-    item("N5", u"سال بعد"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown), &TDatePickerC::N5Click);
-    item("N2", u"ماه قبل"_s, QKeySequence(Qt::Key_PageUp), &TDatePickerC::N2Click);
-    item("N1", u"ماه بعد"_s, QKeySequence(Qt::Key_PageDown), &TDatePickerC::N1Click);
+    item("N4", u"سال قبل"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp), &DatePickerDialog::yearBefore);
+    item("N5", u"سال بعد"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown), &DatePickerDialog::yearAfter);
+    item("N2", u"ماه قبل"_s, QKeySequence(Qt::Key_PageUp), &DatePickerDialog::monthBefore);
+    item("N1", u"ماه بعد"_s, QKeySequence(Qt::Key_PageDown), &DatePickerDialog::monthAfter);
     PopupMenu1->addSeparator();
-    item("N10", u"روز قبلي  -"_s, QKeySequence(Qt::Key_Minus), &TDatePickerC::N10Click);
-    item("N9", u"روز بعدي +"_s, QKeySequence(Qt::Key_Plus), &TDatePickerC::N9Click);
-    item("N7", u"امروز"_s, QKeySequence(Qt::Key_T), &TDatePickerC::N7Click);
+    item("N10", u"روز قبلي  -"_s, QKeySequence(Qt::Key_Minus), &DatePickerDialog::dayBefore);
+    item("N9", u"روز بعدي +"_s, QKeySequence(Qt::Key_Plus), &DatePickerDialog::dayAfter);
+    item("N7", u"امروز"_s, QKeySequence(Qt::Key_T), &DatePickerDialog::goToWorkingDate);
     PopupMenu1->addSeparator();
-    N13 = item("N13", u"عادي"_s, QKeySequence(Qt::Key_A), &TDatePickerC::N13Click);
-    N12 = item("N12", u"تعطيل"_s, QKeySequence(Qt::Key_H), &TDatePickerC::N12Click);
+    N13 = item("N13", u"عادي"_s, QKeySequence(Qt::Key_A), &DatePickerDialog::markOrdinaryDay);
+    N12 = item("N12", u"تعطيل"_s, QKeySequence(Qt::Key_H), &DatePickerDialog::markHoliday);
 
     connect(EditSal, &QSpinBox::valueChanged, this, [this](int y) {
         if (m_filling)
@@ -169,9 +169,9 @@ TDatePickerC::TDatePickerC(QWidget *parent) : QDialog(parent)
         EditMah->setValue(row + 1);
     });
     connect(ListBoxMah, &QListWidget::itemDoubleClicked, this, [this] { confirm(); });
-    connect(SG1, &PersianMonthGrid::daySelected, this, &TDatePickerC::selectionChanged);
-    connect(SG1, &PersianMonthGrid::dayActivated, this, &TDatePickerC::confirm);
-    connect(BitBtn1, &QPushButton::clicked, this, &TDatePickerC::confirm);
+    connect(SG1, &PersianMonthGrid::daySelected, this, &DatePickerDialog::selectionChanged);
+    connect(SG1, &PersianMonthGrid::dayActivated, this, &DatePickerDialog::confirm);
+    connect(BitBtn1, &QPushButton::clicked, this, &DatePickerDialog::confirm);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget *w : {static_cast<QWidget *>(EditSal), static_cast<QWidget *>(EditMah),
                        static_cast<QWidget *>(SG1), static_cast<QWidget *>(ListBoxMah)})
@@ -180,7 +180,7 @@ TDatePickerC::TDatePickerC(QWidget *parent) : QDialog(parent)
     showModel();
 }
 
-void TDatePickerC::showModel()
+void DatePickerDialog::showModel()
 {
     m_filling = true;
     EditSal->setValue(m_model.year());
@@ -192,7 +192,7 @@ void TDatePickerC::showModel()
     selectionChanged();
 }
 
-void TDatePickerC::selectionChanged()
+void DatePickerDialog::selectionChanged()
 {
     if (m_model.selectedRow() < 0)
         return; // the month has no cell of the selected day: the date stays
@@ -200,7 +200,7 @@ void TDatePickerC::selectionChanged()
     m_tag = m_model.selectedDate();
 }
 
-void TDatePickerC::FormActivate()
+void DatePickerDialog::FormActivate()
 {
     m_model.openOn(m_tag);
     showModel();
@@ -209,14 +209,14 @@ void TDatePickerC::FormActivate()
     N13->setEnabled(open);
 }
 
-void TDatePickerC::showEvent(QShowEvent *e)
+void DatePickerDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormActivate();
     SG1->setFocus();
 }
 
-void TDatePickerC::contextMenuEvent(QContextMenuEvent *e)
+void DatePickerDialog::contextMenuEvent(QContextMenuEvent *e)
 {
     const bool open = holidayTable().open();
     N12->setEnabled(open);
@@ -224,7 +224,7 @@ void TDatePickerC::contextMenuEvent(QContextMenuEvent *e)
     PopupMenu1->popup(e->globalPos());
 }
 
-bool TDatePickerC::eventFilter(QObject *o, QEvent *e)
+bool DatePickerDialog::eventFilter(QObject *o, QEvent *e)
 {
     // The mouse over a box, the grid or the list gives it the focus.
     if (e->type() == QEvent::Enter)
@@ -233,39 +233,39 @@ bool TDatePickerC::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-void TDatePickerC::confirm()
+void DatePickerDialog::confirm()
 {
     if (m_model.selectedRow() >= 0)
         m_tag = m_model.selectedDate();
     accept();
 }
 
-void TDatePickerC::N4Click() { m_model.previousYear(); showModel(); }
-void TDatePickerC::N5Click() { m_model.nextYear(); showModel(); }
-void TDatePickerC::N2Click() { m_model.previousMonth(); showModel(); }
-void TDatePickerC::N1Click() { m_model.nextMonth(); showModel(); }
+void DatePickerDialog::yearBefore() { m_model.previousYear(); showModel(); }
+void DatePickerDialog::yearAfter() { m_model.nextYear(); showModel(); }
+void DatePickerDialog::monthBefore() { m_model.previousMonth(); showModel(); }
+void DatePickerDialog::monthAfter() { m_model.nextMonth(); showModel(); }
 
-void TDatePickerC::N10Click()
+void DatePickerDialog::dayBefore()
 {
     m_model.stepDay(-1);
     m_tag = m_model.selectedDate();
     showModel();
 }
 
-void TDatePickerC::N9Click()
+void DatePickerDialog::dayAfter()
 {
     m_model.stepDay(1);
     m_tag = m_model.selectedDate();
     showModel();
 }
 
-void TDatePickerC::N7Click()
+void DatePickerDialog::goToWorkingDate()
 {
     m_tag = WorkingDate;
     FormActivate();
 }
 
-void TDatePickerC::N13Click()
+void DatePickerDialog::markOrdinaryDay()
 {
     const HolidayTable &h = holidayTable();
     if (!h.open())
@@ -276,7 +276,7 @@ void TDatePickerC::N13Click()
     SG1->viewport()->update();
 }
 
-void TDatePickerC::N12Click()
+void DatePickerDialog::markHoliday()
 {
     const HolidayTable &h = holidayTable();
     if (!h.open())
@@ -287,7 +287,7 @@ void TDatePickerC::N12Click()
     SG1->viewport()->update();
 }
 
-std::optional<qint64> TDatePickerC::choose(qint64 date)
+std::optional<qint64> DatePickerDialog::choose(qint64 date)
 {
     m_tag = date;
     centreOnMain(this);
@@ -296,22 +296,22 @@ std::optional<qint64> TDatePickerC::choose(qint64 date)
     return m_tag;
 }
 
-void TDatePickerC::pickFor(QWidget *control)
+void DatePickerDialog::pickFor(QWidget *control)
 {
-    auto *gregorian = s_Main ? qobject_cast<TDatePickerLC *>(s_Main->longLived(u"DatePickerLC"_s)) : nullptr;
+    auto *gregorian = s_Main ? qobject_cast<GregorianDatePickerDialog *>(s_Main->longLived(u"DatePickerLC"_s)) : nullptr;
     PickDate(
         control, JulianDate(), [this](qint64 d) { return choose(d); },
         [this, gregorian](qint64 d) -> std::optional<qint64> {
             if (gregorian)
                 return gregorian->choose(d);
-            TDatePickerLC own(this);
+            GregorianDatePickerDialog own(this);
             return own.choose(d);
         });
 }
 
-// ============================================================ TDatePickerLC
+// ============================================================ GregorianDatePickerDialog
 
-TDatePickerLC::TDatePickerLC(QWidget *parent) : QDialog(parent)
+GregorianDatePickerDialog::GregorianDatePickerDialog(QWidget *parent) : QDialog(parent)
 {
     prepareDialog(this, u"DatePickerLC"_s, u" انتخاب تاريخ"_s, 0);
     MonthCalendar1 = new QCalendarWidget(this);
@@ -353,7 +353,7 @@ TDatePickerLC::TDatePickerLC(QWidget *parent) : QDialog(parent)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::optional<qint64> TDatePickerLC::choose(qint64 date)
+std::optional<qint64> GregorianDatePickerDialog::choose(qint64 date)
 {
     QDate d = GregorianDateFromInt(date);
     if (!d.isValid())
@@ -366,7 +366,7 @@ std::optional<qint64> TDatePickerLC::choose(qint64 date)
     return GregorianDateInt(MonthCalendar1->selectedDate());
 }
 
-// ============================================================ TCurDateC
+// ============================================================ WorkingDateDialog
 
 WorkingDayRecord &workingDayRecord()
 {
@@ -388,7 +388,7 @@ void writeCDay(qint64 d)
 }
 } // namespace
 
-TCurDateC::TCurDateC(QWidget *parent) : QDialog(parent)
+WorkingDateDialog::WorkingDateDialog(QWidget *parent) : QDialog(parent)
 {
     prepareDialog(this, u"CurDateC"_s, u"تاريخ جاري"_s, 9057);
     Label1 = new QLabel(u"تاريخ جاري :"_s, this);
@@ -411,10 +411,10 @@ TCurDateC::TCurDateC(QWidget *parent) : QDialog(parent)
             d = GregorianDateInt(PersianDateToGregorian(d));
         writeCDay(d);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TCurDateC::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &WorkingDateDialog::confirmDate);
 }
 
-void TCurDateC::FormActivate()
+void WorkingDateDialog::FormActivate()
 {
     SetDateFormats();
     qint64 d = readCDay();
@@ -423,19 +423,19 @@ void TCurDateC::FormActivate()
     dp1->setDate(IsValidPersianDate(d) && d != 0 ? d : TodayDate());
 }
 
-void TCurDateC::showEvent(QShowEvent *e)
+void WorkingDateDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormActivate();
     dp1->setFocus();
 }
 
-void TCurDateC::BitBtn1Click()
+void WorkingDateDialog::confirmDate()
 {
     const qint64 d = readCDay();
     // A blank box is no working date either.
     if (d == 0 || !IsValidDate(d)) {
-        Ts_Main::MsgeMC(u"تاريخ صحيح نيست"_s, MsgErrorIn, QString(), this);
+        MainWindow::showMessageOver(u"تاريخ صحيح نيست"_s, MsgErrorIn, QString(), this);
         dp1->setFocus();
         return;
     }

@@ -19,11 +19,11 @@ class PersianMonthGrid;
 // The Persian date dialog DatePickerC (" انتخاب تاريخ", help context 9059):
 // year and month boxes, the month list and the month grid with holidays.
 // Label1's tag holds the date it opens on and, after OK, the chosen date.
-// Ts_Main::Pickdate reaches it through pickFor().
-class TDatePickerC : public QDialog {
+// MainWindow::Pickdate reaches it through pickFor().
+class DatePickerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TDatePickerC(QWidget *parent = nullptr);
+    explicit DatePickerDialog(QWidget *parent = nullptr);
 
     qint64 tag() const { return m_tag; }
     void setTag(qint64 date) { m_tag = date; }
@@ -31,20 +31,20 @@ public:
 
     // Shows the dialog on `date` (modal); the chosen date, or nothing on Cancel.
     std::optional<qint64> choose(qint64 date);
-    // The Pickdate operation on a date control (Ts_Main::Pickdate calls it).
+    // The Pickdate operation on a date control (MainWindow::Pickdate calls it).
     Q_INVOKABLE void pickFor(QWidget *control);
 
     // Activation (step 2) and the commands of the popup menu.
     void FormActivate();
-    void N4Click();  // year before
-    void N5Click();  // year after
-    void N2Click();  // month before
-    void N1Click();  // month after
-    void N10Click(); // day before
-    void N9Click();  // day after
-    void N7Click();  // the working date
-    void N13Click(); // ordinary day
-    void N12Click(); // holiday
+    void yearBefore();  // year before
+    void yearAfter();  // year after
+    void monthBefore();  // month before
+    void monthAfter();  // month after
+    void dayBefore(); // day before
+    void dayAfter();  // day after
+    void goToWorkingDate();  // the working date
+    void markOrdinaryDay(); // ordinary day
+    void markHoliday(); // holiday
 
     QSpinBox *EditSal;
     QSpinBox *EditMah;
@@ -75,10 +75,10 @@ private:
 
 // The Gregorian calendar dialog DatePickerLC for companies that keep
 // Gregorian dates: week from Saturday, OK and Cancel and the date box.
-class TDatePickerLC : public QDialog {
+class GregorianDatePickerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TDatePickerLC(QWidget *parent = nullptr);
+    explicit GregorianDatePickerDialog(QWidget *parent = nullptr);
 
     // Opens on the Gregorian yyyymmdd `date` (today when 0 or not a date);
     // the chosen day as yyyymmdd, or nothing on Cancel.
@@ -99,13 +99,13 @@ struct WorkingDayRecord {
 WorkingDayRecord &workingDayRecord();
 
 // The working-date dialog CurDateC ("تاريخ جاري", help context 9057).
-class TCurDateC : public QDialog {
+class WorkingDateDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TCurDateC(QWidget *parent = nullptr);
+    explicit WorkingDateDialog(QWidget *parent = nullptr);
 
     void FormActivate();
-    void BitBtn1Click();
+    void confirmDate();
 
     QLabel *Label1;
     PersianDateEdit *dp1;

@@ -47,7 +47,7 @@ void PickDate(QWidget *control, bool gregorian, const DateChooser &persian, cons
     }
     // 3. A data-aware edit must be editing, or start editing by itself.
     if (dataEdit && !field->editing() && !field->autoEdit()) {
-        Ts_Main::MsgeC(NotInEditStateText(), MsgErrorIn);
+        MainWindow::showMessage(NotInEditStateText(), MsgErrorIn);
         return;
     }
     // 4, 5. The dialog of the company's calendar.

@@ -98,7 +98,7 @@ ExitBackupEnv ProgramExitBackupEnv()
     if (env.connectionOpen && env.makeBackup && !env.fromNetwork)
         env.place = ReadValue(UserValue::BackupDrive, s_Main ? s_Main->CurrentUser : -1);
     env.workingDate = WorkingDate;
-    env.message = [](const QString &text, int kind) { return Ts_Main::MsgeC(text, kind); };
+    env.message = [](const QString &text, int kind) { return MainWindow::showMessage(text, kind); };
     env.cancelSetting = [] { ProgramSettings::setMakeBackup(false); };
     env.backup = exitBackupRoutine();
     env.startProgress = [](const QString &text, int step) {

@@ -16,7 +16,7 @@ PelGrid *gridOf(QObject *sender) { return qobject_cast<PelGrid *>(sender); }
 
 void refuseInactive()
 {
-    Ts_Main::MsgeC(gridhelpers::inactiveTableMessage(), MsgErrorIn);
+    MainWindow::showMessage(gridhelpers::inactiveTableMessage(), MsgErrorIn);
     Abort();
 }
 
@@ -47,34 +47,34 @@ void DBGridEhApplyFilter(QObject *sender)
         return;
     const GridFilter f = gridhelpers::applyFilter(g);
     if (!f.error.isEmpty())
-        Ts_Main::MsgeC(f.error, MsgErrorIn, g->titleOf(g->columnOfField(f.errorField)));
+        MainWindow::showMessage(f.error, MsgErrorIn, g->titleOf(g->columnOfField(f.errorField)));
 }
 
-void ppmCutClick(QObject *sender)
+void cutSelectedCells(QObject *sender)
 {
     if (PelGrid *g = gridOf(sender))
         gridhelpers::cutSelection(g);
 }
 
-void ppmCopyClick(QObject *sender)
+void copySelectedCells(QObject *sender)
 {
     if (PelGrid *g = gridOf(sender))
         gridhelpers::copySelection(g);
 }
 
-void ppmPasteClick(QObject *sender)
+void pasteCells(QObject *sender)
 {
     if (PelGrid *g = gridOf(sender))
         gridhelpers::pasteClipboard(g);
 }
 
-void ppmDeleteClick(QObject *sender)
+void deleteSelectedCells(QObject *sender)
 {
     if (PelGrid *g = gridOf(sender))
         gridhelpers::deleteSelection(g);
 }
 
-void ppmSelectAllClick(QObject *sender)
+void selectAllCells(QObject *sender)
 {
     if (PelGrid *g = gridOf(sender))
         gridhelpers::selectAll(g);
@@ -88,13 +88,13 @@ QString saveSelectionAs(PelGrid *grid, const QString &chosenName, int kindIndex)
     const QString path = tableexport::withExtension(chosenName, kinds[kindIndex].extension);
     QString error;
     if (!gridhelpers::exportSelection(grid, path, kinds[kindIndex].kind, &error)) {
-        Ts_Main::MsgeC(error, MsgPlainError);
+        MainWindow::showMessage(error, MsgPlainError);
         return {};
     }
     return path;
 }
 
-void ppmSaveSelectionClick(QObject *sender)
+void saveSelectedCells(QObject *sender)
 {
     PelGrid *g = gridOf(sender);
     if (!g)

@@ -17,13 +17,13 @@ void SortVirtualTable(QObject *sender);
 // A cell that cannot be used is reported and the grid keeps its filter.
 void DBGridEhApplyFilter(QObject *sender);
 
-void ppmCutClick(QObject *sender);
-void ppmCopyClick(QObject *sender);
-void ppmPasteClick(QObject *sender);
-void ppmDeleteClick(QObject *sender);
-void ppmSelectAllClick(QObject *sender);
+void cutSelectedCells(QObject *sender);
+void copySelectedCells(QObject *sender);
+void pasteCells(QObject *sender);
+void deleteSelectedCells(QObject *sender);
+void selectAllCells(QObject *sender);
 // Save dialog ("file1", the five kinds), then the export.
-void ppmSaveSelectionClick(QObject *sender);
+void saveSelectedCells(QObject *sender);
 // The export after the dialog: the chosen name completed with the kind's
 // extension; returns the file written (empty on failure, after a message).
 QString saveSelectionAs(PelGrid *grid, const QString &chosenName, int kindIndex);

@@ -25,7 +25,7 @@ QString ensureUserFolder(const QString &userName)
 {
     const QString folder = userFolder(userName);
     if (!AppPaths::ensureDir(folder)) {
-        Ts_Main::MsgeC(folderFailureMessage(folder), MsgErrorIn);
+        MainWindow::showMessage(folderFailureMessage(folder), MsgErrorIn);
         Abort();
     }
     return folder;
@@ -49,10 +49,10 @@ void saveLayout(const PelGrid *grid, const QString &userName, const QString &fil
         f.commit();
     }
     if (!QFile::exists(path)) {
-        Ts_Main::MsgeC(QStringLiteral("سيستم در هنگام ذخيره  ستون بندي با مشكل مواجه شد"), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("سيستم در هنگام ذخيره  ستون بندي با مشكل مواجه شد"), MsgErrorIn);
         Abort();
     }
-    Ts_Main::MsgeC(QStringLiteral("نحوه ستون بندي در سيستم ذخيره شد ، لازم به توضيح است كه ستون بندي جديد فقط جهت كاربر جاري (")
+    MainWindow::showMessage(QStringLiteral("نحوه ستون بندي در سيستم ذخيره شد ، لازم به توضيح است كه ستون بندي جديد فقط جهت كاربر جاري (")
                        + statusUser + QStringLiteral(")  قابل استفاده است  "),
                    MsgNotice);
 }
@@ -71,9 +71,9 @@ void DeleteColumnSave(const QString &userName, const QString &xFile)
     const QString path = layoutFile(userName, xFile);
     if (QFile::exists(path)) {
         QFile::remove(path);
-        Ts_Main::MsgeC(QStringLiteral("تنظيمات ستون بندي حذف شد"), MsgNotice);
+        MainWindow::showMessage(QStringLiteral("تنظيمات ستون بندي حذف شد"), MsgNotice);
     } else {
-        Ts_Main::MsgeC(QStringLiteral("تنظيمات ستون بندي وجود ندارد"), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("تنظيمات ستون بندي وجود ندارد"), MsgErrorIn);
     }
 }
 

@@ -27,7 +27,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 bool HelpWindow::openAt(const QString &helpFile, int context)
 {
     if (!QFileInfo(helpFile).isFile()) {
-        Ts_Main::MsgeC(QStringLiteral("فايل راهنماي برنامه پيدا نشد :\n") + helpFile, MsgPlainError,
+        MainWindow::showMessage(QStringLiteral("فايل راهنماي برنامه پيدا نشد :\n") + helpFile, MsgPlainError,
                        QStringLiteral("راهنما"));
         return false;
     }

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
-THintFormC::THintFormC(QWidget *parent)
+HintWindow::HintWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("HintFormC"));
@@ -26,10 +26,10 @@ THintFormC::THintFormC(QWidget *parent)
     lay->addWidget(Label1);
     Timer1 = new QTimer(this);
     Timer1->setInterval(50);
-    connect(Timer1, &QTimer::timeout, this, &THintFormC::step);
+    connect(Timer1, &QTimer::timeout, this, &HintWindow::step);
 }
 
-void THintFormC::HintMessage(const QString &text)
+void HintWindow::HintMessage(const QString &text)
 {
     if (text.isEmpty()) {
         if (isVisible())
@@ -48,7 +48,7 @@ void THintFormC::HintMessage(const QString &text)
     Timer1->start();
 }
 
-void THintFormC::step()
+void HintWindow::step()
 {
     m_opacity = nextOpacity(m_opacity);
     if (fadedOut(m_opacity)) {
@@ -59,13 +59,13 @@ void THintFormC::step()
     setWindowOpacity(m_opacity / 255.0);
 }
 
-void THintFormC::keyPressEvent(QKeyEvent *e)
+void HintWindow::keyPressEvent(QKeyEvent *e)
 {
     close();
     e->accept();
 }
 
-bool THintFormC::event(QEvent *e)
+bool HintWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowDeactivate && isVisible())
         close();
@@ -74,11 +74,11 @@ bool THintFormC::event(QEvent *e)
     return QWidget::event(e);
 }
 
-THintFormC *HintFormC()
+HintWindow *HintFormC()
 {
-    static QPointer<THintFormC> w;
+    static QPointer<HintWindow> w;
     if (!w)
-        w = new THintFormC;
+        w = new HintWindow;
     return w;
 }
 

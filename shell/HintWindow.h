@@ -7,10 +7,10 @@ class QLabel;
 class QTimer;
 
 // The fading one-line hint window HintFormC.
-class THintFormC : public QWidget {
+class HintWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit THintFormC(QWidget *parent = nullptr);
+    explicit HintWindow(QWidget *parent = nullptr);
 
     // Shows `text` fully opaque (a new text while fading starts again); an
     // empty text closes a visible hint.
@@ -38,7 +38,7 @@ private:
     std::function<QPoint()> m_place;
 };
 
-THintFormC *HintFormC();
+HintWindow *HintFormC();
 
 // Balloon tips of the login window's controls: a title, a text and an icon
 // kind (0 none, 1 information, 2 warning, 3 error; other values count as 0).

@@ -48,7 +48,7 @@
 
 using namespace Qt::StringLiterals;
 
-Ts_Main *s_Main = nullptr;
+MainWindow *s_Main = nullptr;
 
 namespace {
 constexpr int kPanelWidths[7] = {50, 150, 100, 70, 130, 55, 250};
@@ -113,9 +113,9 @@ QString NotAvailableText() { return u"اين بخش هنوز در دسترس ن�
 
 // ---------------------------------------------------------------- creation
 
-void installFormHelp(Ts_Main *main); // MainWindowServices.cpp
+void installFormHelp(MainWindow *main); // MainWindowServices.cpp
 
-Ts_Main::Ts_Main(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     s_Main = this;
     setObjectName(u"s_Main"_s);
@@ -139,18 +139,18 @@ Ts_Main::Ts_Main(QWidget *parent) : QMainWindow(parent)
     buildStatusBar();
     buildBackgroundPopup();
     updateRecordActions();
-    M11Click();
+    updateFileMenu();
     resize(1024, 700);
     installFormHelp(this);
 }
 
-Ts_Main::~Ts_Main()
+MainWindow::~MainWindow()
 {
     if (s_Main == this)
         s_Main = nullptr;
 }
 
-QAction *Ts_Main::newAction(const QString &name, const QString &text, const QString &icon)
+QAction *MainWindow::newAction(const QString &name, const QString &text, const QString &icon)
 {
     auto *a = new QAction(text, this);
     a->setObjectName(name);
@@ -160,7 +160,7 @@ QAction *Ts_Main::newAction(const QString &name, const QString &text, const QStr
     return a;
 }
 
-void Ts_Main::buildActions()
+void MainWindow::buildActions()
 {
     for (const RecordActionDef &d : recordActionDefs()) {
         QAction *a = newAction(RecordActionName(d.action), d.caption, QString::fromLatin1(d.icon));
@@ -189,8 +189,8 @@ void Ts_Main::buildActions()
     addAction(action(u"HelpContents1"_s));
     addAction(action(u"ActionPrint"_s));
     connect(action(u"HelpContents1"_s), &QAction::triggered, this,
-            [this] { HelpContents1Execute(action(u"HelpContents1"_s)); });
-    connect(action(u"ActionList"_s), &QAction::triggered, this, [this] { guarded([this] { ActionListExecute(); }); });
+            [this] { showHelp(action(u"HelpContents1"_s)); });
+    connect(action(u"ActionList"_s), &QAction::triggered, this, [this] { guarded([this] { openWindowList(); }); });
     connect(action(u"ActionSearch"_s), &QAction::triggered, this,
             [this] { guarded([this] { openChild(u"S_CodeC"_s, action(u"ActionSearch"_s)); }); });
     connect(action(u"ActionPrint"_s), &QAction::triggered, this, [this] {
@@ -198,7 +198,7 @@ void Ts_Main::buildActions()
             guarded([this] { BitPrint->click(); });
     });
     connect(action(u"Action6"_s), &QAction::triggered, this, [this] { notAvailable(u"Action6"_s); });
-    connect(action(u"ActionCloseWindow"_s), &QAction::triggered, this, &Ts_Main::closeActiveChild);
+    connect(action(u"ActionCloseWindow"_s), &QAction::triggered, this, &MainWindow::closeActiveChild);
     connect(action(u"EditCopy1"_s), &QAction::triggered, this, [this] { editCommand("copy"); });
     connect(action(u"EditCut1"_s), &QAction::triggered, this, [this] { editCommand("cut"); });
     connect(action(u"EditPaste1"_s), &QAction::triggered, this, [this] { editCommand("paste"); });
@@ -221,7 +221,7 @@ void Ts_Main::buildActions()
     }
 }
 
-void Ts_Main::buildMenus()
+void MainWindow::buildMenus()
 {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(u"MainMenu1"_s);
@@ -275,10 +275,10 @@ void Ts_Main::buildMenus()
             parentMenu->addSeparator();
     }
     action(u"Action_M117"_s)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(m_menus.value(u"M11"_s), &QMenu::aboutToShow, this, &Ts_Main::M11Click);
+    connect(m_menus.value(u"M11"_s), &QMenu::aboutToShow, this, &MainWindow::updateFileMenu);
 }
 
-void Ts_Main::buildToolbars()
+void MainWindow::buildToolbars()
 {
     ActionToolBar1 = new QToolBar(u"ActionToolBar1"_s, this);
     ActionToolBar1->setObjectName(u"ActionToolBar1"_s);
@@ -318,7 +318,7 @@ void Ts_Main::buildToolbars()
     addToolBar(Qt::LeftToolBarArea, ActionToolBar2);
 }
 
-void Ts_Main::buildCentre()
+void MainWindow::buildCentre()
 {
     auto *centre = new QWidget(this);
     centre->setObjectName(u"Centre"_s);
@@ -332,11 +332,11 @@ void Ts_Main::buildCentre()
     Tab_MDI->setExpanding(false);
     Tab_MDI->setDrawBase(true);
     Tab_MDI->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Tab_MDI, &QTabBar::tabBarClicked, this, &Ts_Main::tabClicked);
+    connect(Tab_MDI, &QTabBar::tabBarClicked, this, &MainWindow::tabClicked);
 
     auto *popup = new QMenu(this);
     popup->setObjectName(u"Popup_TabMenu"_s);
-    QAction *closeActive = popup->addAction(u"بستن پنجره فعال"_s, this, &Ts_Main::closeActiveChild);
+    QAction *closeActive = popup->addAction(u"بستن پنجره فعال"_s, this, &MainWindow::closeActiveChild);
     QMenu *place = popup->addMenu(u"نمایش منوی مدیریت پنجره ها"_s);
     place->addAction(u"راست"_s, this, [this] { chooseTabPlace(TabPlace::Right); });
     place->addAction(u"چپ"_s, this, [this] { chooseTabPlace(TabPlace::Left); });
@@ -353,7 +353,7 @@ void Ts_Main::buildCentre()
     MdiArea->setViewMode(QMdiArea::SubWindowView);
     MdiArea->setBackground(Qt::white);
     MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-    connect(MdiArea, &QMdiArea::subWindowActivated, this, &Ts_Main::onSubWindowActivated);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
 
     BitBtn_ActiveMDIMenu = new QPushButton(u"نمایش منوی مدیریت پنجره ها"_s, centre);
     BitBtn_ActiveMDIMenu->setObjectName(u"BitBtn_ActiveMDIMenu"_s);
@@ -371,7 +371,7 @@ void Ts_Main::buildCentre()
     setCentralWidget(centre);
 }
 
-void Ts_Main::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(u"StatusBar1"_s);
@@ -408,9 +408,9 @@ void Ts_Main::buildStatusBar()
     pm3->setObjectName(u"PM3"_s);
     pm3->addAction(u"تغيير تاريـخ جـاري"_s, this, [this] { guarded([this] { showModal(u"CurDateC"_s, false); }); });
     QAction *year = pm3->addAction(u"تغيير ســال مــالـي"_s, this, [this] {
-        guarded([this] { Action_M1133Execute(); RefreshWorkingDates(); reactivateActiveChild(); });
+        guarded([this] { chooseWorkingDate(); RefreshWorkingDates(); reactivateActiveChild(); });
     });
-    pm3->addAction(u"تغيير شركت / كاربر"_s, this, [this] { guarded([this] { Action_M111_Execute(); }); });
+    pm3->addAction(u"تغيير شركت / كاربر"_s, this, [this] { guarded([this] { openCompany(); }); });
     connect(StatusBar1, &QWidget::customContextMenuRequested, this, [this, pm3, year](const QPoint &p) {
         const ShellHooks &h = shellHooks();
         year->setEnabled(h.isCompanyConnectionOpen && h.isCompanyConnectionOpen());
@@ -420,20 +420,20 @@ void Ts_Main::buildStatusBar()
 
 // ---------------------------------------------------------------- messages
 
-int Ts_Main::MsgeMC(const QString &text, int type, const QString &title, QWidget *parentModalForm)
+int MainWindow::showMessageOver(const QString &text, int type, const QString &title, QWidget *parentModalForm)
 {
     return messageDialog()->ask(text, type, title, parentModalForm);
 }
 
-int Ts_Main::MsgeC(const QString &text, int type, const QString &title)
+int MainWindow::showMessage(const QString &text, int type, const QString &title)
 {
     // The dialog keeps its always-on-top flag between messages.
-    return MsgeMC(text, type, title, nullptr);
+    return showMessageOver(text, type, title, nullptr);
 }
 
 // ---------------------------------------------------------------- child windows
 
-bool Ts_Main::isChildWindow(const QWidget *w) const
+bool MainWindow::isChildWindow(const QWidget *w) const
 {
     if (!w)
         return false;
@@ -443,7 +443,7 @@ bool Ts_Main::isChildWindow(const QWidget *w) const
     return false;
 }
 
-QList<QWidget *> Ts_Main::childWindows() const
+QList<QWidget *> MainWindow::childWindows() const
 {
     QList<QWidget *> list;
     for (QMdiSubWindow *sub : MdiArea->subWindowList())
@@ -452,7 +452,7 @@ QList<QWidget *> Ts_Main::childWindows() const
     return list;
 }
 
-QWidget *Ts_Main::childWindow(const QString &formName) const
+QWidget *MainWindow::childWindow(const QString &formName) const
 {
     for (QWidget *w : childWindows())
         if (w->objectName() == formName)
@@ -460,15 +460,15 @@ QWidget *Ts_Main::childWindow(const QString &formName) const
     return nullptr;
 }
 
-bool Ts_Main::MdiIsVisible(const QString &formName) const { return childWindow(formName) != nullptr; }
+bool MainWindow::MdiIsVisible(const QString &formName) const { return childWindow(formName) != nullptr; }
 
-QWidget *Ts_Main::activeChild() const
+QWidget *MainWindow::activeChild() const
 {
     QMdiSubWindow *sub = MdiArea->currentSubWindow();
     return sub ? sub->widget() : nullptr;
 }
 
-QWidget *Ts_Main::openChild(const QString &instance, QObject *sender)
+QWidget *MainWindow::openChild(const QString &instance, QObject *sender)
 {
     QWidget *w = childWindow(instance);
     QMdiSubWindow *sub = nullptr;
@@ -508,7 +508,7 @@ QWidget *Ts_Main::openChild(const QString &instance, QObject *sender)
     return w;
 }
 
-void Ts_Main::onSubWindowActivated(QMdiSubWindow *sub)
+void MainWindow::onSubWindowActivated(QMdiSubWindow *sub)
 {
     QWidget *w = sub ? sub->widget() : nullptr;
     // Focus coming back to the program re-activates the same child: nothing changes.
@@ -522,7 +522,7 @@ void Ts_Main::onSubWindowActivated(QMdiSubWindow *sub)
     });
 }
 
-void Ts_Main::reactivateActiveChild()
+void MainWindow::reactivateActiveChild()
 {
     QWidget *w = activeChild();
     if (!w)
@@ -531,7 +531,7 @@ void Ts_Main::reactivateActiveChild()
     onSubWindowActivated(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
 }
 
-void Ts_Main::actform(QWidget *sender)
+void MainWindow::actform(QWidget *sender)
 {
     SetDateFormats();
     QWidget *target = sender ? sender : activeChild();
@@ -557,7 +557,7 @@ void Ts_Main::actform(QWidget *sender)
     }
 }
 
-void Ts_Main::deactform(QWidget *sender)
+void MainWindow::deactform(QWidget *sender)
 {
     // The search window serving this dataset goes with it.
     if (QWidget *search = childWindow(u"S_CodeC"_s)) {
@@ -579,19 +579,19 @@ void Ts_Main::deactform(QWidget *sender)
     }
 }
 
-void Ts_Main::setNavigatorSource(NavigableDataset *ds)
+void MainWindow::setNavigatorSource(NavigableDataset *ds)
 {
     if (m_sourceConn)
         disconnect(m_sourceConn);
     m_source = ds;
     if (ds)
-        m_sourceConn = connect(ds, &NavigableDataset::changed, this, &Ts_Main::updateRecordActions);
+        m_sourceConn = connect(ds, &NavigableDataset::changed, this, &MainWindow::updateRecordActions);
     updateRecordActions();
 }
 
-NavigableDataset *Ts_Main::navigatorSource() const { return m_source.data(); }
+NavigableDataset *MainWindow::navigatorSource() const { return m_source.data(); }
 
-void Ts_Main::updateRecordActions()
+void MainWindow::updateRecordActions()
 {
     const RightsFlags rights = CurrentRights();
     NavigableDataset *ds = m_source.data();
@@ -603,13 +603,13 @@ void Ts_Main::updateRecordActions()
     action(u"ActionPrint"_s)->setEnabled(!BitPrint.isNull());
 }
 
-void Ts_Main::runRecordAction(RecordAction a)
+void MainWindow::runRecordAction(RecordAction a)
 {
     guarded([this, a] { RunRecordAction(a, m_source.data()); });
     updateRecordActions();
 }
 
-bool Ts_Main::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Close) {
         // A child window closing (its own close or its frame's): let the window
@@ -647,16 +647,16 @@ bool Ts_Main::eventFilter(QObject *watched, QEvent *event)
         if (i == 3)
             guarded([this] { showModal(u"CurDateC"_s, false); });
         else if (i == 5)
-            guarded([this] { Action_M1133Execute(); RefreshWorkingDates(); reactivateActiveChild(); });
+            guarded([this] { chooseWorkingDate(); RefreshWorkingDates(); reactivateActiveChild(); });
         else if (i == 6)
-            guarded([this] { Action_M111_Execute(); });
+            guarded([this] { openCompany(); });
         if (i >= 0)
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Ts_Main::syncTabBar()
+void MainWindow::syncTabBar()
 {
     const QSignalBlocker block(Tab_MDI);
     while (Tab_MDI->count() > m_tabs.count())
@@ -671,7 +671,7 @@ void Ts_Main::syncTabBar()
         Tab_MDI->setCurrentIndex(m_tabs.current());
 }
 
-void Ts_Main::tabClicked(int index)
+void MainWindow::tabClicked(int index)
 {
     if (index < 0 || index >= m_tabs.count())
         return;
@@ -685,7 +685,7 @@ void Ts_Main::tabClicked(int index)
     }
 }
 
-void Ts_Main::closeActiveChild()
+void MainWindow::closeActiveChild()
 {
     if (QMdiSubWindow *sub = MdiArea->currentSubWindow())
         sub->close();
@@ -693,7 +693,7 @@ void Ts_Main::closeActiveChild()
 
 // The tab bar keeps the size of one tab while it has none, so that the window
 // area does not shrink under the first child window when its tab appears.
-void Ts_Main::keepTabBarSize()
+void MainWindow::keepTabBarSize()
 {
     QTabBar probe;
     probe.setShape(Tab_MDI->shape());
@@ -705,7 +705,7 @@ void Ts_Main::keepTabBarSize()
     Tab_MDI->setMinimumSize(vertical ? QSize(one.width(), 0) : QSize(0, one.height()));
 }
 
-void Ts_Main::setTabPlace(TabPlace place)
+void MainWindow::setTabPlace(TabPlace place)
 {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     m_centreLayout->removeWidget(Tab_MDI);
@@ -742,11 +742,11 @@ void Ts_Main::setTabPlace(TabPlace place)
 
 // ---------------------------------------------------------------- long-lived windows
 
-QObject *Ts_Main::longLived(const QString &instance) const { return m_longLived.value(instance).data(); }
+QObject *MainWindow::longLived(const QString &instance) const { return m_longLived.value(instance).data(); }
 
-void Ts_Main::setLongLived(const QString &instance, QObject *object) { m_longLived.insert(instance, object); }
+void MainWindow::setLongLived(const QString &instance, QObject *object) { m_longLived.insert(instance, object); }
 
-int Ts_Main::showModal(const QString &instance, bool saveRights)
+int MainWindow::showModal(const QString &instance, bool saveRights)
 {
     QObject *o = longLived(instance);
     if (!o) {
@@ -768,7 +768,7 @@ int Ts_Main::showModal(const QString &instance, bool saveRights)
     return r;
 }
 
-int Ts_Main::showFresh(const QString &instance)
+int MainWindow::showFresh(const QString &instance)
 {
     QObject *o = WindowFactories::create(instance, this);
     auto *dlg = qobject_cast<QDialog *>(o);
@@ -785,43 +785,43 @@ int Ts_Main::showFresh(const QString &instance)
     return r;
 }
 
-void Ts_Main::notAvailable(const QString &instance)
+void MainWindow::notAvailable(const QString &instance)
 {
     const WindowInfo *info = FindWindowInfo(instance);
     QString text = NotAvailableText();
     if (info)
         text = info->caption.trimmed() + u" :\n"_s + text;
-    MsgeC(text, MsgNotice);
+    showMessage(text, MsgNotice);
 }
 
 // ---------------------------------------------------------------- menus
 
-QAction *Ts_Main::action(const QString &name) const { return m_actions.value(name); }
-QMenu *Ts_Main::menu(const QString &name) const { return m_menus.value(name); }
+QAction *MainWindow::action(const QString &name) const { return m_actions.value(name); }
+QMenu *MainWindow::menu(const QString &name) const { return m_menus.value(name); }
 
-template <typename F> void Ts_Main::guarded(F &&f)
+template <typename F> void MainWindow::guarded(F &&f)
 {
     try {
         f();
     } catch (const SilentAbort &) {
     } catch (const std::exception &e) {
-        MsgeC(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
     }
 }
 
-void Ts_Main::runMenuEntry(const QString &name, QObject *sender)
+void MainWindow::runMenuEntry(const QString &name, QObject *sender)
 {
     guarded([&] {
-        if (name == QLatin1String("Action_M111_")) return Action_M111_Execute();
-        if (name == QLatin1String("Action_M112_")) return Action_M112_Execute();
+        if (name == QLatin1String("Action_M111_")) return openCompany();
+        if (name == QLatin1String("Action_M112_")) return closeCompany();
         if (name == QLatin1String("Action_M117")) { close(); return; }
-        if (name == QLatin1String("MMoratabClick")) return MMoratabClick();
-        if (name == QLatin1String("Action_M131")) return Action_M131Execute(sender);
-        if (name == QLatin1String("Action_M132")) return Action_M132Execute(sender);
-        if (name == QLatin1String("Action_M114")) return Action_M114Execute();
-        if (name == QLatin1String("Action_M115")) return Action_M115Execute();
-        if (name == QLatin1String("Action_M1133")) return Action_M1133Execute();
-        if (name == QLatin1String("N20Click")) return N20Click();
+        if (name == QLatin1String("MMoratabClick")) return sortDatabase();
+        if (name == QLatin1String("Action_M131")) return openVoucherWindow(sender);
+        if (name == QLatin1String("Action_M132")) return openChartWindow(sender);
+        if (name == QLatin1String("Action_M114")) return backupCompany();
+        if (name == QLatin1String("Action_M115")) return restoreCompany();
+        if (name == QLatin1String("Action_M1133")) return chooseWorkingDate();
+        if (name == QLatin1String("N20Click")) return showAbout();
         if (name == QLatin1String("Action_M111")) {
             // The new-database dialog opens with its name, year and password boxes empty.
             if (QObject *dlg = longLived(u"F3C"_s))
@@ -845,7 +845,7 @@ void Ts_Main::runMenuEntry(const QString &name, QObject *sender)
     });
 }
 
-void Ts_Main::M11Click()
+void MainWindow::updateFileMenu()
 {
     const ShellHooks &h = shellHooks();
     const bool open = h.isDatabaseOpen && h.isDatabaseOpen();
@@ -861,7 +861,7 @@ void Ts_Main::M11Click()
     }
 }
 
-void Ts_Main::markMenuItem(const QString &item, bool marked)
+void MainWindow::markMenuItem(const QString &item, bool marked)
 {
     if (marked)
         m_marked.insert(item);
@@ -871,12 +871,12 @@ void Ts_Main::markMenuItem(const QString &item, bool marked)
         a->setEnabled(!marked);
     else if (QMenu *m = menu(item))
         m->menuAction()->setEnabled(!marked);
-    M11Click();
+    updateFileMenu();
 }
 
 // ---------------------------------------------------------------- menu actions
 
-void Ts_Main::Action_M111_Execute()
+void MainWindow::openCompany()
 {
     const ShellHooks &h = shellHooks();
     if (!h.showLogin) {
@@ -892,24 +892,24 @@ void Ts_Main::Action_M111_Execute()
         h.showLogin(this);
     } catch (...) {
         MainMenu1->setVisible(true);
-        M11Click();
+        updateFileMenu();
         throw;
     }
     MainMenu1->setVisible(true);
-    M11Click();
+    updateFileMenu();
 }
 
-void Ts_Main::Action_M112_Execute()
+void MainWindow::closeCompany()
 {
     const ShellHooks &h = shellHooks();
     MainMenu1->setVisible(false);
     struct Restore
     {
-        Ts_Main *w;
+        MainWindow *w;
         ~Restore() { w->MainMenu1->setVisible(true); }
     } restore{this};
     if (h.voucherHeaderEditing && h.voucherHeaderEditing()
-        && MsgeC(u"در صورت ادامه اطلاعات ثبت نشده از بين خواهد رفت ، ادامه ؟"_s, MsgWarningAsk) == MsgNo)
+        && showMessage(u"در صورت ادامه اطلاعات ثبت نشده از بين خواهد رفت ، ادامه ؟"_s, MsgWarningAsk) == MsgNo)
         Abort();
     if (h.closeDatabase)
         h.closeDatabase();
@@ -917,55 +917,55 @@ void Ts_Main::Action_M112_Execute()
     m_panels[0]->clear();
     m_panels[0]->setFixedWidth(0);
     setWindowTitle(u"نرم افزار جامع پلماران"_s);
-    M11Click();
+    updateFileMenu();
     if (Image1)
         Image1->setVisible(false);
 }
 
-void Ts_Main::Action_M131Execute(QObject *sender)
+void MainWindow::openVoucherWindow(QObject *sender)
 {
     QWidget *w = openChild(u"H1C"_s, sender);
     if (w && sender == action(u"Action_M131"_s) && shellHooks().positionVoucherForMenu)
         shellHooks().positionVoucherForMenu();
 }
 
-void Ts_Main::Action_M132Execute(QObject *sender) { openChild(u"H20C"_s, sender); }
+void MainWindow::openChartWindow(QObject *sender) { openChild(u"H20C"_s, sender); }
 
-void Ts_Main::Action_M114Execute()
+void MainWindow::backupCompany()
 {
     if (DBConnectionIsFromNetwork && !QFile::exists(AppPaths::localServerMarker())) {
-        MsgeC(u"ايجاد پشتيبان اطلاعات تنها از دستگاه فايل سرور امکان پذير مي باشد"_s, MsgErrorIn);
+        showMessage(u"ايجاد پشتيبان اطلاعات تنها از دستگاه فايل سرور امکان پذير مي باشد"_s, MsgErrorIn);
         Abort();
     }
     showFresh(u"BckUpC"_s);
 }
 
-void Ts_Main::Action_M115Execute()
+void MainWindow::restoreCompany()
 {
     if (!QFile::exists(AppPaths::localServerMarker()) && !DbService::serverOnThisMachine(DbService::fromSettings())) {
-        MsgeC(u"بازيابي پشتيبان اطلاعات از اين دستگاه امکان پذير نيست، برنامه Interbase Server در اين دستگاه نصب نشده است"_s,
+        showMessage(u"بازيابي پشتيبان اطلاعات از اين دستگاه امکان پذير نيست، برنامه Interbase Server در اين دستگاه نصب نشده است"_s,
               MsgErrorIn);
         Abort();
     }
     showFresh(u"RstoreC"_s);
 }
 
-void Ts_Main::Action_M1133Execute()
+void MainWindow::chooseWorkingDate()
 {
     showModal(u"FSalC"_s, true);
     RefreshWorkingDates();
     reactivateActiveChild();
 }
 
-void Ts_Main::MMoratabClick()
+void MainWindow::sortDatabase()
 {
     if (DBConnectionIsFromNetwork && !QFile::exists(AppPaths::localServerMarker())) {
         if (!IsSupervisor) {
-            MsgeC(u"مرتب سازي بانک اطلاعاتي از طريق ايستگاههاي کاري مستقر در شبکه ممکن نيست، مرتب سازي بايد از طريق دستگاه فايل سرور انجام پذيرد"_s,
+            showMessage(u"مرتب سازي بانک اطلاعاتي از طريق ايستگاههاي کاري مستقر در شبکه ممکن نيست، مرتب سازي بايد از طريق دستگاه فايل سرور انجام پذيرد"_s,
                   MsgErrorIn);
             return;
         }
-        if (MsgeC(u"شما با توجه به اينکه مدير سيستم هستيد مجوز مرتب سازي از طريق ايستگاه کاري شبکه را داريد، ادامه عمليات؟"_s,
+        if (showMessage(u"شما با توجه به اينکه مدير سيستم هستيد مجوز مرتب سازي از طريق ايستگاه کاري شبکه را داريد، ادامه عمليات؟"_s,
                   MsgWarningAsk) == MsgNo)
             return;
     }
@@ -974,13 +974,13 @@ void Ts_Main::MMoratabClick()
         notAvailable(u"MMoratab"_s);
 }
 
-void Ts_Main::ActionListExecute()
+void MainWindow::openWindowList()
 {
     if (!MdiIsVisible(u"S_SearchDlg"_s))
         openChild(u"S_SearchDlg"_s, action(u"ActionList"_s));
 }
 
-void Ts_Main::HelpContents1Execute(QObject *sender)
+void MainWindow::showHelp(QObject *sender)
 {
     HelpRequest r;
     r.senderIsWidget = qobject_cast<QWidget *>(sender) != nullptr;
@@ -994,24 +994,24 @@ void Ts_Main::HelpContents1Execute(QObject *sender)
     m_help->openAt(AppPaths::helpFile(), ChooseHelpContext(r));
 }
 
-void Ts_Main::N20Click()
+void MainWindow::showAbout()
 {
-    auto *about = qobject_cast<TAboutC *>(longLived(u"AboutC"_s));
+    auto *about = qobject_cast<AboutBox *>(longLived(u"AboutC"_s));
     if (!about) {
-        about = new TAboutC(this);
+        about = new AboutBox(this);
         setLongLived(u"AboutC"_s, about);
     }
     about->refresh();
     about->exec();
 }
 
-void Ts_Main::RefreshWorkingDates()
+void MainWindow::RefreshWorkingDates()
 {
     if (shellHooks().refreshWorkingDates)
         shellHooks().refreshWorkingDates();
 }
 
-void Ts_Main::ViewDetail(QObject *)
+void MainWindow::ViewDetail(QObject *)
 {
     QWidget *w = childWindow(u"H1C"_s);
     if (!w)
@@ -1021,13 +1021,13 @@ void Ts_Main::ViewDetail(QObject *)
     QMetaObject::invokeMethod(w, "markCurrentRowSelected");
 }
 
-void Ts_Main::DisableLabels()
+void MainWindow::DisableLabels()
 {
     if (QObject *print = longLived(u"HPrintC"_s))
         QMetaObject::invokeMethod(print, "disableLabels");
 }
 
-bool Ts_Main::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+bool MainWindow::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                       const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3)
 {
     if (!shellHooks().retCod) {
@@ -1037,14 +1037,14 @@ bool Ts_Main::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, c
     return shellHooks().retCod(mask, focusLevel, kcod, mcod, tcod, bcod, bcod2, bcod3);
 }
 
-void Ts_Main::Pickdate(QWidget *control)
+void MainWindow::Pickdate(QWidget *control)
 {
     QObject *picker = longLived(u"DatePickerC"_s);
     if (!picker || !QMetaObject::invokeMethod(picker, "pickFor", Q_ARG(QWidget *, control)))
         notAvailable(u"DatePickerC"_s);
 }
 
-void Ts_Main::editCommand(const char *which)
+void MainWindow::editCommand(const char *which)
 {
     QWidget *f = QApplication::focusWidget();
     if (!f)
@@ -1069,24 +1069,24 @@ void Ts_Main::editCommand(const char *which)
 
 // ---------------------------------------------------------------- status bar
 
-QLabel *Ts_Main::panel(int index) const { return m_panels.value(index); }
+QLabel *MainWindow::panel(int index) const { return m_panels.value(index); }
 
-void Ts_Main::setPanelText(int index, const QString &text)
+void MainWindow::setPanelText(int index, const QString &text)
 {
     if (QLabel *l = panel(index))
         l->setText(text);
 }
 
-void Ts_Main::setWorkingDatePanel(qint64 date) { setPanelText(3, u" "_s + FormatDateInt(date)); }
+void MainWindow::setWorkingDatePanel(qint64 date) { setPanelText(3, u" "_s + FormatDateInt(date)); }
 
-void Ts_Main::resetSessionPanels()
+void MainWindow::resetSessionPanels()
 {
     setPanelText(4, u" نام كاربر"_s);
     setPanelText(5, u" سال مالي"_s);
     setPanelText(6, u" نام شركت"_s);
 }
 
-void Ts_Main::repaintActiveWindow()
+void MainWindow::repaintActiveWindow()
 {
     if (QWidget *w = activeChild())
         w->update();
@@ -1096,7 +1096,7 @@ void Ts_Main::repaintActiveWindow()
 
 // ---------------------------------------------------------------- show and close
 
-void Ts_Main::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (m_shownOnce)
@@ -1105,7 +1105,7 @@ void Ts_Main::showEvent(QShowEvent *event)
     onMainShown();
 }
 
-void Ts_Main::onMainShown()
+void MainWindow::onMainShown()
 {
     SetDateFormats();
     applyToolbarSetting();
@@ -1116,22 +1116,22 @@ void Ts_Main::onMainShown()
     if (AppPaths::ensureDir(AppPaths::workDir()))
         QDir::setCurrent(AppPaths::workDir());
     MainFormShown = true;
-    M11Click();
+    updateFileMenu();
     setPanelText(2, u"ویرایش "_s + (Splash ? Splash->Label_Version->text() : VersionText()));
     StatusBar1->setFont(QApplication::font());
     emit firstShown();
 }
 
-void Ts_Main::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_askOnExit) {
-        if (MsgeC(u"خروج از برنامه؟"_s, MsgConfirmAsk) == MsgNo) {
+        if (showMessage(u"خروج از برنامه؟"_s, MsgConfirmAsk) == MsgNo) {
             event->ignore();
             return;
         }
         const ShellHooks &h = shellHooks();
         if (h.voucherHeaderEditing && h.voucherHeaderEditing()
-            && MsgeC(u"سند حسابداري ثبت نشده وجود دارد ، در صورت ادامه تغييرات اعمال شده در اسناد ثبت نخواهد شد ، ادامه ؟"_s,
+            && showMessage(u"سند حسابداري ثبت نشده وجود دارد ، در صورت ادامه تغييرات اعمال شده در اسناد ثبت نخواهد شد ، ادامه ؟"_s,
                      MsgWarningAsk) == MsgNo) {
             event->ignore();
             return;

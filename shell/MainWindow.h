@@ -26,17 +26,17 @@ enum class RecordAction;
 
 // The main window: the frame of every child window, the menus and toolbars, the
 // window tabs, the status bar and the shared services the windows call.
-class Ts_Main : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Ts_Main(QWidget *parent = nullptr);
-    ~Ts_Main() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // ---- Messages: the shared message dialog (kinds and results in MessageDialog.h)
-    static int MsgeMC(const QString &dialogText, int dialogType, const QString &dialogTitle,
+    static int showMessageOver(const QString &dialogText, int dialogType, const QString &dialogTitle,
                       QWidget *parentModalForm);
-    static int MsgeC(const QString &dialogText, int dialogType, const QString &dialogTitle = QString());
+    static int showMessage(const QString &dialogText, int dialogType, const QString &dialogTitle = QString());
 
     // ---- Child windows
     void actform(QWidget *sender);
@@ -68,24 +68,24 @@ public:
     // ---- Menus and actions
     QAction *action(const QString &name) const;   // by action or menu item name
     QMenu *menu(const QString &name) const;
-    void M11Click();                               // File menu states
+    void updateFileMenu();                               // File menu states
     // The login marks the items of menu codes the user has no access right to.
     void markMenuItem(const QString &item, bool marked);
     bool isMarked(const QString &item) const { return m_marked.contains(item); }
     void updateRecordActions();
 
     // ---- Named entry points of the menu and of other windows
-    void Action_M111_Execute();   // open a company database (login)
-    void Action_M112_Execute();   // close the company database
-    void Action_M131Execute(QObject *sender);
-    void Action_M132Execute(QObject *sender);
-    void Action_M114Execute();
-    void Action_M115Execute();
-    void Action_M1133Execute();
-    void MMoratabClick();
-    void ActionListExecute();
-    void HelpContents1Execute(QObject *sender);
-    void N20Click();
+    void openCompany();   // open a company database (login)
+    void closeCompany();   // close the company database
+    void openVoucherWindow(QObject *sender);
+    void openChartWindow(QObject *sender);
+    void backupCompany();
+    void restoreCompany();
+    void chooseWorkingDate();
+    void sortDatabase();
+    void openWindowList();
+    void showHelp(QObject *sender);
+    void showAbout();
     void reactivateActiveChild();
     void RefreshWorkingDates();
     // When the voucher window is open: restores it to normal size and marks its
@@ -137,7 +137,7 @@ public:
     void toggleStretch();
     void toggleCentre();
     // The program font item (shows the font dialog).
-    void ProgramFontClick();
+    void chooseProgramFont();
 
     void repaintActiveWindow();
     HelpWindow *helpWindow() const { return m_help; }
@@ -212,7 +212,7 @@ private:
     bool m_exitBackupDone = false;
 };
 
-extern Ts_Main *s_Main;
+extern MainWindow *s_Main;
 
 // Notice shown for a part of the program that is not available in this build.
 QString NotAvailableText();

@@ -8,7 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-static QRect backgroundRect(Ts_Main *m)
+static QRect backgroundRect(MainWindow *m)
 {
     QWidget *bg = m->MdiArea ? static_cast<QWidget *>(m->MdiArea) : m->centralWidget();
     if (!bg)
@@ -16,9 +16,9 @@ static QRect backgroundRect(Ts_Main *m)
     return QRect(bg->mapTo(m, QPoint(0, 0)), bg->size());
 }
 
-void Ts_Main::StartProcess(const QString &text, int step)
+void MainWindow::StartProcess(const QString &text, int step)
 {
-    THProgressC *w = HProgressC();
+    ProgressWindow *w = HProgressC();
     w->setPlacementSource([this](QSize size) {
         const QRect bg = backgroundRect(this);
         QMdiSubWindow *sub = MdiArea ? MdiArea->activeSubWindow() : nullptr;
@@ -31,7 +31,7 @@ void Ts_Main::StartProcess(const QString &text, int step)
     w->StartProcess(text, step);
 }
 
-void Ts_Main::EndProcess(bool success)
+void MainWindow::EndProcess(bool success)
 {
     try {
         HProgressC()->EndProcess(success);
@@ -40,20 +40,20 @@ void Ts_Main::EndProcess(bool success)
     }
 }
 
-void Ts_Main::HintMessage(const QString &text, const QString &title)
+void MainWindow::HintMessage(const QString &text, const QString &title)
 {
     Q_UNUSED(title);
-    THintFormC *h = HintFormC();
+    HintWindow *h = HintFormC();
     h->setPlacementSource([this] { return QPoint(geometry().left() + backgroundRect(this).left() + 10, geometry().top() + 100); });
     h->HintMessage(text);
 }
 
-bool Ts_Main::XFormKeyDown(QWidget *form, QKeyEvent *key)
+bool MainWindow::XFormKeyDown(QWidget *form, QKeyEvent *key)
 {
     return FormKeys::XFormKeyDown(form, key);
 }
 
-void Ts_Main::SetWinControlBiDi(QWidget *control)
+void MainWindow::SetWinControlBiDi(QWidget *control)
 {
     if (!control)
         return;
@@ -67,13 +67,13 @@ void Ts_Main::SetWinControlBiDi(QWidget *control)
 
 // F1 of a form: the main window carries the form's help context while the
 // help opens, so a dialog opens at the active child's anchor when one is open.
-void installFormHelp(Ts_Main *main)
+void installFormHelp(MainWindow *main)
 {
     FormKeys::setHelpHandler([main](int context) {
         if (!main)
             return;
         SetHelpContext(main, context);
-        main->HelpContents1Execute(main);
+        main->showHelp(main);
         SetHelpContext(main, 0);
     });
 }

@@ -21,14 +21,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *tabPlaceValue(Ts_Main::TabPlace p)
+const char *tabPlaceValue(MainWindow::TabPlace p)
 {
     switch (p) {
-    case Ts_Main::TabPlace::Right: return "Right";
-    case Ts_Main::TabPlace::Left: return "Left";
-    case Ts_Main::TabPlace::Down: return "Down";
-    case Ts_Main::TabPlace::Up: return "Up";
-    case Ts_Main::TabPlace::Disable: return "Disable";
+    case MainWindow::TabPlace::Right: return "Right";
+    case MainWindow::TabPlace::Left: return "Left";
+    case MainWindow::TabPlace::Down: return "Down";
+    case MainWindow::TabPlace::Up: return "Up";
+    case MainWindow::TabPlace::Disable: return "Disable";
     }
     return "Up";
 }
@@ -37,26 +37,26 @@ bool yes(const QString &v) { return v.trimmed() == QLatin1String("Y"); }
 
 } // namespace
 
-QString Ts_Main::ReadValue(int XParam, int XUser) { return ::ReadValue(XParam, XUser); }
-void Ts_Main::WriteValue(int XParam, int XUser, const QString &XVal) { ::WriteValue(XParam, XUser, XVal); }
-void Ts_Main::DelValue(int XParam, int XUser) { ::DelValue(XParam, XUser); }
+QString MainWindow::ReadValue(int XParam, int XUser) { return ::ReadValue(XParam, XUser); }
+void MainWindow::WriteValue(int XParam, int XUser, const QString &XVal) { ::WriteValue(XParam, XUser, XVal); }
+void MainWindow::DelValue(int XParam, int XUser) { ::DelValue(XParam, XUser); }
 
 // At show: DisplayToolBar 0 or below is written back as "0"; the toolbar is
 // visible in every case.
-void Ts_Main::applyToolbarSetting()
+void MainWindow::applyToolbarSetting()
 {
     if (ProgramSettings::displayToolBar() <= 0)
         ProgramSettings::writeRoot(u"DisplayToolBar"_s, u"0"_s);
     ActionToolBar1->setVisible(true);
 }
 
-void Ts_Main::chooseTabPlace(TabPlace place)
+void MainWindow::chooseTabPlace(TabPlace place)
 {
     setTabPlace(place);
     WriteValue(UserValue::TabPosition, CurrentUser, QLatin1String(tabPlaceValue(place)));
 }
 
-void Ts_Main::buildBackgroundPopup()
+void MainWindow::buildBackgroundPopup()
 {
     Image1 = new BackgroundPicture(MdiArea);
     Image1->setObjectName(u"Image1"_s);
@@ -74,16 +74,16 @@ void Ts_Main::buildBackgroundPopup()
             choosePicture(file);
     });
     choose->setObjectName(u"N_ChoosePicture"_s);
-    QAction *remove = picture->addAction(u"حذف تصوير زمينه"_s, this, &Ts_Main::removePicture);
+    QAction *remove = picture->addAction(u"حذف تصوير زمينه"_s, this, &MainWindow::removePicture);
     remove->setObjectName(u"N_RemovePicture"_s);
-    QAction *stretch = picture->addAction(u"تصوير تمام زمينه را پوشش دهد"_s, this, &Ts_Main::toggleStretch);
+    QAction *stretch = picture->addAction(u"تصوير تمام زمينه را پوشش دهد"_s, this, &MainWindow::toggleStretch);
     stretch->setObjectName(u"N_Stretch"_s);
     stretch->setCheckable(true);
-    QAction *centre = picture->addAction(u"تصوير در مرکز زمينه قرار گيرد"_s, this, &Ts_Main::toggleCentre);
+    QAction *centre = picture->addAction(u"تصوير در مرکز زمينه قرار گيرد"_s, this, &MainWindow::toggleCentre);
     centre->setObjectName(u"N_Centre"_s);
     centre->setCheckable(true);
     centre->setChecked(true);
-    PopupMenu1->addAction(u"Font        فونت برنامه"_s, this, &Ts_Main::ProgramFontClick)->setObjectName(u"N_Font"_s);
+    PopupMenu1->addAction(u"Font        فونت برنامه"_s, this, &MainWindow::chooseProgramFont)->setObjectName(u"N_Font"_s);
     QMenu *place = PopupMenu1->addMenu(u"نمایش منوی مدیریت پنجره ها"_s);
     place->addAction(u"راست"_s, this, [this] { chooseTabPlace(TabPlace::Right); });
     place->addAction(u"چپ"_s, this, [this] { chooseTabPlace(TabPlace::Left); });
@@ -107,19 +107,19 @@ void Ts_Main::buildBackgroundPopup()
             [this](const QPoint &p) { PopupMenu1->popup(MdiArea->viewport()->mapToGlobal(p)); });
 }
 
-void Ts_Main::choosePicture(const QString &fileName)
+void MainWindow::choosePicture(const QString &fileName)
 {
     if (!QFile::exists(fileName))
         return;
     if (!Image1->load(fileName)) {
-        MsgeC(u"تصوير انتخاب شده قابل نمايش نيست"_s, MsgErrorIn);
+        showMessage(u"تصوير انتخاب شده قابل نمايش نيست"_s, MsgErrorIn);
         return;
     }
     Image1->setVisible(true);
     WriteValue(UserValue::BackgroundPicture, CurrentUser, fileName);
 }
 
-void Ts_Main::removePicture()
+void MainWindow::removePicture()
 {
     Image1->clear();
     DelValue(UserValue::BackgroundPicture, CurrentUser);
@@ -127,28 +127,28 @@ void Ts_Main::removePicture()
 
 namespace {
 // Stretch and centre: the item follows, the background shows, the user's value is kept.
-void togglePictureOption(Ts_Main *m, bool on, void (BackgroundPicture::*set)(bool), const QString &item, int param)
+void togglePictureOption(MainWindow *m, bool on, void (BackgroundPicture::*set)(bool), const QString &item, int param)
 {
     (m->Image1->*set)(on);
     m->action(item)->setChecked(on);
     m->Image1->setVisible(true);
-    Ts_Main::WriteValue(param, m->CurrentUser, on ? u"Y"_s : u"N"_s);
+    MainWindow::WriteValue(param, m->CurrentUser, on ? u"Y"_s : u"N"_s);
 }
 } // namespace
 
-void Ts_Main::toggleStretch()
+void MainWindow::toggleStretch()
 {
     togglePictureOption(this, !Image1->stretch(), &BackgroundPicture::setStretch, u"N_Stretch"_s,
                         UserValue::PictureStretched);
 }
 
-void Ts_Main::toggleCentre()
+void MainWindow::toggleCentre()
 {
     togglePictureOption(this, !Image1->centre(), &BackgroundPicture::setCentre, u"N_Centre"_s,
                         UserValue::PictureCentred);
 }
 
-void Ts_Main::applyUserValues()
+void MainWindow::applyUserValues()
 {
     const int user = CurrentUser;
     const QString file = ReadValue(UserValue::BackgroundPicture, user);
@@ -170,7 +170,7 @@ void Ts_Main::applyUserValues()
             chooseTabPlace(p);
 }
 
-void Ts_Main::ProgramFontClick()
+void MainWindow::chooseProgramFont()
 {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, ProgramFont::font(), this, u"فونت برنامه"_s);

@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TS_QUESTION *S_QUESTION = nullptr;
+MessageDialog *S_QUESTION = nullptr;
 
 namespace {
-TS_QUESTION::Answerer &answererSlot()
+MessageDialog::Answerer &answererSlot()
 {
-    static TS_QUESTION::Answerer a;
+    static MessageDialog::Answerer a;
     return a;
 }
 
@@ -59,7 +59,7 @@ QString MessageTitle(int kind, const QString &title)
     }
 }
 
-TS_QUESTION::TS_QUESTION(QWidget *parent) : QDialog(parent, kFlags)
+MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, kFlags)
 {
     setObjectName(QStringLiteral("S_QUESTION"));
     setWindowTitle(QStringLiteral(" "));
@@ -134,13 +134,13 @@ TS_QUESTION::TS_QUESTION(QWidget *parent) : QDialog(parent, kFlags)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &TS_QUESTION::autoConfirm);
+    connect(Timer1, &QTimer::timeout, this, &MessageDialog::autoConfirm);
     Timer1->start(10000);
 }
 
-void TS_QUESTION::setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
+void MessageDialog::setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
 
-void TS_QUESTION::applyKind(int kind, const QString &title)
+void MessageDialog::applyKind(int kind, const QString &title)
 {
     MessagePicture pic;
     bool yesNo = false;
@@ -165,7 +165,7 @@ void TS_QUESTION::applyKind(int kind, const QString &title)
     }
 }
 
-void TS_QUESTION::applyTitleColours()
+void MessageDialog::applyTitleColours()
 {
     const StripColours c = stripColours(m_kind);
     QPalette pal = Label_Title->palette();
@@ -179,7 +179,7 @@ void TS_QUESTION::applyTitleColours()
     Text_label->setFont(f);
 }
 
-void TS_QUESTION::focusFirstVisible()
+void MessageDialog::focusFirstVisible()
 {
     for (QWidget *w : {static_cast<QWidget *>(BitNo), static_cast<QWidget *>(BitConfirm),
                        static_cast<QWidget *>(BitOk), static_cast<QWidget *>(MsgeText)}) {
@@ -190,7 +190,7 @@ void TS_QUESTION::focusFirstVisible()
     }
 }
 
-int TS_QUESTION::ask(const QString &text, int kind, const QString &title, QWidget *parentModal)
+int MessageDialog::ask(const QString &text, int kind, const QString &title, QWidget *parentModal)
 {
     const bool showing = isVisible();
     if (!showing && parentWidget() != parentModal)
@@ -225,7 +225,7 @@ int TS_QUESTION::ask(const QString &text, int kind, const QString &title, QWidge
     return result;
 }
 
-void TS_QUESTION::clearAfterClose()
+void MessageDialog::clearAfterClose()
 {
     BitNo->hide();
     BitConfirm->hide();
@@ -234,7 +234,7 @@ void TS_QUESTION::clearAfterClose()
     Text_label->clear();
 }
 
-void TS_QUESTION::keyPressEvent(QKeyEvent *event)
+void MessageDialog::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -255,7 +255,7 @@ void TS_QUESTION::keyPressEvent(QKeyEvent *event)
 }
 
 // Esc (and any other request to close): No when it is offered, else Confirm.
-void TS_QUESTION::reject()
+void MessageDialog::reject()
 {
     if (!BitNo->isHidden())
         done(MsgNo);
@@ -265,7 +265,7 @@ void TS_QUESTION::reject()
 
 // The first tick, 10 s after creation, confirms a message still on screen. It
 // never answers a question or a typed-answer request: those wait for the user.
-void TS_QUESTION::autoConfirm()
+void MessageDialog::autoConfirm()
 {
     if (!isVisible())
         return;
@@ -274,10 +274,10 @@ void TS_QUESTION::autoConfirm()
     BitConfirm->click();
 }
 
-TS_QUESTION *messageDialog()
+MessageDialog *messageDialog()
 {
     if (!S_QUESTION) {
-        S_QUESTION = new TS_QUESTION;
+        S_QUESTION = new MessageDialog;
         QObject::connect(S_QUESTION, &QObject::destroyed, [] { S_QUESTION = nullptr; });
     }
     return S_QUESTION;

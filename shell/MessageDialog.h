@@ -24,12 +24,12 @@ enum MessageResult { MsgNotShown = 0, MsgOk = 1, MsgNo = 2, MsgYes = 6 };
 QString MessageTitle(int kind, const QString &title);
 
 // The one modal message and question box of the program (S_QUESTION). Use it
-// through Ts_Main::MsgeC / Ts_Main::MsgeMC.
-class TS_QUESTION : public QDialog
+// through MainWindow::showMessage / MainWindow::showMessageOver.
+class MessageDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TS_QUESTION(QWidget *parent = nullptr);
+    explicit MessageDialog(QWidget *parent = nullptr);
 
     // Fills the dialog and shows it modally above parentModal (or with no owner);
     // returns 1 Confirm, 6 Yes, 2 No, or 0 at once when the dialog is already showing
@@ -70,5 +70,5 @@ private:
 };
 
 // The single instance, created by the start-up (or on first use).
-extern TS_QUESTION *S_QUESTION;
-TS_QUESTION *messageDialog();
+extern MessageDialog *S_QUESTION;
+MessageDialog *messageDialog();

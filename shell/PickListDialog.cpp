@@ -15,24 +15,24 @@
 #include <QPushButton>
 #include <QToolButton>
 
-TP_ShrhC *P_ShrhC = nullptr;
+PickListDialog *P_ShrhC = nullptr;
 
-static TP_ShrhC::Store &store()
+static PickListDialog::Store &store()
 {
-    static TP_ShrhC::Store s;
+    static PickListDialog::Store s;
     return s;
 }
 
-void TP_ShrhC::setStore(const Store &s) { store() = s; }
+void PickListDialog::setStore(const Store &s) { store() = s; }
 
-TP_ShrhC *pickListDialog()
+PickListDialog *pickListDialog()
 {
     if (!P_ShrhC)
-        P_ShrhC = new TP_ShrhC(s_Main);
+        P_ShrhC = new PickListDialog(s_Main);
     return P_ShrhC;
 }
 
-TP_ShrhC::TP_ShrhC(QWidget *parent) : QDialog(parent)
+PickListDialog::PickListDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("P_ShrhC"));
     setWindowTitle(QStringLiteral("  شرح"));
@@ -44,7 +44,7 @@ TP_ShrhC::TP_ShrhC(QWidget *parent) : QDialog(parent)
     Edit_Text = new QLineEdit(this);
     ListBox1 = new QListWidget(this);
 
-    auto tool = [this](const QString &text, const QString &hint, const QKeySequence &key, void (TP_ShrhC::*cmd)()) {
+    auto tool = [this](const QString &text, const QString &hint, const QKeySequence &key, void (PickListDialog::*cmd)()) {
         auto *b = new QToolButton(this);
         b->setText(text);
         b->setToolTip(hint);
@@ -56,12 +56,12 @@ TP_ShrhC::TP_ShrhC(QWidget *parent) : QDialog(parent)
         addAction(a);
         return b;
     };
-    SBPost = tool(QStringLiteral("+"), QStringLiteral("(Ctrl+Insert) اضافه به ليست"), QKeySequence(Qt::CTRL | Qt::Key_Insert), &TP_ShrhC::addText);
-    SBDelete = tool(QStringLiteral("-"), QStringLiteral("حذف از ليست (Ctrl+Del) "), QKeySequence(Qt::CTRL | Qt::Key_Delete), &TP_ShrhC::deleteItem);
-    SBFirst = tool(QStringLiteral("⇈"), QStringLiteral("انتقال به رديف اول (Ctrl+Home) "), QKeySequence(Qt::CTRL | Qt::Key_Home), &TP_ShrhC::moveFirst);
-    SBPrior = tool(QStringLiteral("↑"), QStringLiteral("انتقال به رديف بالا (Ctrl+PageUp) "), QKeySequence(Qt::CTRL | Qt::Key_PageUp), &TP_ShrhC::moveUp);
-    SBNext = tool(QStringLiteral("↓"), QStringLiteral("انتقال به رديف پائين (Ctrl+PageDown) "), QKeySequence(Qt::CTRL | Qt::Key_PageDown), &TP_ShrhC::moveDown);
-    SBLast = tool(QStringLiteral("⇊"), QStringLiteral("انتقال به رديف آخر (Ctrl+End) "), QKeySequence(Qt::CTRL | Qt::Key_End), &TP_ShrhC::moveLast);
+    SBPost = tool(QStringLiteral("+"), QStringLiteral("(Ctrl+Insert) اضافه به ليست"), QKeySequence(Qt::CTRL | Qt::Key_Insert), &PickListDialog::addText);
+    SBDelete = tool(QStringLiteral("-"), QStringLiteral("حذف از ليست (Ctrl+Del) "), QKeySequence(Qt::CTRL | Qt::Key_Delete), &PickListDialog::deleteItem);
+    SBFirst = tool(QStringLiteral("⇈"), QStringLiteral("انتقال به رديف اول (Ctrl+Home) "), QKeySequence(Qt::CTRL | Qt::Key_Home), &PickListDialog::moveFirst);
+    SBPrior = tool(QStringLiteral("↑"), QStringLiteral("انتقال به رديف بالا (Ctrl+PageUp) "), QKeySequence(Qt::CTRL | Qt::Key_PageUp), &PickListDialog::moveUp);
+    SBNext = tool(QStringLiteral("↓"), QStringLiteral("انتقال به رديف پائين (Ctrl+PageDown) "), QKeySequence(Qt::CTRL | Qt::Key_PageDown), &PickListDialog::moveDown);
+    SBLast = tool(QStringLiteral("⇊"), QStringLiteral("انتقال به رديف آخر (Ctrl+End) "), QKeySequence(Qt::CTRL | Qt::Key_End), &PickListDialog::moveLast);
     SBPost->setEnabled(false);
 
     SBMove = new QPushButton(QStringLiteral(" انتقال شرح"), this);
@@ -105,7 +105,7 @@ TP_ShrhC::TP_ShrhC(QWidget *parent) : QDialog(parent)
     lay->addLayout(buttons);
     resize(420, 360);
 
-    connect(Edit_Text, &QLineEdit::textChanged, this, &TP_ShrhC::updateButtons);
+    connect(Edit_Text, &QLineEdit::textChanged, this, &PickListDialog::updateButtons);
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
         m_list.select(row);
         updateButtons();
@@ -120,7 +120,7 @@ TP_ShrhC::TP_ShrhC(QWidget *parent) : QDialog(parent)
     ListBox1->installEventFilter(this);
 }
 
-void TP_ShrhC::showList()
+void PickListDialog::showList()
 {
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
@@ -129,14 +129,14 @@ void TP_ShrhC::showList()
     updateButtons();
 }
 
-bool TP_ShrhC::prepare()
+bool PickListDialog::prepare()
 {
     m_prepared = false;
     setFont(ProgramFont::font());
     if (store().userName) {
         const QString folder = AppPaths::userDir(store().userName());
         if (!AppPaths::ensureDir(folder)) {
-            Ts_Main::MsgeMC(QStringLiteral("سيستم در هنگام ايجاد دايركتوري ") + folder
+            MainWindow::showMessageOver(QStringLiteral("سيستم در هنگام ايجاد دايركتوري ") + folder
                                 + QStringLiteral(" جهت ذخيره اطلاعات كاربر با مشكل مواجه شد، عمليات انجام نشد  "),
                             MsgErrorIn, QString(), this);
             return false;
@@ -155,14 +155,14 @@ bool TP_ShrhC::prepare()
     return true;
 }
 
-int TP_ShrhC::exec()
+int PickListDialog::exec()
 {
     if (!prepare())
         return 2;
     return QDialog::exec();
 }
 
-void TP_ShrhC::done(int r)
+void PickListDialog::done(int r)
 {
     if (m_prepared && store().save)
         store().save(Label_Type->text(), m_list.items());
@@ -170,7 +170,7 @@ void TP_ShrhC::done(int r)
     QDialog::done(r);
 }
 
-void TP_ShrhC::updateButtons()
+void PickListDialog::updateButtons()
 {
     SBPost->setEnabled(Edit_Text->hasFocus() && m_list.canAdd(Edit_Text->text()));
     SBDelete->setEnabled(m_list.canDelete());
@@ -180,27 +180,27 @@ void TP_ShrhC::updateButtons()
     SBLast->setEnabled(m_list.canMoveDown());
 }
 
-void TP_ShrhC::addText()
+void PickListDialog::addText()
 {
     const int same = m_list.add(Edit_Text->text());
     for (int i = 0; i < same; ++i)
-        Ts_Main::MsgeMC(PickList::duplicateMessage(), MsgErrorIn, QString(), this);
+        MainWindow::showMessageOver(PickList::duplicateMessage(), MsgErrorIn, QString(), this);
     showList();
     Edit_Text->selectAll();
 }
 
-void TP_ShrhC::deleteItem()
+void PickListDialog::deleteItem()
 {
     m_list.removeSelected();
     showList();
 }
 
-void TP_ShrhC::moveFirst() { m_list.moveFirst(); showList(); }
-void TP_ShrhC::moveUp() { m_list.moveUp(); showList(); }
-void TP_ShrhC::moveDown() { m_list.moveDown(); showList(); }
-void TP_ShrhC::moveLast() { m_list.moveLast(); showList(); }
+void PickListDialog::moveFirst() { m_list.moveFirst(); showList(); }
+void PickListDialog::moveUp() { m_list.moveUp(); showList(); }
+void PickListDialog::moveDown() { m_list.moveDown(); showList(); }
+void PickListDialog::moveLast() { m_list.moveLast(); showList(); }
 
-bool TP_ShrhC::eventFilter(QObject *o, QEvent *e)
+bool PickListDialog::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();

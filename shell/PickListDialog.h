@@ -15,10 +15,10 @@ class QPushButton;
 // user-edited list of ready texts. The caller sets the key and the start
 // text, shows it modally and on OK (1) takes Edit_Text's text. The list is
 // read when the dialog opens and written back whenever it closes.
-class TP_ShrhC : public QDialog {
+class PickListDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TP_ShrhC(QWidget *parent = nullptr);
+    explicit PickListDialog(QWidget *parent = nullptr);
 
     // Where lists live and whose folder is checked; set by the data layer.
     struct Store {
@@ -69,6 +69,6 @@ private:
     bool m_prepared = false;
 };
 
-extern TP_ShrhC *P_ShrhC;
+extern PickListDialog *P_ShrhC;
 // The one instance, created on first use.
-TP_ShrhC *pickListDialog();
+PickListDialog *pickListDialog();

@@ -42,7 +42,7 @@ bool unreadableText(const QByteArray &bytes)
 void tell(const QString &text)
 {
     if (!text.isEmpty())
-        Ts_Main::MsgeC(text, MsgErrorIn);
+        MainWindow::showMessage(text, MsgErrorIn);
 }
 
 } // namespace

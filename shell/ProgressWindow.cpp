@@ -41,7 +41,7 @@ QPoint ProgressModel::placement(const QRect &mainWindow, const QRect &background
     return QPoint(left, background.height() * 3 / 4 + mainWindow.top() + background.top());
 }
 
-THProgressC::THProgressC(QWidget *parent)
+ProgressWindow::ProgressWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("HProgressC"));
@@ -84,7 +84,7 @@ THProgressC::THProgressC(QWidget *parent)
     refresh();
 }
 
-void THProgressC::refresh()
+void ProgressWindow::refresh()
 {
     ProgressLabel->setText(m_model.label());
     ButtonCancel->setVisible(m_model.cancelVisible());
@@ -96,7 +96,7 @@ void THProgressC::refresh()
     }
 }
 
-void THProgressC::StartProcess(const QString &processTxt, int processStep)
+void ProgressWindow::StartProcess(const QString &processTxt, int processStep)
 {
     Timer2->stop();
     m_model.start(processTxt, processStep);
@@ -110,7 +110,7 @@ void THProgressC::StartProcess(const QString &processTxt, int processStep)
     repaint();
 }
 
-void THProgressC::EndProcess(bool success)
+void ProgressWindow::EndProcess(bool success)
 {
     m_model.end(success);
     ProgressLabel->setText(m_model.label());
@@ -123,7 +123,7 @@ void THProgressC::EndProcess(bool success)
     }
 }
 
-void THProgressC::closeEvent(QCloseEvent *e)
+void ProgressWindow::closeEvent(QCloseEvent *e)
 {
     Timer1->stop();
     Timer2->stop();
@@ -138,10 +138,10 @@ void THProgressC::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-THProgressC *HProgressC()
+ProgressWindow *HProgressC()
 {
-    static QPointer<THProgressC> w;
+    static QPointer<ProgressWindow> w;
     if (!w)
-        w = new THProgressC;
+        w = new ProgressWindow;
     return w;
 }

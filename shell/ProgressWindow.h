@@ -47,10 +47,10 @@ private:
 };
 
 // The small always-on-top progress window HProgressC.
-class THProgressC : public QWidget {
+class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit THProgressC(QWidget *parent = nullptr);
+    explicit ProgressWindow(QWidget *parent = nullptr);
 
     void StartProcess(const QString &processTxt, int processStep);
     void EndProcess(bool success);
@@ -79,4 +79,4 @@ private:
 };
 
 // The process-wide progress window (created on first use).
-THProgressC *HProgressC();
+ProgressWindow *HProgressC();

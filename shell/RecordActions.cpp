@@ -62,7 +62,7 @@ void RunRecordAction(RecordAction action, NavigableDataset *ds)
                                                 h.fiscalYearLocked && h.fiscalYearLocked(),
                                                 h.fiscalYear ? h.fiscalYear() : QString());
     if (!refusal.isEmpty()) {
-        Ts_Main::MsgeC(refusal, MsgErrorIn, QString());
+        MainWindow::showMessage(refusal, MsgErrorIn, QString());
         Abort();
     }
     if (!ds)
@@ -78,7 +78,7 @@ void RunRecordAction(RecordAction action, NavigableDataset *ds)
     case RecordAction::Cancel: ds->cancel(); break;
     case RecordAction::Delete:
         if (ds->isEmpty()) {
-            Ts_Main::MsgeC(QStringLiteral("اطلاعاتي براي حذف وجود ندارد"), MsgErrorIn, QString());
+            MainWindow::showMessage(QStringLiteral("اطلاعاتي براي حذف وجود ندارد"), MsgErrorIn, QString());
             Abort();
         }
         ds->deleteRecord();

@@ -1,5 +1,5 @@
 #pragma once
-// The registry values of the program (Ts_Main.GetRegistryValue and
+// The registry values of the program (MainWindow.GetRegistryValue and
 // SetRegistryValue). There is no registry here: the values live in a
 // settings file of the user's configuration folder ("pelmaraan/registry.ini"),
 // one group per root and key ("HKEY_LOCAL_MACHINE/Software/...").

@@ -12,7 +12,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 
-TRepeatFrmC *RepeatFrmC = nullptr;
+RepeatWarningDialog *RepeatFrmC = nullptr;
 
 static std::function<void(const QString &)> &showExclusions()
 {
@@ -20,16 +20,16 @@ static std::function<void(const QString &)> &showExclusions()
     return f;
 }
 
-void TRepeatFrmC::setShowExclusions(std::function<void(const QString &)> show) { showExclusions() = std::move(show); }
+void RepeatWarningDialog::setShowExclusions(std::function<void(const QString &)> show) { showExclusions() = std::move(show); }
 
-TRepeatFrmC *repeatWarningDialog()
+RepeatWarningDialog *repeatWarningDialog()
 {
     if (!RepeatFrmC)
-        RepeatFrmC = new TRepeatFrmC(s_Main);
+        RepeatFrmC = new RepeatWarningDialog(s_Main);
     return RepeatFrmC;
 }
 
-TRepeatFrmC::TRepeatFrmC(QWidget *parent) : QDialog(parent), m_rows(new QStandardItemModel(this))
+RepeatWarningDialog::RepeatWarningDialog(QWidget *parent) : QDialog(parent), m_rows(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("RepeatFrmC"));
     setWindowTitle(QStringLiteral("احتياط در ثبت شرحهاي تکراري"));
@@ -85,7 +85,7 @@ TRepeatFrmC::TRepeatFrmC(QWidget *parent) : QDialog(parent), m_rows(new QStandar
     resize(640, 420);
 }
 
-void TRepeatFrmC::fill(const QString &table, const QString &word, const QStringList &columns,
+void RepeatWarningDialog::fill(const QString &table, const QString &word, const QStringList &columns,
                        const std::vector<QVariantList> &rows)
 {
     LabelTbl->setText(table);

@@ -14,10 +14,10 @@ class PelGrid;
 // The repeated-text warning (RepeatFrmC): the word, the records whose text
 // already holds it, and the answers "بلي" (1), "تائيد همه موارد" (8) and
 // "خير" (2). The check box asks to exclude the word from now on.
-class TRepeatFrmC : public QDialog {
+class RepeatWarningDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TRepeatFrmC(QWidget *parent = nullptr);
+    explicit RepeatWarningDialog(QWidget *parent = nullptr);
 
     // Fills the window for one word (the check box unchecked).
     void fill(const QString &table, const QString &word, const QStringList &columns,
@@ -38,5 +38,5 @@ private:
     QStandardItemModel *m_rows;
 };
 
-extern TRepeatFrmC *RepeatFrmC;
-TRepeatFrmC *repeatWarningDialog();
+extern RepeatWarningDialog *RepeatFrmC;
+RepeatWarningDialog *repeatWarningDialog();

@@ -10,7 +10,7 @@
 #define PEL_BUILD_DATE 0
 #endif
 
-TSplash *Splash = nullptr;
+VersionHolder *Splash = nullptr;
 
 QString VersionText() { return QStringLiteral(PEL_VERSION_TEXT); }
 
@@ -27,7 +27,7 @@ QString BuildDatePersianText(qint64 gregorian)
 
 QString BuildDatePersianText() { return BuildDatePersianText(qint64(PEL_BUILD_DATE)); }
 
-TSplash::TSplash(QWidget *parent) : QWidget(parent)
+VersionHolder::VersionHolder(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Splash"));
     Label_Version = new QLabel(VersionText(), this);
@@ -35,7 +35,7 @@ TSplash::TSplash(QWidget *parent) : QWidget(parent)
     Label_Version->setToolTip(BuildDatePersianText());
 }
 
-TSplash::~TSplash()
+VersionHolder::~VersionHolder()
 {
     if (Splash == this)
         Splash = nullptr;

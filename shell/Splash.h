@@ -12,13 +12,13 @@ QString BuildDatePersianText();
 
 // Hidden holder of the version text: Label_Version's text is the version text
 // and its tool tip the build date. Never shown.
-class TSplash : public QWidget
+class VersionHolder : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSplash(QWidget *parent = nullptr);
-    ~TSplash() override;
+    explicit VersionHolder(QWidget *parent = nullptr);
+    ~VersionHolder() override;
     QLabel *Label_Version;
 };
 
-extern TSplash *Splash;
+extern VersionHolder *Splash;

@@ -61,22 +61,22 @@ void Startup::prepareProcess(const Options &options)
     KeyboardLayout::activatePersian();
 }
 
-Ts_Main *Startup::createWindows()
+MainWindow *Startup::createWindows()
 {
-    Ts_Main *main = nullptr;
+    MainWindow *main = nullptr;
     for (const QString &name : creationOrder()) {
         if (name == QLatin1String("s_Main")) {
-            main = new Ts_Main;
+            main = new MainWindow;
             main->setWindowTitle(applicationTitle());
         } else if (name == QLatin1String("S_QUESTION")) {
             main->setLongLived(name, messageDialog());
         } else if (name == QLatin1String("Splash")) {
             if (!Splash)
-                Splash = new TSplash(main);
+                Splash = new VersionHolder(main);
             Splash->hide();
             main->setLongLived(name, Splash);
         } else if (name == QLatin1String("AboutC")) {
-            main->setLongLived(name, new TAboutC(main));
+            main->setLongLived(name, new AboutBox(main));
         } else if (WindowFactories::has(name)) {
             QObject *o = WindowFactories::create(name, main);
             if (auto *w = qobject_cast<QWidget *>(o))
@@ -95,7 +95,7 @@ void Startup::prepareWorkingDates()
         shellHooks().refreshWorkingDates();
 }
 
-bool Startup::showLoginIfDataFolder(Ts_Main *main)
+bool Startup::showLoginIfDataFolder(MainWindow *main)
 {
     if (!QDir(AppPaths::dataDir()).exists() || !shellHooks().showLogin)
         return false;
@@ -110,7 +110,7 @@ bool Startup::showLoginIfDataFolder(Ts_Main *main)
 int Startup::run(QApplication &app, const Options &options)
 {
     prepareProcess(options);
-    Ts_Main *main = createWindows();
+    MainWindow *main = createWindows();
     prepareWorkingDates();
     if (options.showLogin)
         showLoginIfDataFolder(main);

@@ -4,7 +4,7 @@
 #include <functional>
 
 class QApplication;
-class Ts_Main;
+class MainWindow;
 
 // Program start-up, in this order: floating-point behaviour, the database
 // service check, the date formats, the title and the keyboard layout; then the
@@ -35,11 +35,11 @@ public:
     static void maskFloatingPointExceptions();
     static void prepareProcess(const Options &options);
     // Creates the windows of the creation order; returns the main window.
-    static Ts_Main *createWindows();
+    static MainWindow *createWindows();
     static void prepareWorkingDates();
     // Shows the login window when the Data folder exists and a login is plugged in;
     // its outcome does not stop the start-up. True when it was shown.
-    static bool showLoginIfDataFolder(Ts_Main *main);
+    static bool showLoginIfDataFolder(MainWindow *main);
     // Everything above, then the message loop; returns the loop's exit code.
     static int run(QApplication &app, const Options &options = Options());
 

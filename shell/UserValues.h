@@ -27,7 +27,7 @@ constexpr int BackupDrive = 212;
 constexpr int TabPosition = 701;
 } // namespace UserValue
 
-// Ts_Main.ReadValue / WriteValue / DelValue: empty text and no effect while
+// MainWindow.ReadValue / WriteValue / DelValue: empty text and no effect while
 // the values table is not open.
 QString ReadValue(int XParam, int XUser);
 void WriteValue(int XParam, int XUser, const QString &XVal);

@@ -12,7 +12,7 @@
 #include "data/voucher/VoucherRules.h"
 #include "vouchers/VoucherWindows.h"
 
-void InstallProgramParts(TDM &dataModule)
+void InstallProgramParts(DataModule &dataModule)
 {
     dataModule.InstallShellHooks();
     // A refused save puts the focus on the field's box in the window showing it.

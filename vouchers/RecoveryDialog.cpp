@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-TRecoveryC::TRecoveryC(qint64 code, QWidget *parent) : QDialog(parent), m_code(code)
+RecoveryDialog::RecoveryDialog(qint64 code, QWidget *parent) : QDialog(parent), m_code(code)
 {
     setObjectName(u"RecoveryC"_s);
     setWindowTitle(u"بازيابي اطلاعات از دست رفته / ثبت نشده (Recovery)"_s);
@@ -48,8 +48,8 @@ TRecoveryC::TRecoveryC(qint64 code, QWidget *parent) : QDialog(parent), m_code(c
     connect(BtnCurrent, &QPushButton::clicked, this, [this] { done(IntoCurrent); });
     connect(BtnNew, &QPushButton::clicked, this, [this] { done(IntoNew); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(NoRestore); });
-    connect(BtnChoose, &QPushButton::clicked, this, &TRecoveryC::chooseFile);
-    connect(BtnDelete, &QPushButton::clicked, this, &TRecoveryC::deleteFile);
+    connect(BtnChoose, &QPushButton::clicked, this, &RecoveryDialog::chooseFile);
+    connect(BtnDelete, &QPushButton::clicked, this, &RecoveryDialog::deleteFile);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {BtnCurrent, BtnNew, BtnCancel, BtnChoose, BtnDelete})
         buttons->addWidget(b);
@@ -67,7 +67,7 @@ TRecoveryC::TRecoveryC(qint64 code, QWidget *parent) : QDialog(parent), m_code(c
     }
 }
 
-bool TRecoveryC::setFile(const QString &path)
+bool RecoveryDialog::setFile(const QString &path)
 {
     m_file = path;
     // The voucher's own recovery file must hold that voucher's rows.
@@ -95,17 +95,17 @@ bool TRecoveryC::setFile(const QString &path)
     return m_read.ok;
 }
 
-void TRecoveryC::chooseFile()
+void RecoveryDialog::chooseFile()
 {
     const QString path = QFileDialog::getOpenFileName(this, u"بازيابي رديفهاي سند از فايل"_s,
                                                       VoucherRowFile::saveDir(), u"CDS Files (*.CDS)"_s);
     if (path.isEmpty())
         return;
     if (!setFile(path))
-        Ts_Main::MsgeC(m_read.error, MsgPlainError);
+        MainWindow::showMessage(m_read.error, MsgPlainError);
 }
 
-void TRecoveryC::deleteFile()
+void RecoveryDialog::deleteFile()
 {
     if (m_code == 0)
         return;

@@ -12,13 +12,13 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class TRecoveryC : public QDialog {
+class RecoveryDialog : public QDialog {
     Q_OBJECT
 public:
     enum Choice { NoRestore = 0, IntoCurrent = 1, IntoNew = 2 };
 
     // `code`: the voucher whose recovery file is offered (0: none).
-    explicit TRecoveryC(qint64 code, QWidget *parent = nullptr);
+    explicit RecoveryDialog(qint64 code, QWidget *parent = nullptr);
 
     // Shows the rows of this file; false (and no rows) when it cannot be read.
     bool setFile(const QString &path);

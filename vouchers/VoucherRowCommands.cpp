@@ -30,7 +30,7 @@ const QStringList &rememberedFields()
 
 } // namespace
 
-VoucherRowCommands::VoucherRowCommands(TDM &dm, voucher::VoucherRules &rules) : m_dm(dm), m_rules(rules)
+VoucherRowCommands::VoucherRowCommands(DataModule &dm, voucher::VoucherRules &rules) : m_dm(dm), m_rules(rules)
 {
     // Before the cursor leaves a row its values are kept as text: the copy
     // from the previous row reads them.
@@ -111,7 +111,7 @@ void VoucherRowCommands::insertRowHere()
     }
     // As the row rules' edit guard: rows change only while the header is edited.
     if (!editing(m_dm.sanad_m)) {
-        Ts_Main::MsgeC(voucher::texts::mustBeEditing(), MsgErrorIn, RetTableName(u"sanad_m"_s));
+        MainWindow::showMessage(voucher::texts::mustBeEditing(), MsgErrorIn, RetTableName(u"sanad_m"_s));
         Abort();
     }
     d.checkBrowseMode();

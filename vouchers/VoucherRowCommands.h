@@ -12,14 +12,14 @@
 #include <QString>
 #include <QVariant>
 
-class TDM;
+class DataModule;
 namespace voucher {
 class VoucherRules;
 }
 
 class VoucherRowCommands {
 public:
-    VoucherRowCommands(TDM &dm, voucher::VoucherRules &rules);
+    VoucherRowCommands(DataModule &dm, voucher::VoucherRules &rules);
     ~VoucherRowCommands();
     VoucherRowCommands(const VoucherRowCommands &) = delete;
     VoucherRowCommands &operator=(const VoucherRowCommands &) = delete;
@@ -59,7 +59,7 @@ public:
 
 private:
     void remember();
-    TDM &m_dm;
+    DataModule &m_dm;
     voucher::VoucherRules &m_rules;
     int m_observer = -1;
     int m_currentRow = -1;

@@ -77,7 +77,7 @@ template <typename F> bool guarded(F &&f)
         return true;
     } catch (const SilentAbort &) {
     } catch (const fb::DbError &e) {
-        Ts_Main::MsgeC(e.text(), MsgErrorIn);
+        MainWindow::showMessage(e.text(), MsgErrorIn);
     }
     return false;
 }
@@ -102,9 +102,9 @@ const QStringList &codeColumns()
 }
 
 // The popup picker on a code-and-name table, no condition yet.
-TSearchPopupC *codeNamePopup(fb::Dataset &source)
+SearchPopupWindow *codeNamePopup(fb::Dataset &source)
 {
-    TSearchPopupC *p = searchPopup();
+    SearchPopupWindow *p = searchPopup();
     p->DS1 = &source;
     p->L_Fld1 = u"Code"_s;
     p->L_Fld2 = u"Name"_s;
@@ -115,7 +115,7 @@ TSearchPopupC *codeNamePopup(fb::Dataset &source)
 
 // Shows the popup picker with the voucher group as its tag; the chosen code,
 // or nothing when cancelled or empty.
-std::optional<QVariant> chooseFromPopup(TSearchPopupC *p, int tag)
+std::optional<QVariant> chooseFromPopup(SearchPopupWindow *p, int tag)
 {
     p->Tag = tag;
     const int result = p->exec();
@@ -144,7 +144,7 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name)
 
 } // namespace
 
-TH1C::TH1C(QWidget *parent) : ChildForm(u"H1C"_s, u"سند حسابداري"_s, 131, parent)
+VoucherWindow::VoucherWindow(QWidget *parent) : ChildForm(u"H1C"_s, u"سند حسابداري"_s, 131, parent)
 {
     setFont(ProgramFont::font());
     setLayoutDirection(Qt::RightToLeft);
@@ -177,7 +177,7 @@ TH1C::TH1C(QWidget *parent) : ChildForm(u"H1C"_s, u"سند حسابداري"_s, 
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setSingleShot(true);
     m_recoveryTimer->setInterval(1000);
-    connect(m_recoveryTimer, &QTimer::timeout, this, &TH1C::recoveryCheck);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &VoucherWindow::recoveryCheck);
 
     m_headObserver = DM->sanad_m.addObserver([this](const fb::DatasetChange &c) { headerChanged(int(c.kind)); });
     m_rowObserver = DM->sanad_d.addObserver([this](const fb::DatasetChange &c) {
@@ -190,7 +190,7 @@ TH1C::TH1C(QWidget *parent) : ChildForm(u"H1C"_s, u"سند حسابداري"_s, 
     m_lastState = int(DM->sanad_m.state());
 }
 
-TH1C::~TH1C()
+VoucherWindow::~VoucherWindow()
 {
     if (DM) {
         DM->sanad_m.removeObserver(m_headObserver);
@@ -202,11 +202,11 @@ TH1C::~TH1C()
     }
 }
 
-NavigableDataset *TH1C::navigatorDataset() const { return m_nav; }
+NavigableDataset *VoucherWindow::navigatorDataset() const { return m_nav; }
 
 // ---- building ----------------------------------------------------------------
 
-void TH1C::buildHeader(QWidget *page)
+void VoucherWindow::buildHeader(QWidget *page)
 {
     auto *Panel2 = new QWidget(page);
     Panel2->setObjectName(u"Panel2"_s);
@@ -280,7 +280,7 @@ void TH1C::buildHeader(QWidget *page)
     static_cast<QBoxLayout *>(page->layout())->addWidget(Panel2);
 }
 
-void TH1C::buildRowGrid(QWidget *page)
+void VoucherWindow::buildRowGrid(QWidget *page)
 {
     fb::Dataset &d = DM->sanad_d;
     const QList<std::pair<QString, QString>> titles{
@@ -334,7 +334,7 @@ void TH1C::buildRowGrid(QWidget *page)
     connect(v, &QTableView::doubleClicked, this, [this] {
         updateRowMenu();
         if (N1->isEnabled())
-            N1Click();
+            pickForColumn();
     });
 
     NamesPanel = new QWidget(page);
@@ -396,7 +396,7 @@ void TH1C::buildRowGrid(QWidget *page)
     l->addWidget(Panel5);
 }
 
-void TH1C::buildBrowsePage()
+void VoucherWindow::buildBrowsePage()
 {
     auto *l = new QVBoxLayout(TabSheet2);
     l->setContentsMargins(2, 2, 2, 2);
@@ -424,10 +424,10 @@ void TH1C::buildBrowsePage()
     l->addWidget(DBGridEh1);
 }
 
-void TH1C::buildMenus()
+void VoucherWindow::buildMenus()
 {
     PM1 = new QMenu(this);
-    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, void (TH1C::*slot)()) {
+    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, void (VoucherWindow::*slot)()) {
         QAction *a = menu->addAction(text);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -435,51 +435,51 @@ void TH1C::buildMenus()
         addAction(a);
         return a;
     };
-    N1 = add(PM1, u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &TH1C::N1Click);
-    N64 = add(PM1, u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace), &TH1C::N64Click);
-    N2 = add(PM1, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &TH1C::N2Click);
-    N4 = add(PM1, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &TH1C::N4Click);
-    N6 = add(PM1, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &TH1C::N6Click);
-    N41 = add(PM1, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &TH1C::N41Click);
+    N1 = add(PM1, u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &VoucherWindow::pickForColumn);
+    N64 = add(PM1, u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace), &VoucherWindow::searchAccountByName);
+    N2 = add(PM1, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &VoucherWindow::swapDebitAndCredit);
+    N4 = add(PM1, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &VoucherWindow::copyFromRowLastLeft);
+    N6 = add(PM1, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &VoucherWindow::insertRowHere);
+    N41 = add(PM1, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::balancingAmount);
     PM1->addSeparator();
-    N49 = add(PM1, u"ذخيره رديفهاي سند در فايل"_s, {}, &TH1C::N49Click);
-    N50 = add(PM1, u"بازيابي رديفهاي ذخيره شده از فايل"_s, {}, &TH1C::N50Click);
+    N49 = add(PM1, u"ذخيره رديفهاي سند در فايل"_s, {}, &VoucherWindow::saveRowsToFile);
+    N50 = add(PM1, u"بازيابي رديفهاي ذخيره شده از فايل"_s, {}, &VoucherWindow::loadRowsFromFile);
     PM1->addSeparator();
-    N8 = add(PM1, u"ذخيره رديفهاي بلوك شده (Copy)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), &TH1C::N8Click);
+    N8 = add(PM1, u"ذخيره رديفهاي بلوك شده (Copy)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), &VoucherWindow::copySelectedRows);
     n12 = add(PM1, u"ذخيره و حذف رديفهاي بلوك شده (Cut)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
-              &TH1C::n12Click);
-    N10 = add(PM1, u"حذف رديفهاي بلوك شده (Del)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &TH1C::N10Click);
-    N9 = add(PM1, u"ايجاد رديفهاي ذخيره شده (Paste)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), &TH1C::N9Click);
-    N21 = add(PM1, u" درج رديفهاي ذخيره شده "_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), &TH1C::N21Click);
+              &VoucherWindow::cutSelectedRows);
+    N10 = add(PM1, u"حذف رديفهاي بلوك شده (Del)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &VoucherWindow::deleteSelectedRows);
+    N9 = add(PM1, u"ايجاد رديفهاي ذخيره شده (Paste)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), &VoucherWindow::pasteRows);
+    N21 = add(PM1, u" درج رديفهاي ذخيره شده "_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), &VoucherWindow::insertClipboardRowsHere);
     PM1->addSeparator();
-    N5 = add(PM1, u"ذخیره ستون بندی"_s, {}, &TH1C::N5Click);
-    N36 = add(PM1, u"حذف ستون بندي"_s, {}, &TH1C::N36Click);
-    N32 = add(PM1, u"انتخاب ستونهاي قابل مشاهدة سند حسابداري"_s, {}, &TH1C::N32Click);
-    N23 = add(PM1, u"تغيير رنگ ستون ..."_s, {}, &TH1C::N23Click);
-    N24 = add(PM1, u"تغيير قـلـم ، فونت ستون"_s, {}, &TH1C::N24Click);
-    NZoomIn1 = add(PM1, u"بزرگ نمايي"_s, {}, &TH1C::NZoomIn1Click);
-    NZoomOut1 = add(PM1, u"کوچک نمايي"_s, {}, &TH1C::NZoomOut1Click);
+    N5 = add(PM1, u"ذخیره ستون بندی"_s, {}, &VoucherWindow::saveRowGridLayout);
+    N36 = add(PM1, u"حذف ستون بندي"_s, {}, &VoucherWindow::deleteRowGridLayout);
+    N32 = add(PM1, u"انتخاب ستونهاي قابل مشاهدة سند حسابداري"_s, {}, &VoucherWindow::chooseColumns);
+    N23 = add(PM1, u"تغيير رنگ ستون ..."_s, {}, &VoucherWindow::chooseColumnColour);
+    N24 = add(PM1, u"تغيير قـلـم ، فونت ستون"_s, {}, &VoucherWindow::chooseColumnFont);
+    NZoomIn1 = add(PM1, u"بزرگ نمايي"_s, {}, &VoucherWindow::zoomIn);
+    NZoomOut1 = add(PM1, u"کوچک نمايي"_s, {}, &VoucherWindow::zoomOut);
     N61 = PM1->addMenu(u"ويرايش"_s);
     const QList<std::pair<QString, void (*)(QObject *)>> editItems{
-        {u"Cut"_s, &gridcommands::ppmCutClick},
-        {u"Copy"_s, &gridcommands::ppmCopyClick},
-        {u"Paste"_s, &gridcommands::ppmPasteClick},
-        {u"Delete"_s, &gridcommands::ppmDeleteClick},
-        {u"Select all"_s, &gridcommands::ppmSelectAllClick},
-        {u"Save selection as"_s, &gridcommands::ppmSaveSelectionClick}};
+        {u"Cut"_s, &gridcommands::cutSelectedCells},
+        {u"Copy"_s, &gridcommands::copySelectedCells},
+        {u"Paste"_s, &gridcommands::pasteCells},
+        {u"Delete"_s, &gridcommands::deleteSelectedCells},
+        {u"Select all"_s, &gridcommands::selectAllCells},
+        {u"Save selection as"_s, &gridcommands::saveSelectedCells}};
     for (const auto &[text, command] : editItems)
         connect(N61->addAction(text), &QAction::triggered, this,
                 [this, command] { guarded([this, command] { command(DBGrid1); }); });
-    connect(PM1, &QMenu::aboutToShow, this, &TH1C::updateRowMenu);
+    connect(PM1, &QMenu::aboutToShow, this, &VoucherWindow::updateRowMenu);
     DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PM1->exec(DBGrid1->view()->viewport()->mapToGlobal(p)); });
 
     PM2 = new QMenu(this);
     N52 = PM2->addAction(u"بازيابي اطلاعات از دست رفته و ثبت نشده"_s);
-    connect(N52, &QAction::triggered, this, [this] { guarded([this] { N52Click(0); }); });
-    N65 = add(PM2, u"ذخیره ستون بندی مرور اسناد"_s, {}, &TH1C::N65Click);
-    N66 = add(PM2, u"حذف ستون بندی مرور اسناد"_s, {}, &TH1C::N66Click);
+    connect(N52, &QAction::triggered, this, [this] { guarded([this] { offerRecovery(0); }); });
+    N65 = add(PM2, u"ذخیره ستون بندی مرور اسناد"_s, {}, &VoucherWindow::saveBrowseGridLayout);
+    N66 = add(PM2, u"حذف ستون بندی مرور اسناد"_s, {}, &VoucherWindow::deleteBrowseGridLayout);
     connect(PM2, &QMenu::aboutToShow, this, [this] {
         N65->setEnabled(PageControl1->currentWidget() == TabSheet2);
         N66->setEnabled(N65->isEnabled());
@@ -493,7 +493,7 @@ void TH1C::buildMenus()
 
 // ---- life cycle --------------------------------------------------------------
 
-void TH1C::showEvent(QShowEvent *e)
+void VoucherWindow::showEvent(QShowEvent *e)
 {
     ChildForm::showEvent(e);
     if (e->spontaneous())
@@ -519,7 +519,7 @@ void TH1C::showEvent(QShowEvent *e)
     headerChanged(fb::DatasetChange::Reset);
 }
 
-void TH1C::activated()
+void VoucherWindow::activated()
 {
     ChildForm::activated();
     applyReadOnly();
@@ -547,11 +547,11 @@ void TH1C::activated()
     refreshNames();
 }
 
-void TH1C::closeEvent(QCloseEvent *e)
+void VoucherWindow::closeEvent(QCloseEvent *e)
 {
     fb::Dataset &m = DM->sanad_m;
     if (m.state() == fb::DatasetState::Edit || m.state() == fb::DatasetState::Insert) {
-        const int answer = Ts_Main::MsgeC(
+        const int answer = MainWindow::showMessage(
             u"سند حسابداري ثبت نشده وجود دارد ، در صورت خروج تغييرات اعمال شده در اسناد ثبت نخواهد شد ، خروج از پنجره سند حسابداري ؟"_s,
             MsgWarningAsk);
         if (answer == MsgNo) {
@@ -569,24 +569,24 @@ void TH1C::closeEvent(QCloseEvent *e)
     m_rows->clipboard.clear();
     const QString folder = gridlayouts::userFolder(userName());
     if (!AppPaths::ensureDir(folder))
-        Ts_Main::MsgeC(gridlayouts::folderFailureMessage(folder), MsgErrorIn);
+        MainWindow::showMessage(gridlayouts::folderFailureMessage(folder), MsgErrorIn);
     ChildForm::closeEvent(e);
 }
 
-QString TH1C::userName() const
+QString VoucherWindow::userName() const
 {
     return Session().Label_User;
 }
 
 // ---- header ------------------------------------------------------------------
 
-bool TH1C::headerEditing() const
+bool VoucherWindow::headerEditing() const
 {
     const auto s = DM->sanad_m.state();
     return s == fb::DatasetState::Edit || s == fb::DatasetState::Insert;
 }
 
-void TH1C::cancelHeaderQuietly()
+void VoucherWindow::cancelHeaderQuietly()
 {
     m_cancelling = true;
     DM->snd_ms.Tag = -1;
@@ -595,7 +595,7 @@ void TH1C::cancelHeaderQuietly()
     m_cancelling = false;
 }
 
-void TH1C::headerChanged(int kind)
+void VoucherWindow::headerChanged(int kind)
 {
     fb::Dataset &m = DM->sanad_m;
     if (kind == fb::DatasetChange::StateChanged || int(m.state()) != m_lastState) {
@@ -624,7 +624,7 @@ void TH1C::headerChanged(int kind)
     }
 }
 
-void TH1C::headerStateChanged()
+void VoucherWindow::headerStateChanged()
 {
     fb::Dataset &m = DM->sanad_m;
     const auto state = m.state();
@@ -638,7 +638,7 @@ void TH1C::headerStateChanged()
             QTimer::singleShot(0, this, [this] {
                 if (DM->sanad_m.state() != fb::DatasetState::Edit)
                     return;
-                Ts_Main::MsgeC(u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s, MsgErrorIn);
+                MainWindow::showMessage(u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s, MsgErrorIn);
                 cancelHeaderQuietly();
             });
         } else if (state == fb::DatasetState::Insert && before != fb::DatasetState::Insert && !CanInsert) {
@@ -667,7 +667,7 @@ void TH1C::headerStateChanged()
 }
 
 // Read-only by kind and state; without the edit right always read-only.
-void TH1C::applyReadOnly()
+void VoucherWindow::applyReadOnly()
 {
     fb::Dataset &m = DM->sanad_m;
     bool readOnly = !CanEdit && !CanInsert;
@@ -689,7 +689,7 @@ void TH1C::applyReadOnly()
         b->setEnabled(!readOnly);
 }
 
-void TH1C::applyColumnVisibility()
+void VoucherWindow::applyColumnVisibility()
 {
     QTableView *v = DBGrid1->view();
     for (const QString &field : lockedRowColumns(TcodLevelActive, BcodLevelActive, ArzActive))
@@ -697,7 +697,7 @@ void TH1C::applyColumnVisibility()
             v->setColumnHidden(c, true);
 }
 
-void TH1C::showTotals()
+void VoucherWindow::showTotals()
 {
     fb::Dataset &m = DM->sanad_m;
     Money debit, credit;
@@ -716,7 +716,7 @@ void TH1C::showTotals()
 
 // ---- opening on a voucher ----------------------------------------------------
 
-bool TH1C::showVoucherByCode(qint64 code, int row)
+bool VoucherWindow::showVoucherByCode(qint64 code, int row)
 {
     fb::Dataset &m = DM->sanad_m;
     if (m.state() != fb::DatasetState::Browse || !m.locate(u"CODE"_s, code))
@@ -727,7 +727,7 @@ bool TH1C::showVoucherByCode(qint64 code, int row)
     return true;
 }
 
-bool TH1C::showVoucher(int serial, int row)
+bool VoucherWindow::showVoucher(int serial, int row)
 {
     fb::Dataset &m = DM->sanad_m;
     if (m.state() != fb::DatasetState::Browse
@@ -736,7 +736,7 @@ bool TH1C::showVoucher(int serial, int row)
     return showVoucherByCode(m.asInt(u"CODE"_s), row);
 }
 
-void TH1C::markCurrentRowSelected()
+void VoucherWindow::markCurrentRowSelected()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->showNormal();
@@ -751,13 +751,13 @@ void TH1C::markCurrentRowSelected()
 
 // ---- row grid ----------------------------------------------------------------
 
-QString TH1C::selectedField() const
+QString VoucherWindow::selectedField() const
 {
     const QModelIndex i = DBGrid1->view()->currentIndex();
     return i.isValid() ? DBGrid1->fieldOf(DBGrid1->proxy()->mapToSource(i).column()) : QString();
 }
 
-void TH1C::selectField(const QString &field)
+void VoucherWindow::selectField(const QString &field)
 {
     const int c = DBGrid1->columnOfField(field);
     const int r = std::max(0, DM->sanad_d.recNo());
@@ -766,7 +766,7 @@ void TH1C::selectField(const QString &field)
     DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_rowModel->index(r, c)));
 }
 
-QList<int> TH1C::selectedRows() const
+QList<int> VoucherWindow::selectedRows() const
 {
     QList<int> rows;
     const QModelIndexList sel = DBGrid1->view()->selectionModel()->selectedIndexes();
@@ -779,7 +779,7 @@ QList<int> TH1C::selectedRows() const
     return rows;
 }
 
-bool TH1C::eventFilter(QObject *o, QEvent *e)
+bool VoucherWindow::eventFilter(QObject *o, QEvent *e)
 {
     if (o == DBEdit3 && e->type() == QEvent::MouseButtonDblClick) {
         guarded([this] { pickHeaderDescription(); });
@@ -827,7 +827,7 @@ bool TH1C::eventFilter(QObject *o, QEvent *e)
     return ChildForm::eventFilter(o, e);
 }
 
-bool TH1C::columnExit(const QString &field)
+bool VoucherWindow::columnExit(const QString &field)
 {
     fb::Dataset &d = DM->sanad_d;
     if (!d.isOpen() || d.isEmpty())
@@ -847,7 +847,7 @@ bool TH1C::columnExit(const QString &field)
             cell(m_tfslRow, {});
     };
     auto refuse = [&](const QString &text) {
-        Ts_Main::MsgeC(text, MsgErrorIn);
+        MainWindow::showMessage(text, MsgErrorIn);
         return false;
     };
     if (f == u"KCOD"_s) {
@@ -900,7 +900,7 @@ bool TH1C::columnExit(const QString &field)
     return true;
 }
 
-void TH1C::refreshNames()
+void VoucherWindow::refreshNames()
 {
     if (!SG1 || !DM->sanad_d.isOpen())
         return;
@@ -922,7 +922,7 @@ void TH1C::refreshNames()
 
 // ---- row commands ------------------------------------------------------------
 
-bool TH1C::rowEditAllowed() const
+bool VoucherWindow::rowEditAllowed() const
 {
     fb::Dataset &m = DM->sanad_m;
     if (!m.isOpen() || m.isEmpty())
@@ -939,7 +939,7 @@ bool TH1C::rowEditAllowed() const
     return true;
 }
 
-void TH1C::updateRowMenu()
+void VoucherWindow::updateRowMenu()
 {
     if (!N1)
         return;
@@ -952,7 +952,7 @@ void TH1C::updateRowMenu()
     n12->setEnabled(on && N8->isEnabled());
 }
 
-void TH1C::advanceColumn()
+void VoucherWindow::advanceColumn()
 {
     QTableView *v = DBGrid1->view();
     const QModelIndex cur = v->currentIndex();
@@ -975,7 +975,7 @@ void TH1C::advanceColumn()
     }
 }
 
-void TH1C::selectColumnAfterAccount()
+void VoucherWindow::selectColumnAfterAccount()
 {
     for (int i = 0; i < 4 && codeColumns().contains(selectedField()); ++i)
         advanceColumn();
@@ -986,11 +986,11 @@ void TH1C::selectColumnAfterAccount()
     refreshNames();
 }
 
-void TH1C::N1Click()
+void VoucherWindow::pickForColumn()
 {
     fb::Dataset &m = DM->sanad_m;
     if (!headerEditing()) {
-        Ts_Main::MsgeC(u"اطلاعات در وضعيت ويرايش نيست"_s, MsgErrorIn);
+        MainWindow::showMessage(u"اطلاعات در وضعيت ويرايش نيست"_s, MsgErrorIn);
         Abort();
     }
     if (!rowEditAllowed())
@@ -1027,12 +1027,12 @@ void TH1C::N1Click()
     }
     if (field == u"BCOD"_s) {
         // Only detail accounts of the kinds linked to the row's subsidiary.
-        TSearchPopupC *p = codeNamePopup(DM->person);
+        SearchPopupWindow *p = codeNamePopup(DM->person);
         const qint64 kcod = d.asInt(u"KCOD"_s), mcod = d.asInt(u"MCOD"_s);
         if (kcod > 0 && mcod > 0 && DM->moin.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {kcod, mcod})) {
             const QString link = DM->moin.asString(u"LINK1"_s).trimmed();
             if (link.isEmpty()) {
-                Ts_Main::MsgeC(
+                MainWindow::showMessage(
                     u"حساب معين مشخص شده در رديف سند با هيچيک از انواع حسابهاي تفصيلي اشخاص مرتبط نشده است، براي ايجاد ارتباط به قسمت ارتباط با حساب اشخاص تعاريف حسابهاي معين مراجعه نمائيد"_s,
                     MsgErrorIn);
                 Abort();
@@ -1047,7 +1047,7 @@ void TH1C::N1Click()
         return;
     }
     if (field == u"SHRH"_s) {
-        TP_ShrhC *p = pickListDialog();
+        PickListDialog *p = pickListDialog();
         p->Label_Type->setText(u"Sanad"_s);
         p->Edit_Text->setText(d.asString(u"SHRH"_s));
         if (p->exec() == 1) {
@@ -1064,7 +1064,7 @@ void TH1C::N1Click()
         return;
     }
     if (field == u"TYPZ"_s) {
-        TSearchPopupC *p = codeNamePopup(DM->Arz);
+        SearchPopupWindow *p = codeNamePopup(DM->Arz);
         p->Edit1->setText(d.isEmpty() || d.isNull(u"TYPZ"_s) ? QString() : d.asString(u"TYPZ"_s).trimmed());
         if (const auto code = chooseFromPopup(p, 0)) {
             m_rows->editRow();
@@ -1078,27 +1078,27 @@ void TH1C::N1Click()
         DBGrid1->view()->edit(DBGrid1->view()->currentIndex());
 }
 
-void TH1C::pickHeaderDescription()
+void VoucherWindow::pickHeaderDescription()
 {
     if (!headerEditing()) {
-        Ts_Main::MsgeC(u"اطلاعات در وضعيت ويرايش نيست"_s, MsgErrorIn);
+        MainWindow::showMessage(u"اطلاعات در وضعيت ويرايش نيست"_s, MsgErrorIn);
         return;
     }
-    TP_ShrhC *p = pickListDialog();
+    PickListDialog *p = pickListDialog();
     p->Label_Type->setText(u"SanadTitle"_s);
     p->Edit_Text->setText(DM->sanad_m.asString(u"SHRH"_s));
     if (p->exec() == 1)
         DM->sanad_m.setValue(u"SHRH"_s, p->Edit_Text->text());
 }
 
-void TH1C::N2Click()
+void VoucherWindow::swapDebitAndCredit()
 {
     if (!rowEditAllowed())
         Abort();
     m_rows->swapAmounts();
 }
 
-void TH1C::N4Click()
+void VoucherWindow::copyFromRowLastLeft()
 {
     if (!rowEditAllowed())
         Abort();
@@ -1106,7 +1106,7 @@ void TH1C::N4Click()
     advanceColumn();
 }
 
-void TH1C::N6Click()
+void VoucherWindow::insertRowHere()
 {
     if (!rowEditAllowed())
         Abort();
@@ -1114,38 +1114,38 @@ void TH1C::N6Click()
     selectField(u"KCOD"_s);
 }
 
-void TH1C::N41Click()
+void VoucherWindow::balancingAmount()
 {
     m_rows->balanceRow();
 }
 
-void TH1C::N8Click()
+void VoucherWindow::copySelectedRows()
 {
     m_rows->copyRows(selectedRows());
 }
 
-void TH1C::n12Click()
+void VoucherWindow::cutSelectedRows()
 {
     if (!rowEditAllowed())
         Abort();
     m_rows->cutRows(selectedRows());
 }
 
-void TH1C::N10Click()
+void VoucherWindow::deleteSelectedRows()
 {
     if (!rowEditAllowed())
         Abort();
     m_rows->deleteRows(selectedRows());
 }
 
-void TH1C::N9Click()
+void VoucherWindow::pasteRows()
 {
     if (!rowEditAllowed())
         Abort();
     m_rows->pasteRows();
 }
 
-void TH1C::N21Click()
+void VoucherWindow::insertClipboardRowsHere()
 {
     if (!rowEditAllowed())
         Abort();
@@ -1154,7 +1154,7 @@ void TH1C::N21Click()
 
 // ---- layouts -----------------------------------------------------------------
 
-void TH1C::N5Click()
+void VoucherWindow::saveRowGridLayout()
 {
     gridlayouts::saveLayout(DBGrid1, userName(), u"SanadSEH.ini"_s, userName());
     const QString path = gridlayouts::layoutFile(userName(), u"SanadSEH.ini"_s);
@@ -1162,25 +1162,25 @@ void TH1C::N5Click()
     layout[kColumnStyles] = m_rowModel->columnStyles();
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(layout).toJson()) < 0 || !f.commit())
-        Ts_Main::MsgeC(u"سيستم در هنگام ذخيره  ستون بندي با مشكل مواجه شد"_s, MsgErrorIn);
+        MainWindow::showMessage(u"سيستم در هنگام ذخيره  ستون بندي با مشكل مواجه شد"_s, MsgErrorIn);
 }
 
-void TH1C::N36Click()
+void VoucherWindow::deleteRowGridLayout()
 {
     gridlayouts::DeleteColumnSave(userName(), u"SanadSEH.ini"_s);
 }
 
-void TH1C::N65Click()
+void VoucherWindow::saveBrowseGridLayout()
 {
     gridlayouts::saveLayout(DBGridEh1, userName(), u"SanadMoroorEH.ini"_s, userName());
 }
 
-void TH1C::N66Click()
+void VoucherWindow::deleteBrowseGridLayout()
 {
     gridlayouts::DeleteColumnSave(userName(), u"SanadMoroorEH.ini"_s);
 }
 
-void TH1C::N32Click()
+void VoucherWindow::chooseColumns()
 {
     colSelC()->chooseFor(DBGrid1, u"انتخاب ستونهاي سند حسابداري"_s,
                          lockedRowColumns(TcodLevelActive, BcodLevelActive, ArzActive));
@@ -1193,7 +1193,7 @@ void TH1C::N32Click()
         emit m_rowModel->headerDataChanged(Qt::Horizontal, 0, m_rowModel->columnCount() - 1);
 }
 
-void TH1C::N23Click()
+void VoucherWindow::chooseColumnColour()
 {
     const QString f = selectedField();
     if (f.isEmpty())
@@ -1208,7 +1208,7 @@ void TH1C::N23Click()
         m_rowModel->setColumnColor(f, dlg.selectedColor());
 }
 
-void TH1C::N24Click()
+void VoucherWindow::chooseColumnFont()
 {
     const QString f = selectedField();
     if (f.isEmpty())
@@ -1222,23 +1222,23 @@ void TH1C::N24Click()
         m_rowModel->setColumnFont(f, dlg.selectedFont());
 }
 
-void TH1C::NZoomIn1Click()
+void VoucherWindow::zoomIn()
 {
     QFont font = DBGrid1->font();
     font.setPointSize(zoomedInSize(font.pointSize()));
     DBGrid1->setFont(font);
 }
 
-void TH1C::NZoomOut1Click()
+void VoucherWindow::zoomOut()
 {
     QFont font = DBGrid1->font();
     font.setPointSize(zoomedOutSize(font.pointSize()));
     DBGrid1->setFont(font);
 }
 
-void TH1C::N64Click()
+void VoucherWindow::searchAccountByName()
 {
-    Th_SrchNamC *search = nameSearchWindow();
+    NameSearchWindow *search = nameSearchWindow();
     search->exec();
     const NameSearchResult r = search->result();
     fb::Dataset &d = DM->sanad_d;

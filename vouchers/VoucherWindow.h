@@ -7,7 +7,7 @@
 // accounts, and runs the row commands, the row clipboard, the row files and
 // the recovery of unsaved rows.
 //
-// Other windows open it through Ts_Main::Action_M131Execute (another sender
+// Other windows open it through MainWindow::openVoucherWindow (another sender
 // than the menu action leaves the tables where the caller put them) and then
 // call showVoucher() or position DM->sanad_m / DM->sanad_d themselves.
 #include "shell/ChildForm.h"
@@ -35,11 +35,11 @@ namespace fb {
 class DatasetModel;
 }
 
-class TH1C : public ChildForm {
+class VoucherWindow : public ChildForm {
     Q_OBJECT
 public:
-    explicit TH1C(QWidget *parent = nullptr);
-    ~TH1C() override;
+    explicit VoucherWindow(QWidget *parent = nullptr);
+    ~VoucherWindow() override;
 
     void activated() override;
     NavigableDataset *navigatorDataset() const override;
@@ -79,33 +79,33 @@ public:
     QMenu *N61 = nullptr; // the grid's clipboard items
 
     // ---- commands ----
-    void N1Click();  // picker of the selected column
+    void pickForColumn();  // picker of the selected column
     // The description list of the header (double click on the description).
     void pickHeaderDescription();
-    void N64Click(); // account search by name
-    void N2Click();  // swap debit and credit
-    void N4Click();  // copy from the row last left
-    void N6Click();  // insert a row here
-    void N41Click(); // balancing amount (F7)
-    void N8Click();  // copy selected rows
-    void n12Click(); // cut selected rows
-    void N10Click(); // delete selected rows
-    void N9Click();  // paste the clipboard rows
-    void N21Click(); // insert the clipboard rows here
-    void N49Click(); // save rows to a file (asks for the file)
-    void N50Click(); // load rows from a file (asks for the file)
-    void N5Click();  // save the row grid's layout
-    void N36Click(); // delete it
-    void N65Click(); // save the browsing grid's layout
-    void N66Click(); // delete it
-    void N32Click(); // column chooser
-    void N23Click(); // colour of the selected column
-    void N24Click(); // font of the selected column
-    void NZoomIn1Click();
-    void NZoomOut1Click();
+    void searchAccountByName(); // account search by name
+    void swapDebitAndCredit();  // swap debit and credit
+    void copyFromRowLastLeft();  // copy from the row last left
+    void insertRowHere();  // insert a row here
+    void balancingAmount(); // balancing amount (F7)
+    void copySelectedRows();  // copy selected rows
+    void cutSelectedRows(); // cut selected rows
+    void deleteSelectedRows(); // delete selected rows
+    void pasteRows();  // paste the clipboard rows
+    void insertClipboardRowsHere(); // insert the clipboard rows here
+    void saveRowsToFile(); // save rows to a file (asks for the file)
+    void loadRowsFromFile(); // load rows from a file (asks for the file)
+    void saveRowGridLayout();  // save the row grid's layout
+    void deleteRowGridLayout(); // delete it
+    void saveBrowseGridLayout(); // save the browsing grid's layout
+    void deleteBrowseGridLayout(); // delete it
+    void chooseColumns(); // column chooser
+    void chooseColumnColour(); // colour of the selected column
+    void chooseColumnFont(); // font of the selected column
+    void zoomIn();
+    void zoomOut();
     // Restore through the recovery dialog; `code` is the voucher whose
     // recovery file is offered (0: none, the user chooses a file).
-    void N52Click(qint64 code);
+    void offerRecovery(qint64 code);
 
     // The commands behind N49 / N50 once the file is chosen.
     bool saveRowsTo(const QString &path);

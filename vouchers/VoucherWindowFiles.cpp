@@ -40,12 +40,12 @@ private:
 
 } // namespace
 
-bool TH1C::saveRowsTo(const QString &path)
+bool VoucherWindow::saveRowsTo(const QString &path)
 {
     fb::Dataset &d = DM->sanad_d;
     QString error;
     if (!VoucherRowFile::write(path, DM->sanad_m.asInt(u"CODE"_s), VoucherRowFile::rowsOf(d), &error)) {
-        Ts_Main::MsgeC(error, MsgPlainError);
+        MainWindow::showMessage(error, MsgPlainError);
         return false;
     }
     if (s_Main)
@@ -53,7 +53,7 @@ bool TH1C::saveRowsTo(const QString &path)
     return true;
 }
 
-void TH1C::N49Click()
+void VoucherWindow::saveRowsToFile()
 {
     AppPaths::ensureDir(VoucherRowFile::saveDir());
     const QString proposed = VoucherRowFile::saveDir() + VoucherRowFile::fileName(DM->sanad_m.asInt(u"CODE"_s));
@@ -66,7 +66,7 @@ void TH1C::N49Click()
         return;
     const QString path = dlg.selectedFiles().constFirst();
     if (QFileInfo::exists(path)
-        && Ts_Main::MsgeC(u"فايل "_s + QFileInfo(path).fileName()
+        && MainWindow::showMessage(u"فايل "_s + QFileInfo(path).fileName()
                               + u" وجود دارد، در صورت ادامه اطلاعات فايل مذکور جايگزين خواهد شد، ادامه؟"_s,
                           MsgWarningAsk, u"احتياط"_s)
             == MsgNo)
@@ -74,17 +74,17 @@ void TH1C::N49Click()
     saveRowsTo(path);
 }
 
-bool TH1C::loadRowsFrom(const QString &path, qint64 expectedCode)
+bool VoucherWindow::loadRowsFrom(const QString &path, qint64 expectedCode)
 {
     const auto state = DM->sanad_m.state();
     if (state != fb::DatasetState::Edit && state != fb::DatasetState::Insert) {
-        Ts_Main::MsgeC(kMustEdit, MsgErrorIn);
+        MainWindow::showMessage(kMustEdit, MsgErrorIn);
         return false;
     }
     // The whole file is read before any row changes: a bad file changes nothing.
     const VoucherRowFileRead read = VoucherRowFile::read(path, expectedCode);
     if (!read.ok) {
-        Ts_Main::MsgeC(read.error, MsgPlainError);
+        MainWindow::showMessage(read.error, MsgPlainError);
         return false;
     }
     {
@@ -92,15 +92,15 @@ bool TH1C::loadRowsFrom(const QString &path, qint64 expectedCode)
         rowCommands().appendRows(read.rows);
     }
     rowCommands().clipboard.clear();
-    Ts_Main::MsgeC(kRestored, MsgNotice);
+    MainWindow::showMessage(kRestored, MsgNotice);
     return true;
 }
 
-void TH1C::N50Click()
+void VoucherWindow::loadRowsFromFile()
 {
     const auto state = DM->sanad_m.state();
     if (state != fb::DatasetState::Edit && state != fb::DatasetState::Insert) {
-        Ts_Main::MsgeC(kMustEdit, MsgErrorIn);
+        MainWindow::showMessage(kMustEdit, MsgErrorIn);
         Abort();
     }
     AppPaths::ensureDir(VoucherRowFile::saveDir());
@@ -113,7 +113,7 @@ void TH1C::N50Click()
 
 // ---- recovery ------------------------------------------------------------------
 
-void TH1C::recoveryCheck()
+void VoucherWindow::recoveryCheck()
 {
     m_recoveryTimer->stop();
     fb::Dataset &m = DM->sanad_m;
@@ -127,22 +127,22 @@ void TH1C::recoveryCheck()
         return;
     m_recoveryOffered = code;
     const QString title = u"هشدار"_s;
-    const int answer = Ts_Main::MsgeC(
+    const int answer = MainWindow::showMessage(
         u"براي سند مذکور فايل پشتيبان (Recovery File) وجود دارد که شامل اطلاعات ثبت نشده در ويرايشهاي قبلي مي باشد، آيا مايليد اطلاعات مذکور را ملاحظه نمائيد؟"_s,
         MsgWarningAsk, title);
     if (answer != MsgNo) {
         if (isVisible())
             try {
-                N52Click(code);
+                offerRecovery(code);
             } catch (const SilentAbort &) {
             }
         return;
     }
-    if (Ts_Main::MsgeC(u"آيا مايليد فايل پشتيبان (Recovery File) مذکور حذف شود؟"_s, MsgWarningAsk, title) == MsgYes)
+    if (MainWindow::showMessage(u"آيا مايليد فايل پشتيبان (Recovery File) مذکور حذف شود؟"_s, MsgWarningAsk, title) == MsgYes)
         VoucherRowFile::deleteRecoveryFile(code);
 }
 
-void TH1C::N52Click(qint64 code)
+void VoucherWindow::offerRecovery(qint64 code)
 {
     if (code != 0) {
         m_recoveryOffered = code;
@@ -152,32 +152,32 @@ void TH1C::N52Click(qint64 code)
         if (!own.isEmpty()) {
             const VoucherRowFileRead read = VoucherRowFile::read(own, code);
             if (!read.ok) {
-                Ts_Main::MsgeC(read.error, MsgPlainError);
+                MainWindow::showMessage(read.error, MsgPlainError);
                 return;
             }
         }
     }
-    TRecoveryC dlg(code, this);
+    RecoveryDialog dlg(code, this);
     const int choice = dlg.exec();
-    if (choice != TRecoveryC::IntoCurrent && choice != TRecoveryC::IntoNew)
+    if (choice != RecoveryDialog::IntoCurrent && choice != RecoveryDialog::IntoNew)
         return;
     runRestore(code, choice, dlg.file());
 }
 
-void TH1C::runRestore(qint64 code, int choice, const QString &file)
+void VoucherWindow::runRestore(qint64 code, int choice, const QString &file)
 {
     fb::Dataset &m = DM->sanad_m;
     const bool own = code != 0 && QFileInfo(file) == QFileInfo(VoucherRowFile::recoveryPath(code));
     const VoucherRowFileRead read = VoucherRowFile::read(file, own ? code : 0);
     if (!read.ok) {
-        Ts_Main::MsgeC(read.error, MsgPlainError);
+        MainWindow::showMessage(read.error, MsgPlainError);
         return;
     }
-    if (choice == TRecoveryC::IntoCurrent && !headerEditing()) {
-        Ts_Main::MsgeC(kMustEdit, MsgErrorIn);
+    if (choice == RecoveryDialog::IntoCurrent && !headerEditing()) {
+        MainWindow::showMessage(kMustEdit, MsgErrorIn);
         return;
     }
-    if (choice == TRecoveryC::IntoNew) {
+    if (choice == RecoveryDialog::IntoNew) {
         if (m.state() == fb::DatasetState::Edit)
             cancelHeaderQuietly();
         if (m.state() != fb::DatasetState::Insert)
@@ -188,5 +188,5 @@ void TH1C::runRestore(qint64 code, int choice, const QString &file)
         rowCommands().appendRows(read.rows);
     }
     rowCommands().clipboard.clear();
-    Ts_Main::MsgeC(kRestored, MsgNotice);
+    MainWindow::showMessage(kRestored, MsgNotice);
 }

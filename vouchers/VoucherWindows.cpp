@@ -39,9 +39,9 @@ void positionForMenu()
 
 void RegisterVoucherWindows()
 {
-    WindowFactories::add(u"H1C"_s, [](QWidget *parent) -> QObject * { return DM ? new TH1C(parent) : nullptr; });
+    WindowFactories::add(u"H1C"_s, [](QWidget *parent) -> QObject * { return DM ? new VoucherWindow(parent) : nullptr; });
     NavigatorSources::add(u"H1C"_s, [](QWidget *child) -> NavigableDataset * {
-        auto *w = qobject_cast<TH1C *>(child);
+        auto *w = qobject_cast<VoucherWindow *>(child);
         return w ? w->navigatorDataset() : nullptr;
     });
     shellHooks().positionVoucherForMenu = positionForMenu;
@@ -52,14 +52,14 @@ void RegisterVoucherWindows()
     voucher::InstallVoucherRules(*DM).env.restoreRows = [](int code) {
         if (!s_Main)
             return;
-        s_Main->Action_M131Execute(nullptr);
-        auto *w = qobject_cast<TH1C *>(s_Main->childWindow(u"H1C"_s));
+        s_Main->openVoucherWindow(nullptr);
+        auto *w = qobject_cast<VoucherWindow *>(s_Main->childWindow(u"H1C"_s));
         if (!w || !w->isVisible())
             return;
         w->markRecoveryOffered(code);
         QTimer::singleShot(0, w, [w, code] {
             try {
-                w->N52Click(code);
+                w->offerRecovery(code);
             } catch (const SilentAbort &) {
             }
         });

@@ -41,5 +41,5 @@ QString AdminContext::reportSettingsSeed() const
 
 int AdminContext::message(const QString &text, int kind) const
 {
-    return Ts_Main::MsgeMC(text, kind, QString(), messageParent);
+    return MainWindow::showMessageOver(text, kind, QString(), messageParent);
 }

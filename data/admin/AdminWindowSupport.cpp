@@ -92,7 +92,7 @@ void closeCompany()
     if (shellHooks().closeDatabase)
         shellHooks().closeDatabase();
     if (s_Main)
-        s_Main->M11Click();
+        s_Main->updateFileMenu();
 }
 
 bool companyOpen() { return shellHooks().isDatabaseOpen && shellHooks().isDatabaseOpen(); }

@@ -12,11 +12,11 @@
 
 void RegisterAdminWindows()
 {
-    WindowFactories::add(QStringLiteral("F3C"), [](QWidget *parent) -> QObject * { return new TF3C(parent); });
-    WindowFactories::add(QStringLiteral("DelSalC"), [](QWidget *parent) -> QObject * { return new TDelSalC(parent); });
-    WindowFactories::add(QStringLiteral("RepairDBC"), [](QWidget *parent) -> QObject * { return new TRepairDBC(parent); });
-    WindowFactories::add(QStringLiteral("BckUpC"), [](QWidget *parent) -> QObject * { return new TBckUpC(parent); });
-    WindowFactories::add(QStringLiteral("RstoreC"), [](QWidget *parent) -> QObject * { return new TRstoreC(parent); });
+    WindowFactories::add(QStringLiteral("F3C"), [](QWidget *parent) -> QObject * { return new CreateCompanyWindow(parent); });
+    WindowFactories::add(QStringLiteral("DelSalC"), [](QWidget *parent) -> QObject * { return new DeleteCompanyWindow(parent); });
+    WindowFactories::add(QStringLiteral("RepairDBC"), [](QWidget *parent) -> QObject * { return new RepairWindow(parent); });
+    WindowFactories::add(QStringLiteral("BckUpC"), [](QWidget *parent) -> QObject * { return new BackupWindow(parent); });
+    WindowFactories::add(QStringLiteral("RstoreC"), [](QWidget *parent) -> QObject * { return new RestoreWindow(parent); });
 }
 
 void RunLoginUpgradeCheck()
@@ -27,7 +27,7 @@ void RunLoginUpgradeCheck()
     CompanyUpgrade upgrade(AdminWindow::context(s_Main));
     upgrade.closeConnection = [] { DM->Disconnect(); };
     upgrade.copyWindow = [](const QString &from, const QString &to) {
-        TUpgradeC window(from, to, s_Main);
+        UpgradeWindow window(from, to, s_Main);
         window.exec();
         return window.copied();
     };

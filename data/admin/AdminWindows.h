@@ -25,13 +25,13 @@ void RegisterAdminWindows();
 void RunLoginUpgradeCheck();
 
 // "ايجاد بانك اطلاعاتي جديد": a new company database, empty or a copy.
-class TF3C : public QDialog {
+class CreateCompanyWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TF3C(QWidget *parent = nullptr);
+    explicit CreateCompanyWindow(QWidget *parent = nullptr);
     void FormActivate();
-    void CB_CopyClick();
-    void BitBtn2Click();
+    void copyChoiceChanged();
+    void create();
 
     QLineEdit *name, *MaskSal, *user, *Password, *fname, *Edit_Pass;
     QCheckBox *CB_Copy, *CB_Hesab, *CB_JozMoin, *CB_Tafsili, *CB_Sanad_Jari, *CB_Sanad_Sayer;
@@ -44,12 +44,12 @@ protected:
 };
 
 // "بروز رسانی بانک اطلاعاتی": the copy of the upgrade.
-class TUpgradeC : public QDialog {
+class UpgradeWindow : public QDialog {
     Q_OBJECT
 public:
-    TUpgradeC(const QString &source, const QString &destination, QWidget *parent = nullptr);
-    void Button1Click();
-    void BitBtn1Click();
+    UpgradeWindow(const QString &source, const QString &destination, QWidget *parent = nullptr);
+    void startUpgrade();
+    void cancelUpgrade();
     // The result: the copy finished.
     bool copied() const { return m_copied; }
 
@@ -70,10 +70,10 @@ private:
 
 // The repair and delete dialogs share their boxes: the database, the
 // supervisor (always the built-in one) and the password.
-class TSupervisorDialog : public QDialog {
+class SupervisorDialog : public QDialog {
     Q_OBJECT
 public:
-    TSupervisorDialog(const QString &caption, const QString &databaseLabel, const QString &buttonText, int helpContext,
+    SupervisorDialog(const QString &caption, const QString &databaseLabel, const QString &buttonText, int helpContext,
                       bool localOnly, QWidget *parent);
     void FormActivate();
 
@@ -90,20 +90,20 @@ private:
 };
 
 // "حذف كامل يك بانك اطلاعاتي".
-class TDelSalC : public TSupervisorDialog {
+class DeleteCompanyWindow : public SupervisorDialog {
     Q_OBJECT
 public:
-    explicit TDelSalC(QWidget *parent = nullptr);
+    explicit DeleteCompanyWindow(QWidget *parent = nullptr);
 
 protected:
     void run() override;
 };
 
 // "تعمیر يك بانك اطلاعاتي".
-class TRepairDBC : public TSupervisorDialog {
+class RepairWindow : public SupervisorDialog {
     Q_OBJECT
 public:
-    explicit TRepairDBC(QWidget *parent = nullptr);
+    explicit RepairWindow(QWidget *parent = nullptr);
     QStatusBar *StatusBar1;
 
 protected:
@@ -111,11 +111,11 @@ protected:
 };
 
 // "تهيه پشتيبان اطلاعات ( Backup )" of the open company.
-class TBckUpC : public QDialog {
+class BackupWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TBckUpC(QWidget *parent = nullptr);
-    void BitBtn1Click();
+    explicit BackupWindow(QWidget *parent = nullptr);
+    void startBackup();
 
     QLineEdit *Edit1;        // the chosen folder
     QToolButton *ChooseFolder;
@@ -130,13 +130,13 @@ protected:
 };
 
 // "بازيابي پشتيبان ( Restore )".
-class TRstoreC : public QDialog {
+class RestoreWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TRstoreC(QWidget *parent = nullptr);
+    explicit RestoreWindow(QWidget *parent = nullptr);
     // Choosing a file: the information panel.
     void FileChosen(const QString &path);
-    void BitBtn1Click();
+    void startRestore();
 
     QLineEdit *FileName;
     QToolButton *ChooseFile;

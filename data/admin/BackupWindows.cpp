@@ -39,7 +39,7 @@ QLineEdit *readOnlyBox(QWidget *parent, const QString &name)
 
 // ---------------------------------------------------------------- backup
 
-TBckUpC::TBckUpC(QWidget *parent) : QDialog(parent)
+BackupWindow::BackupWindow(QWidget *parent) : QDialog(parent)
 {
     AdminWindow::prepare(this, QStringLiteral("BckUpC"), QStringLiteral("تهيه پشتيبان اطلاعات ( Backup )"), 114);
     Edit1 = readOnlyBox(this, QStringLiteral("Edit1"));
@@ -70,11 +70,11 @@ TBckUpC::TBckUpC(QWidget *parent) : QDialog(parent)
         if (!dir.isEmpty())
             Edit1->setText(QDir::toNativeSeparators(dir));
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TBckUpC::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &BackupWindow::startBackup);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TBckUpC::BitBtn1Click()
+void BackupWindow::startBackup()
 {
     PB1->setValue(0);
     BackupRequest r;
@@ -102,7 +102,7 @@ void TBckUpC::BitBtn1Click()
 
 // ---------------------------------------------------------------- restore
 
-TRstoreC::TRstoreC(QWidget *parent) : QDialog(parent)
+RestoreWindow::RestoreWindow(QWidget *parent) : QDialog(parent)
 {
     AdminWindow::prepare(this, QStringLiteral("RstoreC"), QStringLiteral("بازيابي پشتيبان ( Restore )"), 115);
     FileName = readOnlyBox(this, QStringLiteral("FileName"));
@@ -148,11 +148,11 @@ TRstoreC::TRstoreC(QWidget *parent) : QDialog(parent)
         if (!file.isEmpty())
             FileChosen(file);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TRstoreC::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &RestoreWindow::startRestore);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TBckUpC::reject()
+void BackupWindow::reject()
 {
     if (LoopGuard::isBusy(this))
         ProcessCancelled = true; // Cancel (or Esc) stops the backup first
@@ -160,13 +160,13 @@ void TBckUpC::reject()
         QDialog::reject();
 }
 
-void TBckUpC::closeEvent(QCloseEvent *e)
+void BackupWindow::closeEvent(QCloseEvent *e)
 {
     if (!LoopGuard::deferClose(this, e))
         QDialog::closeEvent(e);
 }
 
-void TRstoreC::reject()
+void RestoreWindow::reject()
 {
     if (LoopGuard::isBusy(this))
         ProcessCancelled = true;
@@ -174,13 +174,13 @@ void TRstoreC::reject()
         QDialog::reject();
 }
 
-void TRstoreC::closeEvent(QCloseEvent *e)
+void RestoreWindow::closeEvent(QCloseEvent *e)
 {
     if (!LoopGuard::deferClose(this, e))
         QDialog::closeEvent(e);
 }
 
-void TRstoreC::FileChosen(const QString &path)
+void RestoreWindow::FileChosen(const QString &path)
 {
     FileName->setText(QDir::toNativeSeparators(path));
     const QString name = BackupFiles::companyNameOfBackup(path);
@@ -202,7 +202,7 @@ void TRstoreC::FileChosen(const QString &path)
     TimeBox->setText(written.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-void TRstoreC::BitBtn1Click()
+void RestoreWindow::startRestore()
 {
     ProgressBar1->setValue(0);
     RestoreRequest r;
@@ -226,7 +226,7 @@ void TRstoreC::BitBtn1Click()
     BitBtn1->setEnabled(true);
     ProgressBar1->setValue(ProgressBar1->maximum());
     if (s_Main)
-        s_Main->M11Click();
+        s_Main->updateFileMenu();
     if (out.ok)
         accept();
     else if (r.backupFile.isEmpty())

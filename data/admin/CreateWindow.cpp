@@ -38,7 +38,7 @@ QCheckBox *check(QWidget *parent, const QString &name, const QString &text)
 
 } // namespace
 
-TF3C::TF3C(QWidget *parent) : QDialog(parent)
+CreateCompanyWindow::CreateCompanyWindow(QWidget *parent) : QDialog(parent)
 {
     AdminWindow::prepare(this, QStringLiteral("F3C"), QStringLiteral("ايجاد بانك اطلاعاتي جديد"), 2007);
     name = edit(this, QStringLiteral("name"));
@@ -90,9 +90,9 @@ TF3C::TF3C(QWidget *parent) : QDialog(parent)
     AdminWindow::formLayout(this, form, BitBtn2, BitBtn1);
 
     for (QCheckBox *c : {CB_Copy, CB_Hesab, CB_JozMoin, CB_Tafsili, CB_Sanad_Jari, CB_Sanad_Sayer})
-        connect(c, &QCheckBox::toggled, this, &TF3C::CB_CopyClick);
-    connect(Combo_Comp, &QComboBox::currentIndexChanged, this, &TF3C::CB_CopyClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TF3C::BitBtn2Click);
+        connect(c, &QCheckBox::toggled, this, &CreateCompanyWindow::copyChoiceChanged);
+    connect(Combo_Comp, &QComboBox::currentIndexChanged, this, &CreateCompanyWindow::copyChoiceChanged);
+    connect(BitBtn2, &QPushButton::clicked, this, &CreateCompanyWindow::create);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     // The file name is typed in Latin letters.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
@@ -103,22 +103,22 @@ TF3C::TF3C(QWidget *parent) : QDialog(parent)
     });
     connect(MaskSal, &QLineEdit::editingFinished, this, [this] {
         if (MaskSal->text().trimmed().toInt() < 1000) {
-            Ts_Main::MsgeMC(QStringLiteral("سال مالی وارد شده صحیح نیست، سال مالی بایستی بصورت عدد 4 رقمی وارد شود"), MsgErrorIn,
+            MainWindow::showMessageOver(QStringLiteral("سال مالی وارد شده صحیح نیست، سال مالی بایستی بصورت عدد 4 رقمی وارد شود"), MsgErrorIn,
                             QString(), this);
             MaskSal->setFocus();
         }
     });
 }
 
-void TF3C::showEvent(QShowEvent *e)
+void CreateCompanyWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     CB_Copy->setChecked(false);
-    CB_CopyClick();
+    copyChoiceChanged();
     FormActivate();
 }
 
-void TF3C::FormActivate()
+void CreateCompanyWindow::FormActivate()
 {
     const AdminContext ctx = AdminWindow::context(this);
     DatabaseRegistry reg;
@@ -138,7 +138,7 @@ void TF3C::FormActivate()
     name->setFocus();
 }
 
-void TF3C::CB_CopyClick()
+void CreateCompanyWindow::copyChoiceChanged()
 {
     const bool copy = CB_Copy->isChecked();
     auto allow = [](QWidget *w, bool on) {
@@ -161,7 +161,7 @@ void TF3C::CB_CopyClick()
     allow(CB_Sanad_Sayer, vouchers);
 }
 
-void TF3C::BitBtn2Click()
+void CreateCompanyWindow::create()
 {
     CreateRequest r;
     r.name = name->text();

@@ -17,7 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-TSupervisorDialog::TSupervisorDialog(const QString &caption, const QString &databaseLabel, const QString &buttonText,
+SupervisorDialog::SupervisorDialog(const QString &caption, const QString &databaseLabel, const QString &buttonText,
                                      int helpContext, bool localOnly, QWidget *parent)
     : QDialog(parent), m_localOnly(localOnly)
 {
@@ -45,13 +45,13 @@ TSupervisorDialog::TSupervisorDialog(const QString &caption, const QString &data
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TSupervisorDialog::showEvent(QShowEvent *e)
+void SupervisorDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormActivate();
 }
 
-void TSupervisorDialog::FormActivate()
+void SupervisorDialog::FormActivate()
 {
     // The dialog writes with every right while it is open.
     RightsFlags granted = CurrentRights();
@@ -60,7 +60,7 @@ void TSupervisorDialog::FormActivate()
     bool missing = false;
     const QStringList captions = ChosenCompany::captions(AdminWindow::context(this), m_localOnly, &missing);
     if (missing) {
-        Ts_Main::MsgeMC(QStringLiteral("فايل مشخصات شركتها قابل دسترسي نيست"), MsgErrorIn, QString(), this);
+        MainWindow::showMessageOver(QStringLiteral("فايل مشخصات شركتها قابل دسترسي نيست"), MsgErrorIn, QString(), this);
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
@@ -75,14 +75,14 @@ void TSupervisorDialog::FormActivate()
 
 // ---------------------------------------------------------------- delete
 
-TDelSalC::TDelSalC(QWidget *parent)
-    : TSupervisorDialog(QStringLiteral("حذف كامل يك بانك اطلاعاتي"), QStringLiteral("نام بانك اطلاعاتي مورد نظر براي حذف"),
+DeleteCompanyWindow::DeleteCompanyWindow(QWidget *parent)
+    : SupervisorDialog(QStringLiteral("حذف كامل يك بانك اطلاعاتي"), QStringLiteral("نام بانك اطلاعاتي مورد نظر براي حذف"),
                         QStringLiteral("حذف كامل بانك اطلاعات "), 112, false, parent)
 {
     setObjectName(QStringLiteral("DelSalC"));
 }
 
-void TDelSalC::run()
+void DeleteCompanyWindow::run()
 {
     CompanyDelete del(AdminWindow::context(this));
     del.closeDatabase = AdminWindow::closeCompany;
@@ -104,8 +104,8 @@ void TDelSalC::run()
 
 // ---------------------------------------------------------------- repair
 
-TRepairDBC::TRepairDBC(QWidget *parent)
-    : TSupervisorDialog(QStringLiteral("تعمیر يك بانك اطلاعاتي"), QStringLiteral("نام بانك اطلاعاتي مورد نظر جهت تعمیر"),
+RepairWindow::RepairWindow(QWidget *parent)
+    : SupervisorDialog(QStringLiteral("تعمیر يك بانك اطلاعاتي"), QStringLiteral("نام بانك اطلاعاتي مورد نظر جهت تعمیر"),
                         QStringLiteral("ترمیم بانک اطلاعاتی "), 118, true, parent)
 {
     setObjectName(QStringLiteral("RepairDBC"));
@@ -114,7 +114,7 @@ TRepairDBC::TRepairDBC(QWidget *parent)
     layout()->addWidget(StatusBar1);
 }
 
-void TRepairDBC::run()
+void RepairWindow::run()
 {
     CompanyRepair repair(AdminWindow::context(this));
     repair.closeDatabase = AdminWindow::closeCompany;

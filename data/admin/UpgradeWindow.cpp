@@ -16,7 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-TUpgradeC::TUpgradeC(const QString &source, const QString &destination, QWidget *parent) : QDialog(parent)
+UpgradeWindow::UpgradeWindow(const QString &source, const QString &destination, QWidget *parent) : QDialog(parent)
 {
     AdminWindow::prepare(this, QStringLiteral("UpgradeC"), QStringLiteral("بروز رسانی بانک اطلاعاتی"), 0);
     DBSource = new QLineEdit(source, this);
@@ -46,39 +46,39 @@ TUpgradeC::TUpgradeC(const QString &source, const QString &destination, QWidget 
         form->addRow(w);
     AdminWindow::formLayout(this, form, Button1, BitBtn1);
 
-    connect(Button1, &QPushButton::clicked, this, &TUpgradeC::Button1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TUpgradeC::BitBtn1Click);
+    connect(Button1, &QPushButton::clicked, this, &UpgradeWindow::startUpgrade);
+    connect(BitBtn1, &QPushButton::clicked, this, &UpgradeWindow::cancelUpgrade);
 }
 
-void TUpgradeC::BitBtn1Click()
+void UpgradeWindow::cancelUpgrade()
 {
     if (!m_running) {
         QDialog::reject();
         return;
     }
-    if (Ts_Main::MsgeMC(QStringLiteral("انصراف از ادامه عملیات؟"), MsgWarningAsk, QString(), this) != MsgNo)
+    if (MainWindow::showMessageOver(QStringLiteral("انصراف از ادامه عملیات؟"), MsgWarningAsk, QString(), this) != MsgNo)
         m_cancel = true;
 }
 
-void TUpgradeC::reject()
+void UpgradeWindow::reject()
 {
     if (m_running)
-        BitBtn1Click(); // closing while copying asks to stop first
+        cancelUpgrade(); // closing while copying asks to stop first
     else
         QDialog::reject();
 }
 
-void TUpgradeC::closeEvent(QCloseEvent *e)
+void UpgradeWindow::closeEvent(QCloseEvent *e)
 {
     if (m_running) {
         e->ignore();
-        BitBtn1Click();
+        cancelUpgrade();
         return;
     }
     QDialog::closeEvent(e);
 }
 
-void TUpgradeC::Button1Click()
+void UpgradeWindow::startUpgrade()
 {
     Label3->setText(QStringLiteral("آغاز عملیات بروز رسانی بانک اطلاعاتی ..."));
     m_cancel = false;
@@ -123,8 +123,8 @@ void TUpgradeC::Button1Click()
     if (!failure.isEmpty()) {
         const QString text = QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی با اشکال مواجه شد");
         Label3->setText(text);
-        Ts_Main::MsgeMC(text, MsgPlainError, QString(), this);
-        Ts_Main::MsgeMC(failure, MsgPlainError, QString(), this);
+        MainWindow::showMessageOver(text, MsgPlainError, QString(), this);
+        MainWindow::showMessageOver(failure, MsgPlainError, QString(), this);
         return; // the window stays open
     }
     if (result == DatabaseCopy::Result::Cancelled) {
@@ -134,7 +134,7 @@ void TUpgradeC::Button1Click()
     }
     const QString done = QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی به پایان رسید");
     Label3->setText(done);
-    Ts_Main::MsgeMC(done, MsgNotice, QString(), this);
+    MainWindow::showMessageOver(done, MsgNotice, QString(), this);
     m_copied = true;
     accept();
 }

@@ -66,7 +66,7 @@ void progressTo(int value)
         s_Main->ProgressBar1->setValue(value);
 }
 
-bool voucherEditing(const TDM &dm)
+bool voucherEditing(const DataModule &dm)
 {
     return dm.sanad_m.state() == fb::DatasetState::Edit || dm.sanad_m.state() == fb::DatasetState::Insert;
 }
@@ -78,7 +78,7 @@ bool &linksMigrated()
     return done;
 }
 
-void migrateSubsidiaryLinks(TDM &dm, fb::Transaction &tr)
+void migrateSubsidiaryLinks(DataModule &dm, fb::Transaction &tr)
 {
     if (linksMigrated() || !dm.moin.isOpen())
         return;
@@ -112,7 +112,7 @@ void migrateSubsidiaryLinks(TDM &dm, fb::Transaction &tr)
         dm.moin.refresh();
 }
 
-bool lockVoucherYears(TDM &dm, const QList<int> &years)
+bool lockVoucherYears(DataModule &dm, const QList<int> &years)
 {
     const bool noAutoLock = dm.comp.isOpen() && !dm.comp.isEmpty()
         && dm.comp.asString(u"NOAUTOLOCK"_s).trimmed() == QLatin1String("Y");
@@ -178,7 +178,7 @@ QString ChartViewStatement(const QString &scriptPath)
     return QString();
 }
 
-void EnsureSupervisor(TDM &dm)
+void EnsureSupervisor(DataModule &dm)
 {
     fb::Attachment &db = dm.DB;
     int code = 0;
@@ -208,11 +208,11 @@ void EnsureSupervisor(TDM &dm)
     }
 }
 
-Result Run(TDM &dm, const Options &options)
+Result Run(DataModule &dm, const Options &options)
 {
     // 1. A voucher being edited would be lost.
     if (voucherEditing(dm)
-        && Ts_Main::MsgeC(u"سند حسابداري ثبت نشده وجود دارد ، در صورت ادامه تغييرات اعمال شده در اسناد ثبت نخواهد شد ، ادامه ؟"_s,
+        && MainWindow::showMessage(u"سند حسابداري ثبت نشده وجود دارد ، در صورت ادامه تغييرات اعمال شده در اسناد ثبت نخواهد شد ، ادامه ؟"_s,
                           MsgWarningAsk) == MsgNo)
         return Result::Refused;
     // 2.
@@ -284,7 +284,7 @@ Result Run(TDM &dm, const Options &options)
     tryExec(db, tr, u"Update Sanad_d set Besz = Null Where TypZ Is Null And NerkhArz Is Null and Best = BesZ"_s);
     commitRetaining(tr);
     try {
-        dm.Q_Free.ExecSQL(u"Update Sanad_m set Satf = Shom Where Satf Is Null"_s);
+        dm.FreeQuery.ExecSQL(u"Update Sanad_m set Satf = Shom Where Satf Is Null"_s);
     } catch (const fb::DbError &) {
     }
     // 11. Every detail account is a member of its main kind.
@@ -314,7 +314,7 @@ Result Run(TDM &dm, const Options &options)
     if (s_Main && s_Main->ProgressBar1)
         progressTo(s_Main->ProgressBar1->maximum());
     if (options.fromButton)
-        Ts_Main::MsgeC(u"مرتب سازي بانك اطلاعاتي به پايان رسيد، بهتر است که يکبار از برنامه خارج و مجددا وارد شويد"_s,
+        MainWindow::showMessage(u"مرتب سازي بانك اطلاعاتي به پايان رسيد، بهتر است که يکبار از برنامه خارج و مجددا وارد شويد"_s,
                        MsgNotice);
     progressTo(0);
     return Result::Done;

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <functional>
 
-class TDM;
+class DataModule;
 namespace fb {
 class Attachment;
 class Transaction;
@@ -47,12 +47,12 @@ struct Options {
 
 enum class Result { Done, Refused };
 
-// Button1Click. Refused when the user keeps a voucher being edited.
-Result Run(TDM &dm, const Options &options = Options());
+// runMaintenance. Refused when the user keeps a voucher being edited.
+Result Run(DataModule &dm, const Options &options = Options());
 
 // The supervisor "مدير سيستم" exists with every right (ISMANAGER 1, SCUR 99);
 // one is created when missing (with the installation's first supervisor
 // password; none by default).
-void EnsureSupervisor(TDM &dm);
+void EnsureSupervisor(DataModule &dm);
 
 } // namespace CompanyMaintenance

@@ -21,16 +21,16 @@ namespace {
 
 QString networkPrefix() { return u"N~T"_s; }
 
-TSlogC *loginWindow()
+LoginWindow *loginWindow()
 {
-    return s_Main ? qobject_cast<TSlogC *>(s_Main->longLived(u"SlogC"_s)) : nullptr;
+    return s_Main ? qobject_cast<LoginWindow *>(s_Main->longLived(u"SlogC"_s)) : nullptr;
 }
 
 // The login's company box follows a renamed caption, so that the company can
 // still be found by its caption.
 void followInLogin(const QString &oldLabel, const QString &newLabel)
 {
-    TSlogC *login = loginWindow();
+    LoginWindow *login = loginWindow();
     if (!login || oldLabel == newLabel)
         return;
     LoginController &c = login->controller();
@@ -44,7 +44,7 @@ void followInLogin(const QString &oldLabel, const QString &newLabel)
         login->ComboComp->setItemText(i, newLabel);
 }
 
-void compBeforePost(TDM &dm)
+void compBeforePost(DataModule &dm)
 {
     // 1. A level row being edited is saved with the company (its own error
     // translation reports a failure when the grid saves it).
@@ -59,7 +59,7 @@ void compBeforePost(TDM &dm)
     const QString name = dm.comp.asString(u"F_NAM1"_s).trimmed();
     if (name == stored)
         return;
-    if (TSlogC *login = loginWindow()) {
+    if (LoginWindow *login = loginWindow()) {
         DatabaseRegistry &reg = login->controller().registry();
         const bool network = s_Main && s_Main->DBConnectionIsFromNetwork;
         const int i = FindEntry(reg, Session().Label_Alias);
@@ -69,7 +69,7 @@ void compBeforePost(TDM &dm)
     }
 }
 
-void compAfterPost(TDM &dm)
+void compAfterPost(DataModule &dm)
 {
     // 1. The level switches are computed again when the level table opens.
     if (dm.AccLevel.isOpen() && dm.AccLevel.state() == fb::DatasetState::Browse)
@@ -144,7 +144,7 @@ bool RenameInRegistry(DatabaseRegistry &reg, const QString &alias, bool network,
     return true;
 }
 
-void Install(TDM &dm)
+void Install(DataModule &dm)
 {
     AddHandler(dm.comp.beforePost, [&dm](fb::Dataset &) { compBeforePost(dm); });
     AddHandler(dm.comp.afterPost, [&dm](fb::Dataset &) { compAfterPost(dm); });

@@ -5,7 +5,7 @@
 #include <QString>
 
 class DatabaseRegistry;
-class TDM;
+class DataModule;
 
 namespace CompanyRules {
 
@@ -26,7 +26,7 @@ bool RenameInRegistry(DatabaseRegistry &reg, const QString &alias, bool network,
                       const QString &name);
 
 // Hangs compBeforePost and compAfterPost on dm.comp.
-void Install(TDM &dm);
+void Install(DataModule &dm);
 
 // The backup on exit as the window shows it: MakeBackup of the settings file
 // and the folder of the user's value 212 (there are no drive letters here: a

@@ -108,7 +108,7 @@ struct FieldDef {
 
 } // namespace
 
-TCOMPANYC::TCOMPANYC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(u"COMPANYC"_s);
     setWindowTitle(u" مشخصات شركت و پارامترهاي تنظيم سيستم"_s);
@@ -264,14 +264,14 @@ TCOMPANYC::TCOMPANYC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     addAction(cancel);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    auto guard = [this](void (TCOMPANYC::*f)()) { return [this, f] { RunWindowCommand([&] { (this->*f)(); }); }; };
-    connect(NavEdit, &QPushButton::clicked, this, guard(&TCOMPANYC::EditClick));
-    connect(NavPost, &QPushButton::clicked, this, guard(&TCOMPANYC::PostClick));
-    connect(NavCancel, &QPushButton::clicked, this, guard(&TCOMPANYC::CancelClick));
-    connect(post, &QAction::triggered, this, guard(&TCOMPANYC::PostClick));
-    connect(cancel, &QAction::triggered, this, guard(&TCOMPANYC::CancelClick));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(true); });
-    connect(CB_BackUp, &QCheckBox::clicked, this, &TCOMPANYC::CB_BackUpClick);
+    auto guard = [this](void (CompanyWindow::*f)()) { return [this, f] { RunWindowCommand([&] { (this->*f)(); }); }; };
+    connect(NavEdit, &QPushButton::clicked, this, guard(&CompanyWindow::edit));
+    connect(NavPost, &QPushButton::clicked, this, guard(&CompanyWindow::save));
+    connect(NavCancel, &QPushButton::clicked, this, guard(&CompanyWindow::cancelEdit));
+    connect(post, &QAction::triggered, this, guard(&CompanyWindow::save));
+    connect(cancel, &QAction::triggered, this, guard(&CompanyWindow::cancelEdit));
+    connect(Button1, &QPushButton::clicked, this, [this] { runMaintenance(true); });
+    connect(CB_BackUp, &QCheckBox::clicked, this, &CompanyWindow::backupOnExitChanged);
     connect(DriveBox, &QLineEdit::textEdited, this, [this] { startEdit(); });
     connect(DriveBrowse, &QToolButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, QString(), DriveBox->text());
@@ -286,7 +286,7 @@ TCOMPANYC::TCOMPANYC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     FormKeys::use(this);
 }
 
-bool TCOMPANYC::startEdit()
+bool CompanyWindow::startEdit()
 {
     fb::Dataset &comp = m_dm.comp;
     if (comp.state() == fb::DatasetState::Edit || comp.state() == fb::DatasetState::Insert)
@@ -294,7 +294,7 @@ bool TCOMPANYC::startEdit()
     if (!comp.isOpen() || comp.isEmpty())
         return false;
     if (!CanEdit) {
-        Ts_Main::MsgeMC(u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s, MsgErrorIn, QString(), this);
+        MainWindow::showMessageOver(u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s, MsgErrorIn, QString(), this);
         m_mapper->refresh();
         return false;
     }
@@ -303,7 +303,7 @@ bool TCOMPANYC::startEdit()
     return true;
 }
 
-void TCOMPANYC::updateNavigator()
+void CompanyWindow::updateNavigator()
 {
     const fb::Dataset &comp = m_dm.comp;
     const bool editing = comp.state() == fb::DatasetState::Edit || comp.state() == fb::DatasetState::Insert;
@@ -312,13 +312,13 @@ void TCOMPANYC::updateNavigator()
     NavCancel->setEnabled(editing);
 }
 
-void TCOMPANYC::FormShow()
+void CompanyWindow::FormShow()
 {
     AccessValues(1132);
     PageControl1->setCurrentIndex(0);
 }
 
-void TCOMPANYC::FormActivate()
+void CompanyWindow::FormActivate()
 {
     fb::Dataset &comp = m_dm.comp;
     if (!comp.isOpen())
@@ -336,14 +336,14 @@ void TCOMPANYC::FormActivate()
         m_dm.AccLevel.first();
 }
 
-void TCOMPANYC::showEvent(QShowEvent *e)
+void CompanyWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormShow();
     FormActivate();
 }
 
-void TCOMPANYC::resizeEvent(QResizeEvent *e)
+void CompanyWindow::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
     // Each tab is half the page wide.
@@ -351,16 +351,16 @@ void TCOMPANYC::resizeEvent(QResizeEvent *e)
     PageControl1->tabBar()->setStyleSheet(u"QTabBar::tab { width: %1px; }"_s.arg(w - 12));
 }
 
-void TCOMPANYC::CB_BackUpClick()
+void CompanyWindow::backupOnExitChanged()
 {
     DriveBox->setEnabled(CB_BackUp->isChecked());
     DriveBrowse->setEnabled(CB_BackUp->isChecked());
     startEdit();
 }
 
-void TCOMPANYC::EditClick() { startEdit(); }
+void CompanyWindow::edit() { startEdit(); }
 
-void TCOMPANYC::CancelClick()
+void CompanyWindow::cancelEdit()
 {
     fb::Dataset &comp = m_dm.comp;
     if (comp.state() == fb::DatasetState::Edit || comp.state() == fb::DatasetState::Insert)
@@ -368,7 +368,7 @@ void TCOMPANYC::CancelClick()
     FormActivate();
 }
 
-void TCOMPANYC::PostClick()
+void CompanyWindow::save()
 {
     fb::Dataset &comp = m_dm.comp;
     if (comp.state() != fb::DatasetState::Edit && comp.state() != fb::DatasetState::Insert)
@@ -385,28 +385,28 @@ void TCOMPANYC::PostClick()
     // 3. The caption of the company in the list of databases and the status bar.
     const QString name = comp.asString(u"F_NAM1"_s).trimmed();
     if (s_Main)
-        if (auto *login = qobject_cast<TSlogC *>(s_Main->longLived(u"SlogC"_s)))
+        if (auto *login = qobject_cast<LoginWindow *>(s_Main->longLived(u"SlogC"_s)))
             if (!CompanyRules::ShowNameInList(login->controller().registry(), Session().Label_Alias, name).isEmpty())
                 s_Main->setPanelText(6, u" "_s + name);
     // 4. The company row (its save events run).
     comp.post();
     // 5.
-    Ts_Main::MsgeMC(CompanyRules::SavedCautionText(), MsgCaution, QString(), this);
+    MainWindow::showMessageOver(CompanyRules::SavedCautionText(), MsgCaution, QString(), this);
     updateNavigator();
 }
 
-void TCOMPANYC::sortDatabase() { Button1Click(true); }
+void CompanyWindow::sortDatabase() { runMaintenance(true); }
 
-void TCOMPANYC::Button1Click(bool fromButton)
+void CompanyWindow::runMaintenance(bool fromButton)
 {
     CompanyMaintenance::Options o;
     o.fromButton = fromButton;
     CompanyMaintenance::Run(m_dm, o);
 }
 
-TCOMPANYC::~TCOMPANYC() { m_dm.comp.removeObserver(m_observer); }
+CompanyWindow::~CompanyWindow() { m_dm.comp.removeObserver(m_observer); }
 
-bool TCOMPANYC::eventFilter(QObject *o, QEvent *e)
+bool CompanyWindow::eventFilter(QObject *o, QEvent *e)
 {
     // Leaving the level grid saves an edited level row (DBGridEh1Exit).
     if (o == DBGridEh1 && e->type() == QEvent::FocusOut && m_dm.AccLevel.isOpen()) {

@@ -9,28 +9,28 @@ class QTabWidget;
 class QTableView;
 class QToolButton;
 class FieldMapper;
-class TDM;
+class DataModule;
 
 // The company settings window COMPANYC " مشخصات شركت و پارامترهاي تنظيم
 // سيستم" (help context and rights node 1132): the company's particulars, the
 // switches the other windows obey, the optional account levels and the
 // backup on exit. Its hidden button runs the database maintenance.
-class TCOMPANYC : public QDialog {
+class CompanyWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TCOMPANYC(TDM &dm, QWidget *parent = nullptr);
-    ~TCOMPANYC() override;
+    explicit CompanyWindow(DataModule &dm, QWidget *parent = nullptr);
+    ~CompanyWindow() override;
 
     void FormShow();
     void FormActivate();
-    void CB_BackUpClick();
+    void backupOnExitChanged();
     // The navigator's buttons: edit, post (the window's save) and cancel.
-    void EditClick();
-    void PostClick();
-    void CancelClick();
-    // The maintenance (Button1Click); from the main menu: with its notice.
+    void edit();
+    void save();
+    void cancelEdit();
+    // The maintenance (runMaintenance); from the main menu: with its notice.
     Q_INVOKABLE void sortDatabase();
-    void Button1Click(bool fromButton);
+    void runMaintenance(bool fromButton);
 
     QTabWidget *PageControl1;
     QCheckBox *CB_BackUp;
@@ -53,7 +53,7 @@ private:
     bool startEdit();
     void updateNavigator();
 
-    TDM &m_dm;
+    DataModule &m_dm;
     FieldMapper *m_mapper;
     int m_observer = -1;
 };

@@ -27,7 +27,7 @@ static QLineEdit *passwordBox(QWidget *parent, const char *name)
     return e;
 }
 
-TChangePassC::TChangePassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent)
+ChangePasswordWindow::ChangePasswordWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent)
     : QDialog(parent), m_users(users), m_db(db)
 {
     setObjectName(QStringLiteral("ChangePassC"));
@@ -55,14 +55,14 @@ TChangePassC::TChangePassC(fb::Dataset &users, fb::Attachment &db, QWidget *pare
     f->addRow(BitBtn1, BitBtn2);
     // Enter in any box runs the check (or the change once proven).
     for (QLineEdit *e : {MaskOld, MaskEdit1, MaskEdit2})
-        connect(e, &QLineEdit::returnPressed, this, &TChangePassC::MaskOldExit);
-    connect(BitBtn1, &QPushButton::clicked, this, &TChangePassC::BitBtn1Click);
+        connect(e, &QLineEdit::returnPressed, this, &ChangePasswordWindow::checkCurrentPassword);
+    connect(BitBtn1, &QPushButton::clicked, this, &ChangePasswordWindow::changePassword);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TChangePassC::proven() const { return MaskEdit1->isVisible() || BitBtn1->isEnabled(); }
+bool ChangePasswordWindow::proven() const { return MaskEdit1->isVisible() || BitBtn1->isEnabled(); }
 
-void TChangePassC::showNew(bool on)
+void ChangePasswordWindow::showNew(bool on)
 {
     for (QWidget *w : {static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2),
                        static_cast<QWidget *>(m_l1), static_cast<QWidget *>(m_l2)})
@@ -70,13 +70,13 @@ void TChangePassC::showNew(bool on)
     BitBtn1->setEnabled(on);
 }
 
-void TChangePassC::showEvent(QShowEvent *e)
+void ChangePasswordWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormActivate();
 }
 
-bool TChangePassC::event(QEvent *e)
+bool ChangePasswordWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowDeactivate && s_Main)
         if (QWidget *child = s_Main->activeChild())
@@ -84,7 +84,7 @@ bool TChangePassC::event(QEvent *e)
     return QDialog::event(e);
 }
 
-void TChangePassC::FormActivate()
+void ChangePasswordWindow::FormActivate()
 {
     CanEdit = CanInsert = CanDelete = true;
     MaskOld->clear();
@@ -94,7 +94,7 @@ void TChangePassC::FormActivate()
     Label5->clear();
     m_tries = 0;
     if (!m_users.isOpen() || !m_users.locate(QStringLiteral("U_NAME"), Session().Label_User)) {
-        Ts_Main::MsgeC(QStringLiteral("كد كاربر پيدا نشد"), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("كد كاربر پيدا نشد"), MsgErrorIn);
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
@@ -102,10 +102,10 @@ void TChangePassC::FormActivate()
     MaskOld->setFocus();
 }
 
-void TChangePassC::MaskOldExit()
+void ChangePasswordWindow::checkCurrentPassword()
 {
     if (BitBtn1->isEnabled()) {
-        BitBtn1Click();
+        changePassword();
         return;
     }
     const QString user = m_users.asString(QStringLiteral("U_NAME"));
@@ -117,7 +117,7 @@ void TChangePassC::MaskOldExit()
     }
     ++m_tries;
     Label5->setText(QStringLiteral("دفعات اشتباه : ") + QString::number(m_tries));
-    Ts_Main::MsgeC(QStringLiteral("كد وارد شده اشتباه است"), MsgErrorIn);
+    MainWindow::showMessage(QStringLiteral("كد وارد شده اشتباه است"), MsgErrorIn);
     if (m_tries >= 3) {
         reject();
         return;
@@ -125,10 +125,10 @@ void TChangePassC::MaskOldExit()
     MaskOld->setFocus();
 }
 
-void TChangePassC::BitBtn1Click()
+void ChangePasswordWindow::changePassword()
 {
     if (MaskEdit1->text().isEmpty()) {
-        Ts_Main::MsgeC(QStringLiteral("رمز جديد وارد نشده است"), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("رمز جديد وارد نشده است"), MsgErrorIn);
         MaskEdit1->setFocus();
         return;
     }
@@ -137,7 +137,7 @@ void TChangePassC::BitBtn1Click()
         return;
     }
     if (MaskEdit1->text() != MaskEdit2->text()) {
-        Ts_Main::MsgeC(QStringLiteral("رمزهاي جديد وارد شده یکسان نيستند"), MsgErrorIn);
+        MainWindow::showMessage(QStringLiteral("رمزهاي جديد وارد شده یکسان نيستند"), MsgErrorIn);
         MaskEdit1->setFocus();
         return;
     }
@@ -150,5 +150,5 @@ void TChangePassC::BitBtn1Click()
     MaskEdit1->clear();
     MaskEdit2->clear();
     accept();
-    Ts_Main::MsgeC(QStringLiteral("رمز عبور جديد پذيرفته شد"), MsgNotice);
+    MainWindow::showMessage(QStringLiteral("رمز عبور جديد پذيرفته شد"), MsgNotice);
 }

@@ -12,14 +12,14 @@ class Dataset;
 // The change-password dialog ChangePassC "تغيير رمز عبور" (help context 116):
 // the current password first (three wrong tries close the dialog), then the
 // new one twice.
-class TChangePassC : public QDialog {
+class ChangePasswordWindow : public QDialog {
     Q_OBJECT
 public:
-    TChangePassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent = nullptr);
+    ChangePasswordWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent = nullptr);
 
     void FormActivate();
-    void MaskOldExit();   // Enter: check the current password, or change when proven
-    void BitBtn1Click();  // change
+    void checkCurrentPassword();   // Enter: check the current password, or change when proven
+    void changePassword();  // change
     int wrongTries() const { return m_tries; }
     bool proven() const;
 

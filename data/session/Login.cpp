@@ -59,7 +59,7 @@ void LoginController::setFolders(const QString &registryFile, const QString &dat
 
 int LoginController::message(const QString &text, int kind)
 {
-    return Ts_Main::MsgeMC(text, kind, QString(), m_parent);
+    return MainWindow::showMessageOver(text, kind, QString(), m_parent);
 }
 
 fb::Attachment *LoginController::db() const
@@ -74,7 +74,7 @@ bool LoginController::connected() const
 
 // ---------------------------------------------------------------- opening
 
-void LoginController::formShow()
+void LoginController::prepare()
 {
     LoginTries = 0;
     m_registry.load(m_registryFile);
@@ -95,7 +95,7 @@ void LoginController::formShow()
         message(QStringLiteral("فايل بانك اطلاعاتي زير وجود ندارد و در فهرست شركتها نمايش داده نمي شود:\n")
                     + built.missingFiles.join(QLatin1Char('\n')),
                 MsgNotice);
-    comboCompChange(companyText);
+    companyChosen(companyText);
 }
 
 CompanyList::Built LoginController::comboCompCreateItems()
@@ -122,7 +122,7 @@ void LoginController::calcCurrentDay(bool gregorian)
 
 // ---------------------------------------------------------------- company
 
-void LoginController::comboCompChange(const QString &label)
+void LoginController::companyChosen(const QString &label)
 {
     companyText = label;
     if (label.isEmpty() || label == noCompanyText())
@@ -288,7 +288,7 @@ void LoginController::comboYearRefresh()
         yearText = years.isEmpty() ? QString() : years.last();
 }
 
-void LoginController::comboUserChange(const QString &user)
+void LoginController::userChosen(const QString &user)
 {
     userText = user;
     password.clear();
@@ -472,7 +472,7 @@ void LoginController::showSessionOnMainWindow()
         a->setText(QStringLiteral("تـغـيـيـر  رمـز عـبـور ") + s.Label_User);
 }
 
-LoginController::Outcome LoginController::bitBtn1Click()
+LoginController::Outcome LoginController::confirm()
 {
     Outcome out;
     {
@@ -531,7 +531,7 @@ LoginController::Outcome LoginController::bitBtn1Click()
     return out;
 }
 
-void LoginController::bitBtn2Click()
+void LoginController::cancel()
 {
     if (m_b.disconnect)
         m_b.disconnect();

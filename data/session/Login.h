@@ -32,7 +32,7 @@ struct LoginBackend {
 };
 
 // The login: database registry, company choice and connection, and the
-// checks of the confirmation. The window (TSlogC) only shows its state.
+// checks of the confirmation. The window (LoginWindow) only shows its state.
 class LoginController {
 public:
     enum class Focus { None, Date, Company, User, Password, Year };
@@ -50,17 +50,17 @@ public:
     void setMessageParent(QWidget *w) { m_parent = w; }
 
     // ---- the window opens (FormShow)
-    void formShow();
+    void prepare();
     // ---- company box
     CompanyList::Built comboCompCreateItems();
-    void comboCompChange(const QString &label);
+    void companyChosen(const QString &label);
     bool dbConnect();
     void comboYearRefresh();
-    void comboUserChange(const QString &user); // empties the password, unticks "remember"
+    void userChosen(const QString &user); // empties the password, unticks "remember"
     void calcCurrentDay(bool gregorian);
     // ---- confirmation and cancel
-    Outcome bitBtn1Click();
-    void bitBtn2Click();
+    Outcome confirm();
+    void cancel();
 
     // Window state (the boxes).
     QStringList companies;   // labels

@@ -33,19 +33,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-void TLoginDateBox::openPicker()
+void LoginDateBox::openPicker()
 {
     if (s_Main)
         s_Main->Pickdate(this);
 }
 
-void TLoginDateBox::mouseDoubleClickEvent(QMouseEvent *e)
+void LoginDateBox::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QLineEdit::mouseDoubleClickEvent(e);
     openPicker();
 }
 
-TSlogC::TSlogC(LoginBackend backend, QWidget *parent)
+LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     : QDialog(parent), m_c(std::make_unique<LoginController>(std::move(backend)))
 {
     setObjectName(QStringLiteral("SlogC"));
@@ -69,7 +69,7 @@ TSlogC::TSlogC(LoginBackend backend, QWidget *parent)
     ComboYear = new QComboBox(this);
     ComboYear->setObjectName(QStringLiteral("ComboYear"));
     ComboYear->setPlaceholderText(QStringLiteral("< سال >"));
-    DBStart = new TLoginDateBox(this);
+    DBStart = new LoginDateBox(this);
     DBStart->setObjectName(QStringLiteral("DBStart"));
     DBStart->setInputMask(QStringLiteral("0000/00/00;_"));
     DBStart->setLayoutDirection(Qt::LeftToRight);
@@ -110,23 +110,23 @@ TSlogC::TSlogC(LoginBackend backend, QWidget *parent)
 
     connect(ComboComp, &QComboBox::activated, this, [this] {
         if (!m_filling)
-            ComboCompChange();
+            companyChosen();
     });
     connect(ComboUser, &QComboBox::activated, this, [this] {
         if (m_filling)
             return;
-        m_c->comboUserChange(ComboUser->currentText());
+        m_c->userChosen(ComboUser->currentText());
         Password->clear();
         CheckBox3->setChecked(false);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TSlogC::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TSlogC::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &LoginWindow::confirm);
+    connect(BitBtn2, &QPushButton::clicked, this, &LoginWindow::cancel);
     FormKeys::use(this);
 }
 
-TSlogC::~TSlogC() = default;
+LoginWindow::~LoginWindow() = default;
 
-void TSlogC::showEvent(QShowEvent *e)
+void LoginWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormShow();
@@ -139,7 +139,7 @@ static void fillBox(QComboBox *box, const QStringList &items, const QString &cur
     box->setCurrentIndex(items.indexOf(current));
 }
 
-void TSlogC::toWindow()
+void LoginWindow::toWindow()
 {
     m_filling = true;
     fillBox(ComboComp, m_c->companies, m_c->companyText);
@@ -154,7 +154,7 @@ void TSlogC::toWindow()
     m_filling = false;
 }
 
-void TSlogC::fromWindow()
+void LoginWindow::fromWindow()
 {
     m_c->companyText = ComboComp->currentIndex() >= 0 ? ComboComp->currentText() : QString();
     m_c->makeDefault = CheckComp->isChecked();
@@ -165,7 +165,7 @@ void TSlogC::fromWindow()
     m_c->workingDate = DateTextToInt(DBStart->text());
 }
 
-void TSlogC::focus(LoginController::Focus f)
+void LoginWindow::focus(LoginController::Focus f)
 {
     switch (f) {
     case LoginController::Focus::Date: DBStart->setFocus(); break;
@@ -177,25 +177,25 @@ void TSlogC::focus(LoginController::Focus f)
     }
 }
 
-void TSlogC::FormShow()
+void LoginWindow::FormShow()
 {
     setFont(ProgramFont::font());
-    m_c->formShow();
+    m_c->prepare();
     toWindow();
     Password->setFocus();
 }
 
-void TSlogC::ComboCompChange()
+void LoginWindow::companyChosen()
 {
     fromWindow();
-    m_c->comboCompChange(m_c->companyText);
+    m_c->companyChosen(m_c->companyText);
     toWindow();
 }
 
-void TSlogC::BitBtn1Click()
+void LoginWindow::confirm()
 {
     fromWindow();
-    const LoginController::Outcome out = m_c->bitBtn1Click();
+    const LoginController::Outcome out = m_c->confirm();
     switch (out.result) {
     case LoginController::Result::LoggedIn:
         accept();
@@ -215,15 +215,15 @@ void TSlogC::BitBtn1Click()
     }
 }
 
-void TSlogC::BitBtn2Click()
+void LoginWindow::cancel()
 {
-    m_c->bitBtn2Click();
+    m_c->cancel();
     QDialog::reject();
 }
 
-void TSlogC::reject()
+void LoginWindow::reject()
 {
-    BitBtn2Click();
+    cancel();
 }
 
 // ---------------------------------------------------------------- wiring
@@ -267,8 +267,8 @@ LoginBackend DataModuleLoginBackend()
     };
     b.afterLogin = [] {
         if (s_Main)
-            if (auto *pass = qobject_cast<TPassC *>(s_Main->longLived(QStringLiteral("PassC"))))
-                pass->BitBtn2Click();
+            if (auto *pass = qobject_cast<UsersWindow *>(s_Main->longLived(QStringLiteral("PassC"))))
+                pass->loadRights();
         // The user's background picture and window-tab position.
         if (s_Main)
             s_Main->applyUserValues();
@@ -288,13 +288,13 @@ LoginBackend DataModuleLoginBackend()
 void RegisterSessionWindows()
 {
     WindowFactories::add(QStringLiteral("SlogC"), [](QWidget *parent) -> QObject * {
-        return new TSlogC(DataModuleLoginBackend(), parent);
+        return new LoginWindow(DataModuleLoginBackend(), parent);
     });
     WindowFactories::add(QStringLiteral("PassC"), [](QWidget *parent) -> QObject * {
-        return DM ? new TPassC(DM->User, DM->DB, parent) : nullptr;
+        return DM ? new UsersWindow(DM->User, DM->DB, parent) : nullptr;
     });
     WindowFactories::add(QStringLiteral("ChangePassC"), [](QWidget *parent) -> QObject * {
-        return DM ? new TChangePassC(DM->User, DM->DB, parent) : nullptr;
+        return DM ? new ChangePasswordWindow(DM->User, DM->DB, parent) : nullptr;
     });
     WindowFactories::add(QStringLiteral("HintFormC"), [](QWidget *) -> QObject * { return HintFormC(); });
     WindowFactories::add(QStringLiteral("HProgressC"), [](QWidget *) -> QObject * { return HProgressC(); });
@@ -302,9 +302,9 @@ void RegisterSessionWindows()
     ShellHooks &h = shellHooks();
     h.showLogin = [](QWidget *main) {
         QDialog *login = s_Main ? qobject_cast<QDialog *>(s_Main->longLived(QStringLiteral("SlogC"))) : nullptr;
-        std::unique_ptr<TSlogC> own;
+        std::unique_ptr<LoginWindow> own;
         if (!login) {
-            own = std::make_unique<TSlogC>(DataModuleLoginBackend(), main);
+            own = std::make_unique<LoginWindow>(DataModuleLoginBackend(), main);
             login = own.get();
         }
         login->exec();
@@ -317,7 +317,7 @@ void RegisterSessionWindows()
     h.companyListHint = [] {
         if (!s_Main)
             return QString();
-        auto *login = qobject_cast<TSlogC *>(s_Main->longLived(QStringLiteral("SlogC")));
+        auto *login = qobject_cast<LoginWindow *>(s_Main->longLived(QStringLiteral("SlogC")));
         return login ? login->controller().statusHint : QString();
     };
 }

@@ -11,7 +11,7 @@ class QPushButton;
 class QStatusBar;
 
 // The working-date box: Ctrl+Enter (or a double click) opens the date picker.
-class TLoginDateBox : public QLineEdit {
+class LoginDateBox : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
@@ -24,18 +24,18 @@ protected:
 // The login window SlogC (help context 2005): company, user, password,
 // fiscal year and working date. Created once and kept for the whole run; the
 // rules are LoginController's.
-class TSlogC : public QDialog {
+class LoginWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TSlogC(LoginBackend backend, QWidget *parent = nullptr);
-    ~TSlogC() override;
+    explicit LoginWindow(LoginBackend backend, QWidget *parent = nullptr);
+    ~LoginWindow() override;
 
     LoginController &controller() { return *m_c; }
 
     void FormShow();
-    void ComboCompChange();
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void companyChosen();
+    void confirm();
+    void cancel();
 
     QComboBox *ComboComp;
     QCheckBox *CheckComp;
@@ -43,7 +43,7 @@ public:
     QLineEdit *Password;
     QCheckBox *CheckBox3;
     QComboBox *ComboYear;
-    TLoginDateBox *DBStart;
+    LoginDateBox *DBStart;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
     QStatusBar *StatusBar1;

@@ -21,7 +21,7 @@ QString caption() { return QStringLiteral("كاربران"); }
 
 static void refuse(const QString &text)
 {
-    Ts_Main::MsgeC(text, MsgErrorIn, caption());
+    MainWindow::showMessage(text, MsgErrorIn, caption());
     Abort();
 }
 
@@ -68,7 +68,7 @@ void attach(fb::Dataset &users, fb::Attachment &db, Window window)
             refuse(QStringLiteral("حذف مدير سيستم امكانپذير نيست"));
         if (isLoggedInRow(u))
             refuse(QStringLiteral("حذف كاربر وارد شونده به سيستم امكانپذير نيست"));
-        if (Ts_Main::MsgeC(QStringLiteral("حذف كاربر ؟"), MsgConfirmAsk) == MsgNo)
+        if (MainWindow::showMessage(QStringLiteral("حذف كاربر ؟"), MsgConfirmAsk) == MsgNo)
             Abort();
     };
 }

@@ -26,7 +26,7 @@
 
 bool SaveApplicableRights = false;
 
-TPassC::TPassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent)
+UsersWindow::UsersWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent)
     : QDialog(parent), m_users(users), m_db(db)
 {
     setObjectName(QStringLiteral("PassC"));
@@ -43,18 +43,18 @@ TPassC::TPassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent)
     DBEdit2->setEchoMode(QLineEdit::Password);
     DBEdit2->setMaxLength(10);
     m_nav = new DatasetNavigable(m_users, this);
-    DBNavigator1 = new TBdDBNavigator(this);
+    DBNavigator1 = new RecordNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     const char16_t *hints[] = {u"اولين كاربر", u"كاربر قبلي", u"كاربر بعدي", u"آخرين كاربر", u"تعريف كاربر جديد",
                                u"حذف كاربر", u"ويرايش كاربر", u"ثبت تغييرات", u"انصراف", u"بروزرساني"};
-    for (int i = 0; i < TBdDBNavigator::ButtonCount; ++i)
-        DBNavigator1->setHint(TBdDBNavigator::Button(i), QString::fromUtf16(hints[i]));
+    for (int i = 0; i < RecordNavigator::ButtonCount; ++i)
+        DBNavigator1->setHint(RecordNavigator::Button(i), QString::fromUtf16(hints[i]));
     DBNavigator1->setDataset(m_nav);
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
-    Ts_Main::SetWinControlBiDi(TreeView1);
+    MainWindow::SetWinControlBiDi(TreeView1);
     GroupBox1 = new QGroupBox(this);
     CLB1 = new QListWidget(GroupBox1);
     CLB1->setObjectName(QStringLiteral("CLB1"));
@@ -101,14 +101,14 @@ TPassC::TPassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent)
     });
     connect(CLB1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (!m_loading)
-            CLB1ClickCheck(CLB1->row(item), item->checkState() == Qt::Checked);
+            rightTicked(CLB1->row(item), item->checkState() == Qt::Checked);
     });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { try { BitBtn3Click(); } catch (const SilentAbort &) {} });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { try { BitBtn4Click(); } catch (const SilentAbort &) {} });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { try { CheckBox1Click(on); } catch (const SilentAbort &) {} });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { try { grantAll(); } catch (const SilentAbort &) {} });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { try { revokeAll(); } catch (const SilentAbort &) {} });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { try { usersPermissionChanged(on); } catch (const SilentAbort &) {} });
 
     UsersRules::attach(m_users, m_db,
-                       {[this](fb::Dataset &) { return BitBtn1Click(); },
+                       {[this](fb::Dataset &) { return saveRights(); },
                         [this] {
                             const QString t = DBEdit2->text();
                             DBEdit2->clear();
@@ -127,27 +127,27 @@ TPassC::TPassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent)
     fillTree();
 }
 
-TPassC::~TPassC()
+UsersWindow::~UsersWindow()
 {
     m_users.removeObserver(m_observer);
 }
 
-int TPassC::shownUserCode() const
+int UsersWindow::shownUserCode() const
 {
     return m_users.isOpen() && !m_users.isEmpty() ? int(m_users.asInt(QStringLiteral("U_CODE"))) : -1;
 }
 
-bool TPassC::shownIsLoggedIn() const
+bool UsersWindow::shownIsLoggedIn() const
 {
     return QString::number(shownUserCode()) == Session().Label_Code;
 }
 
-bool TPassC::shownIsSupervisor() const
+bool UsersWindow::shownIsSupervisor() const
 {
     return m_users.isOpen() && !m_users.isEmpty() && m_users.asString(QStringLiteral("U_NAME")).trimmed() == SupervisorName();
 }
 
-void TPassC::fillTree()
+void UsersWindow::fillTree()
 {
     TreeView1->clear();
     const auto &nodes = RightsTree::nodes();
@@ -162,21 +162,21 @@ void TPassC::fillTree()
         TreeView1->setCurrentItem(items.first());
 }
 
-void TPassC::showEvent(QShowEvent *e)
+void UsersWindow::showEvent(QShowEvent *e)
 {
     fillTree(); // a fresh copy of the nodes at every showing
     QDialog::showEvent(e);
     FormActivate();
 }
 
-bool TPassC::event(QEvent *e)
+bool UsersWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowDeactivate)
         FormDeactivate();
     return QDialog::event(e);
 }
 
-void TPassC::FormActivate()
+void UsersWindow::FormActivate()
 {
     AccessValues(1131);
     DBNavigator1->setEnabled(CanRight6);
@@ -200,14 +200,14 @@ void TPassC::FormActivate()
     StateChanged();
 }
 
-void TPassC::FormDeactivate()
+void UsersWindow::FormDeactivate()
 {
     if (s_Main)
         if (QWidget *child = s_Main->activeChild())
             AccessValues(HelpContextOf(child));
 }
 
-void TPassC::BitBtn2Click()
+void UsersWindow::loadRights()
 {
     const int code = shownUserCode();
     if (code >= 0)
@@ -216,20 +216,20 @@ void TPassC::BitBtn2Click()
         m_tree.revokeAll();
 }
 
-bool TPassC::BitBtn1Click()
+bool UsersWindow::saveRights()
 {
     const int code = int(m_users.asInt(QStringLiteral("U_CODE")));
     return UserRights::save(m_tree, m_db, code, SaveApplicableRights);
 }
 
-void TPassC::DataSourceChanged()
+void UsersWindow::DataSourceChanged()
 {
     const int code = shownUserCode();
     if (code == m_shownCode && m_users.state() == fb::DatasetState::Browse)
         return;
     if (code != m_shownCode) {
         m_shownCode = code;
-        BitBtn2Click();
+        loadRights();
     }
     DBEdit1->setText(m_users.isOpen() && !m_users.isEmpty() ? m_users.asString(QStringLiteral("U_NAME")).trimmed() : QString());
     const bool editing = m_users.state() == fb::DatasetState::Edit || m_users.state() == fb::DatasetState::Insert;
@@ -241,7 +241,7 @@ void TPassC::DataSourceChanged()
     showNode();
 }
 
-void TPassC::StateChanged()
+void UsersWindow::StateChanged()
 {
     const bool editing = !shownIsSupervisor()
                          && (m_users.state() == fb::DatasetState::Edit || m_users.state() == fb::DatasetState::Insert);
@@ -255,13 +255,13 @@ void TPassC::StateChanged()
         DataSourceChanged();
 }
 
-void TPassC::selectNode(int index)
+void UsersWindow::selectNode(int index)
 {
     m_selected = index;
     showNode();
 }
 
-void TPassC::showNode()
+void UsersWindow::showNode()
 {
     const auto &nodes = RightsTree::nodes();
     GroupBox1->setTitle(QStringLiteral("سطوح دسترسي ") + nodes[m_selected].caption);
@@ -278,13 +278,13 @@ void TPassC::showNode()
     m_loading = false;
 }
 
-void TPassC::markEdited()
+void UsersWindow::markEdited()
 {
     if (m_users.state() == fb::DatasetState::Browse)
         m_users.edit();
 }
 
-void TPassC::CLB1ClickCheck(int item, bool ticked)
+void UsersWindow::rightTicked(int item, bool ticked)
 {
     m_tree.clickItem(m_selected, item, ticked);
     if (RightsTree::nodes()[m_selected].code == RightsTree::UsersNodeCode) {
@@ -295,18 +295,18 @@ void TPassC::CLB1ClickCheck(int item, bool ticked)
     markEdited();
 }
 
-void TPassC::CheckBox1Click(bool ticked)
+void UsersWindow::usersPermissionChanged(bool ticked)
 {
     markEdited();
     m_tree.setUsersPermission(ticked);
     showNode();
 }
 
-void TPassC::BitBtn3Click()
+void UsersWindow::grantAll()
 {
     const QString name = m_users.asString(QStringLiteral("U_NAME")).trimmed();
     if (grantAllTag != -1
-        && Ts_Main::MsgeC(QStringLiteral("اعطاي كليه امكانات به %1").arg(name), MsgConfirmAsk) == MsgNo)
+        && MainWindow::showMessage(QStringLiteral("اعطاي كليه امكانات به %1").arg(name), MsgConfirmAsk) == MsgNo)
         return;
     {
         const QSignalBlocker block(CheckBox1);
@@ -317,10 +317,10 @@ void TPassC::BitBtn3Click()
     markEdited();
 }
 
-void TPassC::BitBtn4Click()
+void UsersWindow::revokeAll()
 {
     const QString name = m_users.asString(QStringLiteral("U_NAME")).trimmed();
-    if (Ts_Main::MsgeC(QStringLiteral("لغو كليه امكانات %1").arg(name), MsgConfirmAsk) == MsgNo)
+    if (MainWindow::showMessage(QStringLiteral("لغو كليه امكانات %1").arg(name), MsgConfirmAsk) == MsgNo)
         return;
     {
         const QSignalBlocker block(CheckBox1);

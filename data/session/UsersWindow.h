@@ -10,7 +10,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTreeWidget;
-class TBdDBNavigator;
+class RecordNavigator;
 namespace fb {
 class Attachment;
 class Dataset;
@@ -24,20 +24,20 @@ extern bool SaveApplicableRights;
 // users of the company database, the rights tree and each node's rights.
 // Works on the data module's users table; the users table rules
 // (UsersRules) call back into it to save the rights and the typed password.
-class TPassC : public QDialog {
+class UsersWindow : public QDialog {
     Q_OBJECT
 public:
-    TPassC(fb::Dataset &users, fb::Attachment &db, QWidget *parent = nullptr);
-    ~TPassC() override;
+    UsersWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent = nullptr);
+    ~UsersWindow() override;
 
     RightsTree &tree() { return m_tree; }
     // Operations named as the other windows call them.
-    void BitBtn2Click();            // load the current user's rights
-    bool BitBtn1Click();            // save them (returns ISMANAGER)
-    void BitBtn3Click();            // grant all (asks unless Tag is -1)
-    void BitBtn4Click();            // revoke all (asks)
-    void CLB1ClickCheck(int item, bool ticked);
-    void CheckBox1Click(bool ticked);
+    void loadRights();            // load the current user's rights
+    bool saveRights();            // save them (returns ISMANAGER)
+    void grantAll();            // grant all (asks unless Tag is -1)
+    void revokeAll();            // revoke all (asks)
+    void rightTicked(int item, bool ticked);
+    void usersPermissionChanged(bool ticked);
     void selectNode(int index);
     int selectedNode() const { return m_selected; }
     // Called when the window becomes active / inactive.
@@ -46,7 +46,7 @@ public:
 
     QLineEdit *DBEdit1;   // user name
     QLineEdit *DBEdit2;   // password (shows nothing of the stored value)
-    TBdDBNavigator *DBNavigator1;
+    RecordNavigator *DBNavigator1;
     QTreeWidget *TreeView1;
     QGroupBox *GroupBox1;
     QListWidget *CLB1;

@@ -58,12 +58,12 @@ struct VoucherEnvironment {
     // voucher window cancels without the question or inserts without defaults.
     std::function<int()> headerTag;
 
-    // The message dialog (Ts_Main.MsgeC) and the caption of a table component.
+    // The message dialog (MainWindow.showMessage) and the caption of a table component.
     std::function<int(const QString &text, int kind, const QString &title)> message;
     std::function<QString(const QString &component)> caption;
 
     // Database errors of a save and of a delete, shown in Persian
-    // (TDM.personPostError and TDM.sanad_dDeleteError).
+    // (DataModule.personPostError and DataModule.sanad_dDeleteError).
     std::function<void(const fb::DbError &e)> postError;
     std::function<void(const fb::DbError &e)> deleteError;
 
@@ -73,7 +73,7 @@ struct VoucherEnvironment {
     // The voucher window (H1C).
     std::function<bool()> voucherWindowOpen;
     std::function<void()> showTotals;                    // footers of the row grid
-    std::function<void(int code)> restoreRows;           // its recovery command (N52Click)
+    std::function<void(int code)> restoreRows;           // its recovery command (offerRecovery)
     std::function<void(const QString &field)> focusField;
 
     // Test seam: runs inside the save after the changes are written and

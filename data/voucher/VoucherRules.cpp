@@ -16,15 +16,15 @@ namespace voucher {
 
 namespace {
 
-QHash<const TDM *, std::shared_ptr<VoucherRules>> &installed()
+QHash<const DataModule *, std::shared_ptr<VoucherRules>> &installed()
 {
-    static QHash<const TDM *, std::shared_ptr<VoucherRules>> rules;
+    static QHash<const DataModule *, std::shared_ptr<VoucherRules>> rules;
     return rules;
 }
 
 } // namespace
 
-VoucherRules::VoucherRules(TDM &dm) : rows(dm.sanad_m, dm.sanad_d, env), header(dm.sanad_m, dm.sanad_d, rows, env)
+VoucherRules::VoucherRules(DataModule &dm) : rows(dm.sanad_m, dm.sanad_d, env), header(dm.sanad_m, dm.sanad_d, rows, env)
 {
     // Serial and reference number are the server's: a written header is re-read.
     dm.sanad_m.setRefreshAfterWrite(true);
@@ -42,7 +42,7 @@ VoucherRules::VoucherRules(TDM &dm) : rows(dm.sanad_m, dm.sanad_d, env), header(
     env.bcodLevelActive = [] { return BcodLevelActive; };
     env.programFolder = [] { return AppPaths::workDir(); };
     env.headerTag = [&dm] { return dm.snd_ms.Tag; };
-    env.message = [](const QString &text, int kind, const QString &title) { return Ts_Main::MsgeC(text, kind, title); };
+    env.message = [](const QString &text, int kind, const QString &title) { return MainWindow::showMessage(text, kind, title); };
     env.caption = [](const QString &component) { return RetTableName(component); };
     env.postError = [&dm](const fb::DbError &e) { dm.personPostError(dm.sanad_m, e); };
     env.deleteError = [&dm](const fb::DbError &e) { dm.sanad_dDeleteError(dm.sanad_m, e); };
@@ -57,7 +57,7 @@ VoucherRules::VoucherRules(TDM &dm) : rows(dm.sanad_m, dm.sanad_d, env), header(
     };
 }
 
-VoucherRules &InstallVoucherRules(TDM &dm)
+VoucherRules &InstallVoucherRules(DataModule &dm)
 {
     if (VoucherRules *r = VoucherRulesOf(dm))
         return *r;
@@ -69,7 +69,7 @@ VoucherRules &InstallVoucherRules(TDM &dm)
     return *rules;
 }
 
-VoucherRules *VoucherRulesOf(const TDM &dm)
+VoucherRules *VoucherRulesOf(const DataModule &dm)
 {
     return installed().value(&dm).get();
 }

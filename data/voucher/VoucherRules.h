@@ -3,7 +3,7 @@
 #include "data/voucher/VoucherHeaderRules.h"
 #include "data/voucher/VoucherRowRules.h"
 
-class TDM;
+class DataModule;
 
 namespace voucher {
 
@@ -25,7 +25,7 @@ namespace voucher {
 // env.focusField while it is open.
 class VoucherRules {
 public:
-    explicit VoucherRules(TDM &dm);
+    explicit VoucherRules(DataModule &dm);
     VoucherRules(const VoucherRules &) = delete;
     VoucherRules &operator=(const VoucherRules &) = delete;
 
@@ -36,8 +36,8 @@ public:
 
 // Creates the rules of a data module and binds them to its voucher tables
 // (once per data module). The global one is VoucherRulesOf(*DM).
-VoucherRules &InstallVoucherRules(TDM &dm);
+VoucherRules &InstallVoucherRules(DataModule &dm);
 // The rules installed on a data module; nullptr when none.
-VoucherRules *VoucherRulesOf(const TDM &dm);
+VoucherRules *VoucherRulesOf(const DataModule &dm);
 
 } // namespace voucher

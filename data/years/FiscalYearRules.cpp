@@ -169,7 +169,7 @@ void YearTable::cancel()
 
 // ---- the switch --------------------------------------------------------------
 
-bool SelectYear(TDM &dm, int year)
+bool SelectYear(DataModule &dm, int year)
 {
     const QString y = QString::number(year);
     try {

@@ -1,7 +1,7 @@
 #pragma once
 // Rules of the fiscal years (SAL_MALI: SAL, SDAT, EDAT, LOCKED): the dates a
 // new year starts with, the checks of a save, the refusals of a delete and
-// the switch of the program to a year. The window TFSalC only shows them.
+// the switch of the program to a year. The window FiscalYearsWindow only shows them.
 #include <QList>
 #include <QString>
 #include <functional>
@@ -10,7 +10,7 @@ namespace fb {
 class Attachment;
 class Dataset;
 }
-class TDM;
+class DataModule;
 
 namespace FiscalYears {
 
@@ -61,7 +61,7 @@ QString NoEditRightText();
 QString NoDeleteRightText();
 
 // The fiscal-years table as the window edits it (direct writes: a post is
-// committed at once). Messages go through Ts_Main::MsgeMC above `parent`.
+// committed at once). Messages go through MainWindow::showMessageOver above `parent`.
 class YearTable {
 public:
     YearTable(fb::Dataset &sal, fb::Attachment &db);
@@ -93,6 +93,6 @@ private:
 // session's year and lock flag, the current row of SAL_MALI and the working
 // dates FDay, TDay and SDay. False when ChangeSal refused the switch; the
 // steps after it are then skipped.
-bool SelectYear(TDM &dm, int year);
+bool SelectYear(DataModule &dm, int year);
 
 } // namespace FiscalYears

@@ -77,14 +77,14 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-TSlogC *loginWindow()
+LoginWindow *loginWindow()
 {
-    return s_Main ? qobject_cast<TSlogC *>(s_Main->longLived(u"SlogC"_s)) : nullptr;
+    return s_Main ? qobject_cast<LoginWindow *>(s_Main->longLived(u"SlogC"_s)) : nullptr;
 }
 
 } // namespace
 
-TFSalC::TFSalC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_table(dm.sal, dm.DB)
+FiscalYearsWindow::FiscalYearsWindow(DataModule &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_table(dm.sal, dm.DB)
 {
     setObjectName(u"FSalC"_s);
     setWindowTitle(u"مديريت سالهاي مالي"_s);
@@ -185,7 +185,7 @@ TFSalC::TFSalC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_table(dm
     });
 
     connect(DBEdit1, &QLineEdit::textEdited, this, [this] { m_yearTyped = true; });
-    connect(DBEdit1, &QLineEdit::textChanged, this, &TFSalC::yearTextChanged);
+    connect(DBEdit1, &QLineEdit::textChanged, this, &FiscalYearsWindow::yearTextChanged);
     connect(DBEdit1, &QLineEdit::editingFinished, this, [this] {
         if (m_yearTyped && m_dm.sal.state() == fb::DatasetState::Insert)
             applyTypedYear();
@@ -195,23 +195,23 @@ TFSalC::TFSalC(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_table(dm
                 if (!m_syncingGrid && current.isValid() && !m_table.editing() && m_dm.sal.recNo() != current.row())
                     m_dm.sal.moveTo(current.row());
             });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { RunWindowCommand([this] { BitBtn2Click(); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { RunWindowCommand([this] { selectYear(); }); });
 
-    auto guard = [this](void (TFSalC::*f)()) { return [this, f] { RunWindowCommand([&] { (this->*f)(); }); }; };
-    connect(BitBtn1, &QPushButton::clicked, this, guard(&TFSalC::BitBtn1Click));
-    connect(BitBtn6, &QPushButton::clicked, this, guard(&TFSalC::BitBtn6Click));
-    connect(BitBtn4, &QPushButton::clicked, this, guard(&TFSalC::BitBtn4Click));
-    connect(BitBtn5, &QPushButton::clicked, this, guard(&TFSalC::BitBtn5Click));
-    connect(BitBtn3, &QPushButton::clicked, this, guard(&TFSalC::BitBtn3Click));
-    connect(BitBtn2, &QPushButton::clicked, this, guard(&TFSalC::BitBtn2Click));
+    auto guard = [this](void (FiscalYearsWindow::*f)()) { return [this, f] { RunWindowCommand([&] { (this->*f)(); }); }; };
+    connect(BitBtn1, &QPushButton::clicked, this, guard(&FiscalYearsWindow::newYear));
+    connect(BitBtn6, &QPushButton::clicked, this, guard(&FiscalYearsWindow::changeYear));
+    connect(BitBtn4, &QPushButton::clicked, this, guard(&FiscalYearsWindow::saveYear));
+    connect(BitBtn5, &QPushButton::clicked, this, guard(&FiscalYearsWindow::cancelEdit));
+    connect(BitBtn3, &QPushButton::clicked, this, guard(&FiscalYearsWindow::deleteYear));
+    connect(BitBtn2, &QPushButton::clicked, this, guard(&FiscalYearsWindow::selectYear));
 
     editingControls(false, false);
     FormKeys::use(this);
 }
 
-TFSalC::~TFSalC() { m_dm.sal.removeObserver(m_observer); }
+FiscalYearsWindow::~FiscalYearsWindow() { m_dm.sal.removeObserver(m_observer); }
 
-void TFSalC::editingControls(bool on, bool lockEditable)
+void FiscalYearsWindow::editingControls(bool on, bool lockEditable)
 {
     DBEdit1->setEnabled(on && m_dm.sal.state() == fb::DatasetState::Insert);
     DP1->setEnabled(on);
@@ -222,9 +222,9 @@ void TFSalC::editingControls(bool on, bool lockEditable)
     BitBtn2->setDefault(!on);
 }
 
-void TFSalC::refuse(const Refusal &r)
+void FiscalYearsWindow::refuse(const Refusal &r)
 {
-    Ts_Main::MsgeMC(r.text, MsgErrorIn, QString(), this);
+    MainWindow::showMessageOver(r.text, MsgErrorIn, QString(), this);
     switch (r.field) {
     case Field::Year: DBEdit1->setFocus(); break;
     case Field::Start: DP1->setFocus(); break;
@@ -233,7 +233,7 @@ void TFSalC::refuse(const Refusal &r)
     }
 }
 
-void TFSalC::DataSourceChanged()
+void FiscalYearsWindow::DataSourceChanged()
 {
     const fb::Dataset &sal = m_dm.sal;
     if (!m_yearTyped || sal.state() != fb::DatasetState::Insert) {
@@ -244,7 +244,7 @@ void TFSalC::DataSourceChanged()
     selectCurrentRowInGrid();
 }
 
-void TFSalC::selectCurrentRowInGrid()
+void FiscalYearsWindow::selectCurrentRowInGrid()
 {
     const int row = m_dm.sal.recNo();
     if (row >= 0 && (DBGrid1->currentIndex().row() != row || !DBGrid1->selectionModel()->isRowSelected(row, {}))) {
@@ -256,14 +256,14 @@ void TFSalC::selectCurrentRowInGrid()
     }
 }
 
-void TFSalC::yearTextChanged()
+void FiscalYearsWindow::yearTextChanged()
 {
     const QString y = DBEdit1->text();
     BitBtn6->setText(u"تغيير مشخصات سال مالي "_s + y);
     BitBtn3->setText(u"حذف سال مالي "_s + y);
 }
 
-void TFSalC::FormActivate()
+void FiscalYearsWindow::FormActivate()
 {
     fb::Dataset &sal = m_dm.sal;
     if (!sal.isOpen())
@@ -279,20 +279,20 @@ void TFSalC::FormActivate()
     editingControls(m_table.editing(), false);
 }
 
-void TFSalC::FormDeactivate()
+void FiscalYearsWindow::FormDeactivate()
 {
     if (s_Main)
         if (QWidget *child = s_Main->activeChild())
             AccessValues(HelpContextOf(child));
 }
 
-void TFSalC::showEvent(QShowEvent *e)
+void FiscalYearsWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormActivate();
 }
 
-void TFSalC::hideEvent(QHideEvent *e)
+void FiscalYearsWindow::hideEvent(QHideEvent *e)
 {
     // A row left half-edited is not kept.
     m_table.cancel();
@@ -301,10 +301,10 @@ void TFSalC::hideEvent(QHideEvent *e)
     QDialog::hideEvent(e);
 }
 
-void TFSalC::BitBtn1Click()
+void FiscalYearsWindow::newYear()
 {
     if (!CanInsert) {
-        Ts_Main::MsgeMC(NoInsertRightText(), MsgErrorIn, QString(), this);
+        MainWindow::showMessageOver(NoInsertRightText(), MsgErrorIn, QString(), this);
         return;
     }
     m_yearTyped = false;
@@ -314,10 +314,10 @@ void TFSalC::BitBtn1Click()
     DBEdit1->setFocus();
 }
 
-void TFSalC::BitBtn6Click()
+void FiscalYearsWindow::changeYear()
 {
     if (!CanEdit) {
-        Ts_Main::MsgeMC(NoEditRightText(), MsgErrorIn, QString(), this);
+        MainWindow::showMessageOver(NoEditRightText(), MsgErrorIn, QString(), this);
         return;
     }
     if (!m_dm.sal.isOpen() || m_dm.sal.isEmpty())
@@ -327,7 +327,7 @@ void TFSalC::BitBtn6Click()
     DP1->setFocus();
 }
 
-bool TFSalC::applyTypedYear()
+bool FiscalYearsWindow::applyTypedYear()
 {
     m_yearTyped = false;
     bool ok = false;
@@ -341,7 +341,7 @@ bool TFSalC::applyTypedYear()
     return true;
 }
 
-void TFSalC::BitBtn4Click()
+void FiscalYearsWindow::saveYear()
 {
     if (m_table.editing()) {
         // The year box is written into the row before the post.
@@ -357,7 +357,7 @@ void TFSalC::BitBtn4Click()
     DataSourceChanged();
 }
 
-void TFSalC::BitBtn5Click()
+void FiscalYearsWindow::cancelEdit()
 {
     m_yearTyped = false;
     m_table.cancel();
@@ -366,28 +366,28 @@ void TFSalC::BitBtn5Click()
     DataSourceChanged();
 }
 
-void TFSalC::BitBtn3Click()
+void FiscalYearsWindow::deleteYear()
 {
     if (!CanDelete) {
-        Ts_Main::MsgeMC(NoDeleteRightText(), MsgErrorIn, QString(), this);
+        MainWindow::showMessageOver(NoDeleteRightText(), MsgErrorIn, QString(), this);
         return;
     }
     fb::Dataset &sal = m_dm.sal;
     if (!sal.isOpen() || sal.isEmpty() || sal.isNull(u"SAL"_s))
         return;
     const int year = int(sal.asInt(u"SAL"_s));
-    TSlogC *login = loginWindow();
+    LoginWindow *login = loginWindow();
     const QString selected = login ? login->ComboYear->currentText() : Session().Label_Year;
     if (const Refusal r = DeleteRefusal(m_dm.DB, year, selected)) {
         refuse(r);
         return;
     }
-    if (Ts_Main::MsgeMC(DeleteQuestion(year), MsgWarningAsk, QString(), this) != MsgYes)
+    if (MainWindow::showMessageOver(DeleteQuestion(year), MsgWarningAsk, QString(), this) != MsgYes)
         return;
     sal.remove();
 }
 
-void TFSalC::BitBtn2Click()
+void FiscalYearsWindow::selectYear()
 {
     fb::Dataset &sal = m_dm.sal;
     if (m_table.editing() || !sal.isOpen() || sal.isEmpty() || sal.isNull(u"SAL"_s)) {
@@ -397,7 +397,7 @@ void TFSalC::BitBtn2Click()
     const int year = int(sal.asInt(u"SAL"_s));
     const QString y = QString::number(year);
     if (SelectYear(m_dm, year)) {
-        TSlogC *login = loginWindow();
+        LoginWindow *login = loginWindow();
         if (login) {
             if (login->ComboYear->findText(y) < 0)
                 login->ComboYear->addItem(y);

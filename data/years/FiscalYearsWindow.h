@@ -11,7 +11,7 @@ class QPushButton;
 class QTableView;
 class FieldMapper;
 class PersianDateEdit;
-class TDM;
+class DataModule;
 namespace fb {
 class DatasetModel;
 }
@@ -19,22 +19,22 @@ class DatasetModel;
 // The fiscal-years window FSalC "مديريت سالهاي مالي" (help context 1133),
 // shown modally: create, change, lock, delete and select the company's
 // fiscal years. Works on DM.sal directly (each save is committed at once).
-class TFSalC : public QDialog {
+class FiscalYearsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TFSalC(TDM &dm, QWidget *parent = nullptr);
-    ~TFSalC() override;
+    explicit FiscalYearsWindow(DataModule &dm, QWidget *parent = nullptr);
+    ~FiscalYearsWindow() override;
 
     FiscalYears::YearTable &table() { return m_table; }
 
     void FormActivate();
     void FormDeactivate();
-    void BitBtn1Click(); // new
-    void BitBtn6Click(); // change
-    void BitBtn4Click(); // save
-    void BitBtn5Click(); // cancel
-    void BitBtn3Click(); // delete
-    void BitBtn2Click(); // select (closes the window)
+    void newYear(); // new
+    void changeYear(); // change
+    void saveYear(); // save
+    void cancelEdit(); // cancel
+    void deleteYear(); // delete
+    void selectYear(); // select (closes the window)
 
     QTableView *DBGrid1;
     QLineEdit *DBEdit1;         // year
@@ -61,7 +61,7 @@ private:
     bool applyTypedYear();
     void selectCurrentRowInGrid();
 
-    TDM &m_dm;
+    DataModule &m_dm;
     FiscalYears::YearTable m_table;
     fb::DatasetModel *m_model;
     FieldMapper *m_mapper;

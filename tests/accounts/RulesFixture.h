@@ -71,7 +71,7 @@ protected:
     }
 
     testsupport::TempCompany company;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DataModule> dm;
     testsupport::MessageLog log{MsgYes};
     QStringList warnings;
     repeatedtext::Reply reply{repeatedtext::Yes, false};

@@ -19,12 +19,12 @@
 
 namespace {
 
-class ChartWindow : public AccountsTest {
+class ChartWindowTest : public AccountsTest {
 protected:
     void SetUp() override
     {
         AccountsTest::SetUp();
-        w = std::make_unique<TH20C>();
+        w = std::make_unique<ChartWindow>();
         w->show();
         QApplication::processEvents();
     }
@@ -54,59 +54,59 @@ protected:
         return w->selectNode(id) ? w->currentNode() : nullptr;
     }
 
-    std::unique_ptr<TH20C> w;
+    std::unique_ptr<ChartWindow> w;
 };
 
 } // namespace
 
-TEST_F(ChartWindow, AccountsDefinedThroughTheWindowAppearInTheTree)
+TEST_F(ChartWindowTest, AccountsDefinedThroughTheWindowAppearInTheTree)
 {
-    w->showPage(TH20C::TreePage);
+    w->showPage(ChartWindow::TreePage);
     // The account types are the fixed head groups: a group under type 3.
     ASSERT_NE(node(100000003), nullptr);
-    w->NCreateClick();
-    ASSERT_EQ(w->currentPage(), int(TH20C::GroupPage));
+    w->createItem();
+    ASSERT_EQ(w->currentPage(), int(ChartWindow::GroupPage));
     ASSERT_EQ(dm->grup.state(), fb::DatasetState::Insert);
     EXPECT_EQ(dm->grup.asInt("FTYPE"), 3);
-    type(TH20C::GroupPage, "CODE", "31");
-    type(TH20C::GroupPage, "NAME", u"سرمايه گذاري"_s);
-    save(TH20C::GroupPage);
+    type(ChartWindow::GroupPage, "CODE", "31");
+    type(ChartWindow::GroupPage, "NAME", u"سرمايه گذاري"_s);
+    save(ChartWindow::GroupPage);
     ASSERT_EQ(dm->grup.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
 
-    w->showPage(TH20C::TreePage);
+    w->showPage(ChartWindow::TreePage);
     ASSERT_NE(node(200000031), nullptr);
-    w->NCreateClick();
+    w->createItem();
     ASSERT_EQ(dm->koll.state(), fb::DatasetState::Insert);
     EXPECT_EQ(dm->koll.asInt("GCOD"), 31);
-    type(TH20C::GeneralPage, "KCOD", "3101");
-    type(TH20C::GeneralPage, "NAME", u"سرمايه ثبت شده"_s);
-    save(TH20C::GeneralPage);
+    type(ChartWindow::GeneralPage, "KCOD", "3101");
+    type(ChartWindow::GeneralPage, "NAME", u"سرمايه ثبت شده"_s);
+    save(ChartWindow::GeneralPage);
     ASSERT_EQ(dm->koll.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
     EXPECT_EQ(value("Select FType From Koll Where KCod = 3101").toString().trimmed(), u"دائم"_s);
 
-    w->showPage(TH20C::TreePage);
+    w->showPage(ChartWindow::TreePage);
     ASSERT_NE(node(300003101), nullptr);
-    w->NCreateClick();
+    w->createItem();
     ASSERT_EQ(dm->moin.state(), fb::DatasetState::Insert);
-    type(TH20C::SubsidiaryPage, "MCOD", "1");
-    type(TH20C::SubsidiaryPage, "NAME", u"سهام عادي"_s);
-    save(TH20C::SubsidiaryPage);
+    type(ChartWindow::SubsidiaryPage, "MCOD", "1");
+    type(ChartWindow::SubsidiaryPage, "NAME", u"سهام عادي"_s);
+    save(ChartWindow::SubsidiaryPage);
     ASSERT_EQ(dm->moin.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
 
-    w->showPage(TH20C::TreePage);
+    w->showPage(ChartWindow::TreePage);
     ASSERT_NE(node(431010001), nullptr);
-    w->NCreateClick();
+    w->createItem();
     ASSERT_EQ(dm->Tfsl.state(), fb::DatasetState::Insert);
-    ASSERT_EQ(w->currentPage(), int(TH20C::SubSubsidiaryPage));
+    ASSERT_EQ(w->currentPage(), int(ChartWindow::SubSubsidiaryPage));
     // The first sub-subsidiary of a subsidiary is proposed 1 when its code field is entered.
-    w->fieldEdit(TH20C::SubSubsidiaryPage, "TCOD")->setFocus();
+    w->fieldEdit(ChartWindow::SubSubsidiaryPage, "TCOD")->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(w->fieldEdit(TH20C::SubSubsidiaryPage, "TCOD")->text(), "1");
-    type(TH20C::SubSubsidiaryPage, "TNAME", u"سهامدار الف"_s);
-    save(TH20C::SubSubsidiaryPage);
+    EXPECT_EQ(w->fieldEdit(ChartWindow::SubSubsidiaryPage, "TCOD")->text(), "1");
+    type(ChartWindow::SubSubsidiaryPage, "TNAME", u"سهامدار الف"_s);
+    save(ChartWindow::SubSubsidiaryPage);
     ASSERT_EQ(dm->Tfsl.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
 
-    w->showPage(TH20C::TreePage);
+    w->showPage(ChartWindow::TreePage);
     const AccountNode *leaf = node(500000001);
     ASSERT_NE(leaf, nullptr);
     EXPECT_EQ(leaf->name, u"سهامدار الف"_s);
@@ -125,9 +125,9 @@ TEST_F(ChartWindow, AccountsDefinedThroughTheWindowAppearInTheTree)
     EXPECT_EQ(chain, (QList<qint64>{500000001, 431010001, 300003101, 200000031, 100000003}));
 }
 
-TEST_F(ChartWindow, CreateItemNamesTheLevelBelowTheNode)
+TEST_F(ChartWindowTest, CreateItemNamesTheLevelBelowTheNode)
 {
-    w->showPage(TH20C::TreePage);
+    w->showPage(ChartWindow::TreePage);
     struct Case { qint64 id; QString caption; } cases[] = {
         {100000001, u"ايجاد كد گروه جديد براي دارائي"_s},
         {200000011, u"ايجاد كد كل جديد براي جاري"_s},
@@ -144,87 +144,87 @@ TEST_F(ChartWindow, CreateItemNamesTheLevelBelowTheNode)
     }
 }
 
-TEST_F(ChartWindow, ProposalsFollowTheParentAndTheFirstChildGetsNone)
+TEST_F(ChartWindowTest, ProposalsFollowTheParentAndTheFirstChildGetsNone)
 {
     exec("Insert Into Grup (Code, Name, FType) Values (31, 'a', 3)");
     exec("Insert Into Grup (Code, Name, FType) Values (32, 'b', 3)");
     reopen();
-    w->showPage(TH20C::GroupPage);
+    w->showPage(ChartWindow::GroupPage);
     dm->grup.append();
-    type(TH20C::GroupPage, "FTYPE", "3");
-    w->fieldEdit(TH20C::GroupPage, "CODE")->setFocus();
+    type(ChartWindow::GroupPage, "FTYPE", "3");
+    w->fieldEdit(ChartWindow::GroupPage, "CODE")->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(dm->grup.asInt("CODE"), 33);
-    EXPECT_EQ(w->fieldEdit(TH20C::GroupPage, "CODE")->selectedText(), "33");
+    EXPECT_EQ(w->fieldEdit(ChartWindow::GroupPage, "CODE")->selectedText(), "33");
     dm->grup.cancel();
 
     dm->grup.append();
-    type(TH20C::GroupPage, "FTYPE", "4");
-    w->fieldEdit(TH20C::GroupPage, "CODE")->setFocus();
+    type(ChartWindow::GroupPage, "FTYPE", "4");
+    w->fieldEdit(ChartWindow::GroupPage, "CODE")->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(dm->grup.isNull("CODE"));
     dm->grup.cancel();
 
-    w->showPage(TH20C::SubsidiaryPage);
+    w->showPage(ChartWindow::SubsidiaryPage);
     dm->moin.append();
-    type(TH20C::SubsidiaryPage, "KCOD", "1101");
-    w->fieldEdit(TH20C::SubsidiaryPage, "MCOD")->setFocus();
+    type(ChartWindow::SubsidiaryPage, "KCOD", "1101");
+    w->fieldEdit(ChartWindow::SubsidiaryPage, "MCOD")->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(dm->moin.asInt("MCOD"), 3);
 }
 
-TEST_F(ChartWindow, TypingACodeOnAStoredRowJumpsAndAMissingCodeStays)
+TEST_F(ChartWindowTest, TypingACodeOnAStoredRowJumpsAndAMissingCodeStays)
 {
     exec("Insert Into Koll (KCod, GCod, Name, FType) Values (1102, 11, 'صندوق', 'دائم')");
     reopen();
-    w->showPage(TH20C::GeneralPage);
+    w->showPage(ChartWindow::GeneralPage);
     ASSERT_TRUE(dm->koll.locate("KCOD", 1101));
-    type(TH20C::GeneralPage, "KCOD", "1102");
-    w->fieldEdit(TH20C::GeneralPage, "NAME")->setFocus(); // leaving the code field
+    type(ChartWindow::GeneralPage, "KCOD", "1102");
+    w->fieldEdit(ChartWindow::GeneralPage, "NAME")->setFocus(); // leaving the code field
     QApplication::processEvents();
     EXPECT_EQ(dm->koll.state(), fb::DatasetState::Browse);
     EXPECT_EQ(dm->koll.asInt("KCOD"), 1102);
 
     log.clear();
-    type(TH20C::GeneralPage, "KCOD", "9999");
-    w->fieldEdit(TH20C::GeneralPage, "NAME")->setFocus();
+    type(ChartWindow::GeneralPage, "KCOD", "9999");
+    w->fieldEdit(ChartWindow::GeneralPage, "NAME")->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(dm->koll.state(), fb::DatasetState::Browse);
     EXPECT_EQ(dm->koll.asInt("KCOD"), 1102);
-    EXPECT_EQ(w->fieldEdit(TH20C::GeneralPage, "KCOD")->text(), "1102");
-    EXPECT_TRUE(w->fieldEdit(TH20C::GeneralPage, "KCOD")->hasFocus());
+    EXPECT_EQ(w->fieldEdit(ChartWindow::GeneralPage, "KCOD")->text(), "1102");
+    EXPECT_TRUE(w->fieldEdit(ChartWindow::GeneralPage, "KCOD")->hasFocus());
     EXPECT_EQ(log.count(), 0); // a beep, no message
     EXPECT_EQ(count("Koll"), 2);
     EXPECT_EQ(value("Select Count(*) From Koll Where KCod In (1101, 1102)").toInt(), 2);
 }
 
-TEST_F(ChartWindow, NamesAreTypedOnNewRowsOrWithThePermission)
+TEST_F(ChartWindowTest, NamesAreTypedOnNewRowsOrWithThePermission)
 {
-    w->showPage(TH20C::GeneralPage);
-    QLineEdit *name = w->fieldEdit(TH20C::GeneralPage, "NAME");
+    w->showPage(ChartWindow::GeneralPage);
+    QLineEdit *name = w->fieldEdit(ChartWindow::GeneralPage, "NAME");
     name->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(name->isReadOnly());
     w->NLicense->setChecked(true);
-    w->NLicenseClick();
+    w->toggleNameEditing();
     name->setFocus();
     QApplication::processEvents();
     EXPECT_FALSE(name->isReadOnly());
-    type(TH20C::GeneralPage, "NAME", u"بانکهاي داخلي"_s);
-    save(TH20C::GeneralPage);
+    type(ChartWindow::GeneralPage, "NAME", u"بانکهاي داخلي"_s);
+    save(ChartWindow::GeneralPage);
     EXPECT_EQ(value("Select Name From Koll Where KCod = 1101").toString().trimmed(), u"بانکهاي داخلي"_s);
     EXPECT_EQ(log.count(), 0); // a name changes without the code-change question
 }
 
-TEST_F(ChartWindow, LeavingAPageWithPendingChangesAsks)
+TEST_F(ChartWindowTest, LeavingAPageWithPendingChangesAsks)
 {
-    w->showPage(TH20C::SubsidiaryPage);
+    w->showPage(ChartWindow::SubsidiaryPage);
     ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 1}));
     dm->moin.edit();
     dm->moin.setValue("NAM2", "note");
     log.setAnswer(MsgNo);
-    EXPECT_FALSE(w->userChangePage(TH20C::GeneralPage));
-    EXPECT_EQ(w->currentPage(), int(TH20C::SubsidiaryPage));
+    EXPECT_FALSE(w->userChangePage(ChartWindow::GeneralPage));
+    EXPECT_EQ(w->currentPage(), int(ChartWindow::SubsidiaryPage));
     EXPECT_EQ(dm->moin.state(), fb::DatasetState::Edit);
     EXPECT_EQ(dm->moin.asString("NAM2"), "note");
     ASSERT_EQ(log.count(), 1);
@@ -232,15 +232,15 @@ TEST_F(ChartWindow, LeavingAPageWithPendingChangesAsks)
     EXPECT_EQ(log.last().kind, int(MsgConfirmAsk));
 
     log.setAnswer(MsgYes);
-    EXPECT_TRUE(w->userChangePage(TH20C::GeneralPage));
-    EXPECT_EQ(w->currentPage(), int(TH20C::GeneralPage));
+    EXPECT_TRUE(w->userChangePage(ChartWindow::GeneralPage));
+    EXPECT_EQ(w->currentPage(), int(ChartWindow::GeneralPage));
     EXPECT_EQ(dm->moin.state(), fb::DatasetState::Browse);
     EXPECT_TRUE(value("Select Nam2 From Moin Where KCod = 1101 And MCod = 1").isNull());
 }
 
-TEST_F(ChartWindow, KindTicksWriteTheLinkListInListOrder)
+TEST_F(ChartWindowTest, KindTicksWriteTheLinkListInListOrder)
 {
-    w->showPage(TH20C::SubsidiaryPage);
+    w->showPage(ChartWindow::SubsidiaryPage);
     w->activated();
     ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 2}));
     QListWidget *list = w->CLBTyp[0];
@@ -263,7 +263,7 @@ TEST_F(ChartWindow, KindTicksWriteTheLinkListInListOrder)
     EXPECT_TRUE(value("Select Link1 From Moin Where KCod = 1101 And MCod = 2").isNull());
 }
 
-TEST_F(ChartWindow, TurnoverFromAPageLeavesTemporaryVouchersOutAndFromTheTreeNot)
+TEST_F(ChartWindowTest, TurnoverFromAPageLeavesTemporaryVouchersOutAndFromTheTreeNot)
 {
     addVoucher(1, 1403, 14030110);
     addVoucher(2, 1403, 14030111, u"موقت"_s);
@@ -272,12 +272,12 @@ TEST_F(ChartWindow, TurnoverFromAPageLeavesTemporaryVouchersOutAndFromTheTreeNot
     QList<TurnoverQuery> asked;
     turnoverShower() = [&](const TurnoverQuery &q) { asked << q; };
 
-    w->showPage(TH20C::GeneralPage);
+    w->showPage(ChartWindow::GeneralPage);
     ASSERT_TRUE(dm->koll.locate("KCOD", 1101));
-    w->NX1Click();
-    w->showPage(TH20C::TreePage);
+    w->openPageRowTurnover();
+    w->showPage(ChartWindow::TreePage);
     ASSERT_NE(node(300001101), nullptr);
-    w->N2Click();
+    w->openTurnover();
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].caption, u"كل : بانکها"_s);
     EXPECT_EQ(asked[1].caption, u"كل : بانکها"_s);
@@ -289,27 +289,27 @@ TEST_F(ChartWindow, TurnoverFromAPageLeavesTemporaryVouchersOutAndFromTheTreeNot
     EXPECT_EQ(tree.kindText(), u"بستانكار"_s);
 }
 
-TEST_F(ChartWindow, RefusedSaveKeepsTheRowAndFocusesTheField)
+TEST_F(ChartWindowTest, RefusedSaveKeepsTheRowAndFocusesTheField)
 {
     dm->FocusField = [](fb::Dataset &ds, const QString &field) { FieldMapper::focusField(ds, field); };
-    w->showPage(TH20C::TreePage);
+    w->showPage(ChartWindow::TreePage);
     ASSERT_NE(node(411010001), nullptr);
-    w->NCreateClick();
+    w->createItem();
     ASSERT_EQ(dm->Tfsl.state(), fb::DatasetState::Insert);
-    w->fieldEdit(TH20C::SubSubsidiaryPage, "TCOD")->setFocus();
+    w->fieldEdit(ChartWindow::SubSubsidiaryPage, "TCOD")->setFocus();
     QApplication::processEvents();
     log.clear();
-    EXPECT_ANY_THROW(save(TH20C::SubSubsidiaryPage));
+    EXPECT_ANY_THROW(save(ChartWindow::SubSubsidiaryPage));
     ASSERT_EQ(log.count(), 1);
     EXPECT_EQ(log.last().text, u"نام حساب جزء وارد نشده است"_s);
     EXPECT_EQ(dm->Tfsl.state(), fb::DatasetState::Insert);
-    EXPECT_TRUE(w->fieldEdit(TH20C::SubSubsidiaryPage, "TNAME")->hasFocus());
+    EXPECT_TRUE(w->fieldEdit(ChartWindow::SubSubsidiaryPage, "TNAME")->hasFocus());
     EXPECT_EQ(count("Tfsl"), 0);
 }
 
-TEST_F(ChartWindow, SendingAGeneralAccountToAVoucherRowClearsTheLowerCodes)
+TEST_F(ChartWindowTest, SendingAGeneralAccountToAVoucherRowClearsTheLowerCodes)
 {
-    Ts_Main main;
+    MainWindow main;
     s_Main = &main;
     main.setAskOnExit(false);
     auto *voucher = new QWidget;
@@ -321,11 +321,11 @@ TEST_F(ChartWindow, SendingAGeneralAccountToAVoucherRowClearsTheLowerCodes)
     dm->sanad_d.setValue("MCOD", 2);
     dm->sanad_d.setValue("TCOD", 7);
 
-    w->showPage(TH20C::TreePage);
+    w->showPage(ChartWindow::TreePage);
     ASSERT_NE(node(300001101), nullptr);
     w->preparePopup();
     EXPECT_TRUE(w->NSend->isEnabled());
-    w->NSendClick();
+    w->sendToVoucherRow();
     EXPECT_EQ(dm->sanad_d.asInt("KCOD"), 1101);
     EXPECT_TRUE(dm->sanad_d.isNull("MCOD"));
     EXPECT_TRUE(dm->sanad_d.isNull("TCOD"));
@@ -335,7 +335,7 @@ TEST_F(ChartWindow, SendingAGeneralAccountToAVoucherRowClearsTheLowerCodes)
     w->show();
     dm->sanad_d.setValue("MCOD", 2);
     ASSERT_NE(node(200000011), nullptr);
-    w->NSendClick();
+    w->sendToVoucherRow();
     EXPECT_EQ(dm->sanad_d.asInt("MCOD"), 2);
     dm->sanad_d.cancel();
     dm->sanad_m.cancel();

@@ -90,7 +90,7 @@ TEST_F(Currencies, RateGridOnlyWhileTheCurrencyIsEdited)
 {
     exec(u"Insert Into Arz (Code, Name, Zrib) Values (1, 'usd', 0)"_s);
     dm->Arz.refresh();
-    TArzC w;
+    CurrenciesWindow w;
     EXPECT_FALSE(w.DBGrid1->isEnabled());
     EXPECT_FALSE(w.RateBox->isEnabled());
     dm->Arz.edit();
@@ -109,7 +109,7 @@ TEST_F(Currencies, GroupWindowShowsTheCurrentGroup)
 {
     exec(u"Insert Into GSnd (Code, Name) Values (3, 'خرید')"_s);
     dm->GSnd.refresh();
-    TGSndC w;
+    VoucherGroupsWindow w;
     EXPECT_EQ(w.DBEdit1->text(), "3");
     EXPECT_EQ(w.DBEdit2->text(), u"خرید"_s);
     EXPECT_TRUE(w.DBEdit2->isReadOnly());

@@ -47,7 +47,7 @@ TEST_F(DetailWindow, TurnoverBoxShowsSumsBalanceAndItsKind)
     addRow(1, 1, 1101, 1, 101, 150000000, 0);
     addRow(2, 1, 1101, 1, 101, 0, 250000000);
     addRow(3, 1, 1101, 1, 101, 99900, 0);
-    TGrdsC box;
+    TurnoverWindow box;
     box.setQuery(turnover::forDetailAccount(101, u"بانک ملت"_s, 1403));
     EXPECT_EQ(box.windowTitle(), u"شخص : بانک ملت"_s);
     box.compute();
@@ -76,7 +76,7 @@ TEST_F(DetailWindow, TurnoverBoxShowsSumsBalanceAndItsKind)
 
 TEST_F(DetailWindow, AccountWithTwoKindsIsAcceptedWhereEitherKindIs)
 {
-    TB11C w;
+    DetailAccountsWindow w;
     w.show();
     w.activated();
     dm->person.append();
@@ -108,7 +108,7 @@ TEST_F(DetailWindow, AccountWithTwoKindsIsAcceptedWhereEitherKindIs)
 
 TEST_F(DetailWindow, RefusedSaveLeavesTheKindsOfOtherAccountsAlone)
 {
-    TB11C w;
+    DetailAccountsWindow w;
     w.show();
     w.activated();
     dm->person.append();
@@ -123,7 +123,7 @@ TEST_F(DetailWindow, RefusedSaveLeavesTheKindsOfOtherAccountsAlone)
 
 TEST_F(DetailWindow, NavigationBoxMovesToATypedCodeOrStays)
 {
-    TB11C w;
+    DetailAccountsWindow w;
     w.show();
     ASSERT_TRUE(dm->person.locate("CODE", 101));
     QLineEdit *box = w.navigationBox();
@@ -159,7 +159,7 @@ TEST_F(DetailWindow, MergeMovesFirstLevelRowsOfEveryYearAndRefusesItself)
     addRow(1, 1, 1101, 1, 101, 100, 0);
     addRow(1, 2, 1101, 1, 102, 0, 100, 101); // names 101 at the second level
     addRow(2, 1, 1101, 1, 101, 100, 0);
-    TB11C w;
+    DetailAccountsWindow w;
     ASSERT_TRUE(dm->person.locate("CODE", 101));
 
     log.clear();
@@ -211,7 +211,7 @@ TEST_F(DetailWindow, MergeWaitsForNoOneAndChangesNothingWhenAYearIsLocked)
 
 TEST_F(DetailWindow, KindsWindowProposesTheNextCodeAndFocusesTheDescription)
 {
-    TB121C w;
+    DetailKindsWindow w;
     w.show();
     QApplication::processEvents();
     dm->Persontype.append();
@@ -223,7 +223,7 @@ TEST_F(DetailWindow, KindsWindowProposesTheNextCodeAndFocusesTheDescription)
     EXPECT_EQ(value("Select Name From PersonType Where Code = 5").toString().trimmed(), u"پيمانکاران"_s);
     EXPECT_EQ(value("Select AccUse From PersonType Where Code = 5").toString(), "N");
     // A kind added there is offered by the detail window at its next activation.
-    TB11C detail;
+    DetailAccountsWindow detail;
     detail.activated();
     EXPECT_EQ(detail.CLBTyp->count(), 3);
     EXPECT_EQ(detail.CLBTyp->item(2)->text(), u"5  .پيمانکاران"_s);

@@ -142,7 +142,7 @@ TEST_F(Picker, TitleFiltersBindTheTypedTextLiterally)
 
 TEST_F(Picker, WindowChoiceCancelAndTypedCodes)
 {
-    Th_hesabc w;
+    AccountPickerWindow w;
     w.prepare("11000", 1, 0, 0, {}, {});
     w.show();
     QApplication::processEvents();
@@ -153,7 +153,7 @@ TEST_F(Picker, WindowChoiceCancelAndTypedCodes)
     w.typeDigit(0, '1');
     w.typeDigit(0, '1');
     EXPECT_EQ(w.lists().general.value("KCOD").toInt(), 1101);
-    w.N1Click();
+    w.choose();
     EXPECT_EQ(w.result().LKoll, "1101");
     EXPECT_EQ(w.result().LMoin, "1");
 
@@ -161,14 +161,14 @@ TEST_F(Picker, WindowChoiceCancelAndTypedCodes)
     w.prepare("11000", 1, 0, 0, {}, {});
     w.show();
     QApplication::processEvents();
-    w.N1Click();
+    w.choose();
     EXPECT_TRUE(w.result().LKoll.isEmpty());
     EXPECT_EQ(w.result().LKollName, u"بانکها"_s); // names stay until a code is returned
 
     w.prepare("11000", 2, 12, 3, {}, {});
     w.show();
     QApplication::processEvents();
-    w.N2Click();
+    w.cancelChoice();
     EXPECT_TRUE(w.result().LKoll.isEmpty());
     EXPECT_TRUE(w.result().LMoin.isEmpty());
     EXPECT_EQ(w.Q_Select, "False");
@@ -176,11 +176,11 @@ TEST_F(Picker, WindowChoiceCancelAndTypedCodes)
 
 TEST_F(Picker, MainWindowLookUpShowsThePickerAndReturnsItsCodes)
 {
-    Ts_Main main;
+    MainWindow main;
     s_Main = &main;
     main.setAskOnExit(false);
     RegisterAccountWindows();
-    QTimer::singleShot(0, [] { accountPicker()->N1Click(); });
+    QTimer::singleShot(0, [] { accountPicker()->choose(); });
     EXPECT_FALSE(main.Ret_Cod("11100", 3, 12, 3, QVariant(1)));
     EXPECT_EQ(accountPicker()->result().LKoll, "12");
     EXPECT_EQ(accountPicker()->result().LMoin, "3");
@@ -224,7 +224,7 @@ TEST_F(Picker, SearchByNameTakesQuotesAndWildcardsLiterally)
 
 TEST_F(Picker, SearchWindowTicksDefaultsAndReturnsTheChosenRow)
 {
-    Th_SrchNamC w;
+    NameSearchWindow w;
     w.show();
     w.Edit1->setText(u"صندوق"_s);
     w.search();
@@ -256,7 +256,7 @@ TEST_F(Picker, GenericPickerListsFiltersAndRestricts)
     exec("Insert Into GSnd (Code, Name) Values (6, 'خريد')");
     exec("Update Person Set GSnd = 6 Where Code = 102");
     dm->GSnd.refresh();
-    TSearchPopupC p;
+    SearchPopupWindow p;
     p.DS1 = &dm->GSnd;
     p.L_Fld3.clear();
     p.activate();

@@ -44,9 +44,9 @@ void TempCompany::addFiscalYear(int year, int sdat, int edat) const
             {year, sdat, edat});
 }
 
-std::unique_ptr<TDM> TempCompany::makeDataModule() const
+std::unique_ptr<DataModule> TempCompany::makeDataModule() const
 {
-    auto dm = std::make_unique<TDM>();
+    auto dm = std::make_unique<DataModule>();
     dm->TemplatePath = templatePath_;
     dm->Connect(path_);
     return dm;

@@ -36,7 +36,7 @@ public:
 
     // A data module connected to this company, with its template set; its
     // tables are still closed. It becomes the global DM when none is set.
-    std::unique_ptr<TDM> makeDataModule() const;
+    std::unique_ptr<DataModule> makeDataModule() const;
 
 private:
     QTemporaryDir dir_;
@@ -51,11 +51,11 @@ public:
     OpenCompany();
     ~OpenCompany();
     TempCompany &company() { return company_; }
-    TDM &dm() { return *dm_; }
+    DataModule &dm() { return *dm_; }
 
 private:
     TempCompany company_;
-    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<DataModule> dm_;
 };
 
 } // namespace testsupport

@@ -6,17 +6,17 @@ namespace testsupport {
 
 MessageLog::MessageLog(int answer) : answer_(answer)
 {
-    TS_QUESTION::setAnswerer([this](int kind, const QString &text, const QString &title) {
+    MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &title) {
         messages_.append({kind, text, title});
         return answer_;
     });
 }
 
-MessageLog::~MessageLog() { TS_QUESTION::setAnswerer({}); }
+MessageLog::~MessageLog() { MessageDialog::setAnswerer({}); }
 
 void answerFromQueue(QStringList &messages, std::deque<int> &answers)
 {
-    TS_QUESTION::setAnswerer([&messages, &answers](int kind, const QString &text, const QString &) {
+    MessageDialog::setAnswerer([&messages, &answers](int kind, const QString &text, const QString &) {
         messages << text;
         if (kind == MsgWarningAsk || kind == MsgConfirmAsk) {
             if (answers.empty())

@@ -22,7 +22,7 @@ VoucherBench::VoucherBench()
 
 VoucherBench::~VoucherBench()
 {
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
     BcodLevelActive = false;
 }
 

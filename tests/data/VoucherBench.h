@@ -38,7 +38,7 @@ public:
     VoucherBench();
     ~VoucherBench();
 
-    TDM &dm() { return company.dm(); }
+    DataModule &dm() { return company.dm(); }
     voucher::VoucherRules &rules() { return *rules_; }
 
     // Sets a COMPANY switch ("Y"/"N") in the database and in the open table.

@@ -5,9 +5,9 @@
 
 namespace testsupport {
 
-inline void addVoucherHeader(TDM &dm, int code, int year, int dat)
+inline void addVoucherHeader(DataModule &dm, int code, int year, int dat)
 {
-    dm.Q_Free.ExecSQL(QStringLiteral("INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, ATTR, FTYPE, USRA) "
+    dm.FreeQuery.ExecSQL(QStringLiteral("INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, ATTR, FTYPE, USRA) "
                                      "VALUES (?, 1, ?, 0, ?, 'تنظيم', 'سند معمولي', 1)"),
                       {code, year, dat});
 }

@@ -181,7 +181,7 @@ TEST(CompanyBackupRestore, BadInputChangesNothing)
     const auto before = dumpTables(db);
     // Yes to the questions, then No when asked to put the missing volume back.
     int asked = 0;
-    TS_QUESTION::setAnswerer([&](int, const QString &text, const QString &) {
+    MessageDialog::setAnswerer([&](int, const QString &text, const QString &) {
         if (text.contains(QStringLiteral("وجود ندارد")))
             return ++asked < 2 ? int(MsgYes) : int(MsgNo);
         return int(MsgYes);

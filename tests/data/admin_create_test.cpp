@@ -95,7 +95,7 @@ TEST_F(CreateTest, EmptyCompanyOpensWithItsSupervisorYearAndLayouts)
     EXPECT_EQ(count(out.path, QStringLiteral("RPTSETTINGS")), qint64(seed.size()));
 
     // The data module opens the new company.
-    TDM dm;
+    DataModule dm;
     dm.TemplatePath = f.ctx.schemaTemplate();
     dm.Connect(out.path);
     Session() = SessionIdentity();

@@ -130,7 +130,7 @@ TEST(CompanyUpgrade, DeclinedOrStoppedLeavesTheOldDatabase)
         fb::Attachment other;
         other.attach(path);
         int asked = 0;
-        TS_QUESTION::setAnswerer([&](int, const QString &text, const QString &) {
+        MessageDialog::setAnswerer([&](int, const QString &text, const QString &) {
             if (text.startsWith(QStringLiteral("تعداد 1 کاربر دیگر")))
                 return ++asked < 2 ? int(MsgYes) : int(MsgNo);
             return int(MsgYes);
@@ -138,7 +138,7 @@ TEST(CompanyUpgrade, DeclinedOrStoppedLeavesTheOldDatabase)
         CompanyUpgrade up(f.ctx);
         up.copyWindow = copyNow();
         EXPECT_EQ(up.run(db, {path, QStringLiteral("ACME"), false}), CompanyUpgrade::Outcome::Stopped);
-        TS_QUESTION::setAnswerer({});
+        MessageDialog::setAnswerer({});
         EXPECT_EQ(asked, 2);
     }
     {

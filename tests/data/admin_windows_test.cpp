@@ -49,7 +49,7 @@ protected:
 
 TEST_F(WindowsTest, CopyBoxesFollowEachOther)
 {
-    TF3C w;
+    CreateCompanyWindow w;
     w.show();
     EXPECT_FALSE(w.Combo_Comp->isEnabled());
     EXPECT_FALSE(w.CB_Hesab->isEnabled());
@@ -77,12 +77,12 @@ TEST_F(WindowsTest, CopyBoxesFollowEachOther)
 TEST_F(WindowsTest, CreateWindowRefusesAFileNameThatLeavesTheFolder)
 {
     MessageLog log(MsgYes);
-    TF3C w;
+    CreateCompanyWindow w;
     w.show();
     w.name->setText(QStringLiteral("نمونه"));
     w.MaskSal->setText(QStringLiteral("1403"));
     w.fname->setText(QStringLiteral("../x"));
-    w.BitBtn2Click();
+    w.create();
     EXPECT_EQ(log.last().text, QStringLiteral(" نام فايل اطلاعاتي صحيح نيست "));
     EXPECT_TRUE(QDir(f.ctx.dataDir).entryList(QDir::Files).isEmpty());
 }
@@ -92,7 +92,7 @@ TEST_F(WindowsTest, SupervisorDialogsOfferTheRegisteredDatabases)
     MessageLog log(MsgYes);
     {
         // No list of companies yet.
-        TDelSalC del;
+        DeleteCompanyWindow del;
         del.show();
         EXPECT_EQ(log.last().text, QStringLiteral("فايل مشخصات شركتها قابل دسترسي نيست"));
     }
@@ -106,11 +106,11 @@ TEST_F(WindowsTest, SupervisorDialogsOfferTheRegisteredDatabases)
     reg.append(remote);
     ASSERT_TRUE(reg.save());
 
-    TDelSalC del;
+    DeleteCompanyWindow del;
     del.show();
     EXPECT_EQ(del.DBName->count(), 2); // local and network entries alike
     EXPECT_EQ(del.Supervisor->text(), SupervisorName());
-    TRepairDBC repair;
+    RepairWindow repair;
     repair.show();
     ASSERT_EQ(repair.DBName->count(), 1); // only databases of this machine
     EXPECT_EQ(repair.DBName->itemText(0), QStringLiteral("الف"));
@@ -124,7 +124,7 @@ TEST_F(WindowsTest, RestoreWindowNamesTheCompanyOfTheChosenFile)
         QFile file(folder + u'/' + QLatin1String(n));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    TRstoreC w;
+    RestoreWindow w;
     w.FileChosen(folder + QStringLiteral("/acme.g01"));
     EXPECT_EQ(w.CompanyBox->text(), QStringLiteral("الف"));
     EXPECT_EQ(w.DateBox->text().size(), 10);
@@ -137,9 +137,9 @@ TEST_F(WindowsTest, UpgradeWindowCopiesAndReportsTheEnd)
     addCompany(f.ctx, QStringLiteral("OLD"), QStringLiteral("قدیم"), 4, QStringLiteral("pw"));
     addCompany(f.ctx, QStringLiteral("NEW"), QStringLiteral("جدید"), 0, QStringLiteral("pw"));
     MessageLog log(MsgYes);
-    TUpgradeC w(f.ctx.databaseFile(QStringLiteral("OLD")), f.ctx.databaseFile(QStringLiteral("NEW")));
+    UpgradeWindow w(f.ctx.databaseFile(QStringLiteral("OLD")), f.ctx.databaseFile(QStringLiteral("NEW")));
     w.show();
-    w.Button1Click();
+    w.startUpgrade();
     EXPECT_TRUE(w.copied());
     EXPECT_EQ(log.last().text, QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی به پایان رسید"));
     fb::Attachment db;
@@ -155,10 +155,10 @@ TEST_F(WindowsTest, BackupWindowWritesIntoTheChosenFolder)
 {
     const QString target = sessionCompany(3);
     MessageLog log(MsgYes);
-    TBckUpC w;
+    BackupWindow w;
     w.show();
     w.Edit1->setText(target);
-    w.BitBtn1Click();
+    w.startBackup();
     EXPECT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
     EXPECT_TRUE(log.last().text.startsWith(QStringLiteral("تهيه پشتيبان به پايان رسيد")));
     EXPECT_EQ(w.PB1->value(), w.PB1->maximum());
@@ -172,7 +172,7 @@ TEST_F(WindowsTest, BackupWindowCancelStopsTheRunningBackup)
     for (const bool byClose : {false, true}) {
         SCOPED_TRACE(byClose);
         MessageLog log(MsgYes);
-        TBckUpC w;
+        BackupWindow w;
         w.show();
         w.Edit1->setText(target);
         QTimer::singleShot(0, &w, [&w, byClose] {
@@ -181,7 +181,7 @@ TEST_F(WindowsTest, BackupWindowCancelStopsTheRunningBackup)
             else
                 w.BitBtn2->click();
         });
-        w.BitBtn1Click();
+        w.startBackup();
         EXPECT_EQ(log.last().text, QStringLiteral("عمليات تهيه پشتيبان متوقف شد"));
         EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
         QCoreApplication::processEvents();
@@ -194,19 +194,19 @@ TEST_F(WindowsTest, RestoreWindowCancelKeepsTheExistingDatabase)
     const QString target = sessionCompany(300);
     {
         MessageLog log(MsgYes);
-        TBckUpC b;
+        BackupWindow b;
         b.Edit1->setText(target);
-        b.BitBtn1Click();
+        b.startBackup();
         ASSERT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
     }
     const QString db = f.ctx.databaseFile(QStringLiteral("ACME"));
     MessageLog log(MsgYes);
-    TRstoreC w;
+    RestoreWindow w;
     w.show();
     w.FileChosen(target + QStringLiteral("/ACME.g01"));
     w.Password->setText(QStringLiteral("pw"));
     QTimer::singleShot(0, &w, [&w] { w.BitBtn2->click(); });
-    w.BitBtn1Click();
+    w.startRestore();
     EXPECT_EQ(log.last().text, QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"));
     EXPECT_TRUE(w.isVisible()); // Cancel stopped the work, not the window
     // Nothing was moved aside, nothing left behind, the company as it was.

@@ -36,22 +36,22 @@ using testsupport::OpenCompany;
 
 namespace {
 
-qint64 generator(TDM &dm, const char *name)
+qint64 generator(DataModule &dm, const char *name)
 {
     return fb::inTransaction(dm.DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
         return fb::nextGeneratorValue(dm.DB, tr, QLatin1String(name), 0);
     });
 }
 
-void exec(TDM &dm, const QString &sql, const QVariantList &params = {}) { fb::executeSql(dm.DB, sql, params); }
+void exec(DataModule &dm, const QString &sql, const QVariantList &params = {}) { fb::executeSql(dm.DB, sql, params); }
 
-QVariant value(TDM &dm, const QString &sql, const QVariantList &params = {})
+QVariant value(DataModule &dm, const QString &sql, const QVariantList &params = {})
 {
     return fb::queryValue(dm.DB, sql, params);
 }
 
 
-qint64 calc(TDM &dm, const char *table, const char *gen, const char *field, qint64 min = 0)
+qint64 calc(DataModule &dm, const char *table, const char *gen, const char *field, qint64 min = 0)
 {
     return fb::inTransaction(dm.DB, fb::TransactionOptions::update(), [&](fb::Transaction &tr) {
         return CompanyMaintenance::CalcGenerator(dm.DB, tr, QLatin1String(table), QLatin1String(gen), min,
@@ -71,7 +71,7 @@ CompanyMaintenance::Options options()
 TEST(CalcGenerator, SiteRangeAndKeysAlreadyHandedOut)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     testsupport::addVoucherHeader(dm, 1234, 1403, 14030101);
     exec(dm, u"SET GENERATOR GEN_SANAD_SHOM TO 0"_s);
 
@@ -110,7 +110,7 @@ TEST(CalcGenerator, SiteRangeAndKeysAlreadyHandedOut)
 TEST(Maintenance, LeavesGeneratorsAboveEveryStoredKey)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     MessageLog log;
     testsupport::addVoucherHeader(dm, 700, 1403, 14030101);
     exec(dm, u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')"_s);
@@ -144,7 +144,7 @@ TEST(Maintenance, LeavesGeneratorsAboveEveryStoredKey)
 TEST(Maintenance, NoResetWithoutTheVoucherLock)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     testsupport::addVoucherHeader(dm, 700, 1403, 14030101);
     exec(dm, u"SET GENERATOR GEN_SANAD_SHOM TO 3"_s);
     Locks::ensureRow(dm.DB, u"SANAD_M"_s, 1403);
@@ -183,7 +183,7 @@ TEST(Maintenance, NoResetWithoutTheVoucherLock)
 TEST(Maintenance, MendsTheDatabase)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     MessageLog log;
     exec(dm, u"Update COMPANY Set ACTIVEYEAR = 1403, SCUR = 'Y'"_s);
     exec(dm, u"Insert Into PERSONTYPE (CODE, NAME) Values (3, 'kind')"_s);
@@ -221,7 +221,7 @@ TEST(Maintenance, MendsTheDatabase)
 TEST(Maintenance, AVoucherBeingEditedAsksFirst)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     MessageLog log(MsgNo);
     dm.sanad_m.insert();
     EXPECT_EQ(CompanyMaintenance::Run(dm, options()), CompanyMaintenance::Result::Refused);
@@ -276,7 +276,7 @@ TEST(CompanyCaption, InTheListOfDatabases)
 TEST(CompanyWindow, BackupChoiceAndSwitches)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     QTemporaryDir work;
     qputenv("PEL_WORK_DIR", work.path().toUtf8());
     ProgramSettings::reset();
@@ -286,7 +286,7 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     Session().Label_Code = u"1"_s;
     SetCurrentRights({true, true, true, true, true, true, false});
 
-    TCOMPANYC w(dm);
+    CompanyWindow w(dm);
     w.FormShow();
     w.FormActivate();
     // Defaults: no backup; the home folder for the user without a value.
@@ -302,7 +302,7 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     auto *arz = w.findChild<QCheckBox *>(u"DBCheckBox_ARZ"_s);
     ASSERT_TRUE(arz);
     arz->click();
-    w.PostClick();
+    w.save();
     EXPECT_EQ(log.last().kind, int(MsgCaution));
     EXPECT_TRUE(ProgramSettings::makeBackup());
     EXPECT_EQ(ReadValue(UserValue::BackupDrive, 1), work.path());
@@ -311,14 +311,14 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
 
     w.FormActivate();
     w.CB_BackUp->click();
-    w.PostClick();
+    w.save();
     EXPECT_FALSE(ProgramSettings::makeBackup());
     EXPECT_EQ(ReadValue(UserValue::BackupDrive, 1), work.path());
 
     // Without the edit right the row does not go into edit state.
     log.clear();
     SetCurrentRights({true, false, false, false, false, false, false});
-    w.EditClick();
+    w.edit();
     EXPECT_EQ(dm.comp.state(), fb::DatasetState::Browse);
     EXPECT_EQ(log.last().text, u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s);
     qunsetenv("PEL_WORK_DIR");
@@ -328,7 +328,7 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
 TEST(UserValues, StoredInAppvals)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     InstallSettingsHooks();
     ASSERT_TRUE(UserValuesOpen());
     EXPECT_EQ(ReadValue(701, 5), QString());
@@ -357,7 +357,7 @@ TEST(ExitBackupOfTheCompany, WrittenIntoTheDatedFolder)
     env.makeBackup = true;
     env.place = place.path();
     env.workingDate = 14030521;
-    env.message = [](const QString &text, int kind) { return Ts_Main::MsgeC(text, kind); };
+    env.message = [](const QString &text, int kind) { return MainWindow::showMessage(text, kind); };
     env.backup = BackUpOpenCompany;
     bool ended = false, success = false;
     env.endProgress = [&](bool ok) {

@@ -35,19 +35,19 @@ protected:
                  "VALUES (7, 1, 1403, 0, 14030201, 'تنظيم', 'سند معمولي', 1)"_s,
                  u"INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, BCOD, USR, SYST, SYSC, SHRH, BEDH, BEST) "
                  "VALUES (7, 1, 1, 1, 1, 100, 1, 1, 1, 'r', 100, 0)"_s})
-            dm().Q_Free.ExecSQL(sql);
+            dm().FreeQuery.ExecSQL(sql);
         for (fb::Dataset *ds : dm().WorkingTables())
             if (!ds->master())
                 ds->refresh();
         dm().ChangeSal(u"1403"_s);
     }
 
-    TDM &dm() { return c.dm(); }
+    DataModule &dm() { return c.dm(); }
     int rows(const QString &table)
     {
-        dm().Q_Free.Open(u"SELECT COUNT(*) FROM "_s + table);
-        const int n = int(dm().Q_Free.value(0).toLongLong());
-        dm().Q_Free.Close();
+        dm().FreeQuery.Open(u"SELECT COUNT(*) FROM "_s + table);
+        const int n = int(dm().FreeQuery.value(0).toLongLong());
+        dm().FreeQuery.Close();
         return n;
     }
 
@@ -108,8 +108,8 @@ TEST_F(DataModuleErrors, RefusedSavesGiveTheirMessageAndKeepTheInput)
              ds.locate(u"CODE"_s, 100);
              ds.edit();
              ds.setValue(u"NAME"_s, u"تغيير"_s);
-             dm().Q_Free.ExecSQL(u"DELETE FROM SANAD_D"_s);
-             dm().Q_Free.ExecSQL(u"DELETE FROM PERSON WHERE CODE = 100"_s);
+             dm().FreeQuery.ExecSQL(u"DELETE FROM SANAD_D"_s);
+             dm().FreeQuery.ExecSQL(u"DELETE FROM PERSON WHERE CODE = 100"_s);
          },
          u"مشخصات توسط ديگر كاربران شبكه حذف شده است"_s, {}},
     };
@@ -172,7 +172,7 @@ TEST_F(DataModuleErrors, UnknownErrorIsShownAndPassedOn)
 // save hands the error to the shared translation.
 TEST_F(DataModuleErrors, UnbalancedVoucherExceptionIsTranslated)
 {
-    TDM &m = dm();
+    DataModule &m = dm();
     ASSERT_TRUE(m.sanad_m.locate(u"CODE"_s, 7));
     m.sanad_m.edit();
     m.sanad_m.setValue(u"SUMBEDH"_s, 100);
@@ -188,8 +188,8 @@ TEST_F(DataModuleErrors, UnbalancedVoucherExceptionIsTranslated)
     EXPECT_EQ(log.last().text, u" جمع ارقام بدهكار و بستانكار سند مساوي نيست "_s);
     EXPECT_EQ(log.last().title, u"اسناد حسابداري"_s);
     EXPECT_TRUE(m.sanad_m.hasPendingUpdates()); // still there for the next save
-    m.Q_Free.Open(u"SELECT SUMBEDH FROM SANAD_M WHERE CODE = 7"_s);
-    EXPECT_TRUE(m.Q_Free.value(0).isNull());
+    m.FreeQuery.Open(u"SELECT SUMBEDH FROM SANAD_M WHERE CODE = 7"_s);
+    EXPECT_TRUE(m.FreeQuery.value(0).isNull());
 }
 
 TEST_F(DataModuleErrors, RefusedDeletesNameTheTableThatUsesTheRow)

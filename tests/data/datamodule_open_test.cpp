@@ -20,11 +20,11 @@ using testsupport::TempCompany;
 
 namespace {
 
-QVariant scalar(TDM &dm, const QString &sql, const QVariantList &params = {})
+QVariant scalar(DataModule &dm, const QString &sql, const QVariantList &params = {})
 {
-    dm.Q_Free.Open(sql, params);
-    const QVariant v = dm.Q_Free.value(0);
-    dm.Q_Free.Close();
+    dm.FreeQuery.Open(sql, params);
+    const QVariant v = dm.FreeQuery.value(0);
+    dm.FreeQuery.Close();
     return v;
 }
 
@@ -43,7 +43,7 @@ QStringList shape(fb::Attachment &db, const QString &table)
 TEST(DataModuleOpen, FreshCompanyOpensEveryWorkingTable)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     EXPECT_FALSE(dm.SchemaRepaired);
     EXPECT_TRUE(dm.StartingProgressEnded);
     for (fb::Dataset *ds : dm.WorkingTables())
@@ -80,7 +80,7 @@ TEST(DataModuleOpen, LevelCaptionsComeFromTheLevelTable)
 TEST(DataModuleOpen, ShellHooksFollowTheDataModule)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     dm.InstallShellHooks();
     const ShellHooks &h = shellHooks();
     EXPECT_TRUE(h.isDatabaseOpen());
@@ -120,9 +120,9 @@ TEST(DataModuleOpen, MissingTablesAreCreatedFromTheTemplate)
 
     // The cascade of the re-created foreign key works.
     company.execute(u"INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'a')"_s);
-    dm->Q_Free.ExecSQL(u"INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (5, 'p', 1)"_s);
-    dm->Q_Free.ExecSQL(u"INSERT INTO ADDRESS (CODE, FTYPE) VALUES (5, 'home')"_s);
-    dm->Q_Free.ExecSQL(u"DELETE FROM PERSON WHERE CODE = 5"_s);
+    dm->FreeQuery.ExecSQL(u"INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (5, 'p', 1)"_s);
+    dm->FreeQuery.ExecSQL(u"INSERT INTO ADDRESS (CODE, FTYPE) VALUES (5, 'home')"_s);
+    dm->FreeQuery.ExecSQL(u"DELETE FROM PERSON WHERE CODE = 5"_s);
     EXPECT_EQ(scalar(*dm, u"SELECT COUNT(*) FROM ADDRESS"_s).toInt(), 0);
 }
 

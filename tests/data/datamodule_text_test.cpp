@@ -25,8 +25,8 @@ const QStringList kTexts = {
 TEST(DataModuleText, TextRoundTripsThroughTablesAndQueries)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
-    dm.Q_Free.ExecSQL(u"INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'k')"_s);
+    DataModule &dm = c.dm();
+    dm.FreeQuery.ExecSQL(u"INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'k')"_s);
     for (int i = 0; i < kTexts.size(); ++i) {
         dm.person.append();
         dm.person.setValue(u"CODE"_s, 1000 + i);
@@ -43,24 +43,24 @@ TEST(DataModuleText, TextRoundTripsThroughTablesAndQueries)
         ASSERT_TRUE(dm.person.locate(u"NAME"_s, kTexts[i]));
         EXPECT_EQ(dm.person.asInt(u"CODE"_s), 1000 + i);
         EXPECT_EQ(dm.person.asString(u"NAME"_s), kTexts[i]);
-        dm.Q_Free.Open(u"SELECT CODE FROM PERSON WHERE NAME = ?"_s, {kTexts[i]});
-        EXPECT_EQ(dm.Q_Free.RecordCount(), 1);
-        EXPECT_EQ(dm.Q_Free.asInt(u"CODE"_s), 1000 + i);
+        dm.FreeQuery.Open(u"SELECT CODE FROM PERSON WHERE NAME = ?"_s, {kTexts[i]});
+        EXPECT_EQ(dm.FreeQuery.RecordCount(), 1);
+        EXPECT_EQ(dm.FreeQuery.asInt(u"CODE"_s), 1000 + i);
     }
-    dm.Q_Free.Open(u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PERSON'"_s);
-    EXPECT_EQ(dm.Q_Free.value(0).toLongLong(), 1);
+    dm.FreeQuery.Open(u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PERSON'"_s);
+    EXPECT_EQ(dm.FreeQuery.value(0).toLongLong(), 1);
 }
 
 // The voucher tables apply their cached rows inside the update transaction.
 TEST(DataModuleText, VoucherDescriptionsRoundTripThroughTheCache)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     for (const QString &sql : {u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'd')"_s,
                                u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (1, 'g', 1)"_s,
                                u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1, 1, 'k', 'دائم')"_s,
                                u"INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1, 1, 'm')"_s})
-        dm.Q_Free.ExecSQL(sql);
+        dm.FreeQuery.ExecSQL(sql);
     dm.sanad_m.append();
     const qint64 code = dm.sanad_m.asInt(u"CODE"_s);
     ASSERT_GT(code, 0); // from the generator
@@ -84,11 +84,11 @@ TEST(DataModuleText, VoucherDescriptionsRoundTripThroughTheCache)
     dm.sanad_m.commitUpdates();
     dm.sanad_d.commitUpdates();
 
-    dm.Q_Free.Open(u"SELECT SHRH FROM SANAD_D WHERE SHOM = ? ORDER BY SRT"_s, {code});
+    dm.FreeQuery.Open(u"SELECT SHRH FROM SANAD_D WHERE SHOM = ? ORDER BY SRT"_s, {code});
     QStringList back;
-    for (dm.Q_Free.First(); !dm.Q_Free.Eof(); dm.Q_Free.Next())
-        back << dm.Q_Free.asString(u"SHRH"_s);
+    for (dm.FreeQuery.First(); !dm.FreeQuery.Eof(); dm.FreeQuery.Next())
+        back << dm.FreeQuery.asString(u"SHRH"_s);
     EXPECT_EQ(back, kTexts);
-    dm.Q_Free.Open(u"SELECT SHRH FROM SANAD_M WHERE CODE = ?"_s, {code});
-    EXPECT_EQ(dm.Q_Free.asString(u"SHRH"_s), kTexts[0]);
+    dm.FreeQuery.Open(u"SELECT SHRH FROM SANAD_M WHERE CODE = ?"_s, {code});
+    EXPECT_EQ(dm.FreeQuery.asString(u"SHRH"_s), kTexts[0]);
 }

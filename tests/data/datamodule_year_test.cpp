@@ -13,17 +13,17 @@ using testsupport::OpenCompany;
 namespace {
 
 // A voucher header of a year (serial and reference number come from the triggers).
-void addVoucher(TDM &dm, int code, int year, int dat)
+void addVoucher(DataModule &dm, int code, int year, int dat)
 {
-    dm.Q_Free.ExecSQL(u"INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, ATTR, FTYPE, USRA) "
+    dm.FreeQuery.ExecSQL(u"INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, ATTR, FTYPE, USRA) "
                       "VALUES (?, 1, ?, 0, ?, 'تنظيم', 'سند معمولي', 1)"_s,
                       {code, year, dat});
 }
 
 // A further fiscal year, seen by the open fiscal-years table.
-void addYear(TDM &dm, int year, int sdat, int edat)
+void addYear(DataModule &dm, int year, int sdat, int edat)
 {
-    dm.Q_Free.ExecSQL(u"INSERT INTO SAL_MALI (SAL, SDAT, EDAT) VALUES (?, ?, ?)"_s, {year, sdat, edat});
+    dm.FreeQuery.ExecSQL(u"INSERT INTO SAL_MALI (SAL, SDAT, EDAT) VALUES (?, ?, ?)"_s, {year, sdat, edat});
     dm.sal.refresh();
 }
 
@@ -40,7 +40,7 @@ QList<int> voucherCodes(fb::Dataset &ds)
 TEST(DataModuleYear, OneFiscalYearShowsEveryVoucher)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     addVoucher(dm, 1, 1402, 14021010);
     addVoucher(dm, 2, 1403, 14030505);
     dm.ChangeSal(u"1403"_s);
@@ -51,7 +51,7 @@ TEST(DataModuleYear, OneFiscalYearShowsEveryVoucher)
 TEST(DataModuleYear, SeveralFiscalYearsShowOnlyTheChosenOne)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     addYear(dm, 1404, 14040101, 14041229);
     addVoucher(dm, 1, 1403, 14030201);
     addVoucher(dm, 2, 1404, 14040301);
@@ -71,7 +71,7 @@ TEST(DataModuleYear, SeveralFiscalYearsShowOnlyTheChosenOne)
 TEST(DataModuleYear, WorkingDateIsMovedIntoTheYear)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     // Today is after the end of 1403: the working date becomes its last day.
     ASSERT_GT(TodayDate(), 14031230);
     dm.ChangeSal(u"1403"_s);
@@ -92,7 +92,7 @@ TEST(DataModuleYear, WorkingDateIsMovedIntoTheYear)
 TEST(DataModuleYear, GregorianCompanyWorksOnGregorianDates)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     EXPECT_FALSE(JulianDate());
     dm.comp.edit();
     dm.comp.setValue(u"JULIANDATE"_s, u"Y"_s);
@@ -106,7 +106,7 @@ TEST(DataModuleYear, GregorianCompanyWorksOnGregorianDates)
 TEST(DataModuleYear, WorkingDatesFollowTheYear)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     WorkingDate = 14030615;
     dm.RefreshWorkingDates();
     EXPECT_EQ(dm.TD.CDay, 14030615);
@@ -123,7 +123,7 @@ TEST(DataModuleYear, WorkingDatesFollowTheYear)
 TEST(DataModuleYear, SwitchWaitsForTheVoucherBeingEdited)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     addYear(dm, 1404, 14040101, 14041229);
     addVoucher(dm, 1, 1403, 14030201);
     dm.ChangeSal(u"1403"_s);
@@ -141,22 +141,22 @@ TEST(DataModuleYear, SwitchWaitsForTheVoucherBeingEdited)
 TEST(DataModuleYear, StoredProcedureRunsInsideTheUpdateTransaction)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     for (const char *sql : {"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'd')",
                             "INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (1, 'g', 1)",
                             "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1, 1, 'k', 'دائم')",
                             "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1, 1, 'm')"})
-        dm.Q_Free.ExecSQL(QString::fromUtf8(sql));
+        dm.FreeQuery.ExecSQL(QString::fromUtf8(sql));
     addVoucher(dm, 7, 1403, 14030201);
     for (int srt : {1, 2})
-        dm.Q_Free.ExecSQL(u"INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, USR, SYST, SYSC, SHRH, BEDH, BEST) "
+        dm.FreeQuery.ExecSQL(u"INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, USR, SYST, SYSC, SHRH, BEDH, BEST) "
                           "VALUES (7, ?, ?, 1, 1, 1, 1, 1, 'r', 0, 0)"_s,
                           {srt, srt * 10});
     const auto radfs = [&] {
-        dm.Q_Free.Open(u"SELECT RADF FROM SANAD_D WHERE SHOM = 7 ORDER BY SRT"_s);
+        dm.FreeQuery.Open(u"SELECT RADF FROM SANAD_D WHERE SHOM = 7 ORDER BY SRT"_s);
         QList<int> r;
-        for (dm.Q_Free.First(); !dm.Q_Free.Eof(); dm.Q_Free.Next())
-            r << int(dm.Q_Free.asInt(u"RADF"_s));
+        for (dm.FreeQuery.First(); !dm.FreeQuery.Eof(); dm.FreeQuery.Next())
+            r << int(dm.FreeQuery.asInt(u"RADF"_s));
         return r;
     };
     dm.Upd_Transaction.start();

@@ -30,10 +30,10 @@ using testsupport::OpenCompany;
 namespace {
 
 
-int years(TDM &dm)
+int years(DataModule &dm)
 {
-    dm.Q_Free6.Open(u"Select Count(*) as N From SAL_MALI"_s);
-    return int(dm.Q_Free6.asInt(u"N"_s));
+    dm.FreeQuery6.Open(u"Select Count(*) as N From SAL_MALI"_s);
+    return int(dm.FreeQuery6.asInt(u"N"_s));
 }
 
 // A new year through the table as the window does it.
@@ -107,7 +107,7 @@ TEST(FiscalYearRule, ChecksOfASave)
 TEST(FiscalYears, CreatedSelectedAndTheWorkingDatesFollow)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     YearTable t(dm.sal, dm.DB);
     ASSERT_FALSE(createYear(t, 1404));
     ASSERT_TRUE(dm.sal.locate(u"SAL"_s, 1404));
@@ -116,8 +116,8 @@ TEST(FiscalYears, CreatedSelectedAndTheWorkingDatesFollow)
     EXPECT_EQ(dm.sal.asString(u"LOCKED"_s), u"N"_s);
     // Saved at once: another connection sees it.
     const auto other = c.company().makeDataModule();
-    other->Q_Free.Open(u"Select EDAT From SAL_MALI Where SAL = 1404"_s);
-    EXPECT_EQ(other->Q_Free.asInt(u"EDAT"_s), 14041229);
+    other->FreeQuery.Open(u"Select EDAT From SAL_MALI Where SAL = 1404"_s);
+    EXPECT_EQ(other->FreeQuery.asInt(u"EDAT"_s), 14041229);
 
     // Creating a year does not switch to it.
     EXPECT_EQ(Session().Label_Year, u"1403"_s);
@@ -145,7 +145,7 @@ TEST(FiscalYears, CreatedSelectedAndTheWorkingDatesFollow)
 TEST(FiscalYears, BadInputIsRefusedAndNothingIsSaved)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     testsupport::addVoucherHeader(dm, 1, 1403, 14030505);
     testsupport::addVoucherHeader(dm, 2, 1403, 14031105);
     YearTable t(dm.sal, dm.DB);
@@ -190,12 +190,12 @@ TEST(FiscalYears, BadInputIsRefusedAndNothingIsSaved)
 TEST(FiscalYears, DeleteRefusals)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     for (int y : {1404, 1405, 1406, 1407})
         c.company().addFiscalYear(y, y * 10000 + 101, y * 10000 + 1229);
     testsupport::addVoucherHeader(dm, 1, 1404, 14040101);
-    dm.Q_Free.ExecSQL(u"Insert Into FACT_M (CODE, FYEAR) Values (1, 1405)"_s);
-    dm.Q_Free.ExecSQL(u"Insert Into IN_M (CODE, FYEAR) Values (1, 1406)"_s);
+    dm.FreeQuery.ExecSQL(u"Insert Into FACT_M (CODE, FYEAR) Values (1, 1405)"_s);
+    dm.FreeQuery.ExecSQL(u"Insert Into IN_M (CODE, FYEAR) Values (1, 1406)"_s);
 
     EXPECT_EQ(DeleteRefusal(dm.DB, 1403, u"1403"_s).text, u"جهت حذف سال 1403 ابتدا آنرا غير فعال نمائيد"_s);
     EXPECT_EQ(DeleteRefusal(dm.DB, 1404, u"1403"_s).text, u"سال 1404 بعلت داشتن سند حسابداري قابل حذف نيست"_s);
@@ -207,10 +207,10 @@ TEST(FiscalYears, DeleteRefusals)
 TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     MessageLog log(MsgYes);
     SetCurrentRights({});
-    TFSalC w(dm);
+    FiscalYearsWindow w(dm);
     w.FormActivate(); // no user: every right
     EXPECT_EQ(dm.sal.asInt(u"SAL"_s), 1403);
     EXPECT_EQ(w.DBEdit1->text(), u"1403"_s);
@@ -218,40 +218,40 @@ TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
     EXPECT_FALSE(w.DP1->isEnabled());
 
     // New: typing the year fills both dates.
-    w.BitBtn1Click();
+    w.newYear();
     EXPECT_TRUE(w.DBEdit1->isEnabled());
     w.DBEdit1->setText(u"1408"_s);
     emit w.DBEdit1->textEdited(w.DBEdit1->text());
     emit w.DBEdit1->editingFinished();
     EXPECT_EQ(w.DP1->date(), 14080101);
     EXPECT_EQ(w.DP2->date(), 14081230);
-    w.BitBtn4Click();
+    w.saveYear();
     EXPECT_EQ(log.count(), 0);
     ASSERT_TRUE(dm.sal.locate(u"SAL"_s, 1408));
     EXPECT_FALSE(w.BitBtn4->isEnabled());
 
     // A reversed period is refused with its message; the focus goes to the start.
-    w.BitBtn6Click();
+    w.changeYear();
     EXPECT_FALSE(w.DBEdit1->isEnabled()); // the year stays fixed
     EXPECT_TRUE(w.DBCheckBox1->isEnabled()); // manage right: the lock box
     w.DP1->setDate(14081201);
     emit w.DP1->dateChanged(14081201);
     w.DP2->setDate(14080101);
     emit w.DP2->dateChanged(14080101);
-    w.BitBtn4Click();
+    w.saveYear();
     EXPECT_EQ(log.last().text, u"تاريخ پايان دوره نبايد از تاريخ شروع دوره كوچكتر باشد"_s);
     EXPECT_EQ(log.last().kind, int(MsgErrorIn));
-    w.BitBtn5Click();
+    w.cancelEdit();
 
     // Lock it and select it: the session carries the lock, and the lock takes
     // insert, edit and delete away from the voucher window (not from this one).
-    w.BitBtn6Click();
+    w.changeYear();
     w.DBCheckBox1->click();
-    w.BitBtn4Click();
+    w.saveYear();
     dm.sal.refresh();
     ASSERT_TRUE(dm.sal.locate(u"SAL"_s, 1408));
     EXPECT_EQ(dm.sal.asString(u"LOCKED"_s), u"Y"_s);
-    w.BitBtn2Click();
+    w.selectYear();
     EXPECT_EQ(Session().Label_Year, u"1408"_s);
     EXPECT_TRUE(Session().yearLocked());
     {
@@ -277,10 +277,10 @@ TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
     // The selected year cannot be deleted; another empty one can, after Yes.
     log.clear();
     w.FormActivate();
-    w.BitBtn3Click();
+    w.deleteYear();
     EXPECT_EQ(log.last().text, u"جهت حذف سال 1408 ابتدا آنرا غير فعال نمائيد"_s);
     ASSERT_TRUE(dm.sal.locate(u"SAL"_s, 1403));
-    w.BitBtn3Click();
+    w.deleteYear();
     EXPECT_EQ(log.last().text, u"حذف سال مالي 1403"_s);
     EXPECT_FALSE(dm.sal.locate(u"SAL"_s, 1403));
 }
@@ -288,14 +288,14 @@ TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
 TEST(FiscalYears, WindowRightsRefusals)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     MessageLog log;
-    TFSalC w(dm);
+    FiscalYearsWindow w(dm);
     w.FormActivate();
     SetCurrentRights({true, false, false, false, false, false, false}); // view only
-    w.BitBtn1Click();
-    w.BitBtn6Click();
-    w.BitBtn3Click();
+    w.newYear();
+    w.changeYear();
+    w.deleteYear();
     ASSERT_EQ(log.count(), 3);
     EXPECT_EQ(log.messages()[0].text, NoInsertRightText());
     EXPECT_EQ(log.messages()[1].text, NoEditRightText());
@@ -306,15 +306,15 @@ TEST(FiscalYears, WindowRightsRefusals)
 TEST(Holidays, StoredInTatil)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     InstallSettingsHooks();
     HolidayTable &h = holidayTable();
     ASSERT_TRUE(h.open());
     h.add(14030113);
     h.add(14030113); // already there: nothing
     EXPECT_TRUE(h.has(14030113));
-    dm.Q_Free.Open(u"Select Count(*) as N From TATIL"_s);
-    EXPECT_EQ(dm.Q_Free.asInt(u"N"_s), 1);
+    dm.FreeQuery.Open(u"Select Count(*) as N From TATIL"_s);
+    EXPECT_EQ(dm.FreeQuery.asInt(u"N"_s), 1);
     h.remove(14030113);
     h.remove(14030113);
     EXPECT_FALSE(h.has(14030113));
@@ -325,7 +325,7 @@ TEST(Holidays, StoredInTatil)
 TEST(DateFieldOfADataset, PickdateWritesTheField)
 {
     OpenCompany c;
-    TDM &dm = c.dm();
+    DataModule &dm = c.dm();
     MessageLog log;
     QLineEdit autoEdit, noAutoEdit;
     new DatasetDateField(&autoEdit, dm.sal, u"EDAT"_s, true);

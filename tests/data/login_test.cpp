@@ -81,7 +81,7 @@ protected:
                  {QStringLiteral("رضا"), PasswordHash::make("pw1", 1000)});
             make.detach();
         }
-        TS_QUESTION::setAnswerer([this](int kind, const QString &text, const QString &) {
+        MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &) {
             messages << Message{kind, text};
             return MsgOk;
         });
@@ -108,7 +108,7 @@ protected:
     }
     void TearDown() override
     {
-        TS_QUESTION::setAnswerer(nullptr);
+        MessageDialog::setAnswerer(nullptr);
         setSecretStore(nullptr);
         shellHooks().rightsMask = nullptr;
         shellHooks().fiscalYearLocked = nullptr;
@@ -128,13 +128,13 @@ protected:
     }
     void open(const QString &user, const QString &password)
     {
-        login->formShow();
+        login->prepare();
         if (!login->connected()) { // first showing: the database found in Data/ is listed from the next build on
             login->comboCompCreateItems();
-            login->comboCompChange(login->companies.value(0));
+            login->companyChosen(login->companies.value(0));
         }
         ASSERT_TRUE(login->connected());
-        login->comboUserChange(user);
+        login->userChosen(user);
         login->password = password;
     }
     QString unknownLabel() const { return QStringLiteral("شركت نمونه"); }
@@ -144,23 +144,23 @@ protected:
 
 TEST_F(LoginTest, RightPasswordOpensTheSession)
 {
-    login->formShow();
+    login->prepare();
     // A database found in Data/ gets a row; the next list shows it, named by the company.
     ASSERT_TRUE(login->companies.isEmpty());
     login->comboCompCreateItems();
     ASSERT_EQ(login->companies.size(), 1);
-    login->comboCompChange(login->companies.first());
+    login->companyChosen(login->companies.first());
     ASSERT_TRUE(login->connected());
     EXPECT_EQ(login->companyText, unknownLabel());
     EXPECT_EQ(login->users, QStringList({SupervisorName(), QStringLiteral("رضا")}));
     EXPECT_EQ(login->years, QStringList({"1403"}));
     EXPECT_EQ(login->yearText, "1403");
-    login->comboUserChange(QStringLiteral("رضا"));
+    login->userChosen(QStringLiteral("رضا"));
     login->password = "pw1";
     login->makeDefault = true;
     login->remember = true;
     login->workingDate = 14030510;
-    const auto out = login->bitBtn1Click();
+    const auto out = login->confirm();
     ASSERT_EQ(out.result, LoginController::Result::LoggedIn);
     const SessionIdentity &s = Session();
     EXPECT_EQ(s.Label_Code, "5");
@@ -191,9 +191,9 @@ TEST_F(LoginTest, RightPasswordOpensTheSession)
     EXPECT_EQ(store.values.value(entry.keyringId), "pw1");
 
     // Next time the remembered login is offered for that user.
-    login->bitBtn2Click();
+    login->cancel();
     LoginController again(*login);
-    again.formShow();
+    again.prepare();
     EXPECT_EQ(again.companyText, unknownLabel());
     EXPECT_EQ(again.userText, QStringLiteral("رضا"));
     EXPECT_EQ(again.password, "pw1");
@@ -204,13 +204,13 @@ TEST_F(LoginTest, ThreeWrongPasswordsGiveUp)
 {
     open(QStringLiteral("رضا"), "wrong");
     for (int i = 1; i <= 2; ++i) {
-        const auto out = login->bitBtn1Click();
+        const auto out = login->confirm();
         EXPECT_EQ(out.result, LoginController::Result::Refused);
         EXPECT_EQ(out.focus, LoginController::Focus::Password);
         EXPECT_EQ(login->LoginTries, i);
         EXPECT_TRUE(login->connected());
     }
-    const auto out = login->bitBtn1Click();
+    const auto out = login->confirm();
     EXPECT_EQ(out.result, LoginController::Result::GaveUp);
     EXPECT_FALSE(login->connected()) << "the third wrong password leaves no database open";
     EXPECT_EQ(Session().Label_Code, "0");
@@ -221,24 +221,24 @@ TEST_F(LoginTest, ThreeWrongPasswordsGiveUp)
     // The wrong password was not remembered anywhere.
     EXPECT_TRUE(store.values.isEmpty());
     // Showing the window again gives three new tries.
-    login->formShow();
+    login->prepare();
     EXPECT_EQ(login->LoginTries, 0);
 }
 
 TEST_F(LoginTest, UnknownUserAndBadDateAndNoCompany)
 {
     open(QStringLiteral("كسي ديگر"), "x");
-    auto out = login->bitBtn1Click();
+    auto out = login->confirm();
     EXPECT_EQ(out.result, LoginController::Result::Refused);
     EXPECT_EQ(out.focus, LoginController::Focus::User);
     EXPECT_TRUE(sawMessage(QStringLiteral("نام كاربر صحيح نيست ")));
     login->workingDate = 14031399;
-    out = login->bitBtn1Click();
+    out = login->confirm();
     EXPECT_EQ(out.focus, LoginController::Focus::Date);
     EXPECT_TRUE(sawMessage(QStringLiteral("تاريخ جاري صحيح نيست")));
     login->workingDate = 14030101;
     login->companyText = LoginController::noCompanyText();
-    out = login->bitBtn1Click();
+    out = login->confirm();
     EXPECT_EQ(out.focus, LoginController::Focus::Company);
     EXPECT_TRUE(sawMessage(QStringLiteral("شركت مشخص نشده است")));
 }
@@ -254,7 +254,7 @@ TEST_F(LoginTest, NoFiscalYear)
     open(SupervisorName(), "admin");
     EXPECT_TRUE(login->years.isEmpty());
     EXPECT_TRUE(login->yearText.isEmpty());
-    const auto out = login->bitBtn1Click();
+    const auto out = login->confirm();
     EXPECT_EQ(out.result, LoginController::Result::Refused);
     EXPECT_EQ(out.focus, LoginController::Focus::Year);
     EXPECT_TRUE(sawMessage(QStringLiteral("سال مالي صحيح نيست ")));
@@ -271,7 +271,7 @@ TEST_F(LoginTest, LockedYearRefusesEdits)
         a.detach();
     }
     open(QStringLiteral("رضا"), "pw1");
-    ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+    ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
     EXPECT_EQ(Session().Label_Lock, "Y");
     EXPECT_TRUE(AccessValues(131));
     EXPECT_FALSE(CanEdit);
@@ -287,7 +287,7 @@ TEST_F(LoginTest, LockedYearRefusesEdits)
 
 TEST_F(LoginTest, MenuItemWithoutRightIsDisabled)
 {
-    Ts_Main main;
+    MainWindow main;
     main.setAskOnExit(false);
     {
         fb::Attachment a;
@@ -297,7 +297,7 @@ TEST_F(LoginTest, MenuItemWithoutRightIsDisabled)
         a.detach();
     }
     open(QStringLiteral("رضا"), "pw1");
-    ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+    ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
     ASSERT_TRUE(main.action("M131"));
     EXPECT_FALSE(main.action("M131")->isEnabled());
     EXPECT_TRUE(main.isMarked("M131"));
@@ -305,10 +305,10 @@ TEST_F(LoginTest, MenuItemWithoutRightIsDisabled)
     EXPECT_FALSE(main.isMarked("M133"));
     EXPECT_TRUE(main.action("M116")->text().endsWith(QStringLiteral("رضا")));
     // The supervisor logging in afterwards finds it enabled again.
-    login->formShow();
-    login->comboUserChange(SupervisorName());
+    login->prepare();
+    login->userChosen(SupervisorName());
     login->password = "admin";
-    ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+    ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
     EXPECT_TRUE(main.action("M131")->isEnabled());
     EXPECT_TRUE(IsSupervisor);
 }
@@ -321,7 +321,7 @@ TEST_F(LoginTest, RegistryProblemsAreToldAndNothingIsLost)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("garbage");
     }
-    login->formShow();
+    login->prepare();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.first().text.contains("Databases.xml"));
     // an entry whose file is gone: told, not listed, still registered
@@ -338,7 +338,7 @@ TEST_F(LoginTest, RegistryProblemsAreToldAndNothingIsLost)
         fresh.append(gone);
         ASSERT_TRUE(fresh.save());
     }
-    login->formShow();
+    login->prepare();
     bool told = false;
     for (const Message &m : messages)
         told = told || m.text.contains("GONE.gdb");
@@ -346,10 +346,10 @@ TEST_F(LoginTest, RegistryProblemsAreToldAndNothingIsLost)
     EXPECT_FALSE(login->companies.contains(gone.SLabel));
     login->comboCompCreateItems();
     ASSERT_EQ(login->companies.size(), 1);
-    login->comboCompChange(login->companies.first());
-    login->comboUserChange(SupervisorName());
+    login->companyChosen(login->companies.first());
+    login->userChosen(SupervisorName());
     login->password = "admin";
-    ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
+    ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
     DatabaseRegistry after;
     ASSERT_EQ(after.load(registryFile), DatabaseRegistry::LoadStatus::Ok);
     QStringList names;
@@ -370,16 +370,16 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
     b.isConnected = [this] { return db.isAttached(); };
     {
         // make DEMO the default company first
-        login->formShow();
+        login->prepare();
         login->comboCompCreateItems();
         login->makeDefault = true;
-        login->comboCompChange(login->companies.value(0));
-        login->comboUserChange(SupervisorName());
+        login->companyChosen(login->companies.value(0));
+        login->userChosen(SupervisorName());
         login->password = "admin";
-        ASSERT_EQ(login->bitBtn1Click().result, LoginController::Result::LoggedIn);
-        login->bitBtn2Click();
+        ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
+        login->cancel();
     }
-    TSlogC w(b);
+    LoginWindow w(b);
     w.controller().setFolders(registryFile, dataDir);
     w.show();
     EXPECT_EQ(w.ComboComp->currentText(), unknownLabel());
@@ -389,11 +389,11 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
     EXPECT_FALSE(w.DBStart->text().isEmpty());
     w.ComboUser->setCurrentIndex(w.ComboUser->findText(QStringLiteral("رضا")));
     w.Password->setText("nope");
-    w.BitBtn1Click();
+    w.confirm();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(sawMessage(QStringLiteral("رمز عبور صحيح نيست !")));
     w.Password->setText("pw1");
-    w.BitBtn1Click();
+    w.confirm();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Session().Label_User, QStringLiteral("رضا"));
 }
@@ -408,11 +408,11 @@ TEST(LoginOnDataModule, OpensTheCompany)
     testsupport::TempCompany company;
     company.addFiscalYear(1403, 14030101, 14031230);
     auto dm = company.makeDataModule();
-    TDM *saved = DM;
+    DataModule *saved = DM;
     DM = dm.get();
     dm->Disconnect();
     QStringList messages;
-    TS_QUESTION::setAnswerer([&](int, const QString &t, const QString &) { messages << t; return MsgOk; });
+    MessageDialog::setAnswerer([&](int, const QString &t, const QString &) { messages << t; return MsgOk; });
     {
         DatabaseRegistry reg;
         reg.load(work.filePath("Databases.xml"));
@@ -427,11 +427,11 @@ TEST(LoginOnDataModule, OpensTheCompany)
     Session() = SessionIdentity();
     LoginController login(DataModuleLoginBackend());
     login.setFolders(work.filePath("Databases.xml"), work.filePath("Data"));
-    login.formShow();
+    login.prepare();
     ASSERT_TRUE(dm->Connected()) << messages.join("\n").toStdString();
     EXPECT_EQ(login.userText, SupervisorName());
     login.workingDate = 14030601;
-    const auto out = login.bitBtn1Click(); // the supervisor has no password yet
+    const auto out = login.confirm(); // the supervisor has no password yet
     ASSERT_EQ(out.result, LoginController::Result::LoggedIn) << messages.join("\n").toStdString();
     EXPECT_TRUE(IsSupervisor);
     EXPECT_EQ(Session().Label_Year, "1403");
@@ -441,7 +441,7 @@ TEST(LoginOnDataModule, OpensTheCompany)
     EXPECT_EQ(dm->TD.TDay, 14031230);
     EXPECT_EQ(dm->TD.CDay, 14030601);
     EXPECT_EQ(dm->TD.SDay, 14030601);
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
     dm->Disconnect();
     DM = saved;
 }

@@ -20,7 +20,7 @@ namespace {
 class UsersTest : public ::testing::Test {
 protected:
     testsupport::TempCompany company;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DataModule> dm;
     QStringList messages;
     int answer = MsgYes;
 
@@ -34,12 +34,12 @@ protected:
         Session() = SessionIdentity();
         Session().Label_Code = "7";
         Session().Label_User = QStringLiteral("رضا");
-        TS_QUESTION::setAnswerer([this](int kind, const QString &text, const QString &) {
+        MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &) {
             messages << text;
             return kind == MsgWarningAsk || kind == MsgConfirmAsk ? answer : MsgOk;
         });
     }
-    void TearDown() override { TS_QUESTION::setAnswerer(nullptr); }
+    void TearDown() override { MessageDialog::setAnswerer(nullptr); }
 
     QVariantList row(const QString &name)
     {
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(UsersTest, SupervisorAndLoggedInUserAreNeitherEditedNorDeleted)
 {
-    TPassC pass(dm->User, dm->DB);
+    UsersWindow pass(dm->User, dm->DB);
     for (const QString &name : {SupervisorName(), QStringLiteral("رضا")}) {
         ASSERT_TRUE(dm->User.locate("U_NAME", name));
         messages.clear();
@@ -86,14 +86,14 @@ TEST_F(UsersTest, SupervisorAndLoggedInUserAreNeitherEditedNorDeleted)
 
 TEST_F(UsersTest, NewUserGetsCodeHashedPasswordAndRights)
 {
-    TPassC pass(dm->User, dm->DB);
+    UsersWindow pass(dm->User, dm->DB);
     dm->User.append();
     const int code = int(dm->User.asInt("U_CODE"));
     EXPECT_GT(code, 0);
     dm->User.setValue("U_NAME", QStringLiteral("مريم"));
     pass.DBEdit2->setText("s3cret");
     pass.grantAllTag = -1;
-    pass.BitBtn3Click(); // grant all, no question
+    pass.grantAll(); // grant all, no question
     dm->User.post();
     EXPECT_TRUE(pass.DBEdit2->text().isEmpty());
     const QVariantList r = row(QStringLiteral("مريم"));
@@ -113,7 +113,7 @@ TEST_F(UsersTest, NewUserGetsCodeHashedPasswordAndRights)
     // to define users makes the user a manager.
     ASSERT_TRUE(dm->User.locate("U_NAME", QStringLiteral("مريم")));
     dm->User.edit();
-    pass.CheckBox1Click(true);
+    pass.usersPermissionChanged(true);
     dm->User.post();
     EXPECT_EQ(row(QStringLiteral("مريم"))[1], r[1]);
     EXPECT_EQ(row(QStringLiteral("مريم"))[2].toInt(), 1);
@@ -131,23 +131,23 @@ TEST_F(UsersTest, NewUserGetsCodeHashedPasswordAndRights)
 
 TEST_F(UsersTest, ChangePassword)
 {
-    TChangePassC dlg(dm->User, dm->DB);
+    ChangePasswordWindow dlg(dm->User, dm->DB);
     dlg.FormActivate();
     EXPECT_EQ(dlg.DBEdit1->text(), QStringLiteral("رضا"));
     dlg.MaskOld->setText("bad");
-    dlg.MaskOldExit();
+    dlg.checkCurrentPassword();
     EXPECT_EQ(dlg.wrongTries(), 1);
     EXPECT_EQ(dlg.Label5->text(), QStringLiteral("دفعات اشتباه : 1"));
     EXPECT_TRUE(messages.contains(QStringLiteral("كد وارد شده اشتباه است")));
     dlg.MaskOld->setText("old");
-    dlg.MaskOldExit();
+    dlg.checkCurrentPassword();
     ASSERT_TRUE(dlg.BitBtn1->isEnabled());
     dlg.MaskEdit1->setText("new1");
     dlg.MaskEdit2->setText("new2");
-    dlg.BitBtn1Click();
+    dlg.changePassword();
     EXPECT_TRUE(messages.contains(QStringLiteral("رمزهاي جديد وارد شده یکسان نيستند")));
     dlg.MaskEdit2->setText("new1");
-    dlg.BitBtn1Click();
+    dlg.changePassword();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(messages.contains(QStringLiteral("رمز عبور جديد پذيرفته شد")));
     const QString stored = row(QStringLiteral("رضا"))[1].toString();
@@ -156,11 +156,11 @@ TEST_F(UsersTest, ChangePassword)
     EXPECT_FALSE(UserPasswords::PasswordMatches(dm->DB, QStringLiteral("رضا"), stored, "old"));
 
     // Three wrong tries close the dialog.
-    TChangePassC again(dm->User, dm->DB);
+    ChangePasswordWindow again(dm->User, dm->DB);
     again.FormActivate();
     for (int i = 0; i < 3; ++i) {
         again.MaskOld->setText("x");
-        again.MaskOldExit();
+        again.checkCurrentPassword();
     }
     EXPECT_EQ(again.result(), QDialog::Rejected);
     EXPECT_EQ(again.wrongTries(), 3);

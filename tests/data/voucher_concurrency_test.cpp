@@ -189,9 +189,9 @@ TEST(VoucherConcurrency, KilledSaverLeavesNoPartialVoucher)
 
 namespace {
 
-std::unique_ptr<TDM> openCompany(const QString &path, const QString &tpl)
+std::unique_ptr<DataModule> openCompany(const QString &path, const QString &tpl)
 {
-    auto dm = std::make_unique<TDM>();
+    auto dm = std::make_unique<DataModule>();
     dm->TemplatePath = tpl;
     dm->Connect(path);
     Session().Label_Year = QStringLiteral("1403");
@@ -216,14 +216,14 @@ TEST(VoucherWorker, Run)
         GTEST_SKIP() << "started by the concurrency tests only";
     prepareTestEngine();
     const int id = qEnvironmentVariableIntValue("PEL_VOUCHER_ID");
-    std::unique_ptr<TDM> dm = openCompany(qEnvironmentVariable("PEL_VOUCHER_DB"), qEnvironmentVariable("PEL_VOUCHER_TEMPLATE"));
+    std::unique_ptr<DataModule> dm = openCompany(qEnvironmentVariable("PEL_VOUCHER_DB"), qEnvironmentVariable("PEL_VOUCHER_TEMPLATE"));
     if (qEnvironmentVariableIsSet("PEL_VOUCHER_LOCK_TIMEOUT"))
         dm->Upd_Transaction.setOptions(fb::TransactionOptions::update(qEnvironmentVariableIntValue("PEL_VOUCHER_LOCK_TIMEOUT")));
     voucher::VoucherRules &rules = voucher::InstallVoucherRules(*dm);
     rules.env.currentUser = [] { return 1; };
     WorkingDate = 14030510;
     QStringList shown;
-    TS_QUESTION::setAnswerer([&](int, const QString &text, const QString &) {
+    MessageDialog::setAnswerer([&](int, const QString &text, const QString &) {
         shown << text;
         return int(MsgYes);
     });
@@ -293,6 +293,6 @@ TEST(VoucherWorker, Run)
         }
         shown.clear();
     } while (!deadline.hasExpired());
-    TS_QUESTION::setAnswerer(nullptr);
+    MessageDialog::setAnswerer(nullptr);
     EXPECT_EQ(failures, 0);
 }

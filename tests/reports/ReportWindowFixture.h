@@ -31,7 +31,7 @@ protected:
         Session().Label_Year = QStringLiteral("1403");
         Session().Label_User = QStringLiteral("حسابدار");
         WorkingDate = 14030510;
-        main = std::make_unique<Ts_Main>();
+        main = std::make_unique<MainWindow>();
         main->setAskOnExit(false);
         s_Main = main.get();
         main->show();
@@ -58,11 +58,11 @@ protected:
         QApplication::processEvents();
         return w;
     }
-    TDM &dm() { return company->dm(); }
+    DataModule &dm() { return company->dm(); }
 
     QTemporaryDir work;
     std::unique_ptr<testsupport::OpenCompany> company;
-    std::unique_ptr<Ts_Main> main;
+    std::unique_ptr<MainWindow> main;
     testsupport::MessageLog messages;
 };
 

@@ -127,7 +127,7 @@ public:
     }
 
     testsupport::TempCompany company;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<DataModule> dm;
     std::unique_ptr<VoucherMaker> maker;
 };
 

@@ -69,7 +69,7 @@ TEST(HelpWindow, OpensAtTheAnchorAndReportsAMissingFile)
 TEST_F(WorkDirFixture, HelpFromTheMainWindowWithoutAHelpFileShowsAMessage)
 {
     MessageRecorder rec;
-    Ts_Main main;
+    MainWindow main;
     main.setAskOnExit(false);
     ASSERT_FALSE(QFile::exists(AppPaths::helpFile()));   // the test program has no Help/ beside it
     main.action(QStringLiteral("HelpContents1"))->trigger();
@@ -87,11 +87,11 @@ TEST(About, VersionAndSolarHijriBuildDate)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^1[34]\\d\\d/\\d{1,2}/\\d{1,2}$"))
                     .match(BuildDatePersianText())
                     .hasMatch());
-    TAboutC about;
+    AboutBox about;
     EXPECT_EQ(about.Label_Version->text(),
               QStringLiteral(" 1.0.0   ( ") + BuildDatePersianText() + QStringLiteral(" )"));
     EXPECT_FALSE(about.Edit_Computer->text().isEmpty());
-    TSplash splash;
+    VersionHolder splash;
     EXPECT_EQ(splash.Label_Version->text(), VersionText());
     EXPECT_EQ(splash.Label_Version->toolTip(), BuildDatePersianText());
 }

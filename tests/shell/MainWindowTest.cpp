@@ -56,7 +56,7 @@ protected:
         WindowFactories::clear();
         NavigatorSources::clear();
         SetCurrentRights(RightsFlags());
-        main = new Ts_Main;
+        main = new MainWindow;
         main->setAskOnExit(false);
         main->show();
         QApplication::setActiveWindow(main);
@@ -75,7 +75,7 @@ protected:
     }
     bool enabled(const char *action) { return main->action(QLatin1String(action))->isEnabled(); }
 
-    Ts_Main *main = nullptr;
+    MainWindow *main = nullptr;
 };
 
 } // namespace
@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, RegisteredSourcesAndLedgerDsQBindByName)
     settle();
     EXPECT_EQ(main->navigatorSource(), &vouchers);
     EXPECT_EQ(positioned, 1);
-    main->Action_M131Execute(nullptr);   // another window bringing it up
+    main->openVoucherWindow(nullptr);   // another window bringing it up
     EXPECT_EQ(positioned, 1);
 
     // A second ledger window, "H32C" followed by more, binds its own DS_Q.
@@ -309,7 +309,7 @@ TEST_F(MainWindowTest, BackupOverTheNetworkIsRefused)
 {
     MessageRecorder rec;
     shellHooks().isDatabaseOpen = [] { return true; };
-    main->M11Click();
+    main->updateFileMenu();
     main->DBConnectionIsFromNetwork = true;
     main->action(QStringLiteral("Action_M114"))->trigger();
     ASSERT_EQ(rec.shown.size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, ClosingTheDatabaseAsksWhileAVoucherIsBeingEdited)
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(main->MainMenu1->isVisibleTo(main));
     rec.answers.push_back(MsgYes);
-    main->Action_M112_Execute();
+    main->closeCompany();
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(main->panel(4)->text(), QStringLiteral(" نام كاربر"));
     EXPECT_EQ(main->panel(0)->width(), 0);

@@ -13,7 +13,7 @@
 namespace {
 
 // Runs `action` on the dialog as soon as it is on screen (inside its modal loop).
-void whenShown(std::function<void(TS_QUESTION *)> action)
+void whenShown(std::function<void(MessageDialog *)> action)
 {
     auto *poll = new QTimer;
     poll->setInterval(5);
@@ -53,28 +53,28 @@ TEST(MessageDialog, ReturnsTheCodeOfTheKeyOrButton)
     {
         const char *what;
         int kind;
-        std::function<void(TS_QUESTION *)> answer;
+        std::function<void(MessageDialog *)> answer;
         int expected;
     };
     const Case cases[] = {
-        {"Enter on a notice confirms", MsgNotice, [](TS_QUESTION *d) { QTest::keyClick(d, Qt::Key_Return); }, MsgOk},
-        {"Esc on an error confirms", MsgErrorIn, [](TS_QUESTION *d) { QTest::keyClick(d, Qt::Key_Escape); }, MsgOk},
-        {"Esc on a question is No", MsgWarningAsk, [](TS_QUESTION *d) { QTest::keyClick(d, Qt::Key_Escape); }, MsgNo},
+        {"Enter on a notice confirms", MsgNotice, [](MessageDialog *d) { QTest::keyClick(d, Qt::Key_Return); }, MsgOk},
+        {"Esc on an error confirms", MsgErrorIn, [](MessageDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, MsgOk},
+        {"Esc on a question is No", MsgWarningAsk, [](MessageDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, MsgNo},
         {"Enter at once on a question is No", MsgConfirmAsk,
-         [](TS_QUESTION *d) { QTest::keyClick(d, Qt::Key_Return); }, MsgNo},
-        {"click on Yes", MsgWarningAsk, [](TS_QUESTION *d) { QTest::mouseClick(d->BitOk, Qt::LeftButton); }, MsgYes},
-        {"click on No", MsgConfirmAsk, [](TS_QUESTION *d) { QTest::mouseClick(d->BitNo, Qt::LeftButton); }, MsgNo},
+         [](MessageDialog *d) { QTest::keyClick(d, Qt::Key_Return); }, MsgNo},
+        {"click on Yes", MsgWarningAsk, [](MessageDialog *d) { QTest::mouseClick(d->BitOk, Qt::LeftButton); }, MsgYes},
+        {"click on No", MsgConfirmAsk, [](MessageDialog *d) { QTest::mouseClick(d->BitNo, Qt::LeftButton); }, MsgNo},
     };
     for (const Case &c : cases) {
         whenShown(c.answer);
-        EXPECT_EQ(Ts_Main::MsgeC(QStringLiteral("متن پيام"), c.kind, QString()), c.expected) << c.what;
+        EXPECT_EQ(MainWindow::showMessage(QStringLiteral("متن پيام"), c.kind, QString()), c.expected) << c.what;
         EXPECT_FALSE(S_QUESTION->isVisible()) << c.what;
     }
 }
 
 TEST(MessageDialog, ButtonsFocusAndLookPerKind)
 {
-    whenShown([](TS_QUESTION *d) {
+    whenShown([](MessageDialog *d) {
         EXPECT_TRUE(d->BitOk->isVisible());
         EXPECT_TRUE(d->BitNo->isVisible());
         EXPECT_FALSE(d->BitConfirm->isVisible());
@@ -87,7 +87,7 @@ TEST(MessageDialog, ButtonsFocusAndLookPerKind)
         EXPECT_GT(d->BitOk->mapTo(d, QPoint()).x(), d->BitNo->mapTo(d, QPoint()).x());
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    Ts_Main::MsgeC(QStringLiteral("حذف شود؟"), MsgWarningAsk, QStringLiteral("سند"));
+    MainWindow::showMessage(QStringLiteral("حذف شود؟"), MsgWarningAsk, QStringLiteral("سند"));
     // Closing hides the buttons and clears the text.
     EXPECT_TRUE(S_QUESTION->BitOk->isHidden());
     EXPECT_TRUE(S_QUESTION->Text_label->text().isEmpty());
@@ -97,21 +97,21 @@ TEST(MessageDialog, SecondCallWhileShowingReturnsZeroAndReplacesTheContent)
 {
     int inner = -1;
     QString textSeen;
-    whenShown([&](TS_QUESTION *d) {
-        inner = Ts_Main::MsgeC(QStringLiteral("پيام دوم"), MsgPlainError, QStringLiteral("ب"));
+    whenShown([&](MessageDialog *d) {
+        inner = MainWindow::showMessage(QStringLiteral("پيام دوم"), MsgPlainError, QStringLiteral("ب"));
         textSeen = d->Text_label->text();
         EXPECT_TRUE(d->BitConfirm->isVisible());
         EXPECT_FALSE(d->BitNo->isVisible());
         QTest::keyClick(d, Qt::Key_Return);
     });
-    EXPECT_EQ(Ts_Main::MsgeC(QStringLiteral("پيام اول"), MsgWarningAsk, QString()), MsgOk);
+    EXPECT_EQ(MainWindow::showMessage(QStringLiteral("پيام اول"), MsgWarningAsk, QString()), MsgOk);
     EXPECT_EQ(inner, MsgNotShown);
     EXPECT_EQ(textSeen, QStringLiteral("پيام دوم"));
 }
 
 TEST(MessageDialog, InputKindKeepsTheTypedAnswer)
 {
-    whenShown([](TS_QUESTION *d) {
+    whenShown([](MessageDialog *d) {
         EXPECT_TRUE(d->MsgeText->isVisible());
         EXPECT_TRUE(d->MsgeText->text().isEmpty());
         d->MsgeText->insert(QStringLiteral("پاسخ"));
@@ -119,29 +119,29 @@ TEST(MessageDialog, InputKindKeepsTheTypedAnswer)
         QTest::keyClick(d->MsgeText, Qt::Key_Return);   // Enter in the box confirms
     });
     messageDialog()->MsgeText->setText(QStringLiteral("قبلي"));
-    EXPECT_EQ(Ts_Main::MsgeC(QStringLiteral("نام را وارد كنيد"), MsgInput, QString()), MsgOk);
+    EXPECT_EQ(MainWindow::showMessage(QStringLiteral("نام را وارد كنيد"), MsgInput, QString()), MsgOk);
     EXPECT_EQ(S_QUESTION->MsgeText->text(), QStringLiteral("پاسخ"));
     EXPECT_TRUE(S_QUESTION->MsgeText->isHidden());
 }
 
 TEST(MessageDialog, UnknownKindKeepsThePreviousButtons)
 {
-    whenShown([](TS_QUESTION *d) { QTest::keyClick(d, Qt::Key_Escape); });
-    Ts_Main::MsgeC(QStringLiteral("الف"), MsgNotice, QString());
+    whenShown([](MessageDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    MainWindow::showMessage(QStringLiteral("الف"), MsgNotice, QString());
     // The close hid the buttons; an unknown kind shows none of its own, so only the
     // keyboard can answer and Esc confirms.
-    whenShown([](TS_QUESTION *d) {
+    whenShown([](MessageDialog *d) {
         EXPECT_EQ(d->kind(), MsgNotice);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    EXPECT_EQ(Ts_Main::MsgeC(QStringLiteral("ب"), 9, QString()), MsgOk);
+    EXPECT_EQ(MainWindow::showMessage(QStringLiteral("ب"), 9, QString()), MsgOk);
 }
 
 TEST(MessageDialog, AutomaticConfirmationClosesANoticeButNeverAnswersAQuestion)
 {
-    TS_QUESTION *d = messageDialog();
+    MessageDialog *d = messageDialog();
     d->Timer1->start(30);
-    EXPECT_EQ(Ts_Main::MsgeC(QStringLiteral("پيام"), MsgNotice, QString()), MsgOk);
+    EXPECT_EQ(MainWindow::showMessage(QStringLiteral("پيام"), MsgNotice, QString()), MsgOk);
 
     d->Timer1->start(30);
     bool stillOpenAfterTick = false;
@@ -149,7 +149,7 @@ TEST(MessageDialog, AutomaticConfirmationClosesANoticeButNeverAnswersAQuestion)
         stillOpenAfterTick = d->isVisible();
         QTest::mouseClick(d->BitOk, Qt::LeftButton);
     });
-    EXPECT_EQ(Ts_Main::MsgeC(QStringLiteral("ادامه ؟"), MsgWarningAsk, QString()), MsgYes);
+    EXPECT_EQ(MainWindow::showMessage(QStringLiteral("ادامه ؟"), MsgWarningAsk, QString()), MsgYes);
     EXPECT_TRUE(stillOpenAfterTick);
 }
 
@@ -157,7 +157,7 @@ TEST(MessageDialog, AnswererAnswersWithoutShowing)
 {
     MessageRecorder rec;
     rec.answers.push_back(MsgYes);
-    EXPECT_EQ(Ts_Main::MsgeC(QStringLiteral("ادامه ؟"), MsgConfirmAsk, QStringLiteral("ت")), MsgYes);
+    EXPECT_EQ(MainWindow::showMessage(QStringLiteral("ادامه ؟"), MsgConfirmAsk, QStringLiteral("ت")), MsgYes);
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_EQ(rec.shown[0].kind, MsgConfirmAsk);
     EXPECT_EQ(rec.shown[0].text, QStringLiteral("ادامه ؟"));
@@ -168,11 +168,11 @@ TEST(MessageDialog, ShownAboveTheCallersDialogThenOwnedByNothing)
 {
     QDialog caller;
     QWidget *ownerWhileShown = nullptr;
-    whenShown([&](TS_QUESTION *d) {
+    whenShown([&](MessageDialog *d) {
         ownerWhileShown = d->parentWidget();
         QTest::keyClick(d, Qt::Key_Return);
     });
-    EXPECT_EQ(Ts_Main::MsgeMC(QStringLiteral("پيام"), MsgCaution, QString(), &caller), MsgOk);
+    EXPECT_EQ(MainWindow::showMessageOver(QStringLiteral("پيام"), MsgCaution, QString(), &caller), MsgOk);
     EXPECT_EQ(ownerWhileShown, &caller);
     EXPECT_EQ(S_QUESTION->parentWidget(), nullptr);
     EXPECT_TRUE(S_QUESTION->windowFlags() & Qt::WindowStaysOnTopHint);

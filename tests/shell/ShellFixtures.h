@@ -57,7 +57,7 @@ class MessageRecorder
 public:
     MessageRecorder()
     {
-        TS_QUESTION::setAnswerer([this](int kind, const QString &text, const QString &title) {
+        MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &title) {
             shown.push_back({kind, text, title});
             if (!answers.empty()) {
                 const int a = answers.front();
@@ -67,7 +67,7 @@ public:
             return (kind == MsgWarningAsk || kind == MsgConfirmAsk) ? int(MsgNo) : int(MsgOk);
         });
     }
-    ~MessageRecorder() { TS_QUESTION::setAnswerer(nullptr); }
+    ~MessageRecorder() { MessageDialog::setAnswerer(nullptr); }
     std::vector<ShownMessage> shown;
     std::deque<int> answers;
 };

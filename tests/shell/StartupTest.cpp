@@ -149,7 +149,7 @@ TEST_F(StartupTest, WindowsAreCreatedInTheFixedOrderAndMissingOnesSkipped)
             return new QDialog(parent);
         });
     }
-    Ts_Main *main = Startup::createWindows();
+    MainWindow *main = Startup::createWindows();
     main->setAskOnExit(false);
     EXPECT_EQ(created, (QStringList{QStringLiteral("SlogC"), QStringLiteral("DM"), QStringLiteral("F3C"),
                                     QStringLiteral("HPrintC")}));

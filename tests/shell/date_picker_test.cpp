@@ -160,7 +160,7 @@ TEST(DatePickerModel, MonthAndYearBounds)
 TEST(DatePickerDialog, CommandsHolidaysAndConfirm)
 {
     HolidayStub holidays;
-    TDatePickerC dlg;
+    DatePickerDialog dlg;
     dlg.setTag(14030113);
     dlg.FormActivate();
     EXPECT_EQ(dlg.EditSal->value(), 1403);
@@ -169,11 +169,11 @@ TEST(DatePickerDialog, CommandsHolidaysAndConfirm)
     EXPECT_EQ(dlg.SG1->item(4, 1)->text(), u"1"_s);
 
     // Holidays: marking and clearing post at once; twice changes nothing.
-    dlg.N12Click();
-    dlg.N12Click();
+    dlg.markHoliday();
+    dlg.markHoliday();
     EXPECT_EQ(holidays.days, (QSet<qint64>{14030113}));
     EXPECT_TRUE(IsHolidayDate(14030113));
-    dlg.N13Click();
+    dlg.markOrdinaryDay();
     EXPECT_TRUE(holidays.days.isEmpty());
     EXPECT_TRUE(IsHolidayDate(14030103)); // a Friday whatever the table holds
 
@@ -185,9 +185,9 @@ TEST(DatePickerDialog, CommandsHolidaysAndConfirm)
 
     // "امروز" goes to the working date.
     WorkingDate = 14020505;
-    dlg.N7Click();
+    dlg.goToWorkingDate();
     EXPECT_EQ(dlg.tag(), 14020505);
-    dlg.N9Click();
+    dlg.dayAfter();
     EXPECT_EQ(dlg.tag(), 14020506);
 
     // Confirmed: the chosen date; cancelled: nothing.
@@ -199,11 +199,11 @@ TEST(DatePickerDialog, CommandsHolidaysAndConfirm)
 
 TEST(DatePickerDialog, HolidayCommandsOffWithoutTable)
 {
-    TDatePickerC dlg;
+    DatePickerDialog dlg;
     dlg.setTag(14030113);
     dlg.FormActivate();
     EXPECT_FALSE(dlg.N12->isEnabled());
-    dlg.N12Click(); // nothing to write to
+    dlg.markHoliday(); // nothing to write to
     EXPECT_FALSE(IsHolidayDate(14030113));
 }
 
@@ -329,7 +329,7 @@ TEST(WorkingDateDialog, ConfirmAndClose)
     workingDayRecord().setCDay = [&](qint64 d) { cday = d; };
     WorkingDate = 14030505;
 
-    TCurDateC dlg;
+    WorkingDateDialog dlg;
     dlg.FormActivate();
     EXPECT_EQ(dlg.dp1->date(), 14030505);
 
@@ -339,14 +339,14 @@ TEST(WorkingDateDialog, ConfirmAndClose)
     EXPECT_EQ(cday, 14030610);
     EXPECT_EQ(WorkingDate, 14030505);
 
-    dlg.BitBtn1Click();
+    dlg.confirmDate();
     EXPECT_EQ(WorkingDate, 14030610);
 
     // Not a date (1403/12/31; also a blank box) is refused and the dialog stays.
     for (qint64 bad : {qint64(14031231), qint64(0)}) {
         cday = bad;
         WorkingDate = 14030610;
-        dlg.BitBtn1Click();
+        dlg.confirmDate();
         EXPECT_EQ(WorkingDate, 14030610);
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_EQ(messages.shown.back().text, u"تاريخ صحيح نيست"_s);
@@ -382,15 +382,15 @@ TEST(Pickdate, ThroughTheMainWindow)
     MessageRecorder messages;
     QTemporaryDir work;
     qputenv("PEL_WORK_DIR", work.path().toUtf8());
-    Ts_Main main;
+    MainWindow main;
     main.setAskOnExit(false);
-    auto *picker = new TDatePickerC(&main);
+    auto *picker = new DatePickerDialog(&main);
     main.setLongLived(u"DatePickerC"_s, picker);
     QLineEdit box;
     box.setText(u"14030105"_s);
     // The dialog opens on the box's date; its next day is confirmed.
     QTimer::singleShot(0, picker, [picker] {
-        picker->N9Click();
+        picker->dayAfter();
         picker->BitBtn1->click();
     });
     main.Pickdate(&box);

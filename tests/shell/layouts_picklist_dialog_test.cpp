@@ -30,12 +30,12 @@ class Messages {
 public:
     explicit Messages(int answer = MsgOk)
     {
-        TS_QUESTION::setAnswerer([this, answer](int kind, const QString &text, const QString &) {
+        MessageDialog::setAnswerer([this, answer](int kind, const QString &text, const QString &) {
             shown << Shown{kind, text};
             return answer;
         });
     }
-    ~Messages() { TS_QUESTION::setAnswerer({}); }
+    ~Messages() { MessageDialog::setAnswerer({}); }
     QList<Shown> shown;
 };
 
@@ -131,10 +131,10 @@ TEST_F(WorkDir, PickListDialogLoadsSelectsAndSavesOnEveryClose)
 {
     Messages msgs;
     QHash<QString, QStringList> db{{"Sanad", {"a", "b", "a"}}};
-    TP_ShrhC::setStore({[&](const QString &k) { return db.value(k); },
+    PickListDialog::setStore({[&](const QString &k) { return db.value(k); },
                         [&](const QString &k, const QStringList &items) { db[k] = items; },
                         [] { return QStringLiteral("u"); }});
-    TP_ShrhC d;
+    PickListDialog d;
     d.Label_Type->setText("Sanad");
     d.Edit_Text->setText("a");
     ASSERT_TRUE(d.prepare());
@@ -155,5 +155,5 @@ TEST_F(WorkDir, PickListDialogLoadsSelectsAndSavesOnEveryClose)
     EXPECT_EQ(msgs.shown[0].text, QString::fromUtf8("آيتم مورد نظر در ليست وجود دارد و قابل اضافه كردن نيست"));
     d.done(1);
     EXPECT_EQ(db["Empty"], QStringList{"x"});
-    TP_ShrhC::setStore({});
+    PickListDialog::setStore({});
 }

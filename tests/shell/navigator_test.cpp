@@ -30,22 +30,22 @@ public:
 TEST(Navigator, MirroredRightToLeft)
 {
     Rows rows;
-    TBdDBNavigator nav;
+    RecordNavigator nav;
     nav.setDataset(&rows);
     nav.setLayoutDirection(Qt::LeftToRight);
-    EXPECT_TRUE(nav.arrowPointsLeft(TBdDBNavigator::First));
-    EXPECT_FALSE(nav.arrowPointsLeft(TBdDBNavigator::Last));
+    EXPECT_TRUE(nav.arrowPointsLeft(RecordNavigator::First));
+    EXPECT_FALSE(nav.arrowPointsLeft(RecordNavigator::Last));
     nav.setLayoutDirection(Qt::RightToLeft);
-    EXPECT_FALSE(nav.arrowPointsLeft(TBdDBNavigator::First));
-    EXPECT_TRUE(nav.arrowPointsLeft(TBdDBNavigator::Next));
+    EXPECT_FALSE(nav.arrowPointsLeft(RecordNavigator::First));
+    EXPECT_TRUE(nav.arrowPointsLeft(RecordNavigator::Next));
     nav.resize(300, 30);
     nav.show();
     // right to left, "first" stands at the right end
-    EXPECT_GT(nav.button(TBdDBNavigator::First)->x(), nav.button(TBdDBNavigator::Last)->x());
-    EXPECT_FALSE(nav.button(TBdDBNavigator::First)->isEnabled());
-    nav.button(TBdDBNavigator::Next)->click();
+    EXPECT_GT(nav.button(RecordNavigator::First)->x(), nav.button(RecordNavigator::Last)->x());
+    EXPECT_FALSE(nav.button(RecordNavigator::First)->isEnabled());
+    nav.button(RecordNavigator::Next)->click();
     EXPECT_EQ(rows.pos, 1);
-    EXPECT_TRUE(nav.button(TBdDBNavigator::First)->isEnabled());
-    nav.button(TBdDBNavigator::Last)->click();
-    EXPECT_FALSE(nav.button(TBdDBNavigator::Next)->isEnabled());
+    EXPECT_TRUE(nav.button(RecordNavigator::First)->isEnabled());
+    nav.button(RecordNavigator::Last)->click();
+    EXPECT_FALSE(nav.button(RecordNavigator::Next)->isEnabled());
 }

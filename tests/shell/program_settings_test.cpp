@@ -378,12 +378,12 @@ TEST_F(SettingsFile, MainWindowKeepsThePicturesAndTabsOfTheUser)
         f.write(makeJpeg(16, 16));
     }
     {
-        Ts_Main main;
+        MainWindow main;
         main.setAskOnExit(false);
         main.CurrentUser = 7;
         main.choosePicture(picture);
         main.toggleStretch();
-        main.chooseTabPlace(Ts_Main::TabPlace::Left);
+        main.chooseTabPlace(MainWindow::TabPlace::Left);
         EXPECT_EQ(values.value({101, 7}), picture);
         EXPECT_EQ(values.value({102, 7}), u"Y"_s);
         EXPECT_EQ(values.value({701, 7}), u"Left"_s);
@@ -401,7 +401,7 @@ TEST_F(SettingsFile, MainWindowKeepsThePicturesAndTabsOfTheUser)
     {
         // The next login of the user restores them; removing touches only this user.
         values[{101, 8}] = u"other"_s;
-        Ts_Main main;
+        MainWindow main;
         main.setAskOnExit(false);
         main.CurrentUser = 7;
         main.applyUserValues();

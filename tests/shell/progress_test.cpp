@@ -46,7 +46,7 @@ TEST(Progress, Placement)
 
 TEST(Progress, CancelSetsFlagButKeepsWindow)
 {
-    THProgressC w;
+    ProgressWindow w;
     w.setCloseHoldMs(0);
     ProcessCancelled = false;
     w.StartProcess(QStringLiteral("انتظار"), 0);
@@ -68,7 +68,7 @@ TEST(Progress, CancelSetsFlagButKeepsWindow)
 
 TEST(Progress, StepHidesCancel)
 {
-    THProgressC w;
+    ProgressWindow w;
     w.setCloseHoldMs(0);
     w.StartProcess(QStringLiteral("backup"), 1);
     EXPECT_FALSE(w.cancelButton()->isVisible());
@@ -118,12 +118,12 @@ TEST(Progress, WindowIsNotClosedUnderARunningLoop)
 TEST(Hint, FadeAndEmptyText)
 {
     int op = 255, ticks = 0;
-    while (!THintFormC::fadedOut(op)) {
-        op = THintFormC::nextOpacity(op);
+    while (!HintWindow::fadedOut(op)) {
+        op = HintWindow::nextOpacity(op);
         ++ticks;
     }
     EXPECT_EQ(ticks, 55 + 19); // about 3.7 s at 50 ms
-    THintFormC h;
+    HintWindow h;
     h.HintMessage(QStringLiteral("پيام"));
     EXPECT_TRUE(h.isVisible());
     h.HintMessage(QString());

@@ -63,7 +63,7 @@ protected:
         WorkingDate = 14030510;
         voucher::InstallVoucherRules(dm()).env.currentUser = [] { return 5; };
         testsupport::answerFromQueue(messages, answers);
-        main = std::make_unique<Ts_Main>();
+        main = std::make_unique<MainWindow>();
         main->setAskOnExit(false);
         s_Main = main.get();
         main->show();
@@ -89,7 +89,7 @@ protected:
         s_Main = nullptr;
         shellHooks() = ShellHooks();
         WindowFactories::clear();
-        TS_QUESTION::setAnswerer(nullptr);
+        MessageDialog::setAnswerer(nullptr);
         LastSanadCode = 0;
         BcodLevelActive = false;
         TcodLevelActive = false;
@@ -98,7 +98,7 @@ protected:
         qunsetenv("PEL_WORK_DIR");
     }
 
-    TDM &dm() { return company->dm(); }
+    DataModule &dm() { return company->dm(); }
 
     // What the login leaves behind: the user, the year and the user's rights
     // rows; the window's rights come from them when it is activated.
@@ -114,14 +114,14 @@ protected:
     }
 
     // The voucher menu item.
-    TH1C *openFromMenu()
+    VoucherWindow *openFromMenu()
     {
-        main->Action_M131Execute(main->action(u"Action_M131"_s));
+        main->openVoucherWindow(main->action(u"Action_M131"_s));
         return window();
     }
-    TH1C *window()
+    VoucherWindow *window()
     {
-        auto *w = qobject_cast<TH1C *>(main->childWindow(u"H1C"_s));
+        auto *w = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
         if (w) {
             main->actform(w);
             w->activated();
@@ -155,7 +155,7 @@ protected:
     }
 
     // A new voucher through the navigator, as the user starts one.
-    void newVoucher(TH1C *w, int date = 14030510)
+    void newVoucher(VoucherWindow *w, int date = 14030510)
     {
         run([&] { w->navigatorDataset()->append(); });
         QApplication::processEvents();
@@ -164,24 +164,24 @@ protected:
     }
 
     // A row: the account chosen in the picker, then the amount typed into its cell.
-    void pickAccount(TH1C *w, int kcod, int mcod)
+    void pickAccount(VoucherWindow *w, int kcod, int mcod)
     {
         w->selectField(u"KCOD"_s);
         QTimer::singleShot(0, [kcod, mcod] {
-            Th_hesabc *p = accountPicker();
+            AccountPickerWindow *p = accountPicker();
             p->lists().general.locate(QStringList{u"KCOD"_s}, {kcod});
             p->lists().subsidiary.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {kcod, mcod});
-            p->N1Click();
+            p->choose();
         });
-        run([&] { w->N1Click(); });
+        run([&] { w->pickForColumn(); });
     }
-    void typeAmount(TH1C *w, const QString &field, const QString &text)
+    void typeAmount(VoucherWindow *w, const QString &field, const QString &text)
     {
         QAbstractItemModel *m = w->DBGrid1->sourceModel();
         const int row = dm().sanad_d.recNo();
         m->setData(m->index(row, w->DBGrid1->columnOfField(field)), text);
     }
-    void addRow(TH1C *w, int kcod, int mcod, const QString &debit, const QString &credit)
+    void addRow(VoucherWindow *w, int kcod, int mcod, const QString &debit, const QString &credit)
     {
         run([&] { dm().sanad_d.append(); });
         pickAccount(w, kcod, mcod);
@@ -191,7 +191,7 @@ protected:
             typeAmount(w, u"BEST"_s, credit);
     }
     // A saved voucher of two rows of 10, and the folder of recovery files; its CODE (0 on failure).
-    qint64 savedVoucher(TH1C *w)
+    qint64 savedVoucher(VoucherWindow *w)
     {
         newVoucher(w);
         addRow(w, 1101, 1, u"10"_s, {});
@@ -214,7 +214,7 @@ protected:
 
     QTemporaryDir work;
     std::unique_ptr<testsupport::OpenCompany> company;
-    std::unique_ptr<Ts_Main> main;
+    std::unique_ptr<MainWindow> main;
     QStringList messages;
     std::deque<int> answers;
 };

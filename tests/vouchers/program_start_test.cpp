@@ -12,9 +12,9 @@ TEST(ProgramStart, LongLivedWindowsAreMadeBeforeAnyCompanyIsOpen)
 {
     QTemporaryDir work;
     qputenv("PEL_WORK_DIR", work.path().toUtf8());
-    TDM dataModule;
+    DataModule dataModule;
     InstallProgramParts(dataModule);
-    Ts_Main *main = Startup::createWindows();
+    MainWindow *main = Startup::createWindows();
     ASSERT_NE(main, nullptr);
     // Every registered name of the creation order has its window.
     int made = 0;

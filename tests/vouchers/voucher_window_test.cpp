@@ -46,10 +46,10 @@ VoucherFileRow fileRow(int kcod, int mcod, qint64 debitCents, qint64 creditCents
 }
 
 // The recovery dialog being shown modally, if any.
-TRecoveryC *shownRecoveryDialog()
+RecoveryDialog *shownRecoveryDialog()
 {
     for (QWidget *t : QApplication::topLevelWidgets())
-        if (auto *r = qobject_cast<TRecoveryC *>(t); r && r->isVisible())
+        if (auto *r = qobject_cast<RecoveryDialog *>(t); r && r->isVisible())
             return r;
     return nullptr;
 }
@@ -81,7 +81,7 @@ TEST(VoucherBalance, StateTextsAndBalancingAmount)
 
 TEST_F(VoucherWindowTest, BalancedVoucherThroughThePickerIsSavedAndReopenedBySerial)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u"سند حسابداري"_s);
     EXPECT_TRUE(w->rightsGuardArmed());
@@ -100,7 +100,7 @@ TEST_F(VoucherWindowTest, BalancedVoucherThroughThePickerIsSavedAndReopenedBySer
 
     addRow(w, 1102, 1, {}, u"1000.25"_s);
     addRow(w, 1102, 1, {}, {});
-    w->N41Click(); // F7: the rest on the empty row
+    w->balancingAmount(); // F7: the rest on the empty row
     EXPECT_EQ(amount(dm().sanad_d, "BEST"), Money::fromCents(49975));
     EXPECT_EQ(w->DBGrid1->footerText(u"BEDH"_s), Money::fromCents(150000).toFooterText());
     EXPECT_EQ(w->DBGrid1->footerText(u"BEST"_s), Money::fromCents(150000).toFooterText());
@@ -125,7 +125,7 @@ TEST_F(VoucherWindowTest, BalancedVoucherThroughThePickerIsSavedAndReopenedBySer
     ASSERT_NE(dm().sanad_m.asInt("CODE"), code);
     closeWindow();
     EXPECT_EQ(LastSanadCode, dm().sanad_m.asInt("CODE"));
-    main->Action_M131Execute(nullptr);
+    main->openVoucherWindow(nullptr);
     w = window();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->showVoucher(serial, 2));
@@ -138,7 +138,7 @@ TEST_F(VoucherWindowTest, BalancedVoucherThroughThePickerIsSavedAndReopenedBySer
 
 TEST_F(VoucherWindowTest, MenuOpensOnTheVoucherLastShown)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     for (int date : {14030510, 14030511, 14030512}) {
         newVoucher(w, date);
         addRow(w, 1101, 1, u"5"_s, {});
@@ -155,7 +155,7 @@ TEST_F(VoucherWindowTest, MenuOpensOnTheVoucherLastShown)
 
 TEST_F(VoucherWindowTest, UnbalancedVoucherGetsItsMessageAndStaysPending)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, u"1000"_s, {});
     addRow(w, 1102, 1, {}, u"999"_s);
@@ -170,7 +170,7 @@ TEST_F(VoucherWindowTest, UnbalancedVoucherGetsItsMessageAndStaysPending)
 TEST_F(VoucherWindowTest, WithoutTheInsertRightNoVoucherIsAdded)
 {
     logIn(RightView | RightEdit | RightPrint);
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(CanEdit);
     EXPECT_FALSE(CanInsert);
@@ -187,7 +187,7 @@ TEST_F(VoucherWindowTest, WithoutTheInsertRightNoVoucherIsAdded)
 
 TEST_F(VoucherWindowTest, WithoutTheEditRightAnEditIsUndoneWithItsMessage)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, u"5"_s, {});
     addRow(w, 1102, 1, {}, u"5"_s);
@@ -204,7 +204,7 @@ TEST_F(VoucherWindowTest, WithoutTheEditRightAnEditIsUndoneWithItsMessage)
 
 TEST_F(VoucherWindowTest, RowCommandsAndClipboard)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, u"100"_s, {});
     addRow(w, 1101, 1, u"200"_s, {});
@@ -212,16 +212,16 @@ TEST_F(VoucherWindowTest, RowCommandsAndClipboard)
     fb::Dataset &d = dm().sanad_d;
 
     // Swap on the last row: the credit becomes a debit, the totals follow.
-    w->N2Click();
+    w->swapDebitAndCredit();
     EXPECT_EQ(amount(d, "BEDH"), Money::fromCents(30000));
     EXPECT_TRUE(amount(d, "BEST").isZero());
     EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(60000));
     EXPECT_TRUE(amount(dm().sanad_m, "SUMBEST").isZero());
-    w->N2Click();
+    w->swapDebitAndCredit();
 
     // Insert before row 2: rows 2 and 3 move down, the new row is number 2.
     d.moveTo(1);
-    w->N6Click();
+    w->insertRowHere();
     EXPECT_EQ(d.state(), fb::DatasetState::Insert);
     EXPECT_EQ(d.asInt("RADF"), 2);
     auto numbers = [&d] {
@@ -241,7 +241,7 @@ TEST_F(VoucherWindowTest, RowCommandsAndClipboard)
     w->rowCommands().copyRows({2, 0});
     ASSERT_EQ(w->rowCommands().clipboard.size(), 2);
     EXPECT_EQ(w->rowCommands().clipboard.at(0).bedh, Money::fromCents(10000));
-    w->N9Click();
+    w->pasteRows();
     d.post();
     EXPECT_EQ(d.recordCount(), 5);
     EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(40000));
@@ -256,7 +256,7 @@ TEST_F(VoucherWindowTest, RowCommandsAndClipboard)
 
 TEST_F(VoucherWindowTest, RowsSavedToAFileComeBackIntoAnotherVoucher)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, u"1234.5"_s, {});
     addRow(w, 1102, 1, {}, u"1234.5"_s);
@@ -280,7 +280,7 @@ TEST_F(VoucherWindowTest, RowsSavedToAFileComeBackIntoAnotherVoucher)
 
 TEST_F(VoucherWindowTest, BadRowFilesChangeNothing)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, u"10"_s, {});
     const QString good = work.path() + u"/good.CDS"_s;
@@ -317,7 +317,7 @@ TEST_F(VoucherWindowTest, BadRowFilesChangeNothing)
 
 TEST_F(VoucherWindowTest, RecoveryFileIsOfferedOnceAndCanBeDeleted)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const qint64 code = savedVoucher(w);
     ASSERT_NE(code, 0);
     ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code, {fileRow(1101, 1, 700, 0)}));
@@ -351,7 +351,7 @@ TEST_F(VoucherWindowTest, RecoveryFileIsOfferedOnceAndCanBeDeleted)
 
 TEST_F(VoucherWindowTest, RecoveryRestoresIntoTheCurrentVoucher)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const qint64 code = savedVoucher(w);
     ASSERT_NE(code, 0);
     // One good row, one of an account that no longer exists (dropped), one good.
@@ -361,7 +361,7 @@ TEST_F(VoucherWindowTest, RecoveryRestoresIntoTheCurrentVoucher)
     messages.clear();
     answers = {MsgYes};
     QTimer::singleShot(0, [] {
-        TRecoveryC *dlg = shownRecoveryDialog();
+        RecoveryDialog *dlg = shownRecoveryDialog();
         if (dlg && dlg->BtnCurrent->isEnabled())
             dlg->BtnCurrent->click();
         else if (dlg)
@@ -378,7 +378,7 @@ TEST_F(VoucherWindowTest, RecoveryRestoresIntoTheCurrentVoucher)
 
 TEST_F(VoucherWindowTest, RecoveryFileOfAnotherVoucherIsRefused)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const qint64 code = savedVoucher(w);
     ASSERT_NE(code, 0);
     ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code + 1, {fileRow(1101, 1, 700, 0)}));
@@ -394,7 +394,7 @@ TEST_F(VoucherWindowTest, RecoveryFileOfAnotherVoucherIsRefused)
 
 TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const int col = w->DBGrid1->columnOfField(u"PCOD"_s);
     w->DBGrid1->view()->setColumnHidden(col, true);
     QFont big = w->DBGrid1->font();
@@ -402,7 +402,7 @@ TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
     w->rowModel()->setColumnColor(u"SHRH"_s, QColor(Qt::yellow));
     w->rowModel()->setColumnFont(u"BEDH"_s, big);
     messages.clear();
-    w->N5Click();
+    w->saveRowGridLayout();
     EXPECT_TRUE(QFile::exists(work.path() + u"/User_حسابدار/SanadSEH.ini"_s)) << messages.join('|').toStdString();
     closeWindow();
     w = openFromMenu();
@@ -410,7 +410,7 @@ TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
     EXPECT_EQ(w->rowModel()->columnColor(u"SHRH"_s), QColor(Qt::yellow));
     ASSERT_TRUE(w->rowModel()->columnFont(u"BEDH"_s).has_value());
     EXPECT_EQ(w->rowModel()->columnFont(u"BEDH"_s)->pointSize(), 19);
-    w->N36Click();
+    w->deleteRowGridLayout();
     closeWindow();
     w = openFromMenu();
     EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(w->DBGrid1->columnOfField(u"PCOD"_s)));
@@ -419,7 +419,7 @@ TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
 
 TEST_F(VoucherWindowTest, LeavingACodeColumnChecksTheAccount)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     run([&] { dm().sanad_d.append(); });
     fb::Dataset &d = dm().sanad_d;
@@ -455,7 +455,7 @@ TEST_F(VoucherWindowTest, LeavingACodeColumnChecksTheAccount)
 
 TEST_F(VoucherWindowTest, CopyFromThePreviousRowTakesTheRowLastLeft)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     for (const QString &a : {u"1"_s, u"2"_s, u"3"_s, u"4"_s})
         addRow(w, 1101, 1, a, {});
@@ -464,14 +464,14 @@ TEST_F(VoucherWindowTest, CopyFromThePreviousRowTakesTheRowLastLeft)
     d.moveTo(3); // row 4
     d.moveTo(0); // back up to row 1
     w->selectField(u"BEDH"_s);
-    w->N4Click();
+    w->copyFromRowLastLeft();
     EXPECT_EQ(amount(d, "BEDH"), Money::fromCents(400));
     EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1300));
 }
 
 TEST_F(VoucherWindowTest, DataModuleOffersTheRecoveryFileOnceWhenTheWindowIsClosed)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const qint64 code = savedVoucher(w);
     ASSERT_NE(code, 0);
     closeWindow();
@@ -483,7 +483,7 @@ TEST_F(VoucherWindowTest, DataModuleOffersTheRecoveryFileOnceWhenTheWindowIsClos
     // The restore runs in the window once the edit has started.
     QTimer::singleShot(0, [&dialogSeen] {
         QTimer::singleShot(0, [&dialogSeen] {
-            if (TRecoveryC *r = shownRecoveryDialog()) {
+            if (RecoveryDialog *r = shownRecoveryDialog()) {
                 dialogSeen = true;
                 r->BtnCurrent->click();
             }
@@ -495,7 +495,7 @@ TEST_F(VoucherWindowTest, DataModuleOffersTheRecoveryFileOnceWhenTheWindowIsClos
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    w = qobject_cast<TH1C *>(main->childWindow(u"H1C"_s));
+    w = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
     ASSERT_NE(w, nullptr) << messages.join('|').toStdString();
     EXPECT_TRUE(dialogSeen);
     w->recoveryCheck(); // the window's own check does not ask again
@@ -514,17 +514,17 @@ TEST_F(VoucherWindowTest, DetailAccountIsChosenAmongTheKindsOfTheSubsidiary)
     for (fb::Dataset *ds : {&dm().moin, &dm().person, &dm().Persontype})
         ds->refresh();
     BcodLevelActive = true;
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     run([&] { dm().sanad_d.append(); });
     pickAccount(w, 1101, 1);
     w->selectField(u"BCOD"_s);
     QTimer::singleShot(0, [] {
-        TSearchPopupC *p = searchPopup();
+        SearchPopupWindow *p = searchPopup();
         p->rows().locate(QStringList{u"CODE"_s}, {500});
         p->BitBtn2->click();
     });
-    run([&] { w->N1Click(); });
+    run([&] { w->pickForColumn(); });
     EXPECT_EQ(dm().sanad_d.asInt("BCOD"), 500);
 
     // A subsidiary linked to no kind says so and the row keeps its code.
@@ -532,14 +532,14 @@ TEST_F(VoucherWindowTest, DetailAccountIsChosenAmongTheKindsOfTheSubsidiary)
     pickAccount(w, 1102, 1);
     w->selectField(u"BCOD"_s);
     messages.clear();
-    EXPECT_FALSE(run([&] { w->N1Click(); }));
+    EXPECT_FALSE(run([&] { w->pickForColumn(); }));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.at(0).startsWith(u"حساب معين مشخص شده در رديف سند"_s));
 }
 
 TEST_F(VoucherWindowTest, CutRowsInsertedBeforeTheFirstKeepTheirOrder)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     for (const QString &a : {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s})
         addRow(w, 1101, 1, a, {});
@@ -548,7 +548,7 @@ TEST_F(VoucherWindowTest, CutRowsInsertedBeforeTheFirstKeepTheirOrder)
     w->rowCommands().cutRows({3, 1}); // rows 2 and 4
     ASSERT_EQ(d.recordCount(), 3);
     d.first();
-    w->N21Click();
+    w->insertClipboardRowsHere();
     d.checkBrowseMode();
     QList<qint64> debits;
     d.setSort({u"RADF"_s});
@@ -560,18 +560,18 @@ TEST_F(VoucherWindowTest, CutRowsInsertedBeforeTheFirstKeepTheirOrder)
 
 TEST_F(VoucherWindowTest, RecoveryIntoANewVoucherLeavesTheEditedOneAsItWas)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     const qint64 code = savedVoucher(w);
     ASSERT_NE(code, 0);
     ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code,
                                       {fileRow(1101, 1, 700, 0), fileRow(1102, 1, 0, 700)}));
     run([&] { w->navigatorDataset()->edit(); });
     QTimer::singleShot(0, [] {
-        if (TRecoveryC *r = shownRecoveryDialog())
+        if (RecoveryDialog *r = shownRecoveryDialog())
             r->BtnNew->click();
     });
     messages.clear();
-    w->N52Click(code);
+    w->offerRecovery(code);
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
     EXPECT_NE(dm().sanad_m.asInt("CODE"), code);
     EXPECT_EQ(dm().sanad_d.recordCount(), 2);
@@ -623,7 +623,7 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
     TcodLevelActive = false;
     BcodLevelActive = true;
     ArzActive = false;
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     ASSERT_NE(w, nullptr);
     QTableView *v = w->DBGrid1->view();
     auto hidden = [&](const QString &f) { return v->isColumnHidden(w->DBGrid1->columnOfField(f)); };
@@ -634,7 +634,7 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
     QStringList disabled;
     QString caption;
     QTimer::singleShot(0, [&] {
-        TColSelC *c = colSelC();
+        ColumnChooserDialog *c = colSelC();
         caption = c->windowTitle();
         for (int i = 0; i < c->CheckListBox1->count(); ++i) {
             QListWidgetItem *item = c->CheckListBox1->item(i);
@@ -648,7 +648,7 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
         }
         c->reject();
     });
-    run([&] { w->N32Click(); });
+    run([&] { w->chooseColumns(); });
     EXPECT_EQ(caption, u"انتخاب ستونهاي سند حسابداري"_s);
     disabled.sort();
     EXPECT_EQ(disabled, (QStringList{u"BEDZ"_s, u"BESZ"_s, u"NERKHARZ"_s, u"TCOD"_s, u"TYPZ"_s}));
@@ -659,19 +659,19 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
 
     // Ticked again and confirmed, the description shows.
     QTimer::singleShot(0, [] {
-        TColSelC *c = colSelC();
+        ColumnChooserDialog *c = colSelC();
         for (int i = 0; i < c->CheckListBox1->count(); ++i)
             if (c->choices().at(i).field == u"SHRH"_s)
                 c->CheckListBox1->item(i)->setCheckState(Qt::Checked);
         c->BitBtn1->click();
     });
-    run([&] { w->N32Click(); });
+    run([&] { w->chooseColumns(); });
     EXPECT_FALSE(hidden(u"SHRH"_s));
 }
 
 TEST_F(VoucherWindowTest, GridZoomStopsAtItsLimits)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     QFont f = w->DBGrid1->font();
     f.setPointSize(29);
     w->DBGrid1->setFont(f);
@@ -686,7 +686,7 @@ TEST_F(VoucherWindowTest, GridZoomStopsAtItsLimits)
 
 TEST_F(VoucherWindowTest, ColumnColourAndFontFromTheirDialogs)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, u"10"_s, {});
     w->selectField(u"SHRH"_s);
@@ -721,19 +721,19 @@ TEST_F(VoucherWindowTest, ColumnColourAndFontFromTheirDialogs)
 
 TEST_F(VoucherWindowTest, SearchByNameWritesTheCodesAndLeavesTheCodeColumns)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     run([&] { dm().sanad_d.append(); });
     w->selectField(u"KCOD"_s);
     QTimer::singleShot(0, [] {
-        Th_SrchNamC *s = nameSearchWindow();
+        NameSearchWindow *s = nameSearchWindow();
         s->Edit1->setText(u"ملت"_s);
         s->search();
         EXPECT_TRUE(s->rows().locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {1102, 1}));
         s->Q_Select = u"True"_s;
         s->done(QDialog::Accepted);
     });
-    EXPECT_TRUE(run([&] { w->N64Click(); }));
+    EXPECT_TRUE(run([&] { w->searchAccountByName(); }));
     EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 1102);
     EXPECT_EQ(dm().sanad_d.asInt("MCOD"), 1);
     EXPECT_FALSE(QStringList({u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}).contains(w->selectedField()));
@@ -750,9 +750,9 @@ TEST_F(VoucherWindowTest, TrackingDateAndCurrencyPickersWriteTheirFields)
     else
         dm().Arz.open();
     ArzActive = true;
-    auto *picker = new TDatePickerC(main.get());
+    auto *picker = new DatePickerDialog(main.get());
     main->setLongLived(u"DatePickerC"_s, picker);
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, u"10"_s, {});
     run([&] { dm().sanad_d.setValue("PDAT", 14030105); });
@@ -760,19 +760,19 @@ TEST_F(VoucherWindowTest, TrackingDateAndCurrencyPickersWriteTheirFields)
     // The date dialog opens on the row's date; the next day is confirmed.
     w->selectField(u"PDAT"_s);
     QTimer::singleShot(0, picker, [picker] {
-        picker->N9Click();
+        picker->dayAfter();
         picker->BitBtn1->click();
     });
-    EXPECT_TRUE(run([&] { w->N1Click(); }));
+    EXPECT_TRUE(run([&] { w->pickForColumn(); }));
     EXPECT_EQ(dm().sanad_d.asInt("PDAT"), 14030106);
 
     w->selectField(u"TYPZ"_s);
     QTimer::singleShot(0, [] {
-        TSearchPopupC *p = searchPopup();
+        SearchPopupWindow *p = searchPopup();
         EXPECT_TRUE(p->rows().locate(QStringList{u"CODE"_s}, {2}));
         p->BitBtn2->click();
     });
-    EXPECT_TRUE(run([&] { w->N1Click(); }));
+    EXPECT_TRUE(run([&] { w->pickForColumn(); }));
     EXPECT_EQ(dm().sanad_d.asInt("TYPZ"), 2);
     EXPECT_EQ(w->selectedField(), u"NERKHARZ"_s);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -783,7 +783,7 @@ TEST_F(VoucherWindowTest, TrackingDateAndCurrencyPickersWriteTheirFields)
 // the zeros used to open the cell and replace the account code with 0.
 TEST_F(VoucherWindowTest, KeypadStarTypesNoZerosIntoTheGeneralAccountCode)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, {}, {});
     QTableView *v = w->DBGrid1->view();
@@ -800,7 +800,7 @@ TEST_F(VoucherWindowTest, KeypadStarTypesNoZerosIntoTheGeneralAccountCode)
 
 TEST_F(VoucherWindowTest, EditSubmenuWorksOnTheRowGrid)
 {
-    TH1C *w = openFromMenu();
+    VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, u"10"_s, {});
     addRow(w, 1102, 1, {}, u"10"_s);
