@@ -218,4 +218,15 @@ ReportConditions build(const ReportChoice &choice, const ReportYears &years)
     return r;
 }
 
+BoundCondition withVoucherGroup(const BoundCondition &condition, int voucherGroup)
+{
+    if (voucherGroup == 0)
+        return condition;
+    BoundCondition c;
+    c.text = (condition.text.trimmed().isEmpty() ? u"1 = 1"_s : u"("_s + condition.text + u")"_s) + u" And vs.GSND = ?"_s;
+    c.params = condition.params;
+    c.params << voucherGroup;
+    return c;
+}
+
 } // namespace reportframe

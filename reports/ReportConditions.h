@@ -74,6 +74,9 @@ bool needsYears(const ReportChoice &choice);
 // Reads them from the voucher headers.
 ReportYears readYears(fb::Attachment &db, const ReportChoice &choice);
 
+// A condition narrowed to one voucher group (GSND); group 0 leaves it as it is.
+BoundCondition withVoucherGroup(const BoundCondition &condition, int voucherGroup);
+
 // The two conditions. Call checkChoice() first.
 ReportConditions build(const ReportChoice &choice, const ReportYears &years = {});
 

@@ -1,7 +1,10 @@
 #include "reports/ReportWindowParts.h"
 
+#include "reports/ReportPrintHandOff.h"
+
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
+#include "data/fb/Queries.h"
 #include "shell/MainWindow.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"
@@ -11,8 +14,10 @@
 #include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
 #include "shell/Rights.h"
+#include "shell/SilentAbort.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -89,6 +94,51 @@ void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows)
             s_Main->scExcelDataset = nullptr;
         s_Main->deactform(window);
     }
+}
+
+void ReportRangeControls::hideAccountChoices()
+{
+    CB_KOllSal->hide();
+    CB_Eft->hide();
+    CB_Ekt->hide();
+    SG1->hide();
+}
+
+std::optional<ReportChoice> ReportRangeControls::loginYearPeriod() const
+{
+    ReportChoice frame = choice();
+    frame.allYears = false;
+    frame.openingVoucher = frame.closingVoucher = true;
+    frame.grid = {};
+    const QString refusal = reportframe::checkChoice(frame);
+    if (!refusal.isEmpty()) {
+        MainWindow::showMessage(refusal, MsgPlainError);
+        return std::nullopt;
+    }
+    return frame;
+}
+
+void AnnounceReportId(const QString &reportId)
+{
+    ReportPrintRequest r;
+    r.reportId = reportId;
+    HandToPrintManager(r, false);
+}
+
+void RefuseUnbuiltReport()
+{
+    MainWindow::showMessage(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
+    Abort();
+}
+
+void FillVoucherGroups(QComboBox *combo)
+{
+    combo->clear();
+    combo->addItem(QString(), 0);
+    if (!DM || !DM->DB.isAttached())
+        return;
+    for (const QVariantList &r : fb::queryRows(DM->DB, u"Select CODE, NAME From GSND Order By CODE"_s))
+        combo->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
 }
 
 QString StatusBarUser()

@@ -10,6 +10,7 @@
 #include "shell/SilentAbort.h"
 
 #include <QWidget>
+#include <optional>
 
 class NavigableDataset;
 class PelGrid;
@@ -18,6 +19,7 @@ class QPushButton;
 class PersianDateEdit;
 class QAbstractItemModel;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -38,6 +40,17 @@ template <typename F> void RunReportCommand(F &&f)
     }
 }
 
+// The empty-report refusal of the print buttons: the message, then a silent abort.
+[[noreturn]] void RefuseUnbuiltReport();
+
+// Prepares the print manager under a window's report identifier (the main
+// window's print popup lists its layouts).
+void AnnounceReportId(const QString &reportId);
+
+// The voucher groups (GSND) in a combo box: an empty first item (any group,
+// data 0), then each group's name with its code as the item's data.
+void FillVoucherGroups(QComboBox *combo);
+
 // The user's name as the main window's status bar shows it.
 QString StatusBarUser();
 // The caption of the voucher rows' first detail-account column ("تفصيلي").
@@ -55,6 +68,13 @@ public:
     void RG_RangeClick();
     // The dates from the working-date record (today when not a date).
     void showWorkingDates();
+    // Leaves only the range of vouchers and the states: the reports of the
+    // login year's period without the range grid.
+    void hideAccountChoices();
+    // The choice of a report of the login year's period (range kind, dates
+    // or numbers and states only); shows the refusal and gives nothing when
+    // the choice cannot be reported.
+    std::optional<ReportChoice> loginYearPeriod() const;
     // Checks the three voucher states (on showing the window).
     void checkAllStates();
 

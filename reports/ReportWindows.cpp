@@ -3,7 +3,10 @@
 #include "data/DataModule.h"
 #include "reports/AccountDetailWindow.h"
 #include "reports/LedgerWindow.h"
+#include "reports/ComprehensiveReportWindow.h"
+#include "reports/FinancialStatementWindow.h"
 #include "reports/TrialBalanceWindow.h"
+#include "reports/TurnoverVoucherWindow.h"
 #include "shell/WindowFactories.h"
 
 void RegisterReportWindows()
@@ -14,6 +17,18 @@ void RegisterReportWindows()
     });
     WindowFactories::add(QStringLiteral("H32C"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new LedgerWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("H33C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new TurnoverVoucherWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("H34C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new BalanceSheetWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("H35C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new IncomeStatementWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("H37C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new ComprehensiveReportWindow(parent) : nullptr;
     });
     WindowFactories::add(QStringLiteral("View_DetailC"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new AccountDetailWindow(parent) : nullptr;

@@ -572,8 +572,7 @@ void TrialBalanceWindow::fillPageHeaderRange()
 void TrialBalanceWindow::BitPrintClick(bool withSender)
 {
     if (!m_table.isBuilt() || m_model->rowCount() == 0) {
-        MainWindow::showMessage(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
-        Abort();
+        RefuseUnbuiltReport();
     }
     fillPageHeaderRange();
     ReportPrintRequest r;

@@ -1,7 +1,7 @@
 #pragma once
-// A company with the report tests' chart and standard vouchers, open in a
-// main window with the report windows registered; messages are recorded
-// and answered instead of shown.
+// A main window over an open company with the report tests' chart, the report
+// windows registered, and the session of user "حسابدار" in 1403. Subclasses
+// add their chart and vouchers in addData().
 #include "ReportsFixture.h"
 
 #include "data/SessionIdentity.h"
@@ -11,21 +11,28 @@
 #include "shell/WindowFactories.h"
 #include "tests/common/MessageLog.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 namespace reportstest {
 
 class ReportWindowFixture : public ::testing::Test {
 protected:
+    // The data of a test: by default the year 1402 and the standard vouchers.
+    virtual void addData(testsupport::TempCompany &company, VoucherMaker &maker)
+    {
+        company.addFiscalYear(1402, 14020101, 14021229);
+        addStandardVouchers(maker);
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(work.isValid());
         qputenv("PEL_WORK_DIR", work.path().toUtf8());
         company = std::make_unique<testsupport::OpenCompany>();
-        company->company().addFiscalYear(1402, 14020101, 14021229);
         addReportsChart(company->company());
         VoucherMaker maker(company->dm().DB);
-        addStandardVouchers(maker);
+        addData(company->company(), maker);
         for (fb::Dataset *ds : {&dm().grup, &dm().koll, &dm().moin, &dm().sanad_m, &dm().sanad_d})
             ds->refresh();
         Session().Label_Year = QStringLiteral("1403");
@@ -46,6 +53,17 @@ protected:
         WindowFactories::clear();
         company.reset();
         qunsetenv("PEL_WORK_DIR");
+    }
+    // Opens and activates a report window by its key.
+    template <typename Window> Window *open(const QString &key)
+    {
+        auto *w = qobject_cast<Window *>(main->openChild(key));
+        if (w) {
+            main->actform(w);
+            w->activated();
+        }
+        QApplication::processEvents();
+        return w;
     }
     DataModule &dm() { return company->dm(); }
 

@@ -48,16 +48,7 @@ namespace {
 class TrialBalanceWindowTest : public ReportWindowFixture {
 protected:
 
-    TrialBalanceWindow *open()
-    {
-        auto *w = qobject_cast<TrialBalanceWindow *>(main->openChild(u"H31C"_s));
-        if (w) {
-            main->actform(w);
-            w->activated();
-        }
-        QApplication::processEvents();
-        return w;
-    }
+    TrialBalanceWindow *open() { return ReportWindowFixture::open<TrialBalanceWindow>(u"H31C"_s); }
 
     // Chooses the range by date and types the period into the date boxes.
     static void typePeriod(TrialBalanceWindow *w, const QString &from, const QString &to)

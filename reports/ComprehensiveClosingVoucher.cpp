@@ -1,0 +1,102 @@
+#include "reports/ComprehensiveClosingVoucher.h"
+
+#include "data/fb/Queries.h"
+
+#include <QSet>
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+using L = ComprehensiveLevel;
+
+namespace comprehensiveclosing {
+
+std::vector<ClosingVoucherRow> plan(fb::Attachment &db, const ComprehensiveReport &report, QString *refusal)
+{
+    refusal->clear();
+    const auto &levels = report.choice().levels;
+    const auto levelAt = [&levels](L l) {
+        const auto it = std::find(levels.begin(), levels.end(), l);
+        return it == levels.end() ? -1 : int(it - levels.begin());
+    };
+    const int kAt = levelAt(L::General), mAt = levelAt(L::Subsidiary), tAt = levelAt(L::SubSubsidiary),
+              bAt = levelAt(L::Detail), zAt = levelAt(L::Currency);
+    if (kAt < 0) {
+        *refusal = u"سطح كل انتخاب نشده است، براي صدور سند حسابداري انتخاب سطح کل اجباري است"_s;
+        return {};
+    }
+    if (mAt < 0) {
+        *refusal = u"سطح معين انتخاب نشده است، براي صدور سند حسابداري انتخاب سطح معين اجباري است"_s;
+        return {};
+    }
+    const ComprehensiveColumns mode = report.choice().columns;
+    if (mode != ComprehensiveColumns::TwoColumns && mode != ComprehensiveColumns::FourColumns) {
+        *refusal = u"نوع گزارش بايد بصورت دو ستوني يا چهار ستوني باشد"_s;
+        return {};
+    }
+    int zDebit = -1, zCredit = -1;
+    for (size_t c = 0; c < report.columns().size(); ++c) {
+        if (report.columns()[c].field == u"M_BedhZ"_s)
+            zDebit = int(c);
+        if (report.columns()[c].field == u"M_BestZ"_s)
+            zCredit = int(c);
+    }
+    QSet<int> generals;
+    QSet<QPair<int, int>> subsidiaries;
+    std::set<std::tuple<int, int, qint64>> subSubsidiaries;
+    for (const QVariantList &r : fb::queryRows(db, u"Select KCOD From KOLL"_s))
+        generals.insert(r.value(0).toInt());
+    for (const QVariantList &r : fb::queryRows(db, u"Select KCOD, MCOD From MOIN"_s))
+        subsidiaries.insert({r.value(0).toInt(), r.value(1).toInt()});
+    if (tAt >= 0)
+        for (const QVariantList &r : fb::queryRows(db, u"Select KCOD, MCOD, TCOD From TFSL"_s))
+            subSubsidiaries.insert({r.value(0).toInt(), r.value(1).toInt(), qint64(r.value(2).toDouble())});
+
+    const auto value = [](const ComprehensiveRow &r, int at) -> qint64 {
+        if (at < 0)
+            return 0;
+        const qint64 v = r.key[size_t(at)];
+        return v == ComprehensiveReport::NoValue ? 0 : v;
+    };
+    std::vector<ClosingVoucherRow> rows;
+    int n = 0;
+    for (int i = 0; i < int(report.rows().size()); ++i) {
+        const ComprehensiveRow &r = report.rows()[size_t(i)];
+        if (report.isHidden(i) || (r.amounts[0] <= Money() && r.amounts[1] <= Money()))
+            continue;
+        ++n;
+        ClosingVoucherRow v;
+        v.kcod = int(value(r, kAt));
+        v.mcod = int(value(r, mAt));
+        v.tcod = std::max<qint64>(0, value(r, tAt));
+        v.bcod = std::max<qint64>(0, value(r, bAt));
+        v.typz = int(std::max<qint64>(0, value(r, zAt)));
+        QString wrong;
+        if (v.kcod == 0)
+            wrong = u"كد حساب كل وارد نشده است"_s;
+        else if (v.mcod == 0)
+            wrong = u"كد حساب معين وارد نشده است"_s;
+        else if (!generals.contains(v.kcod))
+            wrong = u"كد حساب كل صحيح نيست"_s;
+        else if (!subsidiaries.contains({v.kcod, v.mcod}))
+            wrong = u"كد حساب معين صحيح نيست"_s;
+        else if (v.tcod > 0 && !subSubsidiaries.count({v.kcod, v.mcod, v.tcod}))
+            wrong = u"كد حساب جزء صحيح نيست"_s;
+        if (!wrong.isEmpty()) {
+            *refusal = u"رديف "_s + QString::number(n) + wrong;
+            return {};
+        }
+        // The report's debit side becomes credit and its credit side debit.
+        v.credit = r.amounts[0];
+        v.debit = r.amounts[1];
+        if (zDebit >= 0)
+            v.creditZ = r.amounts[size_t(zDebit)];
+        if (zCredit >= 0)
+            v.debitZ = r.amounts[size_t(zCredit)];
+        rows.push_back(v);
+    }
+    return rows;
+}
+
+} // namespace comprehensiveclosing

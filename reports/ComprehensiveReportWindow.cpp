@@ -1,0 +1,396 @@
+#include "reports/ComprehensiveReportWindow.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "reports/AccountDetailWindow.h"
+#include "reports/ComprehensiveReportModel.h"
+#include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowParts.h"
+#include "shell/GridLayouts.h"
+#include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/ProcessCancel.h"
+#include "shell/ProgramValues.h"
+#include "shell/RadioGroup.h"
+#include "shell/Rights.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using L = ComprehensiveLevel;
+
+namespace {
+
+const QStringList ModeCaptions = {u"2 ستوني"_s, u"4 ستوني"_s, u"سالانه"_s, u"فصلي"_s,  u"ماهانه"_s,   u"روزانه"_s,
+                                  u"سرگروه"_s,  u"گروه"_s,    u"كل"_s,     u"معين"_s, u"تجزيه سني"_s};
+
+} // namespace
+
+ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
+    : ChildForm(u"H37C"_s, u"گزارش جامع حسابها"_s, 1365, parent)
+{
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(u"Panel1"_s);
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(0, 0, 0, 0);
+    range = new ReportRangeControls(Panel1);
+    top->addWidget(range, 1);
+
+    auto *levelsBox = new QGroupBox(u"سطوح گزارش"_s, Panel1);
+    auto *levelsLay = new QVBoxLayout(levelsBox);
+    RG_Sath = new QListWidget(levelsBox);
+    RG_Sath->setObjectName(u"RG_Sath"_s);
+    RG_Sath->setDragDropMode(QAbstractItemView::InternalMove);
+    RG_Sath->setDefaultDropAction(Qt::MoveAction);
+    for (int l = 0; l < ComprehensiveLevelCount; ++l) {
+        auto *item = new QListWidgetItem(ComprehensiveReport::levelCaption(L(l)), RG_Sath);
+        item->setData(Qt::UserRole, l);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
+        item->setCheckState(Qt::Unchecked);
+    }
+    RG_Sath->setMinimumWidth(130);
+    levelsLay->addWidget(RG_Sath);
+    top->addWidget(levelsBox);
+
+    auto *shape = new QGridLayout;
+    shape->addWidget(new QLabel(u"ستون بندي"_s, Panel1), 0, 0);
+    RG_Cols = new QComboBox(Panel1);
+    RG_Cols->setObjectName(u"RG_Cols"_s);
+    RG_Cols->addItems(ModeCaptions);
+    shape->addWidget(RG_Cols, 0, 1);
+    CheckArz = new QCheckBox(u"گزارش ارزي"_s, Panel1);
+    CheckArz->setObjectName(u"CheckArz"_s);
+    shape->addWidget(CheckArz, 1, 1);
+    shape->addWidget(new QLabel(u"مدت هر دوره"_s, Panel1), 2, 0);
+    MaskAge = new QLineEdit(u"30"_s, Panel1);
+    MaskAge->setObjectName(u"MaskAge"_s);
+    MaskAge->setInputMask(u"999"_s);
+    shape->addWidget(MaskAge, 2, 1);
+    shape->addWidget(new QLabel(u"تعداد دوره"_s, Panel1), 3, 0);
+    MaskDore = new QLineEdit(u"5"_s, Panel1);
+    MaskDore->setObjectName(u"MaskDore"_s);
+    MaskDore->setInputMask(u"99"_s);
+    shape->addWidget(MaskDore, 3, 1);
+    shape->addWidget(new QLabel(u"تاريخ تهيه"_s, Panel1), 4, 0);
+    DB2Day = new QLineEdit(Panel1);
+    DB2Day->setObjectName(u"DB2Day"_s);
+    DB2Day->setInputMask(u"9999/99/99"_s);
+    shape->addWidget(DB2Day, 4, 1);
+    CB_Peigiri = new QCheckBox(u"برحسب ت.پيگيري"_s, Panel1);
+    CB_Peigiri->setObjectName(u"CB_Peigiri"_s);
+    shape->addWidget(CB_Peigiri, 5, 1);
+    CB_show = new QComboBox(Panel1);
+    CB_show->setObjectName(u"CB_show"_s);
+    CB_show->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با گردش طي دوره"_s, u"فقط حسابهاي با مانده صفر"_s,
+                       u"فقط حسابهاي با مانده بدهکار"_s, u"فقط حسابهاي با مانده بستانکار"_s, u"فقط حسابهاي با مانده"_s});
+    shape->addWidget(CB_show, 6, 0, 1, 2);
+    BitBtn1 = new QPushButton(u"صدور "_s, Panel1);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitPrint = new QPushButton(u"چاپ   "_s, Panel1);
+    BitPrint->setObjectName(u"BitPrint"_s);
+    shape->addWidget(BitBtn1, 7, 0);
+    shape->addWidget(BitPrint, 7, 1);
+    shape->setRowStretch(8, 1);
+    top->addLayout(shape);
+    lay->addWidget(Panel1);
+
+    DBGrid1 = new PelGrid(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    m_model = new ComprehensiveReportModel(m_report, this);
+    DBGrid1->setModel(m_model);
+    DBGrid1->setFooterVisible(true);
+    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lay->addWidget(DBGrid1, 1);
+
+    Popup1 = new QMenu(this);
+    const auto item = [this](const char *name, const QString &text, void (ComprehensiveReportWindow::*slot)()) {
+        QAction *a = Popup1->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
+        return a;
+    };
+    item("N2", u"مشاهدة ريز حساب"_s, &ComprehensiveReportWindow::N2Click);
+    Popup1->addSeparator();
+    item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::N10Click);
+    item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::N11Click);
+    Popup1->addSeparator();
+    connect(Popup1->addAction(u"ذخيرة ستونبندي"_s), &QAction::triggered, this, [this] {
+        RunReportCommand([this] {
+            gridlayouts::saveLayout(DBGrid1, Session().Label_User, layoutFileName(), StatusBarUser());
+        });
+    });
+    connect(Popup1->addAction(u"حذف ستونبندي"_s), &QAction::triggered, this, [this] {
+        RunReportCommand([this] { gridlayouts::DeleteColumnSave(Session().Label_User, layoutFileName()); });
+    });
+    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { Popup1->popup(DBGrid1->view()->viewport()->mapToGlobal(p)); });
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { RunReportCommand([this, i] { toggleRow(i.row()); }); });
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitBtn1Click(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
+    connect(RG_Cols, &QComboBox::currentIndexChanged, this, [this] { RunReportCommand([this] { RG_ColsClick(); }); });
+    RG_ColsClick();
+}
+
+void ComprehensiveReportWindow::showEvent(QShowEvent *e)
+{
+    ChildForm::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    CB_show->setCurrentIndex(0);
+    // Items 4 and 5 take the voucher rows' captions of the fields.
+    if (DM)
+        for (int r = 0; r < RG_Sath->count(); ++r) {
+            QListWidgetItem *it = RG_Sath->item(r);
+            const int level = it->data(Qt::UserRole).toInt();
+            const QString field = level == int(L::SubSubsidiary) ? u"TCOD"_s : level == int(L::Detail) ? u"BCOD"_s : QString();
+            const int i = field.isEmpty() ? -1 : DM->sanad_d.fieldIndex(field);
+            const QString label = i >= 0 ? DM->sanad_d.fieldDef(i).label.trimmed() : QString();
+            if (!label.isEmpty() && label != field)
+                it->setText(label);
+        }
+}
+
+void ComprehensiveReportWindow::activated()
+{
+    ChildForm::activated();
+    BitPrint->setEnabled(CanPrint);
+    range->checkAllStates();
+    if (s_Main)
+        s_Main->BitPrint = BitPrint->isEnabled() ? BitPrint : nullptr;
+    range->showWorkingDates();
+    if (DM && DB2Day->text().remove(u'/').trimmed().isEmpty())
+        DB2Day->setText(QString::number(DM->TD.CDay > 0 ? DM->TD.CDay : WorkingDate));
+    AnnounceReportId(reportId());
+}
+
+void ComprehensiveReportWindow::closeEvent(QCloseEvent *e)
+{
+    ProcessCancelled = true; // a build in progress stops at its next row
+    if (LoopGuard::deferClose(this, e))
+        return;
+    if (s_Main)
+        s_Main->deactform(this);
+    ChildForm::closeEvent(e);
+}
+
+void ComprehensiveReportWindow::RG_ColsClick()
+{
+    const int mode = RG_Cols->currentIndex();
+    const bool ages = mode == int(ComprehensiveColumns::Ages);
+    for (QWidget *w : {static_cast<QWidget *>(MaskAge), static_cast<QWidget *>(MaskDore),
+                       static_cast<QWidget *>(DB2Day), static_cast<QWidget *>(CB_Peigiri)})
+        w->setEnabled(ages);
+    CheckArz->setVisible(ArzActive && mode <= 1);
+    AnnounceReportId(reportId());
+}
+
+QString ComprehensiveReportWindow::reportId() const { return u"KTarazD_"_s + RG_Cols->currentText(); }
+
+QString ComprehensiveReportWindow::layoutFileName() const
+{
+    return u"KTaraz_%1_%2.ini"_s.arg(RG_Sath->currentRow()).arg(RG_Cols->currentIndex());
+}
+
+std::vector<ComprehensiveLevel> ComprehensiveReportWindow::chosenLevels() const
+{
+    std::vector<ComprehensiveLevel> levels;
+    for (int r = 0; r < RG_Sath->count(); ++r)
+        if (RG_Sath->item(r)->checkState() == Qt::Checked)
+            levels.push_back(L(RG_Sath->item(r)->data(Qt::UserRole).toInt()));
+    return levels;
+}
+
+void ComprehensiveReportWindow::moveLevel(int from, int to)
+{
+    if (from < 0 || from >= RG_Sath->count() || to < 0 || to >= RG_Sath->count() || from == to)
+        return;
+    QListWidgetItem *it = RG_Sath->takeItem(from);
+    RG_Sath->insertItem(to, it);
+}
+
+void ComprehensiveReportWindow::setLevelChecked(ComprehensiveLevel level, bool on)
+{
+    for (int r = 0; r < RG_Sath->count(); ++r)
+        if (RG_Sath->item(r)->data(Qt::UserRole).toInt() == int(level))
+            RG_Sath->item(r)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+bool ComprehensiveReportWindow::BitBtn1Click()
+{
+    ReportChoice frame = range->choice();
+    const QString refusal = reportframe::checkChoice(frame);
+    if (!refusal.isEmpty()) {
+        MainWindow::showMessage(refusal, MsgPlainError);
+        return false;
+    }
+    ComprehensiveChoice choice;
+    choice.levels = chosenLevels();
+    choice.columns = ComprehensiveColumns(std::max(0, RG_Cols->currentIndex()));
+    choice.currency = CheckArz->isVisible() && CheckArz->isChecked();
+    choice.ageDays = MaskAge->text().trimmed().isEmpty() ? 0 : MaskAge->text().trimmed().toInt();
+    choice.agePeriods = MaskDore->text().trimmed().isEmpty() ? 0 : MaskDore->text().trimmed().toInt();
+    choice.referenceDate = DB2Day->text().remove(u'/').trimmed().toInt();
+    choice.ageFromTracking = CB_Peigiri->isChecked();
+    choice.fromDate = frame.range == ReportRangeKind::ByDate ? frame.fromDate : DM->TD.FDay;
+    choice.toDate = frame.range == ReportRangeKind::ByDate ? frame.toDate : DM->TD.TDay;
+    choice.show = ComprehensiveShow(std::max(0, CB_show->currentIndex()));
+    // The previous result goes first; a refused or cancelled build shows none.
+    m_report.clear();
+    m_model->refresh();
+    const QString choiceRefusal = ComprehensiveReport::checkChoice(choice);
+    if (!choiceRefusal.isEmpty()) {
+        MainWindow::showMessage(choiceRefusal, MsgPlainError);
+        if (choice.levels.empty())
+            RG_Sath->setFocus();
+        return false;
+    }
+    ComprehensiveReport::Outcome outcome;
+    {
+        LoopGuard guard(this);
+        ReportBuildRun run(Panel1);
+        ReportYears years;
+        if (reportframe::needsYears(frame))
+            years = reportframe::readYears(DM->DB, frame);
+        m_lastPeriod = reportframe::build(frame, years).period;
+        m_lastAllYears = frame.allYears;
+        outcome = m_report.build(DM->DB, choice, m_lastPeriod, &ReportBuildRun::keepGoing);
+        if (ProcessCancelled && outcome == ComprehensiveReport::Outcome::Done) {
+            m_report.clear();
+            outcome = ComprehensiveReport::Outcome::Cancelled;
+        }
+    }
+    if (outcome == ComprehensiveReport::Outcome::Refused)
+        MainWindow::showMessage(m_report.refusal(), MsgPlainError);
+    showResult();
+    if (outcome == ComprehensiveReport::Outcome::Done && m_report.rows().empty())
+        MainWindow::showMessage(u"در محدوده انتخاب شده سندي وجود ندارد"_s, MsgNotice);
+    return outcome == ComprehensiveReport::Outcome::Done;
+}
+
+void ComprehensiveReportWindow::showResult()
+{
+    m_model->refresh();
+    QTableView *view = DBGrid1->view();
+    const bool loaded = m_report.isBuilt() && gridlayouts::loadLayout(DBGrid1, Session().Label_User, layoutFileName());
+    if (!loaded)
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            view->setColumnWidth(c, c >= m_model->firstAmountColumn() ? 125
+                                    : c == m_model->nameColumn()     ? 260
+                                    : c == m_model->noShowColumn()   ? 24
+                                                                     : 60);
+    const std::vector<Money> totals = m_report.totals();
+    for (size_t c = 0; c < totals.size(); ++c)
+        DBGrid1->setFooterText(m_report.columns()[c].field,
+                               totals[c].format(u" ###,###,###,###,##0.###;( ###,###,###,###,##0.###); "_s));
+    DBGrid1->setFooterText(u"Name"_s, u"جمع كل"_s);
+    if (m_model->rowCount() > 0)
+        view->setCurrentIndex(DBGrid1->proxy()->index(0, m_model->nameColumn()));
+}
+
+int ComprehensiveReportWindow::currentReportRow() const
+{
+    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    return cur.isValid() ? m_model->reportRow(DBGrid1->proxy()->mapToSource(cur).row()) : -1;
+}
+
+void ComprehensiveReportWindow::toggleRow(int gridRow)
+{
+    // Folding follows the tree order only.
+    if (!DBGrid1->proxy()->sortKeys().isEmpty())
+        return;
+    const int r = m_model->reportRow(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(gridRow, 0)).row());
+    if (r < 0)
+        return;
+    const bool changed = m_report.rows()[size_t(r)].noShow == ComprehensiveReport::FoldedMark ? m_report.unfold(r)
+                                                                                               : m_report.fold(r);
+    if (!changed)
+        return;
+    m_model->refresh();
+    const int shown = m_model->rowOfReportRow(r);
+    if (shown >= 0)
+        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_model->index(shown, m_model->nameColumn())));
+}
+
+void ComprehensiveReportWindow::N10Click()
+{
+    m_report.unfoldAll();
+    showResult();
+}
+
+void ComprehensiveReportWindow::N11Click()
+{
+    m_report.foldAll();
+    showResult();
+}
+
+BoundCondition ComprehensiveReportWindow::drillDownSelection(int reportRow) const
+{
+    BoundCondition c = m_lastPeriod;
+    if (reportRow < 0 || reportRow >= int(m_report.rows().size()))
+        return c;
+    const ComprehensiveRow &row = m_report.rows()[size_t(reportRow)];
+    const auto &levels = m_report.choice().levels;
+    for (size_t k = 0; k < levels.size(); ++k) {
+        const qint64 v = row.key[k];
+        if (v == ComprehensiveReport::NoValue || v < 1)
+            continue;
+        switch (levels[k]) {
+        case L::Type:
+            c.text += u" And vs.GRUP In (Select CODE From GRUP Where FTYPE = ?)"_s;
+            break;
+        case L::Group: c.text += u" And vs.GRUP = ?"_s; break;
+        case L::General: c.text += u" And vs.KCOD = ?"_s; break;
+        case L::Subsidiary: c.text += u" And vs.MCOD = ?"_s; break;
+        case L::SubSubsidiary: c.text += u" And vs.TCOD = ?"_s; break;
+        case L::Detail: c.text += u" And vs.BCOD = ?"_s; break;
+        default: continue;
+        }
+        c.params << v;
+    }
+    return c;
+}
+
+void ComprehensiveReportWindow::N2Click()
+{
+    if (!m_report.isBuilt())
+        return;
+    AccountDetailRequest request;
+    request.selection = drillDownSelection(currentReportRow());
+    request.allYears = m_lastAllYears;
+    request.sumFormat = u" ###,###,###,###,###.### "_s;
+    request.balanceFormat = u" ###,###,###,###,###.### ; (###,###,###,###,###.###) ; "_s;
+    AccountDetailWindow::openFilled(request);
+}
+
+void ComprehensiveReportWindow::BitPrintClick(bool withSender)
+{
+    if (!m_report.isBuilt() || m_model->rowCount() == 0)
+        RefuseUnbuiltReport();
+    ReportPrintRequest r;
+    r.reportId = reportId();
+    r.title = windowTitle();
+    r.model = DBGrid1->proxy();
+    r.hiddenColumns << m_model->noShowColumn();
+    for (int c = m_model->firstAmountColumn(); c < m_model->columnCount(); ++c)
+        r.amountColumns << c;
+    HandToPrintManager(r, withSender, this);
+}

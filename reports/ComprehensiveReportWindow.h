@@ -1,0 +1,78 @@
+#pragma once
+// The comprehensive report window "گزارش جامع حسابها" (H37C): the range of
+// vouchers, the report levels as a check list reordered by dragging, the
+// column mode and the age settings, the account filter; the tree in a grid
+// folded and unfolded by double-click, the drill-down into a row's voucher
+// rows, per-user layouts and printing under "KTarazD_" + the mode's caption.
+#include "reports/ComprehensiveReport.h"
+#include "shell/ChildForm.h"
+
+class ComprehensiveReportModel;
+class PelGrid;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class ReportRangeControls;
+
+class ComprehensiveReportWindow : public ChildForm {
+    Q_OBJECT
+public:
+    explicit ComprehensiveReportWindow(QWidget *parent = nullptr);
+
+    // The build ("صدور"); false when refused or cancelled.
+    bool BitBtn1Click();
+    void BitPrintClick(bool withSender);
+    void N2Click();  // drill-down
+    void N10Click(); // unfold all
+    void N11Click(); // fold all
+    // Folds or unfolds the report row shown on a grid row.
+    void toggleRow(int gridRow);
+    // The selection of a result row's voucher rows.
+    BoundCondition drillDownSelection(int reportRow) const;
+
+    // The checked levels in list order.
+    std::vector<ComprehensiveLevel> chosenLevels() const;
+    // Moves a level item to another place in the list (what a drag does).
+    void moveLevel(int from, int to);
+    void setLevelChecked(ComprehensiveLevel level, bool on);
+
+    QString reportId() const;
+    QString layoutFileName() const;
+    const ComprehensiveReport &report() const { return m_report; }
+    ComprehensiveReportModel *model() const { return m_model; }
+
+    void activated() override;
+
+    QWidget *Panel1;
+    ReportRangeControls *range;
+    QListWidget *RG_Sath;
+    QComboBox *RG_Cols;
+    QCheckBox *CheckArz;
+    QLineEdit *MaskAge;
+    QLineEdit *MaskDore;
+    QLineEdit *DB2Day;
+    QCheckBox *CB_Peigiri;
+    QComboBox *CB_show;
+    QPushButton *BitBtn1;
+    QPushButton *BitPrint;
+    PelGrid *DBGrid1;
+    QMenu *Popup1;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void RG_ColsClick();
+    void showResult();
+    int currentReportRow() const;
+
+    ComprehensiveReport m_report;
+    ComprehensiveReportModel *m_model;
+    BoundCondition m_lastPeriod;
+    bool m_lastAllYears = false;
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// The balance sheet window "تراز نامه" (H34C) and the income and expense
+// statement window "صورت درآمد و هزينه" (H35C): the report frame's range
+// controls, the voucher states and the voucher group, the statement's lines
+// in a grid, the side totals or the period's result below it, and printing
+// through the print manager.
+#include "reports/FinancialStatement.h"
+#include "shell/ChildForm.h"
+
+class PelGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ReportRangeControls;
+class StatementLinesModel;
+
+class FinancialStatementWindow : public ChildForm {
+    Q_OBJECT
+public:
+    enum class Kind { BalanceSheet, IncomeStatement };
+    FinancialStatementWindow(Kind kind, QWidget *parent = nullptr);
+
+    // The build ("صدور"); false when refused.
+    bool BitBtn1Click();
+    void BitPrintClick(bool withSender);
+
+    Kind kind() const { return m_kind; }
+    QString reportId() const;
+    const BalanceSheet &balanceSheet() const { return m_balanceSheet; }
+    const IncomeStatement &incomeStatement() const { return m_incomeStatement; }
+    StatementLinesModel *model() const { return m_model; }
+
+    void activated() override;
+
+    QWidget *Panel1;
+    ReportRangeControls *range;
+    QComboBox *DBLookupComboBox1; // voucher group
+    QPushButton *BitBtn1;
+    QPushButton *BitPrint;
+    PelGrid *DBGrid1;
+    QWidget *Panel2;
+    QLabel *Label1;
+    QLineEdit *MaskEdit1;
+    QLabel *Label2;
+    QLineEdit *MaskEdit2;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool built() const;
+    void announceReportId();
+
+    Kind m_kind;
+    BalanceSheet m_balanceSheet;
+    IncomeStatement m_incomeStatement;
+    StatementLinesModel *m_model;
+    bool m_shownOnce = false;
+};
+
+// The two windows under their own names (the main menu opens them by key).
+class BalanceSheetWindow : public FinancialStatementWindow {
+    Q_OBJECT
+public:
+    explicit BalanceSheetWindow(QWidget *parent = nullptr) : FinancialStatementWindow(Kind::BalanceSheet, parent) {}
+};
+
+class IncomeStatementWindow : public FinancialStatementWindow {
+    Q_OBJECT
+public:
+    explicit IncomeStatementWindow(QWidget *parent = nullptr)
+        : FinancialStatementWindow(Kind::IncomeStatement, parent) {}
+};

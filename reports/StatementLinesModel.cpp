@@ -1,0 +1,53 @@
+#include "reports/StatementLinesModel.h"
+
+#include "data/fb/Decimal.h"
+
+using namespace Qt::StringLiterals;
+
+StatementLinesModel::StatementLinesModel(const QString &amountFormat, QObject *parent)
+    : FieldColumnsModel({u"GRUP"_s, u"KCOD"_s, u"name"_s, u"SumH"_s, u"SumJ"_s, u"SumK"_s, u"Flag"_s},
+                        {u"گروه"_s, u"كل"_s, u"نام حساب"_s, u"ماندة حساب"_s, u"جمع جزء"_s, u"جمع كل"_s, u"تشخيص"_s},
+                        parent),
+      m_format(amountFormat)
+{
+}
+
+void StatementLinesModel::setLines(const std::vector<StatementLine> *lines)
+{
+    beginResetModel();
+    m_lines = lines;
+    endResetModel();
+}
+
+int StatementLinesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_lines ? 0 : int(m_lines->size());
+}
+
+QVariant StatementLinesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_lines || index.row() >= int(m_lines->size()))
+        return {};
+    const StatementLine &l = (*m_lines)[size_t(index.row())];
+    const int f = index.column();
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(isAmount(f) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const bool display = role == Qt::DisplayRole;
+    const auto amount = [&](bool has, Money m) -> QVariant {
+        if (!has)
+            return {};
+        return display ? QVariant(m.format(m_format)) : QVariant::fromValue(fb::Decimal(m.cents(), 2));
+    };
+    switch (f) {
+    case GRUP: return l.grup ? QVariant(l.grup) : QVariant(display ? QVariant(QString()) : QVariant());
+    case KCOD: return l.kcod ? QVariant(l.kcod) : QVariant(display ? QVariant(QString()) : QVariant());
+    case Name: return l.name;
+    case SumH: return amount(l.hasSumH, l.sumH);
+    case SumJ: return amount(l.hasSumJ, l.sumJ);
+    case SumK: return amount(l.hasSumK, l.sumK);
+    case Flag: return l.flag;
+    }
+    return {};
+}

@@ -1,0 +1,296 @@
+#include "reports/TurnoverVoucherWindow.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/fb/Decimal.h"
+#include "reports/AccountDetailWindow.h"
+#include "reports/FieldColumnsModel.h"
+#include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowParts.h"
+#include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/ProcessCancel.h"
+#include "shell/RadioGroup.h"
+#include "shell/Rights.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using W = TurnoverVoucherWindow;
+
+// The voucher's lines as a grid model; amounts exact for printing.
+class TurnoverVoucherModel : public FieldColumnsModel {
+public:
+    TurnoverVoucherModel(const TurnoverVoucher &voucher, QObject *parent)
+        : FieldColumnsModel({u"GRUPDEF"_s, u"GRUP"_s, u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"name"_s, u"JozT"_s, u"JozM"_s,
+                             u"SGBedh"_s, u"SGBest"_s},
+                            {u"نوع"_s, u"گروه"_s, u"كل"_s, u"معين"_s, u"جزء"_s, u"نام حساب"_s, u"رقم جزء"_s,
+                             u"رقم معين"_s, u"بدهكار"_s, u"بستانكار"_s},
+                            parent),
+          m_voucher(voucher)
+    {
+    }
+    static bool isAmount(int f) { return f >= W::JozT && f <= W::SGBest; }
+    void refresh()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_voucher.lines().size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const TurnoverVoucherLine &l = m_voucher.lines()[size_t(index.row())];
+        const int f = index.column();
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(isAmount(f) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        const bool display = role == Qt::DisplayRole;
+        const auto code = [display](qint64 v) -> QVariant {
+            if (v != 0)
+                return v;
+            return display ? QVariant(QString()) : QVariant();
+        };
+        const auto amount = [display](Money m) -> QVariant {
+            if (display)
+                return m == Money() ? QString() : m.format(u" ###,###,###,###,###.##"_s);
+            return QVariant::fromValue(fb::Decimal(m.cents(), 2));
+        };
+        switch (f) {
+        case W::GRUPDEF: return code(l.grupdef);
+        case W::GRUP: return code(l.grup);
+        case W::KCOD: return code(l.kcod);
+        case W::MCOD: return code(l.mcod);
+        case W::TCOD: return code(l.tcod);
+        case W::Name: return l.name;
+        case W::JozT: return amount(l.jozT);
+        case W::JozM: return amount(l.jozM);
+        case W::SGBedh: return amount(l.sgBedh);
+        case W::SGBest: return amount(l.sgBest);
+        }
+        return {};
+    }
+
+private:
+    const TurnoverVoucher &m_voucher;
+};
+
+TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C"_s, u"سند گردش"_s, 134, parent)
+{
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(u"Panel1"_s);
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(0, 0, 0, 0);
+    range = new ReportRangeControls(Panel1);
+    range->hideAccountChoices();
+    top->addWidget(range, 1);
+    RG_Sath = new RadioGroup(u"تهيه سند در سطح"_s, {u"جامع"_s, u"گروه حسابها"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s}, 1,
+                             Panel1);
+    RG_Sath->setObjectName(u"RG_Sath"_s);
+    RG_Sath->setItemIndex(2);
+    top->addWidget(RG_Sath);
+    auto *side = new QVBoxLayout;
+    auto *groupBox = new QGroupBox(u"گروه سند"_s, Panel1);
+    auto *groupLay = new QHBoxLayout(groupBox);
+    DBLookupComboBox1 = new QComboBox(groupBox);
+    DBLookupComboBox1->setObjectName(u"DBLookupComboBox1"_s);
+    groupLay->addWidget(DBLookupComboBox1);
+    side->addWidget(groupBox);
+    BitBtn1 = new QPushButton(u"صدور سند گردش"_s, Panel1);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitPrint = new QPushButton(u"چاپ سند گردش"_s, Panel1);
+    BitPrint->setObjectName(u"BitPrint"_s);
+    side->addWidget(BitBtn1);
+    side->addWidget(BitPrint);
+    side->addStretch(1);
+    top->addLayout(side);
+    lay->addWidget(Panel1);
+
+    DBGrid1 = new PelGrid(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    m_model = new TurnoverVoucherModel(m_voucher, this);
+    DBGrid1->setModel(m_model);
+    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int f = 0; f < FieldCount; ++f)
+        DBGrid1->view()->setColumnWidth(f, TurnoverVoucherModel::isAmount(f) ? 140 : f == Name ? 260 : 60);
+    lay->addWidget(DBGrid1, 1);
+    showColumns();
+
+    Popup1 = new QMenu(this);
+    QAction *n2 = Popup1->addAction(u"مشاهدة ريز حساب"_s);
+    n2->setObjectName(u"N2"_s);
+    connect(n2, &QAction::triggered, this, [this] { RunReportCommand([this] { N2Click(); }); });
+    QAction *n1 = Popup1->addAction(u"تمام صفحه"_s);
+    n1->setObjectName(u"N1"_s);
+    n1->setCheckable(true);
+    connect(n1, &QAction::triggered, this, [this](bool full) { Panel1->setVisible(!full); });
+    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { Popup1->popup(DBGrid1->view()->viewport()->mapToGlobal(p)); });
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { N2Click(); }); });
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitBtn1Click(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
+    connect(RG_Sath, &RadioGroup::clicked, this, [this] { announceReportId(); });
+}
+
+QString TurnoverVoucherWindow::reportId() const
+{
+    const QStringList items = RG_Sath->items();
+    const int level = RG_Sath->itemIndex();
+    return u"Gardesh_"_s + (level >= 0 && level < items.size() ? items[level] : QString());
+}
+
+void TurnoverVoucherWindow::announceReportId() { AnnounceReportId(reportId()); }
+
+void TurnoverVoucherWindow::showEvent(QShowEvent *e)
+{
+    ChildForm::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    range->showWorkingDates();
+    RunReportCommand([this] { FillVoucherGroups(DBLookupComboBox1); });
+    announceReportId();
+}
+
+void TurnoverVoucherWindow::activated()
+{
+    ChildForm::activated();
+    BitPrint->setEnabled(CanPrint);
+    range->checkAllStates();
+    DBLookupComboBox1->setCurrentIndex(0);
+    // The sub-subsidiary level takes the voucher rows' caption of the field.
+    if (DM) {
+        const int i = DM->sanad_d.fieldIndex(u"TCOD"_s);
+        const QString label = i >= 0 ? DM->sanad_d.fieldDef(i).label.trimmed() : QString();
+        if (!label.isEmpty() && label != u"TCOD"_s) {
+            QStringList items = RG_Sath->items();
+            const int level = RG_Sath->itemIndex();
+            items[4] = label;
+            RG_Sath->setItems(items);
+            RG_Sath->setItemIndex(level);
+            m_model->setCaption(TCOD, label);
+        }
+    }
+    if (s_Main)
+        s_Main->BitPrint = BitPrint->isEnabled() ? BitPrint : nullptr;
+    range->showWorkingDates();
+    announceReportId();
+}
+
+void TurnoverVoucherWindow::showColumns()
+{
+    QSet<int> shown{Name, SGBedh, SGBest};
+    switch (m_voucher.isBuilt() ? m_voucher.level() : TurnoverVoucherLevel(RG_Sath->itemIndex())) {
+    case TurnoverVoucherLevel::Types: shown << GRUPDEF; break;
+    case TurnoverVoucherLevel::Groups: shown << GRUPDEF << GRUP; break;
+    case TurnoverVoucherLevel::General: shown << KCOD; break;
+    case TurnoverVoucherLevel::Subsidiary: shown << KCOD << MCOD << JozM; break;
+    case TurnoverVoucherLevel::SubSubsidiary: shown << KCOD << MCOD << TCOD << JozM << JozT; break;
+    }
+    for (int f = 0; f < FieldCount; ++f)
+        DBGrid1->view()->setColumnHidden(f, !shown.contains(f));
+}
+
+bool TurnoverVoucherWindow::BitBtn1Click()
+{
+    const std::optional<ReportChoice> frame = range->loginYearPeriod();
+    if (!frame)
+        return false;
+    m_voucher.clear();
+    m_model->refresh();
+    {
+        LoopGuard guard(this);
+        ReportBuildRun run(Panel1);
+        TurnoverVoucherRequest request;
+        request.level = TurnoverVoucherLevel(std::max(0, RG_Sath->itemIndex()));
+        request.conditions = reportframe::build(*frame);
+        request.voucherGroup = DBLookupComboBox1->currentData().toInt();
+        Money priorDebit, priorCredit;
+        const auto accounts = turnovervoucher::readAccounts(DM->DB, request, &priorDebit, &priorCredit);
+        m_voucher.build(request.level, accounts, priorDebit, priorCredit);
+        m_lastConditions = request.conditions;
+        m_lastConditions.period = reportframe::withVoucherGroup(request.conditions.period, request.voucherGroup);
+    }
+    m_model->refresh();
+    showColumns();
+    if (m_model->rowCount() > 0)
+        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, Name));
+    return true;
+}
+
+BoundCondition TurnoverVoucherWindow::drillDownSelection(int line) const
+{
+    BoundCondition c = m_lastConditions.period;
+    if (line < 0 || line >= int(m_voucher.lines().size()))
+        return c;
+    const TurnoverVoucherLine &l = m_voucher.lines()[size_t(line)];
+    const bool creditSectionMark =
+        (m_voucher.level() == TurnoverVoucherLevel::Subsidiary || m_voucher.level() == TurnoverVoucherLevel::SubSubsidiary)
+        && l.grup == 1;
+    const auto equal = [&c](const char *column, qint64 v) {
+        if (v > 0) {
+            c.text += u" And vs."_s + QLatin1String(column) + u" = ?"_s;
+            c.params << v;
+        }
+    };
+    if (l.grupdef > 0) {
+        c.text += u" And vs.GRUP In (Select CODE From GRUP Where FTYPE = ?)"_s;
+        c.params << l.grupdef;
+    }
+    if (!creditSectionMark)
+        equal("GRUP", l.grup);
+    equal("KCOD", l.kcod);
+    equal("MCOD", l.mcod);
+    equal("TCOD", l.tcod);
+    c.text += u" And vs.FYEAR = ?"_s;
+    c.params << Session().year();
+    if (l.sgBedh > Money())
+        c.text += u" And vs.BEDH > 0"_s;
+    else if (l.sgBest > Money())
+        c.text += u" And vs.BEST > 0"_s;
+    return c;
+}
+
+void TurnoverVoucherWindow::N2Click()
+{
+    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    if (!cur.isValid() || !m_voucher.isBuilt())
+        return;
+    AccountDetailRequest request;
+    request.selection = drillDownSelection(DBGrid1->proxy()->mapToSource(cur).row());
+    AccountDetailWindow::openFilled(request);
+}
+
+void TurnoverVoucherWindow::BitPrintClick(bool withSender)
+{
+    if (!m_voucher.isBuilt() || m_model->rowCount() == 0)
+        RefuseUnbuiltReport();
+    ReportPrintRequest r;
+    r.reportId = reportId();
+    r.title = windowTitle();
+    r.model = DBGrid1->proxy();
+    r.hiddenColumns << GRUPDEF;
+    for (int f = 0; f < FieldCount; ++f) {
+        if (f != GRUPDEF && DBGrid1->view()->isColumnHidden(f))
+            r.hiddenColumns << f;
+        if (TurnoverVoucherModel::isAmount(f))
+            r.amountColumns << f;
+    }
+    HandToPrintManager(r, withSender, this);
+}

@@ -1,0 +1,270 @@
+// The balance sheet and the income and expense statement: their lines and
+// totals from given accounts, and their sums on a real company against the
+// trial balance of the same vouchers.
+#include "ReportWindowFixture.h"
+
+#include "reports/FinancialStatement.h"
+#include "reports/FinancialStatementWindow.h"
+#include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowParts.h"
+#include "reports/StatementLinesModel.h"
+#include "shell/PelGrid.h"
+#include "shell/RadioGroup.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using namespace reportstest;
+
+namespace {
+
+StatementAccount account(int type, int grup, int kcod, qint64 debit, qint64 credit)
+{
+    return {type, grup, u"گروه %1"_s.arg(grup), kcod, u"حساب %1"_s.arg(kcod), rials(debit), rials(credit)};
+}
+
+// Income, expense and capital accounts beside the report tests' chart.
+void addStatementChart(const testsupport::TempCompany &company)
+{
+    for (const char *s : {"INSERT INTO GRUPDEF (CODE, NAME) VALUES (3, 'سرمایه')",
+                          "INSERT INTO GRUPDEF (CODE, NAME) VALUES (4, 'درآمد')",
+                          "INSERT INTO GRUPDEF (CODE, NAME) VALUES (5, 'هزینه')",
+                          "INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (31, 'سرمایه', 3)",
+                          "INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (41, 'درآمد عملیاتی', 4)",
+                          "INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (51, 'هزینه اداری', 5)",
+                          "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (3101, 31, 'سرمایه ثبت شده', 'دائم')",
+                          "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (4101, 41, 'فروش', 'موقت')",
+                          "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (4102, 41, 'درآمد خدمات', 'موقت')",
+                          "INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (5101, 51, 'حقوق', 'موقت')",
+                          "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (3101, 1, 'سهامداران')",
+                          "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (4101, 1, 'فروش کالا')",
+                          "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (4102, 1, 'خدمات')",
+                          "INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (5101, 1, 'حقوق کارکنان')"})
+        company.execute(QString::fromUtf8(s));
+}
+
+// A year: capital 1000 in cash, sales 600 to the bank, services 50 in cash,
+// salaries 250 paid in cash, a purchase of 300 on credit into the bank.
+template <typename Company> void addStatementYear(Company &c)
+{
+    c.voucher(14030401, Final, {{1101, 1, 0, 0, 1000, 0}, {3101, 1, 0, 0, 0, 1000}});
+    c.voucher(14030501, Confirmed, {{1102, 1, 1, 0, 600, 0}, {4101, 1, 0, 0, 0, 600}});
+    c.voucher(14030502, Draft, {{1101, 1, 0, 0, 50, 0}, {4102, 1, 0, 0, 0, 50}});
+    c.voucher(14030601, Final, {{5101, 1, 0, 0, 250, 0}, {1101, 1, 0, 0, 0, 250}});
+    c.voucher(14030701, Final, {{1102, 2, 0, 0, 300, 0}, {2101, 1, 0, 1001, 0, 300}});
+    c.voucher(14030710, Temporary, {{5101, 1, 0, 0, 999, 0}, {1101, 1, 0, 0, 0, 999}}); // never reported
+}
+
+TEST(FinancialStatementLines, BalanceSheetHeadingsTotalsAndDifference)
+{
+    BalanceSheet sheet;
+    sheet.build({account(1, 11, 1101, 900, 100), account(1, 11, 1102, 50, 50), account(1, 12, 1201, 300, 0),
+                 account(2, 21, 2101, 0, 500), account(3, 31, 3101, 0, 400)});
+    std::vector<std::pair<StatementLineKind, QString>> seen;
+    for (const StatementLine &l : sheet.lines())
+        seen.emplace_back(l.kind, l.name.trimmed());
+    using K = StatementLineKind;
+    const std::vector<std::pair<StatementLineKind, QString>> expected = {
+        {K::TypeHeading, u"دارائي :"_s},     {K::GroupHeading, u"گروه 11"_s}, {K::Account, u"حساب 1101"_s},
+        {K::Account, u"حساب 1102"_s},        {K::GroupTotal, u"جمع گروه 11"_s}, {K::GroupHeading, u"گروه 12"_s},
+        {K::Account, u"حساب 1201"_s},        {K::GroupTotal, u"جمع گروه 12"_s}, {K::TypeTotal, u"جمع كل دارائي :"_s},
+        {K::TypeHeading, u"بدهي :"_s},       {K::GroupHeading, u"گروه 21"_s}, {K::Account, u"حساب 2101"_s},
+        {K::GroupTotal, u"جمع گروه 21"_s},   {K::TypeTotal, u"جمع كل بدهي :"_s}, {K::TypeHeading, u"سرمايه :"_s},
+        {K::GroupHeading, u"گروه 31"_s},     {K::Account, u"حساب 3101"_s},   {K::GroupTotal, u"جمع گروه 31"_s},
+        {K::TypeTotal, u"جمع كل سرمايه :"_s}, {K::Difference, u"تفاوت"_s},
+    };
+    EXPECT_EQ(seen, expected);
+    // 1102 has equal sides: an empty balance and no flag.
+    EXPECT_EQ(sheet.lines()[3].sumH, Money());
+    EXPECT_TRUE(sheet.lines()[3].flag.isEmpty());
+    EXPECT_EQ(sheet.lines()[2].flag, u"بد"_s);
+    EXPECT_EQ(sheet.lines()[11].flag, u"بس"_s);
+    EXPECT_EQ(sheet.lines()[4].sumJ, rials(800));
+    EXPECT_EQ(sheet.lines()[8].sumK, rials(1100));
+    // Assets 1100, liabilities and capital -900: the difference 200 is the
+    // unclosed result; both boxes show the larger side.
+    EXPECT_EQ(sheet.difference(), rials(200));
+    EXPECT_EQ(sheet.lines().back().sumK, rials(200));
+    EXPECT_EQ(sheet.assetTotal(), rials(1100));
+    EXPECT_EQ(sheet.liabilityAndCapitalTotal(), rials(1100));
+    EXPECT_EQ(financialstatement::boxText(sheet.assetTotal()), u"1,100"_s);
+}
+
+TEST(FinancialStatementLines, BalancedSheetAndEmptySheet)
+{
+    BalanceSheet sheet;
+    sheet.build({account(1, 11, 1101, 700, 0), account(2, 21, 2101, 0, 300), account(3, 31, 3101, 0, 400)});
+    EXPECT_EQ(sheet.lines().back().kind, StatementLineKind::TypeTotal); // no difference line
+    EXPECT_EQ(sheet.assetTotal(), sheet.liabilityAndCapitalTotal());
+    sheet.build({});
+    EXPECT_TRUE(sheet.lines().empty());
+    EXPECT_TRUE(financialstatement::boxText(sheet.assetTotal()).isEmpty());
+    EXPECT_TRUE(sheet.isBuilt());
+}
+
+TEST(FinancialStatementLines, IncomeStatementResult)
+{
+    struct Case {
+        qint64 income, expense;
+        QString caption;
+        QString box;
+    };
+    const Case cases[] = {
+        {1000, 400, u"سود عملكرد طي دوره :"_s, u"600"_s},
+        {400, 1000, u"زيان عملكرد طي دوره :"_s, u"600"_s},
+        {700, 0, u"سود عملكرد طي دوره :"_s, u"700"_s},
+        {0, 0, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        std::vector<StatementAccount> accounts;
+        if (c.income)
+            accounts.push_back(account(4, 41, 4101, 0, c.income));
+        if (c.expense)
+            accounts.push_back(account(5, 51, 5101, c.expense, 0));
+        IncomeStatement s;
+        s.build(accounts);
+        EXPECT_EQ(s.resultCaption(), c.caption) << c.income << " " << c.expense;
+        EXPECT_EQ(financialstatement::boxText(s.result()), c.box);
+        for (const StatementLine &l : s.lines())
+            if (l.kind == StatementLineKind::Account)
+                EXPECT_EQ(l.flag, l.kcod == 4101 ? u"بس"_s : u"بد"_s);
+    }
+}
+
+class FinancialStatementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        addStatementChart(c.company);
+        addStatementYear(c);
+    }
+    std::vector<StatementAccount> read(int firstType, int lastType, int voucherGroup = 0)
+    {
+        StatementRequest r;
+        r.period = reportframe::build(standardPeriod()).period;
+        r.firstType = firstType;
+        r.lastType = lastType;
+        r.voucherGroup = voucherGroup;
+        return financialstatement::readAccounts(c.dm->DB, r);
+    }
+    ReportsCompany c;
+};
+
+TEST_F(FinancialStatementTest, SheetBalancesWithThePeriodsResult)
+{
+    BalanceSheet sheet;
+    sheet.build(read(BalanceSheet::FirstType, BalanceSheet::LastType));
+    IncomeStatement income;
+    income.build(read(IncomeStatement::FirstType, IncomeStatement::LastType));
+    Money assets, liabilities, capital;
+    for (const StatementLine &l : sheet.lines())
+        if (l.kind == StatementLineKind::TypeTotal)
+            (l.name.contains(u"دارائي"_s) ? assets : l.name.contains(u"بدهي"_s) ? liabilities : capital) = l.sumK;
+    // Cash 800, bank 900; payables 300 and capital 1000 on the credit side.
+    EXPECT_EQ(assets, rials(1700));
+    EXPECT_EQ(liabilities, rials(-300));
+    EXPECT_EQ(capital, rials(-1000));
+    EXPECT_EQ(income.result(), rials(400));
+    EXPECT_EQ(income.resultCaption(), u"سود عملكرد طي دوره :"_s);
+    // Assets = liabilities + capital + the period's result.
+    EXPECT_EQ(assets, Money() - liabilities - capital + income.result());
+    EXPECT_EQ(sheet.difference(), income.result());
+    EXPECT_EQ(sheet.assetTotal(), sheet.liabilityAndCapitalTotal());
+}
+
+TEST_F(FinancialStatementTest, IncomeStatementAgreesWithTheTrialBalance)
+{
+    IncomeStatement income;
+    income.build(read(IncomeStatement::FirstType, IncomeStatement::LastType));
+    TrialBalanceChoice choice;
+    choice.level = TrialLevel::General;
+    choice.tree = false;
+    TrialBalanceSource source(c.dm->DB);
+    TrialBalance tb;
+    ASSERT_EQ(tb.build(source, choice, reportframe::build(standardPeriod())), TrialBalance::Outcome::Done);
+    Money fromTrial;
+    for (const TrialBalanceRow &r : tb.rows())
+        if (r.kcod >= 4000 && r.kcod < 6000 && !r.parent)
+            fromTrial += r.gtdc - r.gtdd;
+    EXPECT_EQ(income.result(), fromTrial);
+    EXPECT_EQ(income.incomeTotal(), rials(650));
+    EXPECT_EQ(income.expenseTotal(), rials(-250));
+}
+
+TEST_F(FinancialStatementTest, VoucherGroupAndStatesNarrowTheRows)
+{
+    c.company.execute(u"INSERT INTO GSND (CODE, NAME) VALUES (7, 'فروش')"_s);
+    c.company.execute(u"UPDATE SANAD_M SET GSND = 7 WHERE DAT = 14030501"_s);
+    IncomeStatement income;
+    income.build(read(IncomeStatement::FirstType, IncomeStatement::LastType, 7));
+    EXPECT_EQ(income.result(), rials(600));
+    ReportChoice finalOnly = standardPeriod();
+    finalOnly.confirmedVouchers = finalOnly.draftVouchers = false;
+    StatementRequest r;
+    r.period = reportframe::build(finalOnly).period;
+    r.firstType = IncomeStatement::FirstType;
+    r.lastType = IncomeStatement::LastType;
+    income.build(financialstatement::readAccounts(c.dm->DB, r));
+    EXPECT_EQ(income.result(), rials(-250));
+    EXPECT_EQ(income.resultCaption(), u"زيان عملكرد طي دوره :"_s);
+}
+
+class FinancialStatementWindowTest : public ReportWindowFixture {
+protected:
+    void addData(testsupport::TempCompany &company, VoucherMaker &maker) override
+    {
+        addStatementChart(company);
+        addStatementYear(maker);
+    }
+    FinancialStatementWindow *open(const QString &key) { return ReportWindowFixture::open<FinancialStatementWindow>(key); }
+};
+
+TEST_F(FinancialStatementWindowTest, BothWindowsBuildShowTheirTotalsAndPrint)
+{
+    FinancialStatementWindow *sheet = open(u"H34C"_s);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), u"تراز نامه"_s);
+    // Printing before a build is refused.
+    sheet->BitPrint->click();
+    ASSERT_GT(messages.count(), 0);
+    EXPECT_TRUE(messages.last().text.contains(u"ابتدا گزارش را ایجاد"_s));
+    sheet->BitBtn1->click();
+    ASSERT_TRUE(sheet->balanceSheet().isBuilt()) << messages.last().text.toStdString();
+    EXPECT_EQ(sheet->MaskEdit1->text(), u"1,700"_s);
+    EXPECT_EQ(sheet->MaskEdit2->text(), u"1,700"_s);
+    const auto *m = sheet->model();
+    int difference = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, StatementLinesModel::Name).data().toString().startsWith(u"تفاوت"_s))
+            difference = r;
+    ASSERT_GE(difference, 0);
+    EXPECT_EQ(m->index(difference, StatementLinesModel::SumK).data().toString().trimmed(), u"400"_s);
+    sheet->BitPrintClick(false);
+    EXPECT_EQ(PreparedReportId(), u"TarazNameh"_s);
+
+    FinancialStatementWindow *income = open(u"H35C"_s);
+    ASSERT_TRUE(income);
+    income->BitBtn1->click();
+    ASSERT_TRUE(income->incomeStatement().isBuilt());
+    EXPECT_EQ(income->Label1->text(), u"سود عملكرد طي دوره :"_s);
+    EXPECT_EQ(income->MaskEdit1->text(), u"400"_s);
+    income->BitPrintClick(false);
+    EXPECT_EQ(PreparedReportId(), u"DaramadVaHazineh"_s);
+}
+
+TEST_F(FinancialStatementWindowTest, PeriodEndingBeforeItStartsIsRefused)
+{
+    FinancialStatementWindow *w = open(u"H35C"_s);
+    ASSERT_TRUE(w);
+    w->range->RG_Range->setItemIndex(int(ReportRangeKind::ByNumber));
+    w->range->RG_RangeClick();
+    w->range->R_F->setText(u"9"_s);
+    w->range->R_T->setText(u"2"_s);
+    EXPECT_FALSE(w->BitBtn1Click());
+    EXPECT_FALSE(w->incomeStatement().isBuilt());
+    ASSERT_GT(messages.count(), 0);
+}
+
+} // namespace
