@@ -1,7 +1,5 @@
 #include "reports/TrialBalanceSource.h"
 
-#include "reports/StreamValues.h"
-
 #include "data/fb/Queries.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
@@ -38,8 +36,24 @@ std::vector<results::TurnoverKey> levelKeys(const TrialBalanceChoice &c)
     return {};
 }
 
-using streamvalues::codeOf;
-using streamvalues::moneyOf;
+Money moneyOf(const fb::Statement &st, int column)
+{
+    if (column < 0 || st.isNull(column))
+        return {};
+    const fb::Decimal d = st.toDecimal(column);
+    return Money::fromScaled(d.value, d.scale);
+}
+
+// Codes kept as DOUBLE PRECISION in the voucher rows are whole numbers.
+qint64 codeOf(const fb::Statement &st, int column)
+{
+    if (column < 0 || st.isNull(column))
+        return 0;
+    const fb::ColumnType type = st.column(column).type;
+    if (type == fb::ColumnType::Double || type == fb::ColumnType::Float)
+        return qint64(std::llround(std::floor(st.toDouble(column))));
+    return st.toInt64(column);
+}
 
 QString nameColumn(TrialNames names, const QString &main)
 {
