@@ -575,6 +575,7 @@ LayoutOutcome PrintManagerDialog::build()
     req.title = m_request.title;
     req.groupColumn = m_request.groupColumn;
     req.headerLines = m_request.headerLines;
+    req.bands = m_request.bands;
     req.company1 = m_company1;
     req.company2 = m_company2;
     req.userName = Session().Label_User;
