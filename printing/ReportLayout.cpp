@@ -194,6 +194,11 @@ bool Builder::measure()
     m_horLine = m_s.flag(u"HorizonLine"_s);
     const QFontMetricsF head(r.fonts[m_colHead], measuringDevice());
     m_headerH = qMax(0, m_s.number(u"Header_Height"_s, 22)) * U;
+    // The band grows to hold the identifier's header lines (the range lines of a report window).
+    if (m_req.headerLines.size() > 3) {
+        const double headerLine = QFontMetricsF(r.fonts[m_header], measuringDevice()).height();
+        m_headerH = qMax(m_headerH, 5 + 21.0 * (m_req.headerLines.size() - 1) + headerLine + 2);
+    }
     m_footerH = qMax(0, m_s.number(u"Footer_Height"_s, 8)) * U;
     // The footer holds the footnote, the signature captions and the preparer's line.
     const double footerLine = QFontMetricsF(r.fonts[m_footer], measuringDevice()).height();

@@ -1,5 +1,5 @@
 #include "printing/VoucherBatchPrint.h"
-#include "data/DataModule.h"
+#include "data/fb/Dataset.h"
 #include "data/fb/Queries.h"
 #include "printing/PrintValues.h"
 #include "shell/Digits.h"
@@ -90,7 +90,7 @@ QString standardSql(bool bySubsidiary, const QString &cond)
                  + u" || COALESCE(V.SHRH, ''), ABS(COALESCE(V.BEDH, 0)) + ABS(COALESCE(V.BEST, 0)), 0, 0, 0, "
                    "V.ZCOD, V.VALE, V.PCOD, V.PDAT"_s
                  + from;
-    return parts.join(u" UNION ALL "_s) + u" ORDER BY 1, 2, 3, 4, 5, 6, 7"_s;
+    return parts.join(u" UNION ALL "_s) + u" ORDER BY 1, 2, 3, 4, 5, 6 NULLS LAST, 7"_s;
 }
 
 } // namespace
@@ -118,7 +118,7 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
         out.message = noRightText();
         return out;
     }
-    const auto state = m_dm.sanad_m.state();
+    const auto state = m_headers ? m_headers->state() : fb::DatasetState::Browse;
     if (state == fb::DatasetState::Edit || state == fb::DatasetState::Insert) {
         out.message = editingText();
         return out;
@@ -128,7 +128,7 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
     // The voucher headers of the range: each voucher's page header.
     QHash<qint64, QStringList> headers;
     for (const QVariantList &h : fb::queryRows(
-             m_dm.DB, u"SELECT M.SHOM, M.DAT, M.SHRH FROM SANAD_M M WHERE "_s + headCond + u" ORDER BY M.SHOM"_s,
+             m_db, u"SELECT M.SHOM, M.DAT, M.SHRH FROM SANAD_M M WHERE "_s + headCond + u" ORDER BY M.SHOM"_s,
              params)) {
         const qint64 serial = h.value(0).toLongLong();
         headers.insert(serial, {u"تاريخ : "_s + FormatDateInt(h.value(1).toLongLong()),
@@ -158,7 +158,7 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
             column(u"BEDH"_s, u"بدهكار"_s, PrintColumnKind::Amount, 15),
             column(u"BEST"_s, u"بستانكار"_s, PrintColumnKind::Amount, 15)});
         for (const QVariantList &v : fb::queryRows(
-                 m_dm.DB,
+                 m_db,
                  u"SELECT M.SHOM, D.RADF, D.KCOD, D.MCOD, D.TCOD, D.BCOD, D.PCOD, D.SHRH, D.BEDH, D.BEST "
                  "FROM SANAD_M M JOIN SANAD_D D ON D.SHOM = M.CODE WHERE "_s
                      + headCond + u" ORDER BY M.SHOM, D.RADF, D.SRT"_s,
@@ -196,7 +196,7 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
         qint64 serial = -1;
         int counter = 0;
         QList<bool> shaded;
-        for (const QVariantList &v : fb::queryRows(m_dm.DB, standardSql(bySubsidiary, viewCond), all)) {
+        for (const QVariantList &v : fb::queryRows(m_db, standardSql(bySubsidiary, viewCond), all)) {
             // Lines are numbered within each voucher; a row line without a detail account is not.
             if (v.value(0).toLongLong() != serial) {
                 serial = v.value(0).toLongLong();

@@ -8,7 +8,10 @@
 
 #include <memory>
 
-class DataModule;
+namespace fb {
+class Attachment;
+class Dataset;
+}
 
 struct VoucherBatchRange {
     bool byDate = false;
@@ -28,7 +31,8 @@ struct VoucherBatch {
 
 class VoucherBatchPrint {
 public:
-    explicit VoucherBatchPrint(DataModule &dm) : m_dm(dm) {}
+    // `voucherHeaders`: the voucher window's header table, refused while it edits.
+    VoucherBatchPrint(fb::Attachment &db, const fb::Dataset *voucherHeaders) : m_db(db), m_headers(voucherHeaders) {}
 
     // The rows and request of a run; refuses without the print right, while
     // a voucher is being edited, and for a range without vouchers.
@@ -42,5 +46,6 @@ public:
     static QString reportIdOf(VoucherBatchLayout layout);
 
 private:
-    DataModule &m_dm;
+    fb::Attachment &m_db;
+    const fb::Dataset *m_headers;
 };
