@@ -65,29 +65,29 @@ QString standardSql(bool bySubsidiary, const QString &cond)
     const QString amount = u"CAST(%1 AS NUMERIC(18,2))"_s;
     QStringList parts;
     // General-account lines carry the debit and credit totals.
-    parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, 0, 0, CAST(0 AS BIGINT), 0, CAST(V.KOLL_NAME AS VARCHAR(205)), "
+    parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, 0, 0, CAST(0 AS BIGINT), 0, CAST(TRIM(TRAILING FROM V.KOLL_NAME) AS VARCHAR(205)), "
              "CAST(0 AS NUMERIC(18,2)), CAST(0 AS NUMERIC(18,2)), "_s
                  + amount.arg(u"SUM(COALESCE(V.BEDH, 0))"_s) + u", "_s + amount.arg(u"SUM(COALESCE(V.BEST, 0))"_s)
                  + u", CAST(NULL AS BIGINT), CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS VARCHAR(15)), "
                    "CAST(NULL AS INTEGER)"_s
                  + from + u" GROUP BY V.SHOM, V.RSIGN, V.KCOD, V.KOLL_NAME"_s;
     if (bySubsidiary) {
-        parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, V.MCOD, 0, CAST(0 AS BIGINT), 0, '  ' || COALESCE(V.MOIN_NAME, ''), "
+        parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, V.MCOD, 0, CAST(0 AS BIGINT), 0, '  ' || TRIM(TRAILING FROM COALESCE(V.MOIN_NAME, '')), "
                  "CAST(0 AS NUMERIC(18,2)), "_s
                      + amount.arg(u"SUM(ABS(COALESCE(V.BEDH, 0)) + ABS(COALESCE(V.BEST, 0)))"_s)
                      + u", 0, 0, NULL, NULL, NULL, NULL"_s + from
                      + u" GROUP BY V.SHOM, V.RSIGN, V.KCOD, V.MCOD, V.MOIN_NAME"_s;
         parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, V.MCOD, ABS(V.TCOD), CAST(0 AS BIGINT), 0, "
-                 "'    ' || COALESCE(V.TFSL_NAME, ''), 0, 0, 0, 0, NULL, NULL, NULL, NULL"_s
+                 "'    ' || TRIM(TRAILING FROM COALESCE(V.TFSL_NAME, '')), 0, 0, 0, 0, NULL, NULL, NULL, NULL"_s
                      + from + u" AND V.TCOD > 0 GROUP BY V.SHOM, V.RSIGN, V.KCOD, V.MCOD, V.TCOD, V.TFSL_NAME"_s;
         parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, V.MCOD, ABS(COALESCE(V.TCOD, 0)), ABS(V.BCOD), 0, "
-                 "'      ' || COALESCE(V.PERSON_NAME, ''), 0, 0, 0, 0, NULL, NULL, NULL, NULL"_s
+                 "'      ' || TRIM(TRAILING FROM COALESCE(V.PERSON_NAME, '')), 0, 0, 0, 0, NULL, NULL, NULL, NULL"_s
                      + from
                      + u" AND V.BCOD > 0 GROUP BY V.SHOM, V.RSIGN, V.KCOD, V.MCOD, V.TCOD, V.BCOD, V.PERSON_NAME"_s;
     }
     parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, V.MCOD, ABS(COALESCE(V.TCOD, 0)), ABS(V.BCOD), V.SRT, "_s
                  + (bySubsidiary ? u"'> '"_s : u"'     > '"_s)
-                 + u" || COALESCE(V.SHRH, ''), ABS(COALESCE(V.BEDH, 0)) + ABS(COALESCE(V.BEST, 0)), 0, 0, 0, "
+                 + u" || TRIM(TRAILING FROM COALESCE(V.SHRH, '')), ABS(COALESCE(V.BEDH, 0)) + ABS(COALESCE(V.BEST, 0)), 0, 0, 0, "
                    "V.ZCOD, V.VALE, V.PCOD, V.PDAT"_s
                  + from;
     return parts.join(u" UNION ALL "_s) + u" ORDER BY 1, 2, 3, 4, 5, 6 NULLS LAST, 7"_s;
@@ -151,10 +151,10 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
             column(u"RADF"_s, u"رديف"_s, PrintColumnKind::Integer, 4),
             column(u"KCOD"_s, u"كل"_s, PrintColumnKind::Integer, 5),
             column(u"MCOD"_s, u"معين"_s, PrintColumnKind::Integer, 5),
-            column(u"TCOD"_s, u"جزء"_s, PrintColumnKind::Integer, 8),
-            column(u"BCOD"_s, u"كد شخص"_s, PrintColumnKind::Integer, 8),
-            column(u"PCOD"_s, u"پيگيري"_s, PrintColumnKind::Text, 8),
-            column(u"SHRH"_s, u"شرح"_s, PrintColumnKind::Text, 30),
+            column(u"TCOD"_s, u"جزء"_s, PrintColumnKind::Integer, 6),
+            column(u"BCOD"_s, u"كد شخص"_s, PrintColumnKind::Integer, 7),
+            column(u"PCOD"_s, u"پيگيري"_s, PrintColumnKind::Text, 6),
+            column(u"SHRH"_s, u"شرح"_s, PrintColumnKind::Text, 18),
             column(u"BEDH"_s, u"بدهكار"_s, PrintColumnKind::Amount, 15),
             column(u"BEST"_s, u"بستانكار"_s, PrintColumnKind::Amount, 15)});
         for (const QVariantList &v : fb::queryRows(
@@ -175,8 +175,8 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
         QVariantList all;
         for (int i = 0; i < statements; ++i)
             all += viewParams;
-        PrintColumn jozt = column(u"jozt"_s, u"رقم جزء"_s, PrintColumnKind::Text, 15);
-        PrintColumn jozm = column(u"jozm"_s, u"رقم معين"_s, PrintColumnKind::Text, 15);
+        PrintColumn jozt = column(u"jozt"_s, u"رقم جزء"_s, PrintColumnKind::Text, 9);
+        PrintColumn jozm = column(u"jozm"_s, u"رقم معين"_s, PrintColumnKind::Text, 9);
         jozt.alignment = jozm.alignment = Qt::AlignTrailing;
         out.source = std::make_shared<TablePrintSource>(QList<PrintColumn>{
             column(u"Shom"_s, u"شماره سند"_s, PrintColumnKind::Integer, 8, false),
@@ -184,9 +184,9 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
             column(u"Radf"_s, u"رديف"_s, PrintColumnKind::Integer, 4),
             column(u"kcod"_s, u"كل"_s, PrintColumnKind::Integer, 5),
             column(u"mcod"_s, u"معين"_s, PrintColumnKind::Integer, 5),
-            column(u"tcod"_s, u"جزء"_s, PrintColumnKind::Integer, 8),
-            column(u"Tafsil"_s, u"كدتفصيلي"_s, PrintColumnKind::Text, 10),
-            column(u"hnam"_s, u"نام حساب"_s, PrintColumnKind::Text, 40), jozt, jozm,
+            column(u"tcod"_s, u"جزء"_s, PrintColumnKind::Integer, 5),
+            column(u"Tafsil"_s, u"كدتفصيلي"_s, PrintColumnKind::Text, 8),
+            column(u"hnam"_s, u"نام حساب"_s, PrintColumnKind::Text, 16), jozt, jozm,
             column(u"bedh"_s, u"بدهكار"_s, PrintColumnKind::Amount, 15),
             column(u"best"_s, u"بستانكار"_s, PrintColumnKind::Amount, 15),
             column(u"zcod"_s, u"مركز"_s, PrintColumnKind::Integer, 6),

@@ -1,6 +1,13 @@
 // The report builder's statements on a real company: every field kind and
 // relation, hostile text matching literally, refusals before any query.
 #include "printing/ReportBuilder.h"
+#include "printing/ReportBuilderWindow.h"
+#include "shell/MessageDialog.h"
+#include "tests/common/MessageLog.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include "data/fb/Queries.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/FbTestSupport.h"
@@ -201,6 +208,42 @@ TEST_F(ReportBuilderTest, GroupingSumsPerGroupInTheDatabase)
     EXPECT_EQ(fb::toDecimal(rows.front().value(1))->toString(), u"1280.50"_s);
     EXPECT_EQ(rows.front().value(2).toInt(), 4);
     EXPECT_EQ(q.resultFields, (QList<int>{field(u"ATTR"_s), field(u"SUMBEDH"_s), field(u"CODE"_s)}));
+}
+
+} // namespace
+
+namespace {
+
+// The window over the voucher headers: the question, a typed condition, the list.
+TEST_F(ReportBuilderTest, WindowListsTheHeadersItsTypedConditionSelects)
+{
+    testsupport::MessageLog log(MsgNo); // headers, not rows
+    ReportBuilderWindow window;
+    ASSERT_TRUE(window.setSource(&company.dm().sanad_m));
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().text, u"ليست شامل اقلام سند باشد ؟"_s);
+    window.addCondition();
+    auto *grid = window.conditions();
+    qobject_cast<QComboBox *>(grid->cellWidget(0, 2))->setCurrentText(label(u"SHRH"_s));
+    qobject_cast<QComboBox *>(grid->cellWidget(0, 3))->setCurrentText(u"شامل"_s);
+    grid->item(0, 4)->setText(u"'s; DROP"_s);
+    EXPECT_TRUE(window.createReport()) << log.last().text.toStdString();
+    ASSERT_EQ(window.result()->rowCount(), 1);
+    const int shrh = int(window.columnList()->findItems(label(u"SHRH"_s), Qt::MatchExactly).size());
+    EXPECT_EQ(shrh, 1);
+    bool found = false;
+    for (int c = 0; c < window.result()->columnCount(); ++c)
+        found = found || window.result()->item(0, c)->text() == u"it's; DROP TABLE SANAD_M --"_s;
+    EXPECT_TRUE(found);
+    // Nothing found: the message, an empty list.
+    grid->item(0, 4)->setText(u"هيچ"_s);
+    log.clear();
+    EXPECT_FALSE(window.createReport());
+    EXPECT_EQ(log.last().text, ReportBuilder::notFoundText());
+    // A source that is no database table is refused.
+    log.clear();
+    EXPECT_FALSE(ReportBuilderWindow().setSource(nullptr));
+    EXPECT_EQ(log.last().text, ReportBuilderWindow::refusalText());
 }
 
 } // namespace
