@@ -3,6 +3,7 @@
 #include "accounts/LinkList.h"
 #include "accounts/NameMatch.h"
 #include "data/FieldMapper.h"
+#include "shell/Digits.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,7 @@ const QString BlankDetail =
 // A code typed into a title filter: a whole number, or nothing matches.
 void addCodeFilter(QString &sql, QVariantList &params, const QString &column, const QString &typed)
 {
-    const QString t = typed.trimmed();
+    const QString t = ToLatinDigits(typed).trimmed();
     if (t.isEmpty())
         return;
     bool ok = false;

@@ -1,4 +1,5 @@
 #include "accounts/AccountPickerWindow.h"
+#include "shell/PelGridCellDelegate.h"
 
 #include "accounts/DetailRules.h"
 #include "accounts/LevelLabels.h"
@@ -52,6 +53,21 @@ void showOnly(PelGrid *grid, QueryRows &rows, const QStringList &fields, int cod
     apply();
 }
 
+// Code 0 is the blank row that stands for "none": it reads blank.
+class PickerCellDelegate : public PelGridCellDelegate {
+public:
+    using PelGridCellDelegate::PelGridCellDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        PelGridCellDelegate::initStyleOption(option, index);
+        const QVariant v = index.data(Qt::EditRole);
+        if (v.isValid() && !v.isNull() && v.typeId() != QMetaType::QString && v.toDouble() == 0)
+            option->text.clear();
+    }
+};
+
 } // namespace
 
 AccountPickerWindow::AccountPickerWindow(QWidget *parent)
@@ -72,6 +88,7 @@ AccountPickerWindow::AccountPickerWindow(QWidget *parent)
         auto *grid = new PelGrid;
         grid->setObjectName(QString::fromLatin1(names[i]));
         new QueryRowsGridLink(grid, rows);
+        grid->view()->setItemDelegate(new PickerCellDelegate(grid->view()));
         showOnly(grid, rows, {code, name}, i < 3 ? 5 : 10); // account codes are short, detail codes long
         setupListGrid(grid);
         grid->setFilterRowVisible(i != 1); // the subsidiaries have no title filter

@@ -16,6 +16,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
+#include "shell/PelGridCellDelegate.h"
 #include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
 #include "shell/Rights.h"
@@ -170,6 +171,22 @@ QComboBox *ChartWindow::addLookup(int page, const QString &field)
     return combo;
 }
 
+namespace {
+
+class CentredCodeDelegate : public PelGridCellDelegate {
+public:
+    using PelGridCellDelegate::PelGridCellDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        PelGridCellDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
+} // namespace
+
 QWidget *ChartWindow::buildEditPage(int page, fb::Dataset &ds, const QStringList &gridFields)
 {
     PageData &pd = m_pages[page];
@@ -186,6 +203,11 @@ QWidget *ChartWindow::buildEditPage(int page, fb::Dataset &ds, const QStringList
     pd.grid->setModel(pd.model);
     for (const QString &f : gridFields)
         pd.grid->setColumnTitle(f.section(u'=', 0, 0), f.section(u'=', 1));
+    // Codes sit in the middle of their cells, as in the tree: a number
+    // aligned to its cell's far side ran into the name beside it.
+    for (int c = 0; c < fields.size(); ++c)
+        if (fields.at(c) != u"NAME"_s && fields.at(c) != u"TNAME"_s)
+            pd.grid->view()->setItemDelegateForColumn(c, new CentredCodeDelegate(pd.grid->view()));
     // The name column takes the grid's free width.
     const int nameColumn = int(std::max(fields.indexOf(u"NAME"_s), fields.indexOf(u"TNAME"_s)));
     if (nameColumn >= 0)

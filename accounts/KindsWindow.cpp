@@ -14,7 +14,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -66,8 +68,17 @@ NavigableDataset *DetailKindsWindow::navigatorDataset() const { return m_nav; }
 
 void DetailKindsWindow::activated()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->move(sub->x(), 100);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        // 100 pixels down, and no lower than the window area's bottom.
+        int top = 100;
+        int height = sub->height();
+        if (QMdiArea *area = sub->mdiArea()) {
+            const int room = area->viewport()->height();
+            top = std::max(0, std::min(top, room - sub->minimumSizeHint().height()));
+            height = std::min(height, room - top);
+        }
+        sub->setGeometry(sub->x(), top, sub->width(), height);
+    }
     ChildForm::activated(); // registers, binds the navigator to navigatorDataset()
     if (!s_Main)
         AccessValues(helpContext());

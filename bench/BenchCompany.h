@@ -31,6 +31,13 @@ inline const QString kOrdinary = QStringLiteral("سند معمولي");
 
 inline double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// The middle value of some timings.
+inline double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // "median X ms (runs: ...)" of timings in milliseconds.
 inline QString median(std::vector<double> v)
 {

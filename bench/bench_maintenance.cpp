@@ -15,15 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
+using bench::medianOf;
 
 int main(int argc, char **argv)
 {
@@ -68,9 +60,9 @@ int main(int argc, char **argv)
         select.push_back(t.nsecsElapsed() / 1e6);
     }
     std::printf("maintenance: %d vouchers x %d rows\n", big.vouchers, big.rowsPerVoucher);
-    std::printf("maintenance: whole run median %.1f ms (max %.1f)\n", median(whole),
+    std::printf("maintenance: whole run median %.1f ms (max %.1f)\n", medianOf(whole),
                 *std::max_element(whole.begin(), whole.end()));
-    std::printf("maintenance: the three generator resets median %.1f ms\n", median(generators));
-    std::printf("maintenance: select a year with its working dates median %.1f ms\n", median(select));
+    std::printf("maintenance: the three generator resets median %.1f ms\n", medianOf(generators));
+    std::printf("maintenance: select a year with its working dates median %.1f ms\n", medianOf(select));
     return 0;
 }

@@ -1,8 +1,13 @@
 #include "data/DataModule.h"
+#include "data/session/CompanyDatabaseKind.h"
+#include "data/session/LockWait.h"
 
 #include "data/DbErrorMessages.h"
 #include "data/SessionIdentity.h"
 #include "data/TableCaptions.h"
+#include "data/company/IndexStatistics.h"
+#include "data/company/ScriptIndexes.h"
+#include "data/schema/CompanySchema.h"
 #include "data/fb/Queries.h"
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
@@ -32,7 +37,7 @@ DataModule::DataModule(QObject *parent)
     : QObject(parent),
       TemplatePath(AppPaths::programDir() + QStringLiteral("System.gdb")),
       ReadTransaction(DB, fb::TransactionOptions::readOnlyCommitted()),
-      Upd_Transaction(DB, fb::TransactionOptions::update()),
+      Upd_Transaction(DB, fb::TransactionOptions::update(LockWait::EngineWaitSeconds)),
       Upd_SQL(DB, QStringLiteral("Upd_SQL"), &Upd_Transaction),
       UPD_Query(DB, QStringLiteral("UPD_Query"), &Upd_Transaction),
       sanad_m(DB, QStringLiteral("sanad_m")), sanad_d(DB, QStringLiteral("sanad_d")),
@@ -183,6 +188,19 @@ void DataModule::Connect(const QString &connectionString)
 {
     Disconnect();
     DB.attach(connectionString, Credentials);
+    companyDatabase_.reset();
+    // Indexes the schema gained since the company was made, and index
+    // statistics that no longer fit its size: only in a company database of
+    // the current schema (an older one is upgraded first, any other file is
+    // left alone). Neither may stop a login: what fails now is tried again at
+    // the next one.
+    try {
+        if (RecogniseCompanyDatabase(DB) == CompanyDatabaseKind::Current) {
+            ScriptIndexes::createMissing(DB, schema::companyScriptPath());
+            IndexStatistics::refreshWhenStale(DB);
+        }
+    } catch (const fb::DbError &) {
+    }
     ReadTransaction.start();
 }
 

@@ -24,6 +24,7 @@
 #include "data/fb/Transaction.h"
 
 #include <QHash>
+#include <optional>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -68,6 +69,10 @@ public:
     // answer; the dead connection is then dropped. A voucher save or delete
     // asks this first and, on false, refuses with the connection message.
     bool EnsureConnected();
+    // Whether DB is a company database of this program (read once per
+    // connection). Only such a database is ever repaired or written to by
+    // opening; act_db refuses any other with its message.
+    bool IsCompanyDatabase();
 
     // The default transaction of reading: read-only, read committed, running
     // while DB is connected. Every table reads in it and every scratch query
@@ -76,7 +81,8 @@ public:
     // transactions of their own.
     fb::Transaction ReadTransaction;
 
-    // The update transaction: read committed, no wait. Started and ended by
+    // The update transaction: read committed; a busy row is waited for in the
+    // engine for at most LockWait::EngineWaitSeconds. Started and ended by
     // its users (voucher save, batch changes of vouchers, lock rows).
     fb::Transaction Upd_Transaction;
     ScratchQuery Upd_SQL;   // statements inside Upd_Transaction
@@ -170,6 +176,12 @@ private:
     // Sets the header table's condition for the year; true when it changed.
     bool applyVoucherYearFilter(int year);
 
+    // Repairs of opening only on a company database (false: not one, or unreadable).
+    bool mayRepair();
+    // A view whose columns differ from the template's is made again from it.
+    void renewOutdatedViews();
+
+    std::optional<bool> companyDatabase_; // per connection
     QVariantList voucherYearParams_;
     bool voucherHeadersFresh_ = false; // read by act_db, not yet shown by ChangeSal
 

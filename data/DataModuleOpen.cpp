@@ -6,6 +6,7 @@
 #include "data/SessionIdentity.h"
 #include "data/TableCaptions.h"
 #include "data/fb/Queries.h"
+#include "data/session/CompanyDatabaseKind.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
@@ -41,9 +42,34 @@ QList<fb::Dataset *> DataModule::WorkingTables()
             &grup, &koll, &moin, &Tfsl, &Persontype, &person, &address, &sanad_m, &sanad_d, &FieldProperties};
 }
 
+bool DataModule::IsCompanyDatabase()
+{
+    if (!companyDatabase_) {
+        if (!DB.isAttached())
+            return false;
+        companyDatabase_ = RecogniseCompanyDatabase(DB) != CompanyDatabaseKind::Foreign;
+    }
+    return *companyDatabase_;
+}
+
+bool DataModule::mayRepair()
+{
+    try {
+        return IsCompanyDatabase();
+    } catch (const fb::DbError &) {
+        return false;
+    }
+}
+
 bool DataModule::act_db()
 {
     SchemaRepaired = false;
+    // Opening writes (repairs, first rows of empty tables): never into a
+    // database of another application.
+    if (DB.isAttached() && !mayRepair()) {
+        MainWindow::showMessage(NotACompanyDatabaseMessage(), MsgPlainError);
+        return false;
+    }
     bool result = false;
     int attempts = 0;
     const QList<fb::Dataset *> tables = WorkingTables();
@@ -77,8 +103,27 @@ bool DataModule::act_db()
             System.detach();
         StartingProgressEnded = true;
     }
+    if (result)
+        renewOutdatedViews();
     FillTableCaptions();
     return result;
+}
+
+void DataModule::renewOutdatedViews()
+{
+    if (!QFileInfo::exists(TemplatePath))
+        return;
+    try {
+        if (!System.isAttached())
+            System.attach(TemplatePath, Credentials);
+        // The chart view of older companies had 32-bit identifiers, too
+        // narrow for ten-digit sub-subsidiary codes.
+        schema::renewViewFrom(DB, System, u"V_HESAB"_s);
+    } catch (const fb::DbError &) {
+        // another workstation has the view in use: the next opening tries again
+    }
+    if (System.isAttached())
+        System.detach();
 }
 
 bool DataModule::attachTemplate()
@@ -107,7 +152,7 @@ bool DataModule::DoActive(fb::Dataset &XTable)
             XTable.open();
         } catch (const fb::DbError &) {
         }
-        if (XTable.isOpen())
+        if (XTable.isOpen() || !mayRepair())
             break;
         SchemaRepaired = true;
         try {
@@ -147,6 +192,8 @@ bool DataModule::DoActive(fb::Dataset &XTable)
 
 void DataModule::createSmallTable(const QString &table, const QStringList &statements)
 {
+    if (!mayRepair())
+        return; // the open then fails: nothing is created in another application's database
     const bool exists =
         inReadTransaction([&](fb::Transaction &tr) { return schema::relationExists(DB, tr, table); });
     if (exists)

@@ -1,4 +1,5 @@
 #include "data/FieldMapper.h"
+#include "shell/Digits.h"
 
 #include "data/fb/Dataset.h"
 #include "data/fb/DatasetModel.h"
@@ -86,7 +87,13 @@ void FieldMapper::bind(QLineEdit *edit, const QString &field, Display display, P
                 typed(edit, *v);
             return;
         }
-        typed(edit, t.isEmpty() ? QVariant() : QVariant(t));
+        // A number or date field reads Persian and Arabic-Indic digits as digits.
+        const int f = m_ds.fieldIndex(m_bindings[edit].field);
+        const fb::ColumnType type = f >= 0 ? m_ds.fieldDef(f).type : fb::ColumnType::Unknown;
+        const bool number = type == fb::ColumnType::SmallInt || type == fb::ColumnType::Integer
+            || type == fb::ColumnType::BigInt || type == fb::ColumnType::Numeric || type == fb::ColumnType::Float
+            || type == fb::ColumnType::Double;
+        typed(edit, t.isEmpty() ? QVariant() : QVariant(number ? ToLatinDigits(t) : t));
     });
 }
 

@@ -285,4 +285,56 @@ bool addColumnFrom(fb::Attachment &target, fb::Attachment &source, const QString
     return true;
 }
 
+namespace {
+
+// A view's columns as "NAME TYPE LENGTH SCALE" in position order, and its source.
+struct ViewShape {
+    QStringList columns;
+    QStringList signature;
+    QString source;
+};
+
+std::optional<ViewShape> readViewShape(fb::Attachment &db, const QString &view)
+{
+    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr)
+                                                                                  -> std::optional<ViewShape> {
+        const QVariant source = fb::queryValue(
+            db, tr, QStringLiteral("SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? "
+                                   "AND RDB$VIEW_BLR IS NOT NULL"),
+            {view.toUpper()});
+        if (!source.isValid())
+            return std::nullopt;
+        ViewShape shape;
+        shape.source = source.toString();
+        for (const QVariantList &r : fb::queryRows(
+                 db, tr,
+                 QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE "
+                                "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"),
+                 {view.toUpper()})) {
+            shape.columns << fb::checkedIdentifier(r.value(0).toString());
+            shape.signature << QStringLiteral("%1 %2 %3 %4")
+                                   .arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                        r.value(3).toString());
+        }
+        return shape;
+    });
+}
+
+} // namespace
+
+bool renewViewFrom(fb::Attachment &target, fb::Attachment &source, const QString &view)
+{
+    const std::optional<ViewShape> wanted = readViewShape(source, view);
+    if (!wanted || wanted->source.trimmed().isEmpty())
+        return false;
+    const std::optional<ViewShape> present = readViewShape(target, view);
+    if (present && present->signature == wanted->signature)
+        return false;
+    runDdl(target, QStringLiteral("CREATE OR ALTER VIEW %1 (%2) AS %3")
+                       .arg(fb::checkedIdentifier(view.toUpper()), wanted->columns.join(QStringLiteral(", ")),
+                            wanted->source.trimmed()));
+    return true;
+}
+
 } // namespace schema

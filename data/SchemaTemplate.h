@@ -82,4 +82,10 @@ bool createTableFrom(fb::Attachment &target, fb::Attachment &source, const QStri
 // source does not define that column. Throws fb::DbError when the addition fails.
 bool addColumnFrom(fb::Attachment &target, fb::Attachment &source, const QString &table, const QString &column);
 
+// Makes `view` of `target` again with the definition `source` holds when the
+// two differ in their columns' names or types (the view of an older schema).
+// Returns true when it did. Throws fb::DbError when that fails (for example
+// while another connection uses the view).
+bool renewViewFrom(fb::Attachment &target, fb::Attachment &source, const QString &view);
+
 } // namespace schema

@@ -1,4 +1,5 @@
 #include "shell/FormKeys.h"
+#include "shell/Digits.h"
 #include "shell/HelpContext.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -48,12 +50,43 @@ static bool focusable(QWidget *w, QWidget *form)
            && form->isAncestorOf(w) && !w->focusProxy();
 }
 
+// The item view whose cell editor `w` is, if it is one (the editor lives on
+// the view's viewport).
+static QAbstractItemView *viewOfCellEditor(QWidget *w)
+{
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto *view = qobject_cast<QAbstractItemView *>(p))
+            return view->viewport()->isAncestorOf(w) ? view : nullptr;
+    return nullptr;
+}
+
 // The field of `form` that has the focus (a child window inside the main
-// window's workspace is not a window of its own).
+// window's workspace is not a window of its own). A grid's open cell editor
+// is part of the grid: the grid is the field.
 static QWidget *focusedField(QWidget *form)
 {
     QWidget *f = QApplication::focusWidget();
-    return f && (f == form || form->isAncestorOf(f)) ? f : form->focusWidget();
+    if (!(f && (f == form || form->isAncestorOf(f))))
+        f = form->focusWidget();
+    if (QAbstractItemView *view = viewOfCellEditor(f))
+        return view;
+    return f;
+}
+
+void closeForm(QWidget *form)
+{
+    if (!form)
+        return;
+    // A child window closes with its frame (the frame asks the window first).
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        frame->close();
+    else
+        form->close();
+}
+
+void closeFormLater(QWidget *form)
+{
+    QMetaObject::invokeMethod(form, [f = QPointer<QWidget>(form)] { closeForm(f); }, Qt::QueuedConnection);
 }
 
 void focusNext(QWidget *form, bool forward)
@@ -122,6 +155,23 @@ static void openPicker(QWidget *w)
     QApplication::sendEvent(w, &dbl);
 }
 
+// Keys an open cell editor leaves to its grid: the rules' keys and the keys
+// that move between cells (typing, Left, Right, Home, End, Backspace and
+// Delete edit the cell).
+static bool isGridKey(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape: case Qt::Key_F1: case Qt::Key_F9: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    case Qt::Key_Slash: case Qt::Key_Asterisk:
+        return e->modifiers() & Qt::KeypadModifier;
+    default:
+        return false;
+    }
+}
+
 static bool isCheckList(QWidget *w)
 {
     if (auto *lw = qobject_cast<QListWidget *>(w))
@@ -149,8 +199,11 @@ bool XFormKeyDown(QWidget *form, QKeyEvent *e)
         return false;
     }
     if (key == Qt::Key_Escape) { // 2
-        form->close();
-        return false;
+        // After this key's delivery: the form may ask before it goes, and the
+        // question's event loop must not free the widget the key is still
+        // being delivered to.
+        closeFormLater(form);
+        return true;
     }
     if (!c)
         c = form;
@@ -294,11 +347,38 @@ bool DBGridKeyPress(QTableView *grid, QKeyEvent *e, const std::function<bool()> 
     return true;
 }
 
+// A box that reads what is typed as a number or a date: Persian and
+// Arabic-Indic digits typed into it are its digits.
+static bool takesLatinDigits(QWidget *w)
+{
+    if (w->property("numericField").toBool() || qobject_cast<QAbstractSpinBox *>(w))
+        return true;
+    if (auto *le = qobject_cast<QLineEdit *>(w))
+        return !le->inputMask().isEmpty() || qobject_cast<const QIntValidator *>(le->validator())
+               || qobject_cast<const QDoubleValidator *>(le->validator());
+    return false;
+}
+
+static bool typeAsLatinDigit(QWidget *w, const QKeyEvent *k)
+{
+    const QString text = k->text();
+    if (text.size() != 1 || !IsEasternDigit(text.at(0)) || w != QApplication::focusWidget()
+        || !takesLatinDigits(w))
+        return false;
+    const QString latin = ToLatinDigits(text);
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_0 + (latin.at(0).unicode() - u'0'), k->modifiers(), latin,
+                    k->isAutoRepeat(), ushort(k->count()));
+    QApplication::sendEvent(w, &digit);
+    return true;
+}
+
 bool Filter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
+    if (typeAsLatinDigit(w, static_cast<QKeyEvent *>(event)))
+        return true;
     // The nearest enclosing form that uses the shared keys.
     QWidget *form = w;
     while (form && !uses(form) && !form->isWindow())
@@ -307,12 +387,37 @@ bool Filter::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Only the widget that has the focus decides (a key it ignores travels on
     // to its parents and must not be handled twice).
-    QWidget *focus = focusedField(form);
+    QWidget *focus = QApplication::focusWidget();
+    if (!(focus && (focus == form || form->isAncestorOf(focus))))
+        focus = form->focusWidget();
     if (focus ? w != focus : w != form)
         return false;
     if (QApplication::activePopupWidget())
         return false;
-    return XFormKeyDown(form, static_cast<QKeyEvent *>(event));
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (QAbstractItemView *view = viewOfCellEditor(w)) {
+        if (!isGridKey(key))
+            return false; // typing and moving inside the cell
+        // The grid's keys are handled by the grid once the editor's own key
+        // delivery has ended: they close the editor, and what they start
+        // (a question, a picker, a column check) may run an event loop that
+        // frees it.
+        const int code = key->key();
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const QString text = key->text();
+        QMetaObject::invokeMethod(
+            view,
+            [f = QPointer<QWidget>(form), v = QPointer<QAbstractItemView>(view), code, mods, text] {
+                if (!f || !v)
+                    return;
+                QKeyEvent again(QEvent::KeyPress, code, mods, text);
+                if (!XFormKeyDown(f, &again))
+                    QApplication::sendEvent(v, &again);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    return XFormKeyDown(form, key);
 }
 
 } // namespace FormKeys

@@ -15,7 +15,9 @@ class QWidget;
 // inner positions.
 //
 // A form opts in once with FormKeys::use(form); the filter installed on the
-// application then routes its key presses through XFormKeyDown.
+// application then routes its key presses through XFormKeyDown. An open cell
+// editor of a grid counts as the grid; the grid's keys typed into it are
+// handled right after their delivery to the editor ends.
 //
 // Conventions read from the widgets:
 //  - the form's help context (HelpContextOf);
@@ -31,6 +33,11 @@ bool uses(const QWidget *form);
 
 // The shared handler: true when the key was consumed.
 bool XFormKeyDown(QWidget *form, QKeyEvent *event);
+
+// Closes the form as Esc does: a child window with its frame. Later: after
+// the event being handled now (a key that is still being delivered).
+void closeForm(QWidget *form);
+void closeFormLater(QWidget *form);
 
 // Moves the focus along the form's tab order.
 void focusNext(QWidget *form, bool forward);

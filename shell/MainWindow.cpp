@@ -19,6 +19,7 @@
 #include "shell/Rights.h"
 #include "shell/ShellHooks.h"
 #include "shell/SilentAbort.h"
+#include "shell/EventGuard.h"
 #include "shell/Splash.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/WindowFactories.h"
@@ -489,6 +490,11 @@ QWidget *MainWindow::openChild(const QString &instance, QObject *sender)
                 SetHelpContext(w, info->helpContext);
         sub = MdiArea->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // The frame's menu keeps no shortcuts: Ctrl+W is the record post of
+        // the Edit menu, and a key belongs to one action at a time.
+        if (QMenu *frameMenu = sub->systemMenu())
+            for (QAction *a : frameMenu->actions())
+                a->setShortcut(QKeySequence());
         sub->setWindowIcon(windowIcon());
         sub->installEventFilter(this);
         w->installEventFilter(this);
@@ -625,17 +631,24 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             w = static_cast<QWidget *>(watched);
         if (w && watched == w) {
             if (w->property("pelClosing").toBool())
-                return false;   // our own dispatch below, or already unregistered
-            w->setProperty("pelClosing", true);
-            QCoreApplication::sendEvent(w, event);
-            if (!event->isAccepted()) {
-                w->setProperty("pelClosing", false);
+                return false; // our own dispatch below
+            if (w->property("pelClosed").toBool()) {
+                event->accept(); // it agreed already; its frame is closing now
                 return true;
             }
+            auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+            w->setProperty("pelClosing", true);
+            QCoreApplication::sendEvent(w, event);
+            w->setProperty("pelClosing", false);
+            if (!event->isAccepted()) {
+                if (sub)
+                    sub->setProperty("pelClosing", false); // the frame stays too
+                return true;
+            }
+            w->setProperty("pelClosed", true);
             deactform(w);
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-                if (!sub->property("pelClosing").toBool())
-                    QMetaObject::invokeMethod(sub, "close", Qt::QueuedConnection);
+            if (sub && !sub->property("pelClosing").toBool())
+                QMetaObject::invokeMethod(sub, "close", Qt::QueuedConnection);
             return true;
         }
         if (w && watched != w)
@@ -805,7 +818,7 @@ template <typename F> void MainWindow::guarded(F &&f)
         f();
     } catch (const SilentAbort &) {
     } catch (const std::exception &e) {
-        showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        ReportEscapedError(e);
     }
 }
 
@@ -829,6 +842,14 @@ void MainWindow::runMenuEntry(const QString &name, QObject *sender)
                     if (auto *edit = dlg->findChild<QLineEdit *>(QLatin1String(box)))
                         edit->clear();
             showModal(u"F3C"_s, false);
+            // A company just made goes on to its login.
+            const QObject *made = longLived(u"F3C"_s);
+            const QString company = made ? made->property("createdCompany").toString() : QString();
+            if (!company.isEmpty()) {
+                if (QObject *login = longLived(u"SlogC"_s))
+                    QMetaObject::invokeMethod(login, "chooseCompanyAtShow", Q_ARG(QString, company));
+                openCompany();
+            }
             return;
         }
         const MenuEntry *e = findEntry(name);
@@ -887,15 +908,17 @@ void MainWindow::openCompany()
         h.disconnectDatabase();
     RefreshWorkingDates();
     CurrentUser = 0;
-    MainMenu1->setVisible(false);
+    // The menu bar stays in its place (the window below it does not move)
+    // but takes no clicks while the login is open.
+    MainMenu1->setEnabled(false);
     try {
         h.showLogin(this);
     } catch (...) {
-        MainMenu1->setVisible(true);
+        MainMenu1->setEnabled(true);
         updateFileMenu();
         throw;
     }
-    MainMenu1->setVisible(true);
+    MainMenu1->setEnabled(true);
     updateFileMenu();
 }
 

@@ -5,6 +5,16 @@
 #include <QString>
 #include <QtGlobal>
 #include <compare>
+#include <stdexcept>
+
+// A sum or difference of amounts beyond what NUMERIC(18,2) holds. The
+// arithmetic of Money throws it instead of wrapping, so the caller reports
+// the amount instead of storing a wrong one.
+class AmountOutOfRange : public std::range_error
+{
+public:
+    AmountOutOfRange() : std::range_error("amount out of range") {}
+};
 
 class Money
 {
@@ -30,14 +40,24 @@ public:
     constexpr Money abs() const { return Money(m_cents < 0 ? -m_cents : m_cents); }
 
     constexpr Money operator-() const { return Money(-m_cents); }
+    static constexpr bool inRange(qint64 cents) { return cents >= -MaxCents && cents <= MaxCents; }
+
+    // Past +-MaxCents (or the 64-bit range) these throw AmountOutOfRange and
+    // leave the amount as it was.
     constexpr Money &operator+=(Money o)
     {
-        m_cents += o.m_cents;
+        qint64 sum = 0;
+        if (__builtin_add_overflow(m_cents, o.m_cents, &sum) || !inRange(sum))
+            throw AmountOutOfRange();
+        m_cents = sum;
         return *this;
     }
     constexpr Money &operator-=(Money o)
     {
-        m_cents -= o.m_cents;
+        qint64 difference = 0;
+        if (__builtin_sub_overflow(m_cents, o.m_cents, &difference) || !inRange(difference))
+            throw AmountOutOfRange();
+        m_cents = difference;
         return *this;
     }
     friend constexpr Money operator+(Money a, Money b) { return a += b; }

@@ -1,4 +1,5 @@
 #include "shell/PelGrid.h"
+#include "shell/PelGridCellDelegate.h"
 
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -100,6 +101,7 @@ PelGrid::PelGrid(QWidget *parent)
     m_footerStrip->hide();
 
     m_view->setModel(m_proxy);
+    m_view->setItemDelegate(new PelGridCellDelegate(m_view));
     m_view->setSortingEnabled(false);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -59,6 +59,7 @@ public:
     QPushButton *cancelButton() const { return ButtonCancel; }
     // The full bar stays this long when the window closes (1000 ms; tests shorten it).
     void setCloseHoldMs(int ms) { m_closeHoldMs = ms; }
+    int closeHoldMs() const { return m_closeHoldMs; }
     // Where the window goes when shown (set by the main window).
     void setPlacementSource(std::function<QPoint(QSize)> f) { m_place = std::move(f); }
 

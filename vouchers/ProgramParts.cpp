@@ -10,6 +10,7 @@
 #include "data/session/LoginWindow.h"
 #include "printing/PrintWindows.h"
 #include "data/voucher/VoucherRules.h"
+#include "vouchers/VoucherToolWindows.h"
 #include "vouchers/VoucherWindows.h"
 #include "vouchers/YearEndWindows.h"
 
@@ -29,4 +30,5 @@ void InstallProgramParts(DataModule &dataModule)
     RegisterVoucherWindows();
     RegisterYearEndWindows();
     RegisterPrintWindows();
+    RegisterVoucherToolWindows();
 }

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/voucher/AmountField.h"
+#include "data/fb/DatasetModel.h"
 #include "data/voucher/VoucherRules.h"
 #include "data/TableCaptions.h"
 #include "data/voucher/VoucherTexts.h"
@@ -146,6 +147,25 @@ void VoucherRowCommands::copyFromRowLeft(const QString &field)
         m_rules.rows.setCreditText(text);
     else
         m_dm.sanad_d.setValue(f, text);
+}
+
+void VoucherRowCommands::copyFromRowAbove(const QString &field)
+{
+    fb::Dataset &d = m_dm.sanad_d;
+    const QString f = field.toUpper();
+    const int row = d.recNo();
+    const int index = d.fieldIndex(f);
+    if (row <= 0 || index < 0 || f == u"RADF"_s)
+        return;
+    const QVariant above = d.valueAt(row - 1, index);
+    editRow();
+    const QString text = above.isNull() ? QString() : fb::displayText(above);
+    if (f == u"BEDH"_s)
+        m_rules.rows.setDebitText(text);
+    else if (f == u"BEST"_s)
+        m_rules.rows.setCreditText(text);
+    else
+        d.setValue(index, above);
 }
 
 // ---- clipboard ----

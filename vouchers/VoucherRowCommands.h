@@ -36,6 +36,9 @@ public:
     void insertRowHere();
     // Writes the remembered value of the row last left into the field (N4).
     void copyFromRowLeft(const QString &field);
+    // Writes the field's value of the row above into the current row (N42);
+    // nothing on the first row.
+    void copyFromRowAbove(const QString &field);
 
     // ---- row clipboard (emptied when the window shows) ----
     QList<VoucherFileRow> clipboard;

@@ -3,6 +3,9 @@
 #include "data/fb/Dataset.h"
 #include "data/voucher/AmountField.h"
 #include "data/voucher/VoucherRules.h"
+#include "data/voucher/VoucherTexts.h"
+#include "shell/Digits.h"
+#include "shell/PelGridCellDelegate.h"
 #include "shell/PersianDate.h"
 #include "shell/SilentAbort.h"
 
@@ -13,6 +16,18 @@ namespace {
 bool isAmount(const QString &f)
 {
     return f == u"BEDH"_s || f == u"BEST"_s || f == u"BEDZ"_s || f == u"BESZ"_s;
+}
+
+// What a cell of the field takes when it is typed: -1 for text.
+int valueKindOf(const QString &f)
+{
+    if (isAmount(f) || f == u"VALE"_s || f == u"NERKHARZ"_s)
+        return TypedNumberValidator::Amount;
+    if (f == u"PDAT"_s)
+        return TypedNumberValidator::Date;
+    if (f == u"RADF"_s || f == u"KCOD"_s || f == u"MCOD"_s || f == u"TCOD"_s || f == u"BCOD"_s || f == u"TYPZ"_s)
+        return TypedNumberValidator::Whole;
+    return -1;
 }
 
 } // namespace
@@ -49,6 +64,12 @@ QVariant VoucherRowModel::data(const QModelIndex &index, int role) const
         if (f == u"PDAT"_s)
             return FormatDateInt(v.toLongLong());
     }
+    if (role == PelGridCellDelegate::ValueKindRole)
+        return valueKindOf(f);
+    if (role == Qt::EditRole && f == u"PDAT"_s) {
+        const QVariant v = fb::DatasetModel::data(index, Qt::EditRole);
+        return v.isNull() ? QString() : FormatDateInt(v.toLongLong());
+    }
     if (role == Qt::EditRole && isAmount(f)) {
         const QVariant v = fb::DatasetModel::data(index, Qt::EditRole);
         const Money m = voucher::amountOf(fb::toDecimal(v).value_or(fb::Decimal()));
@@ -76,8 +97,35 @@ bool VoucherRowModel::setData(const QModelIndex &index, const QVariant &value, i
     const QString f = fieldName(index.column());
     if (m_readOnly || role != Qt::EditRole)
         return false;
-    if (f != u"BEDH"_s && f != u"BEST"_s)
-        return fb::DatasetModel::setData(index, value, role);
+    if (f != u"BEDH"_s && f != u"BEST"_s) {
+        const int kind = valueKindOf(f);
+        if (kind < 0 || value.isNull() || !value.isValid())
+            return fb::DatasetModel::setData(index, value, role);
+        // A typed number or date: Persian digits are digits; anything else
+        // is refused with its message (the cell keeps its value).
+        const QString text = ToLatinDigits(value.toString()).trimmed();
+        if (text.isEmpty())
+            return fb::DatasetModel::setData(index, QVariant(), role);
+        bool ok = false;
+        QVariant typed;
+        if (kind == TypedNumberValidator::Date) {
+            const qint64 date = DateTextToInt(text);
+            ok = date > 0 && IsValidDate(date);
+            typed = date;
+        } else if (kind == TypedNumberValidator::Whole) {
+            typed = text.toLongLong(&ok);
+        } else {
+            const std::optional<fb::Decimal> d = fb::toDecimal(QVariant(QString(text).remove(u',')));
+            ok = d.has_value();
+            if (ok)
+                typed = QVariant::fromValue(*d);
+        }
+        if (!ok) {
+            emit valueRefused(voucher::texts::badValue());
+            return false;
+        }
+        return fb::DatasetModel::setData(index, typed, role);
+    }
     fb::Dataset &d = dataset();
     try {
         if (d.recNo() != index.row())

@@ -36,6 +36,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+signals:
+    // A typed code, number or date that is not one; the cell kept its value.
+    void valueRefused(const QString &message);
+
 private:
     QString fieldName(int column) const;
     voucher::VoucherRules &m_rules;

@@ -1,4 +1,5 @@
 #include "vouchers/VoucherWindow.h"
+#include "vouchers/VoucherHeaderCommands.h"
 
 #include "accounts/AccountPickerWindow.h"
 #include "accounts/LevelLabels.h"
@@ -30,8 +31,10 @@
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
 #include "vouchers/RecoveryDialog.h"
+#include "vouchers/VoucherBrowseModel.h"
 #include "vouchers/VoucherColumns.h"
 #include "vouchers/VoucherRowModel.h"
+#include "vouchers/VoucherWindowGuard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,18 +73,7 @@ using voucher::texts::kindTransfer;
 using voucher::texts::stateDraft;
 using voucher::texts::stateTemporary;
 
-// Runs a command; a refusal has shown its message already.
-template <typename F> bool guarded(F &&f)
-{
-    try {
-        f();
-        return true;
-    } catch (const SilentAbort &) {
-    } catch (const fb::DbError &e) {
-        MainWindow::showMessage(e.text(), MsgErrorIn);
-    }
-    return false;
-}
+using voucherwindow::guarded;
 
 voucher::VoucherRules &rules()
 {
@@ -127,6 +119,24 @@ std::optional<QVariant> chooseFromPopup(SearchPopupWindow *p, int tag)
     return code;
 }
 
+// The navigator's header: a row cell being typed is part of what the post
+// (Ctrl+W, the navigator) saves.
+class VoucherHeaderNavigable : public DatasetNavigable {
+public:
+    VoucherHeaderNavigable(fb::Dataset &headers, std::function<void()> beforePost, QObject *parent)
+        : DatasetNavigable(headers, parent), m_beforePost(std::move(beforePost))
+    {
+    }
+    void post() override
+    {
+        m_beforePost();
+        DatasetNavigable::post();
+    }
+
+private:
+    std::function<void()> m_beforePost;
+};
+
 // The row grid's layout file also keeps the colours and fonts of its columns.
 const QString kColumnStyles = u"columnStyles"_s;
 
@@ -150,7 +160,7 @@ VoucherWindow::VoucherWindow(QWidget *parent) : ChildForm(u"H1C"_s, u"سند ح�
     setFont(ProgramFont::font());
     setLayoutDirection(Qt::RightToLeft);
     m_rows = std::make_unique<VoucherRowCommands>(*DM, rules());
-    m_nav = new DatasetNavigable(DM->sanad_m, this);
+    m_nav = new VoucherHeaderNavigable(DM->sanad_m, [this] { commitOpenCell(); }, this);
 
     PageControl1 = new QTabWidget(this);
     TabSheet1 = new QWidget;
@@ -182,6 +192,8 @@ VoucherWindow::VoucherWindow(QWidget *parent) : ChildForm(u"H1C"_s, u"سند ح�
 
     m_headObserver = DM->sanad_m.addObserver([this](const fb::DatasetChange &c) { headerChanged(int(c.kind)); });
     m_rowObserver = DM->sanad_d.addObserver([this](const fb::DatasetChange &c) {
+        if (c.kind == fb::DatasetChange::CurrentChanged || c.kind == fb::DatasetChange::Reset)
+            showCurrentRowInGrid();
         if (c.kind != fb::DatasetChange::StateChanged)
             refreshNames();
         updateRowMenu();
@@ -258,6 +270,13 @@ void VoucherWindow::buildHeader(QWidget *page)
         shortBox->setMaximumWidth(140);
     DBEdit27->setMaximumWidth(50);
     g->setColumnStretch(10, 1);
+    // Enter walks the boxes that are typed: date, description, voucher group,
+    // then the rows. The read-only boxes and the print button (Ctrl+P) are
+    // reached by the mouse.
+    for (QWidget *shown : {static_cast<QWidget *>(DBEdit6), static_cast<QWidget *>(DBEdit5),
+                           static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBEdit7),
+                           static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(BitPrintButton)})
+        shown->setFocusPolicy(Qt::ClickFocus);
 
     m_header = new FieldMapper(DM->sanad_m, this);
     m_header->setAutoEdit(DM->snd_ms.AutoEdit);
@@ -313,6 +332,8 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     v->installEventFilter(this);
     // Keypad zeros follow the field types of the rows (not a code column).
     v->setProperty("keypadZerosByWindow", true);
+    // Down on the last row is the window's (it appends a row).
+    v->setProperty("appendOnDown", true);
     DBGrid1->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
     // The tracking-date picker writes into the selected column of the row.
     new DatasetDateField(DBGrid1, d, [this] { return selectedField(); });
@@ -324,6 +345,9 @@ void VoucherWindow::buildRowGrid(QWidget *page)
         showTotals();
         refreshNames();
     });
+    connect(m_rowModel, &VoucherRowModel::valueRefused, this,
+            [](const QString &text) { MainWindow::showMessage(text, MsgErrorIn); });
+    followCurrentRow();
     connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &now, const QModelIndex &before) {
                 if (!before.isValid() || now.column() == before.column())
@@ -391,6 +415,10 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     }
     p5->addStretch(1);
 
+    QWidget::setTabOrder(dp1, DBEdit3);
+    QWidget::setTabOrder(DBEdit3, DBEdit27);
+    QWidget::setTabOrder(DBEdit27, DBLookupComboBox9);
+    QWidget::setTabOrder(DBLookupComboBox9, DBGrid1->view());
     auto *l = static_cast<QBoxLayout *>(page->layout());
     l->addWidget(DBGrid1, 1);
     l->addWidget(NamesPanel);
@@ -407,7 +435,7 @@ void VoucherWindow::buildBrowsePage()
     m.setFieldLabel(u"DAT"_s, u"تاريخ"_s);
     DBGridEh1 = new PelGrid(TabSheet2);
     DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    m_headModel = new fb::DatasetModel(m, this);
+    m_headModel = new VoucherBrowseModel(m, [](int code) { return rules().rows.userName(code); }, this);
     QStringList cols;
     for (const QString &c : {u"SHOM"_s, u"DAT"_s, u"CODE"_s, u"SATF"_s, u"SHRH"_s, u"ATTR"_s, u"FTYPE"_s,
                              u"SUMBEDH"_s, u"SUMBEST"_s, u"FYEAR"_s, u"GSND"_s, u"USRA"_s, u"USRC"_s})
@@ -415,8 +443,16 @@ void VoucherWindow::buildBrowsePage()
             cols << c;
     m_headModel->setColumns(cols);
     DBGridEh1->setModel(m_headModel);
+    for (const QString &c : cols)
+        DBGridEh1->setColumnTitle(c, VoucherBrowseModel::titleOf(c));
     DBGridEh1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->view()->setColumnWidth(DBGridEh1->columnOfField(u"SHRH"_s), 260);
+    const QHash<QString, int> widths{{u"SHOM"_s, 60}, {u"DAT"_s, 90},      {u"CODE"_s, 80},
+                                     {u"SATF"_s, 80}, {u"SHRH"_s, 260},    {u"ATTR"_s, 60},
+                                     {u"FTYPE"_s, 100}, {u"SUMBEDH"_s, 130}, {u"SUMBEST"_s, 130},
+                                     {u"FYEAR"_s, 60}, {u"GSND"_s, 60},    {u"USRA"_s, 130},
+                                     {u"USRC"_s, 130}};
+    for (const QString &c : cols)
+        DBGridEh1->view()->setColumnWidth(DBGridEh1->columnOfField(c), widths.value(c, 90));
     // A double click returns to the editing page on that voucher.
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         const int row = DBGridEh1->proxy()->mapToSource(i).row();
@@ -438,9 +474,12 @@ void VoucherWindow::buildMenus()
         return a;
     };
     N1 = add(PM1, u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &VoucherWindow::pickForColumn);
+    N1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     N64 = add(PM1, u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace), &VoucherWindow::searchAccountByName);
+    NTreeSearch = add(PM1, u"جستجو برحسب درخت حسابها"_s, QKeySequence(Qt::ALT | Qt::Key_C), &VoucherWindow::NTreeSearchClick);
     N2 = add(PM1, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &VoucherWindow::swapDebitAndCredit);
     N4 = add(PM1, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &VoucherWindow::copyFromRowLastLeft);
+    N42 = add(PM1, u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert), &VoucherWindow::N42Click);
     N6 = add(PM1, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &VoucherWindow::insertRowHere);
     N41 = add(PM1, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::balancingAmount);
     PM1->addSeparator();
@@ -491,6 +530,7 @@ void VoucherWindow::buildMenus()
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint &p) { PM2->exec(w->mapToGlobal(p)); });
     }
+    new VoucherHeaderCommands(*this); // the commands on the voucher as a whole
 }
 
 // ---- life cycle --------------------------------------------------------------
@@ -798,19 +838,8 @@ bool VoucherWindow::eventFilter(QObject *o, QEvent *e)
         } else if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             fb::Dataset &d = DM->sanad_d;
-            if (k->key() == Qt::Key_Up && d.recNo() <= 0) {
-                DBEdit3->setFocus();
+            if (rowGridKey(k))
                 return true;
-            }
-            if (k->key() == Qt::Key_Down && (d.isEmpty() || d.eof())) {
-                if (d.asInt(u"KCOD"_s) == 0 || m_rowModel->isReadOnly() || !headerEditing()) {
-                    focusNextChild();
-                    return true;
-                }
-                guarded([&d] { d.append(); });
-                selectField(u"KCOD"_s);
-                return true;
-            }
             // Keypad "*" types three zeros and "/" two in a number column.
             if ((k->modifiers() & Qt::KeypadModifier) && (k->key() == Qt::Key_Asterisk || k->key() == Qt::Key_Slash)) {
                 const QString f = selectedField();
@@ -947,7 +976,7 @@ void VoucherWindow::updateRowMenu()
         return;
     const bool on = rowEditAllowed();
     N1->setEnabled(on);
-    for (QAction *a : {N2, N4, N6, N9, N21})
+    for (QAction *a : {N2, N4, N6, N9, N21, NTreeSearch})
         a->setEnabled(on);
     N8->setEnabled(!selectedRows().isEmpty());
     N10->setEnabled(on && N8->isEnabled());
@@ -986,6 +1015,7 @@ void VoucherWindow::selectColumnAfterAccount()
         selectField(c >= 0 && !DBGrid1->view()->isColumnHidden(c) ? u"BCOD"_s : u"SHRH"_s);
     }
     refreshNames();
+    focusRowGridLater();
 }
 
 void VoucherWindow::pickForColumn()
@@ -1046,6 +1076,7 @@ void VoucherWindow::pickForColumn()
             m_rows->editRow();
             d.setValue(u"BCOD"_s, *code);
         }
+        focusRowGridLater();
         return;
     }
     if (field == u"SHRH"_s) {
@@ -1073,6 +1104,7 @@ void VoucherWindow::pickForColumn()
             d.setValue(u"TYPZ"_s, *code);
             advanceColumn();
         }
+        focusRowGridLater();
         return;
     }
     // The calculator of the amount and quantity columns is not part of this program yet.
@@ -1118,6 +1150,7 @@ void VoucherWindow::insertRowHere()
 
 void VoucherWindow::balancingAmount()
 {
+    commitOpenCell();
     m_rows->balanceRow();
 }
 

@@ -22,6 +22,7 @@ class PelGrid;
 class PersianDateEdit;
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -75,7 +76,8 @@ public:
     QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N6 = nullptr, *N41 = nullptr, *N8 = nullptr,
             *n12 = nullptr, *N10 = nullptr, *N9 = nullptr, *N21 = nullptr, *N49 = nullptr, *N50 = nullptr,
             *N5 = nullptr, *N36 = nullptr, *N52 = nullptr, *N65 = nullptr, *N66 = nullptr, *N64 = nullptr,
-            *N23 = nullptr, *N24 = nullptr, *N32 = nullptr, *NZoomIn1 = nullptr, *NZoomOut1 = nullptr;
+            *N23 = nullptr, *N24 = nullptr, *N32 = nullptr, *NZoomIn1 = nullptr, *NZoomOut1 = nullptr,
+            *N42 = nullptr, *NTreeSearch = nullptr;
     QMenu *N61 = nullptr; // the grid's clipboard items
 
     // ---- commands ----
@@ -85,6 +87,8 @@ public:
     void searchAccountByName(); // account search by name
     void swapDebitAndCredit();  // swap debit and credit
     void copyFromRowLastLeft();  // copy from the row last left
+    void N42Click(); // copy from the row above
+    void NTreeSearchClick(); // the account from the chart tree
     void insertRowHere();  // insert a row here
     void balancingAmount(); // balancing amount (F7)
     void copySelectedRows();  // copy selected rows
@@ -157,6 +161,21 @@ private:
     bool headerEditing() const;
     bool rowEditAllowed() const;
     void advanceColumn();
+    // ---- keyboard of the row grid (VoucherWindowKeys.cpp) ----
+    // A key the row grid's view is about to handle; true when it is used up.
+    bool rowGridKey(QKeyEvent *k);
+    // A new row at the end, its general account cell current; false when
+    // the grid takes no rows now or the rules refused the row left.
+    bool appendRowByKeys();
+    // The dataset's current row and the grid's current row go together.
+    void followCurrentRow();
+    // The grid's current cell on the row table's current row (in `column`,
+    // a source column, when the grid has no current cell).
+    void showCurrentRowInGrid(int column = -1);
+    // The keyboard back in the row grid once a picker or window has closed.
+    void focusRowGridLater();
+    // A cell being typed gives its text to the row (before a command uses the row).
+    void commitOpenCell();
     void cancelHeaderQuietly();
     void runRestore(qint64 code, int choice, const QString &file);
     QString userName() const;
@@ -174,6 +193,7 @@ private:
     int m_tfslRow = 0, m_bcodRow = 0;
     bool m_guard = false;
     bool m_cancelling = false;
+    bool m_followingRow = false;
     qint64 m_recoveryOffered = -1; // voucher whose recovery file was offered in this edit
     QString m_lastColumn;
 };

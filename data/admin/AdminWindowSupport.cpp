@@ -1,6 +1,7 @@
 #include "data/admin/AdminWindowSupport.h"
 
 #include "data/DataModule.h"
+#include "data/company/CompanyMaintenance.h"
 #include "data/fb/DbError.h"
 #include "data/session/InstallSettings.h"
 #include "shell/FormKeys.h"
@@ -81,7 +82,7 @@ void runMaintenance(const QString &database)
         DM->Credentials = InstallSettings::DatabaseAdmin();
         DM->Connect(database);
         if (DM->act_db())
-            QMetaObject::invokeMethod(company, "sortDatabase");
+            CompanyMaintenance::Run(*DM); // by code: without the menu's notice
     } catch (const fb::DbError &) {
     }
     closeCompany();

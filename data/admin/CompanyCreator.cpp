@@ -1,5 +1,7 @@
 #include "data/admin/CompanyCreator.h"
 
+#include "data/company/IndexStatistics.h"
+
 #include "data/admin/AdminChecks.h"
 #include "data/admin/BackupFiles.h"
 #include "data/admin/ReportSettingsImport.h"
@@ -41,6 +43,41 @@ public:
 
 private:
     RightsFlags saved_;
+};
+
+// A company whose making failed half-way is not left behind: neither its
+// file nor its entry in Databases.xml.
+class HalfMadeCompany {
+public:
+    HalfMadeCompany(const AdminContext &ctx, QString path, QString shortName)
+        : ctx_(ctx), path_(std::move(path)), shortName_(std::move(shortName))
+    {
+    }
+    ~HalfMadeCompany()
+    {
+        if (kept_)
+            return;
+        try {
+            if (registered_) {
+                DatabaseRegistry registry;
+                registry.load(ctx_.registryFile());
+                for (int i = int(registry.rows().size()) - 1; i >= 0; --i)
+                    if (registry.rows()[i].SNam.trimmed().compare(shortName_, Qt::CaseInsensitive) == 0)
+                        registry.remove(i);
+                registry.save();
+            }
+        } catch (...) {
+        }
+        QFile::remove(path_);
+    }
+    void registered() { registered_ = true; }
+    void keep() { kept_ = true; }
+
+private:
+    const AdminContext &ctx_;
+    QString path_, shortName_;
+    bool registered_ = false;
+    bool kept_ = false;
 };
 
 } // namespace
@@ -113,33 +150,45 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     if (r.copy ? !makeCopy(r, registry, out.path) : !makeEmpty(out.path))
         return out;
 
-    RegistryRow row;
-    row.SNam = out.shortName;
-    row.SLabel = r.name;
-    row.Year = year;
-    row.hasYear = true;
-    if (!ctx_.server.isEmpty())
-        row.Path = ctx_.database(out.path); // the login reaches it through the same server
-    registry.append(row);
-    QString error;
-    if (!registry.save(&error))
-        return refuse(error);
-
-    fb::Attachment db;
-    try {
-        db.attach(ctx_.database(out.path), ctx_.credentials);
-    } catch (const fb::DbError &) {
-        return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
-    }
+    // From here on a failure takes the new file (and its entry) away again.
+    HalfMadeCompany undo(ctx_, out.path, out.shortName);
     GrantedRights granted;
-    seed(db, r, year);
-    if (!ReportSettingsImport::importFile(db, ctx_.reportSettingsSeed(), &error))
-        ctx_.message(error, MsgNotice); // the company is complete without the seed layouts
-    db.detach();
-    if (openTables && !openTables(ctx_.database(out.path)))
-        return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
-    if (runMaintenance)
-        runMaintenance(ctx_.database(out.path));
+    try {
+        {
+            fb::Attachment db;
+            try {
+                db.attach(ctx_.database(out.path), ctx_.credentials);
+            } catch (const fb::DbError &) {
+                return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
+            }
+            seed(db, r, year);
+            QString error;
+            if (!ReportSettingsImport::importFile(db, ctx_.reportSettingsSeed(), &error))
+                ctx_.message(error, MsgNotice); // the company is complete without the seed layouts
+            db.detach();
+        }
+        RegistryRow row;
+        row.SNam = out.shortName;
+        row.SLabel = r.name;
+        row.Year = year;
+        row.hasYear = true;
+        if (!ctx_.server.isEmpty())
+            row.Path = ctx_.database(out.path); // the login reaches it through the same server
+        registry.append(row);
+        QString error;
+        if (!registry.save(&error))
+            return refuse(error);
+        undo.registered();
+        if (openTables && !openTables(ctx_.database(out.path)))
+            return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
+        if (runMaintenance)
+            runMaintenance(ctx_.database(out.path));
+    } catch (const fb::DbError &e) {
+        return refuse(cannotCreate(out.path) + u'\n' + e.text(), MsgPlainError);
+    } catch (const std::exception &e) {
+        return refuse(cannotCreate(out.path) + u'\n' + QString::fromUtf8(e.what()), MsgPlainError);
+    }
+    undo.keep();
     out.ok = true;
     ctx_.message(r.name + QStringLiteral(" ايجاد گرديد "), MsgNotice);
     return out;
@@ -203,6 +252,10 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
         sm.backup(ctx_.database(source), {{transfer, 0}});
         sm.restore({transfer}, ctx_.database(path));
         QFile::remove(transfer);
+        try {
+            IndexStatistics::refreshFile(path, ctx_.credentials);
+        } catch (const fb::DbError &) {
+        }
         return true;
     } catch (const fb::DbError &e) {
         QFile::remove(transfer);

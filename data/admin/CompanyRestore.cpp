@@ -1,5 +1,7 @@
 #include "data/admin/CompanyRestore.h"
 
+#include "data/company/IndexStatistics.h"
+
 #include "data/SessionIdentity.h"
 #include "data/admin/AdminChecks.h"
 #include "data/admin/AdminFiles.h"
@@ -120,6 +122,11 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         out.serverError = e.text();
         ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
         return out;
+    }
+    // Measured again, whatever the backup's engine left in the catalogue.
+    try {
+        IndexStatistics::refreshFile(restored, ctx_.credentials);
+    } catch (const fb::DbError &) {
     }
     if (!allowed) {
         const std::optional<bool> ok = supervisorAllows(restored, r.password);

@@ -1,5 +1,7 @@
 #include "data/admin/CompanyUpgrade.h"
 
+#include "data/company/IndexStatistics.h"
+
 #include "data/admin/AdminChecks.h"
 #include "data/admin/AdminFiles.h"
 #include "data/admin/BackupFiles.h"
@@ -172,6 +174,11 @@ void DatabaseCopy::finish()
         fb::inTransaction(to_, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
             fb::executeSql(to_, tr, QStringLiteral("UPDATE COMPANY SET DATABASEVERSION = 5.0"));
         });
+    } catch (const fb::DbError &) {
+    }
+    // The indexes were made in the empty template: measure them with the rows in.
+    try {
+        IndexStatistics::refresh(to_);
     } catch (const fb::DbError &) {
     }
 }

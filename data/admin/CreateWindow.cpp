@@ -186,7 +186,9 @@ void CreateCompanyWindow::create()
     creator.openTables = AdminWindow::openWithDataModule;
     creator.runMaintenance = AdminWindow::runMaintenance;
     AdminWindow::closeCompany();
-    creator.run(r);
+    const CreateOutcome out = creator.run(r);
     Label6->clear();
+    // The main window goes on to the login of the company made.
+    setProperty("createdCompany", out.ok ? r.name : QString());
     accept(); // the window closes after its work, refused or done; the login shows the new company
 }

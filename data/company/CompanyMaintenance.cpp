@@ -1,5 +1,8 @@
 #include "data/company/CompanyMaintenance.h"
 
+#include "data/company/IndexStatistics.h"
+#include "data/company/ScriptIndexes.h"
+
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Attachment.h"
@@ -293,6 +296,14 @@ Result Run(DataModule &dm, const Options &options)
     // 12.
     progressStep();
     migrateSubsidiaryLinks(dm, tr);
+    // Indexes the company lacks, and the index statistics measured again so
+    // that the reports are planned for the company's present size.
+    try {
+        ScriptIndexes::createMissing(
+            db, options.scriptPath.isEmpty() ? schema::companyScriptPath() : options.scriptPath);
+        IndexStatistics::refresh(db);
+    } catch (const fb::DbError &) {
+    }
     // 13.
     progressStep(5);
     try {

@@ -141,7 +141,17 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
             edit->setLayoutDirection(Qt::LeftToRight);
         grid->addWidget(new QLabel(f.caption, page1), row, col * 2);
         grid->addWidget(edit, row, col * 2 + 1);
-        m_mapper->bind(edit, QLatin1String(f.field));
+        if (QLatin1String(f.field) == QLatin1String("SSH1")) {
+            // The column's default is a placeholder text, not a postal code:
+            // a company that never had one shows an empty box.
+            m_mapper->bind(edit, u"SSH1"_s, [](const QVariant &v) {
+                const QString text = v.toString().trimmed();
+                return text == u"مركزهزينه"_s || text == u"مرکزهزینه"_s ? QString() : text;
+            });
+            edit->setLayoutDirection(Qt::LeftToRight);
+        } else {
+            m_mapper->bind(edit, QLatin1String(f.field));
+        }
         if (++col == 2) {
             col = 0;
             ++row;

@@ -59,13 +59,15 @@ void Dataset::post()
         }
         r->original = r->values;
     });
+    const bool wasFresh = r->fresh;
     r->fresh = false;
     if (!r->assigned.empty() && r->status == RowStatus::Unchanged)
         r->assigned.clear();
     d->state = DatasetState::Browse;
     d->modified = false;
     d->backup.clear();
-    d->rebuildView(r);
+    if (!d->settleAfterPost(r, wasFresh))
+        d->rebuildView(r);
     d->notify(DatasetChange::Reset);
     Impl::fire(afterPost, *this);
 }

@@ -349,6 +349,29 @@ struct Dataset::Impl {
             cur = std::min(std::max(cur, 0), int(view.size()) - 1);
     }
 
+    // After a post of `r`: when no client filter, order or master link can
+    // have moved a row, the view is what rebuildView() would make without
+    // walking every loaded row - an edited row stays where it is, a new row
+    // (the last of the store) goes to the end. False: rebuild.
+    bool settleAfterPost(DatasetRow *r, bool wasFresh)
+    {
+        if (filter || !sortFields.isEmpty() || master)
+            return false;
+        const auto it = std::find(view.begin(), view.end(), r);
+        if (it == view.end())
+            return false;
+        if (wasFresh) {
+            if (store.empty() || store.back().get() != r)
+                return false;
+            view.erase(it);
+            view.push_back(r);
+            cur = int(view.size()) - 1;
+        } else {
+            cur = int(it - view.begin());
+        }
+        return true;
+    }
+
     // ---- writing ----
 
     Transaction &writeTransaction(std::optional<Transaction> &own)

@@ -144,6 +144,12 @@ bool DbError::isLockConflict() const
         || hasCode(isc_concurrent_transaction) || hasCode(isc_lock_timeout);
 }
 
+bool DbError::isArithmeticOverflow() const
+{
+    return hasCode(isc_arith_except) || hasCode(isc_exception_integer_overflow)
+        || hasCode(isc_numeric_out_of_range);
+}
+
 bool DbError::isUniqueViolation() const
 {
     return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup);

@@ -27,6 +27,7 @@ public:
         RecordNotFound, // an update or delete found no row: another user deleted it or changed its key
         RequiredField,  // a post left a required field empty; columnName() names the field
         EmptyDataset,   // delete or edit asked of a dataset without rows
+        Cancelled,      // the user stopped a long read (RowStream)
     };
     // An error of this layer itself (no server status; code 0).
     explicit DbError(const QString &message, const QString &context = {});
@@ -35,6 +36,7 @@ public:
     bool isRecordNotFound() const { return layerKind_ == LayerKind::RecordNotFound; }
     bool isRequiredField() const { return layerKind_ == LayerKind::RequiredField; }
     bool isEmptyDataset() const { return layerKind_ == LayerKind::EmptyDataset; }
+    bool isCancelled() const { return layerKind_ == LayerKind::Cancelled; }
 
     const std::vector<StatusEntry> &entries() const { return entries_; }
     std::vector<qint64> codes() const;
@@ -49,6 +51,8 @@ public:
 
     // Another transaction holds the row (update conflict, deadlock, lock timeout).
     bool isLockConflict() const;
+    // A computed value (a sum, a product) past its type's range.
+    bool isArithmeticOverflow() const;
     // PRIMARY KEY / UNIQUE constraint or unique index violation.
     bool isUniqueViolation() const;
     bool isForeignKeyViolation() const;

@@ -684,8 +684,38 @@ QVariantList Statement::row() const
     return r;
 }
 
+std::optional<Decimal> Statement::exactNumber(int i) const
+{
+    d->requireRow(i);
+    if (d->outInd[i] < 0)
+        return Decimal(0, d->outInfo[i].scale);
+    const XSQLVAR &v = d->var(i);
+    const int scale = d->outInfo[i].scale;
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: {
+        short x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return Decimal(x, scale);
+    }
+    case SQL_LONG: {
+        ISC_LONG x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return Decimal(x, scale);
+    }
+    case SQL_INT64: {
+        ISC_INT64 x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return Decimal(x, scale);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 qint64 Statement::toInt64(int i) const
 {
+    if (const std::optional<Decimal> exact = exactNumber(i))
+        return exact->scale == 0 ? exact->value : exact->rescaled(0).value;
     const QVariant v = value(i);
     if (v.isNull())
         return 0;
@@ -698,6 +728,8 @@ qint64 Statement::toInt64(int i) const
 
 Decimal Statement::toDecimal(int i) const
 {
+    if (const std::optional<Decimal> exact = exactNumber(i))
+        return isNull(i) ? Decimal() : *exact;
     const QVariant v = value(i);
     if (v.isNull())
         return Decimal();

@@ -111,6 +111,9 @@ public:
     double toDouble(int i) const;
     QString toString(int i) const;
     QByteArray toBytes(int i) const;
+    // An integer or NUMERIC column read straight from the row buffer (NULL
+    // gives 0 at the column's scale); nullopt for other column types.
+    std::optional<Decimal> exactNumber(int i) const;
 
 private:
     struct Impl;

@@ -7,6 +7,9 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace Locks {
 
 QString busyMessage()
@@ -62,7 +65,34 @@ bool SetLock(const Context &ctx, const QStringList &tables, int year, const Lock
             throw;
         }
     };
-    return LockWait::run(attempt, ui, retryMs);
+    // A transaction that waits for locks in the engine needs no pause between tries.
+    return LockWait::run(attempt, ui, ctx.upd.options().lockTimeoutSeconds != 0 ? 0 : retryMs);
+}
+
+void waitForNumberingRow(const Context &ctx, int year, int patienceSeconds)
+{
+    if (year == 0)
+        year = ctx.sessionYear;
+    if (year <= 0 || !ctx.upd.isActive())
+        return;
+    // The first save of a year would otherwise insert the row itself, and two
+    // such inserts collide on the key instead of waiting for each other.
+    ensureRow(ctx.db, QStringLiteral("SANAD_M"), year);
+    QDeadlineTimer patience(std::chrono::seconds{patienceSeconds});
+    for (;;) {
+        try {
+            fb::executeProcedure(ctx.db, ctx.upd, QStringLiteral("P_SANAD_LOCK_YEAR"), {year});
+            return;
+        } catch (const fb::DbError &e) {
+            // A conflict reported when the other saver commits (or the
+            // engine's wait ending) is tried again at once; so is the key of a
+            // row another saver inserted meanwhile (it exists now).
+            if (!(e.isLockConflict() || e.isUniqueViolation()) || patience.hasExpired())
+                return;
+        }
+        if (ctx.upd.options().lockTimeoutSeconds == 0)
+            QThread::msleep(20); // a transaction that does not wait: do not spin
+    }
 }
 
 bool SetLock(const QList<fb::Dataset *> &tables, int year)

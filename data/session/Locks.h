@@ -40,6 +40,14 @@ void ensureRow(fb::Attachment &db, const QString &table, int year);
 bool SetLock(const Context &ctx, const QStringList &tables, int year,
              const LockWait::Ui &ui = LockWait::progressWindowUi(), int retryMs = LockWait::RetryMs);
 
+// With the locks switched off (NOAUTOLOCK) a save still takes its year's
+// numbering row, through the voucher triggers. This takes it first inside
+// the update transaction, waiting for another saver's commit in the engine
+// without any message, so that saver's save and this one both go through.
+// Gives up (the save then reports the busy row as before) only after
+// `patienceSeconds` of waiting.
+void waitForNumberingRow(const Context &ctx, int year, int patienceSeconds = 60);
+
 // The same on the data module: its connection and Upd_Transaction, the
 // tables of the given components (in practice DM->sanad_m), COMPANY.NOAUTOLOCK
 // and the session year.

@@ -1,4 +1,5 @@
 #include "data/session/Login.h"
+#include "data/session/CompanyDatabaseKind.h"
 #include "data/session/InstallSettings.h"
 #include "data/session/RememberedLogin.h"
 #include "data/session/UserPasswords.h"
@@ -191,20 +192,13 @@ bool LoginController::dbConnect()
     s.Label_Alias = t.alias;
     s.Label_Year = yearText;
     m_oldDatabase = false;
+    CompanyDatabaseKind kind = CompanyDatabaseKind::Foreign;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         try {
             if (m_b.disconnect)
                 m_b.disconnect();
             m_b.connect(t.connection);
-            if (m_b.openLoginTables && !m_b.openLoginTables())
-                throw fb::DbError(QStringLiteral("USERS / SAL_MALI"));
-            try {
-                readOnly(*db(), [&](fb::Transaction &tr) {
-                    fb::queryValue(*db(), tr, QStringLiteral("select DATABASEVERSION from COMPANY"));
-                });
-            } catch (const fb::DbError &) {
-                m_oldDatabase = true;
-            }
+            kind = RecogniseCompanyDatabase(*db());
             break;
         } catch (const fb::DbError &e) {
             if (attempt == 1 && m_b.startDatabaseService) {
@@ -220,22 +214,60 @@ bool LoginController::dbConnect()
         message(QStringLiteral("امكان اتصال به بانک اطلاعاتي وجود ندارد !"), MsgErrorIn);
         return false;
     }
-    UserPasswords::EnsurePasswordColumn(*db());
-    ensureSupervisor();
-    fillUsersAndYears();
-    if (m_oldDatabase && m_b.upgradeCheck)
-        m_b.upgradeCheck();
+    // Nothing is written before the file is known to be a company database
+    // of this program, and an older one is offered the upgrade first.
+    if (kind == CompanyDatabaseKind::Foreign) {
+        message(NotACompanyDatabaseMessage(), MsgPlainError);
+        if (m_b.disconnect)
+            m_b.disconnect();
+        return false;
+    }
+    try {
+        if (kind == CompanyDatabaseKind::Older && m_b.upgradeCheck) {
+            m_b.upgradeCheck();
+            if (!connected() || !db())
+                return false;
+            kind = RecogniseCompanyDatabase(*db());
+        }
+        m_oldDatabase = kind == CompanyDatabaseKind::Older;
+        // A declined upgrade leaves the old file as it is until a user has
+        // logged in; the current schema repairs its login tables at once.
+        if (!m_oldDatabase) {
+            if (m_b.openLoginTables && !m_b.openLoginTables())
+                throw fb::DbError(QStringLiteral("USERS / SAL_MALI"));
+            ensureSupervisor();
+        }
+        fillUsersAndYears();
+    } catch (const fb::DbError &e) {
+        reportDatabaseError(e);
+        if (m_b.disconnect)
+            m_b.disconnect(); // a company that cannot be read is not offered for login
+        return false;
+    }
     return true;
+}
+
+void LoginController::reportDatabaseError(const fb::DbError &e)
+{
+    message(QStringLiteral("خطا در خواندن بانک اطلاعاتي، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
+    message(e.text(), MsgPlainError);
 }
 
 void LoginController::ensureSupervisor()
 {
     fb::Attachment &a = *db();
+    auto noUsers = [&](fb::Transaction &tr) {
+        return fb::queryValue(a, tr, QStringLiteral("select count(*) from USERS")).toInt() == 0;
+    };
+    if (!readOnly(a, noUsers))
+        return;
+    const QString initial = InstallSettings::SupervisorInitialPassword();
+    if (!initial.isEmpty())
+        UserPasswords::EnsurePasswordColumn(a); // an older database's column is too narrow for a hash
     readWrite(a, [&](fb::Transaction &tr) {
-        if (fb::queryValue(a, tr, QStringLiteral("select count(*) from USERS")).toInt() > 0)
+        if (!noUsers(tr))
             return;
         const QVariantList code = fb::executeProcedure(a, tr, QStringLiteral("USERS_CODE"));
-        const QString initial = InstallSettings::SupervisorInitialPassword();
         fb::executeSql(a, tr,
                        QStringLiteral("insert into USERS (U_NAME, P_WORD, DEFA, U_CODE, ISMANAGER, SCUR) values (?, ?, '*', ?, 1, 0)"),
                        {SupervisorName(), initial.isEmpty() ? QVariant() : QVariant(UserPasswords::StorePasswordHash(initial)),
@@ -251,6 +283,8 @@ void LoginController::fillUsersAndYears()
         for (const QVariantList &r : fb::queryRows(a, tr, QStringLiteral("select U_NAME from USERS order by U_CODE")))
             users << rtrim(r.value(0).toString());
     });
+    if (users.isEmpty() && m_oldDatabase)
+        users << SupervisorName(); // written when the login is confirmed
     userText = users.value(0);
     password.clear();
     remember = false;
@@ -333,6 +367,8 @@ bool LoginController::checkUser(Outcome &out)
         out.focus = Focus::Company;
         return false;
     }
+    if (m_oldDatabase)
+        ensureSupervisor(); // not at the connection: a declined upgrade leaves the file as it was until now
     QVariantList user;
     readOnly(*db(), [&](fb::Transaction &tr) {
         for (const QVariantList &r : fb::queryRows(*db(), tr, QStringLiteral("select U_CODE, U_NAME, P_WORD, SCUR from USERS")))
@@ -474,6 +510,18 @@ void LoginController::showSessionOnMainWindow()
 
 LoginController::Outcome LoginController::confirm()
 {
+    try {
+        return confirm();
+    } catch (const fb::DbError &e) {
+        reportDatabaseError(e);
+        Outcome out;
+        out.focus = Focus::Company;
+        return out;
+    }
+}
+
+LoginController::Outcome LoginController::confirm()
+{
     Outcome out;
     {
         QSettings reg(QStringLiteral("Tavelsansoft"), QStringLiteral("Pelmaran"));
@@ -517,6 +565,8 @@ LoginController::Outcome LoginController::confirm()
     if (m_b.changeSal)
         m_b.changeSal(yearText);
     applyYearState();
+    if (m_b.makeUserCurrent)
+        m_b.makeUserCurrent(Session().userCode());
     applyMenuRights();
     if (m_b.afterLogin)
         m_b.afterLogin();

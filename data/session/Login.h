@@ -8,6 +8,7 @@
 
 namespace fb {
 class Attachment;
+class DbError;
 }
 class QWidget;
 
@@ -27,6 +28,7 @@ struct LoginBackend {
     std::function<void(qint64 cday, qint64 fday, qint64 tday, qint64 sday)> setWorkingDates;
     std::function<void(qint64 cday)> setWorkingDay;          // TD.CDay alone
     std::function<void()> upgradeCheck;      // an old database (no DatabaseVersion); empty: none
+    std::function<void(int userCode)> makeUserCurrent; // the USERS table moves onto the logged-in user
     std::function<void()> afterLogin;        // users window reload and other per-login work
     std::function<void()> startDatabaseService; // the first connection failed: start the server
 };
@@ -86,6 +88,9 @@ private:
     fb::Attachment *db() const;
     void fillUsersAndYears();
     void ensureSupervisor();
+    // A database error after the connection: shown as one (and its text).
+    void reportDatabaseError(const fb::DbError &e);
+    Outcome confirm();
     void rememberLogin(int row);
     bool checkUser(Outcome &out);
     void openWorkingTables(Outcome &out);

@@ -32,6 +32,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 void LoginDateBox::openPicker()
 {
@@ -130,6 +131,19 @@ void LoginWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormShow();
+    // In the middle of the program's main window.
+    adjustSize();
+    QWidget *main = parentWidget() ? parentWidget()->window() : s_Main;
+    if (main && main->isVisible())
+        move(main->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
+void LoginWindow::chooseCompanyAtShow(const QString &label) { m_companyAtShow = label; }
+
+// A path reads left to right also inside the right-to-left window.
+static QString leftToRight(const QString &text)
+{
+    return text.isEmpty() ? text : QChar(0x202A) + text + QChar(0x202C);
 }
 
 static void fillBox(QComboBox *box, const QStringList &items, const QString &current)
@@ -149,8 +163,8 @@ void LoginWindow::toWindow()
     CheckBox3->setChecked(m_c->remember);
     fillBox(ComboYear, m_c->years, m_c->yearText);
     DBStart->setText(m_c->workingDate ? FormatDateInt(m_c->workingDate) : QString());
-    StatusBar1->showMessage(m_c->statusHint);
-    ComboComp->setToolTip(m_c->statusHint);
+    StatusBar1->showMessage(leftToRight(m_c->statusHint));
+    ComboComp->setToolTip(leftToRight(m_c->statusHint));
     m_filling = false;
 }
 
@@ -181,6 +195,12 @@ void LoginWindow::FormShow()
 {
     setFont(ProgramFont::font());
     m_c->prepare();
+    // No default company: the one just created, or the only one there is.
+    QString pick = std::exchange(m_companyAtShow, QString());
+    if (pick.isEmpty() && m_c->companies.size() == 1)
+        pick = m_c->companies.first();
+    if (m_c->companyText.isEmpty() && !pick.isEmpty() && m_c->companies.contains(pick))
+        m_c->companyChosen(pick);
     toWindow();
     Password->setFocus();
 }
@@ -264,6 +284,10 @@ LoginBackend DataModuleLoginBackend()
             return;
         DM->TD.CDay = int(c);
         DM->TD.notify();
+    };
+    b.makeUserCurrent = [](int code) {
+        if (DM && DM->User.isOpen())
+            DM->User.locate(QStringLiteral("U_CODE"), code);
     };
     b.afterLogin = [] {
         if (s_Main)

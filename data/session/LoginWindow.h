@@ -33,6 +33,9 @@ public:
     LoginController &controller() { return *m_c; }
 
     void FormShow();
+    // The company the window chooses when it next shows, unless one is the
+    // default (the company just created).
+    Q_INVOKABLE void chooseCompanyAtShow(const QString &label);
     void companyChosen();
     void confirm();
     void cancel();
@@ -58,6 +61,7 @@ private:
     void focus(LoginController::Focus f);
     std::unique_ptr<LoginController> m_c;
     bool m_filling = false;
+    QString m_companyAtShow;
 };
 
 // The login wired to the data module DM (connect, open tables, fiscal year,

@@ -1,6 +1,7 @@
 #include "data/session/PasswordHash.h"
 
-#include <QMessageAuthenticationCode>
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -11,30 +12,8 @@ static const QLatin1String kScheme("pbkdf2-sha256");
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
                         int keyBytes)
 {
-    QByteArray out;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    for (quint32 block = 1; out.size() < keyBytes; ++block) {
-        QByteArray be(4, '\0');
-        be[0] = char(block >> 24);
-        be[1] = char(block >> 16);
-        be[2] = char(block >> 8);
-        be[3] = char(block);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(be);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (int k = 0; k < t.size(); ++k)
-                t[k] = char(t[k] ^ u[k]);
-        }
-        out.append(t);
-    }
-    out.truncate(keyBytes);
-    return out;
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations,
+                                              quint64(keyBytes));
 }
 
 static QByteArray randomSalt()

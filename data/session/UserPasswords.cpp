@@ -15,6 +15,7 @@ QString StorePasswordHash(const QString &password)
 void WritePasswordHash(fb::Attachment &db, const QString &userName, const QString &password)
 {
     const QString stored = StorePasswordHash(password);
+    EnsurePasswordColumn(db); // an older database's column is too narrow for a hash
     fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
         fb::executeSql(db, tr, QStringLiteral("update USERS set P_WORD = ? where U_NAME = ?"), {stored, userName});
     });

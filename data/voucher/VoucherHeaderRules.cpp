@@ -28,6 +28,17 @@ const QString FYEAR = QStringLiteral("FYEAR");
 // A save that stopped after its message was shown.
 struct SaveRefused {};
 
+// A sum read from the database; one past the amounts' range is an error, not 0.
+Money storedSum(const QVariant &value)
+{
+    const fb::Decimal d = fb::toDecimal(value).value_or(fb::Decimal());
+    bool ok = false;
+    const Money m = Money::fromScaled(d.value, d.scale, &ok);
+    if (!ok)
+        throw AmountOutOfRange();
+    return m;
+}
+
 } // namespace
 
 VoucherHeaderRules::VoucherHeaderRules(fb::Dataset &header, fb::Dataset &rows, VoucherRowRules &rowRules,
@@ -333,12 +344,19 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
             m_header.locate(CODE, code);
 
         // Totals of the stored rows.
-        const auto sums = fb::queryRows(
-            *m_env.db, upd,
-            QStringLiteral("SELECT COALESCE(SUM(BEDH), 0), COALESCE(SUM(BEST), 0) FROM SANAD_D WHERE SHOM = ?"),
-            {code});
-        const Money debit = amountOf(fb::toDecimal(sums.front().value(0)).value_or(fb::Decimal()));
-        const Money credit = amountOf(fb::toDecimal(sums.front().value(1)).value_or(fb::Decimal()));
+        std::vector<QVariantList> sums;
+        try {
+            sums = fb::queryRows(
+                *m_env.db, upd,
+                QStringLiteral("SELECT COALESCE(SUM(BEDH), 0), COALESCE(SUM(BEST), 0) FROM SANAD_D WHERE SHOM = ?"),
+                {code});
+        } catch (const fb::DbError &e) {
+            if (e.isArithmeticOverflow())
+                throw AmountOutOfRange();
+            throw;
+        }
+        const Money debit = storedSum(sums.front().value(0));
+        const Money credit = storedSum(sums.front().value(1));
         if (debit.isZero() && credit.isZero()) {
             m_env.message(texts::noTurnover(), 0, title());
             throw SaveRefused();
@@ -377,6 +395,8 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
         try {
             std::rethrow_exception(error);
         } catch (const SaveRefused &) {
+        } catch (const AmountOutOfRange &) {
+            m_env.message(texts::badValue(), 0, title());
         } catch (const fb::DbError &e) {
             if (m_env.postError)
                 m_env.postError(e);

@@ -155,16 +155,22 @@ void VoucherRowRules::setAmountText(Side side, const QString &text)
             refuse(texts::badValue(), QString());
         amount = m;
     }
-    if (m_rows.state() == fb::DatasetState::Browse)
-        m_rows.edit();
     const QString field = amountField(side);
     const QString total = totalField(side);
-    setAmount(m_header, total, amountOf(m_header, total) - amountOf(m_rows, field));
+    // A total past the amounts' range is refused before anything changes.
+    Money newTotal;
+    try {
+        newTotal = amountOf(m_header, total) - amountOf(m_rows, field) + amount.value_or(Money());
+    } catch (const AmountOutOfRange &) {
+        refuse(texts::badValue(), QString());
+    }
+    if (m_rows.state() == fb::DatasetState::Browse)
+        m_rows.edit();
     if (amount)
         setAmount(m_rows, field, *amount);
     else
         m_rows.setNull(field);
-    setAmount(m_header, total, amountOf(m_header, total) + amount.value_or(Money()));
+    setAmount(m_header, total, newTotal);
     // A positive amount on one side clears the other.
     const Side other = side == Side::Debit ? Side::Credit : Side::Debit;
     if (amount && *amount > Money() && amountOf(m_rows, amountField(other)) > Money())
@@ -288,9 +294,13 @@ void VoucherRowRules::recomputeTotals()
     Money debit, credit;
     const int bedh = m_rows.fieldIndex(BEDH);
     const int best = m_rows.fieldIndex(BEST);
-    for (int i = 0; i < m_rows.recordCount(); ++i) {
-        debit += amountOf(fb::toDecimal(m_rows.valueAt(i, bedh)).value_or(fb::Decimal()));
-        credit += amountOf(fb::toDecimal(m_rows.valueAt(i, best)).value_or(fb::Decimal()));
+    try {
+        for (int i = 0; i < m_rows.recordCount(); ++i) {
+            debit += amountOf(fb::toDecimal(m_rows.valueAt(i, bedh)).value_or(fb::Decimal()));
+            credit += amountOf(fb::toDecimal(m_rows.valueAt(i, best)).value_or(fb::Decimal()));
+        }
+    } catch (const AmountOutOfRange &) {
+        refuse(texts::badValue(), m_env.caption(QStringLiteral("sanad_m")));
     }
     setAmount(m_header, QStringLiteral("SUMBEDH"), debit);
     setAmount(m_header, QStringLiteral("SUMBEST"), credit);

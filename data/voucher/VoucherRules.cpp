@@ -53,6 +53,13 @@ VoucherRules::VoucherRules(DataModule &dm) : rows(dm.sanad_m, dm.sanad_d, env), 
     };
     env.setLock = [this, &dm](int year) {
         const Locks::Context ctx{dm.DB, dm.Upd_Transaction, env.yes(QStringLiteral("NOAUTOLOCK")), Session().year()};
+        if (ctx.noAutoLock) {
+            // No logical lock and no wait message; the year's numbering row,
+            // which the voucher triggers take, is waited for instead of
+            // failing, so a second saver goes ahead once the first commits.
+            Locks::waitForNumberingRow(ctx, year);
+            return true;
+        }
         return Locks::SetLock(ctx, {QStringLiteral("SANAD_M")}, year);
     };
 }

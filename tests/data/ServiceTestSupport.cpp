@@ -147,4 +147,45 @@ QMap<QString, QStringList> dumpTables(const QString &database)
     return out;
 }
 
+
+QMap<QString, QString> dumpObjects(const QString &database)
+{
+    QMap<QString, QString> out;
+    fb::Attachment db;
+    db.attach(database);
+    fb::inTransaction(db, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
+        auto collect = [&](const QString &kind, const QString &sql) {
+            for (const QVariantList &r : fb::queryRows(db, tr, sql)) {
+                QString &text = out[kind + u' ' + r.value(0).toString().trimmed()];
+                QStringList cells;
+                for (int i = 1; i < r.size(); ++i)
+                    cells << r.value(i).toString().trimmed();
+                text += cells.join(u'|') + u'\n';
+            }
+        };
+        collect(QStringLiteral("TABLE"),
+                QStringLiteral("SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_LENGTH, "
+                               "F.RDB$FIELD_SCALE, RF.RDB$NULL_FLAG FROM RDB$RELATION_FIELDS RF "
+                               "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                               "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                               "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, RF.RDB$FIELD_POSITION, 2"));
+        collect(QStringLiteral("PROCEDURE"),
+                QStringLiteral("SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        collect(QStringLiteral("TRIGGER"),
+                QStringLiteral("SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_INACTIVE, "
+                               "RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        collect(QStringLiteral("CONSTRAINT"),
+                QStringLiteral("SELECT RDB$CONSTRAINT_NAME, RDB$RELATION_NAME, RDB$CONSTRAINT_TYPE, RDB$INDEX_NAME "
+                               "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME NOT STARTING WITH 'RDB$'"));
+        for (const QVariantList &g : fb::queryRows(db, tr, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                                                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+            out[QStringLiteral("GENERATOR ") + g.value(0).toString()] =
+                fb::queryValue(db, tr, QStringLiteral("SELECT GEN_ID(") + fb::checkedIdentifier(g.value(0).toString())
+                                           + QStringLiteral(", 0) FROM RDB$DATABASE"))
+                    .toString();
+    });
+    return out;
+}
+
 } // namespace testsupport

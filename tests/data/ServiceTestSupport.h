@@ -35,4 +35,10 @@ int validationErrors(const QString &databaseFile);
 // order rows come back in is not part of what a copy must keep).
 QMap<QString, QStringList> dumpTables(const QString &database);
 
+// The objects of a database besides the rows: each table's columns with their
+// types, procedures and triggers with their source, generators with their
+// values; keyed "TABLE name", "PROCEDURE name", ... (a checksum of the file
+// would not do: every attach rewrites its header page).
+QMap<QString, QString> dumpObjects(const QString &database);
+
 } // namespace testsupport

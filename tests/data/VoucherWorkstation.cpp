@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -62,11 +63,34 @@ VoucherWorkerReports readVoucherWorkerReports(const QString &folder)
             if (line.size() < 3)
                 continue;
             ++r.lines;
-            const int code = line.mid(2).toInt();
+            const QList<QByteArray> parts = line.split(' ');
+            const int code = parts.value(1).toInt();
             (line.at(0) == 'S' ? r.saved : r.deleted).insert(code);
+            if (line.at(0) == 'S') {
+                ++r.savesOf[i];
+                r.longestMsOf[i] = std::max(r.longestMsOf[i], parts.value(2).toInt());
+                r.longestLockWaitMsOf[i] = std::max(r.longestLockWaitMsOf[i], parts.value(3).toInt());
+            }
         }
     }
     return r;
+}
+
+void printServiceFigures(const VoucherWorkerReports &r)
+{
+    const double mean = double(r.saved.size()) / kVoucherWorkers;
+    int fewest = r.savesOf.front();
+    int longest = 0;
+    int longestLockWait = 0;
+    std::cout << "saves per workstation:";
+    for (int i = 0; i < kVoucherWorkers; ++i) {
+        std::cout << ' ' << r.savesOf[i];
+        fewest = std::min(fewest, r.savesOf[i]);
+        longest = std::max(longest, r.longestMsOf[i]);
+        longestLockWait = std::max(longestLockWait, r.longestLockWaitMsOf[i]);
+    }
+    std::cout << "\nfewest " << fewest << " (mean " << mean << ", a quarter " << mean / 4 << "), longest save "
+              << longest << " ms, of it waiting for the lock " << longestLockWait << " ms\n";
 }
 
 VoucherWorkerReports runVoucherWorkers(const QString &db, const QString &tpl, const QString &logFolder,
@@ -187,6 +211,16 @@ TEST(VoucherWorker, Run)
         };
     }
 
+    // How long each save waits for the year's lock.
+    qint64 lockWaitMs = 0;
+    rules.env.setLock = [&lockWaitMs, takeLock = rules.env.setLock](int year) {
+        QElapsedTimer waited;
+        waited.start();
+        const bool locked = takeLock(year);
+        lockWaitMs += waited.elapsed();
+        return locked;
+    };
+
     QFile log(qEnvironmentVariable("PEL_VOUCHER_LOG"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Append));
     QRandomGenerator rnd(quint32(id * 7919 + 17));
@@ -230,12 +264,15 @@ TEST(VoucherWorker, Run)
             rules.rows.setCreditText(amount);
             d.post();
         }
+        lockWaitMs = 0;
+        QElapsedTimer took;
+        took.start();
         try {
             m.post();
         } catch (const SilentAbort &) {
         }
         if (m.state() == fb::DatasetState::Browse && !m.hasPendingUpdates()) {
-            log.write(QStringLiteral("S %1\n").arg(code).toLatin1());
+            log.write(QStringLiteral("S %1 %2 %3\n").arg(code).arg(took.elapsed()).arg(lockWaitMs).toLatin1());
             log.flush();
         } else {
             ++failures;

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QString>
+#include <vector>
 
 namespace testsupport {
 
@@ -30,11 +31,18 @@ int voucherWorkSeconds();
 QProcess *startVoucherWorker(const QString &role, const QString &db, const QString &tpl, int id, const QString &log,
                              const QString &workDir = {});
 
-// What the workers reported: saved and deleted voucher codes.
+// What the workers reported: saved and deleted voucher codes, and per
+// workstation how many saves went through and the longest one took.
 struct VoucherWorkerReports {
     QSet<int> saved, deleted;
     int lines = 0;
+    std::vector<int> savesOf = std::vector<int>(kVoucherWorkers, 0);
+    std::vector<int> longestMsOf = std::vector<int>(kVoucherWorkers, 0);
+    std::vector<int> longestLockWaitMsOf = std::vector<int>(kVoucherWorkers, 0);
 };
+// How evenly the workstations were served: each one's saves against the mean,
+// and the longest a single save took (waiting for the lock included).
+void printServiceFigures(const VoucherWorkerReports &r);
 VoucherWorkerReports readVoucherWorkerReports(const QString &folder);
 
 // Starts kVoucherWorkers workers with logs in `logFolder`, waits for them and

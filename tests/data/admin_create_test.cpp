@@ -14,6 +14,7 @@
 #include "tests/common/MessageLog.h"
 #include "tests/data/AdminTestSupport.h"
 #include "tests/data/SchemaTestSupport.h"
+#include "tests/data/ServiceTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -255,4 +256,47 @@ TEST(CompanyCreatorNames, ProposedFileNameSkipsTakenOnes)
         reg.append(r);
     }
     EXPECT_EQ(CompanyCreator::proposedFileName(reg), QStringLiteral("SYSTEM3"));
+}
+
+TEST_F(CreateTest, CopyThatTheDatabaseRefusesLeavesNothingBehind)
+{
+    addCompany(f.ctx, QStringLiteral("SRC"), QStringLiteral("مبدا"), 2, QStringLiteral("pw"));
+    const QString src = f.ctx.databaseFile(QStringLiteral("SRC"));
+    {
+        // A detail account of a sub-subsidiary account: dropping the sub-subsidiaries
+        // while keeping the details fails on the foreign key.
+        fb::Attachment db;
+        db.attach(src);
+        fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+            fb::executeSql(db, tr, QStringLiteral("UPDATE PERSON SET KCOD = (SELECT FIRST 1 KCOD FROM TFSL), "
+                                                  "MCOD = (SELECT FIRST 1 MCOD FROM TFSL), TCOD = (SELECT FIRST 1 TCOD FROM TFSL)"));
+        });
+    }
+    const auto sourceRows = dumpTables(src);
+    const auto sourceObjects = dumpObjects(src);
+    QFile registryFile(f.ctx.registryFile());
+    ASSERT_TRUE(registryFile.open(QIODevice::ReadOnly));
+    const QByteArray registryBefore = registryFile.readAll();
+    registryFile.close();
+
+    MessageLog log(MsgYes);
+    CreateRequest r = emptyCompany(QStringLiteral("نیمه کاره"), QStringLiteral("HALF"));
+    r.copy = true;
+    r.sourceCaption = QStringLiteral("مبدا");
+    r.sourcePassword = QStringLiteral("pw");
+    r.keepChart = true;
+    r.keepSubSubsidiary = false;
+    r.keepDetails = true;
+    const CreateOutcome out = CompanyCreator(f.ctx).run(r);
+    EXPECT_FALSE(out.ok);
+    ASSERT_GT(log.count(), 0);
+    EXPECT_TRUE(log.last().text.startsWith(QStringLiteral("سيستم نميتواند فايل "))) << log.last().text.toStdString();
+    EXPECT_TRUE(log.last().text.contains(QStringLiteral("FK_PERSON_TFSL"))) << log.last().text.toStdString();
+    EXPECT_EQ(log.last().kind, int(MsgPlainError));
+
+    EXPECT_FALSE(QFileInfo::exists(f.ctx.databaseFile(QStringLiteral("HALF"))));
+    ASSERT_TRUE(registryFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(registryFile.readAll(), registryBefore) << "not registered";
+    EXPECT_EQ(dumpTables(src), sourceRows);
+    EXPECT_EQ(dumpObjects(src), sourceObjects);
 }

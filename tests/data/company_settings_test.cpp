@@ -377,3 +377,22 @@ TEST(ExitBackupOfTheCompany, WrittenIntoTheDatedFolder)
     EXPECT_EQ(log.last().text, ExitBackupFailedText());
     qunsetenv("PEL_WORK_DIR");
 }
+
+TEST(Maintenance, MeasuresTheIndexesAgainAndMakesMissingOnes)
+{
+    OpenCompany c;
+    DataModule &dm = c.dm();
+    MessageLog log;
+    for (int code = 1; code <= 30; ++code)
+        testsupport::addVoucherHeader(dm, code, 1403, 14030101 + code % 5);
+    exec(dm, u"DROP INDEX SNDM_YEAR_SHOM_DESC"_s);
+    const auto statistics = [&](const QString &index) {
+        return value(dm, u"SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'"_s.arg(index)).toDouble();
+    };
+    EXPECT_EQ(statistics(u"SNDM_YEAR_DAT"_s), 0.0); // too few vouchers for the opening's rule
+    CompanyMaintenance::Options o = options();
+    o.lockVouchers = [](const QList<int> &) { return true; };
+    ASSERT_EQ(CompanyMaintenance::Run(dm, o), CompanyMaintenance::Result::Done);
+    EXPECT_NEAR(statistics(u"SNDM_YEAR_DAT"_s), 1.0 / 5, 1e-6);
+    EXPECT_GT(statistics(u"SNDM_YEAR_SHOM_DESC"_s), 0.0); // made again, measured with its rows
+}

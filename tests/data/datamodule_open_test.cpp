@@ -4,6 +4,7 @@
 #include "data/SchemaTemplate.h"
 #include "data/SessionIdentity.h"
 #include "data/TableCaptions.h"
+#include "data/fb/DbError.h"
 #include "data/fb/Queries.h"
 #include "shell/MessageDialog.h"
 #include "shell/ShellHooks.h"
@@ -217,4 +218,27 @@ TEST(DataModuleOpen, TableMissingFromTheTemplateStaysClosed)
     EXPECT_TRUE(dm->sanad_d.isOpen());
     EXPECT_FALSE(dm->System.isAttached()); // the template is let go after every attempt
     EXPECT_TRUE(dm->StartingProgressEnded);
+}
+
+// A company made before the chart view's identifiers were 64-bit gets the
+// view of the template when it is opened, and then reads ten-digit codes.
+TEST(DataModuleOpen, OlderChartViewIsRenewedFromTheTemplate)
+{
+    TempCompany company;
+    company.execute(u"CREATE OR ALTER VIEW V_HESAB (DCOD, GCOD, KCOD, MCOD, TCOD, NAME, ID_PARENT, ID, ETEB) AS "
+                    "SELECT CAST(G.FTYPE AS INTEGER), CAST(K.GCOD AS INTEGER), CAST(T.KCOD AS INTEGER), "
+                    "CAST(T.MCOD AS INTEGER), CAST(T.TCOD AS INTEGER), CAST(T.TNAME AS CHAR(60)), "
+                    "CAST(T.KCOD * 10000 + T.MCOD + 400000000 AS INTEGER), CAST(T.TCOD + 500000000 AS INTEGER), "
+                    "CAST(K.FTYPE AS CHAR(4)) FROM TFSL T JOIN KOLL K ON K.KCOD = T.KCOD JOIN GRUP G ON G.CODE = K.GCOD"_s);
+    company.execute(u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'a')"_s);
+    company.execute(u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'g', 1)"_s);
+    company.execute(u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1101, 11, 'k', 'دائم')"_s);
+    company.execute(u"INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1101, 1, 'm')"_s);
+    company.execute(u"INSERT INTO TFSL (KCOD, MCOD, TCOD, TNAME) VALUES (1101, 1, 9999999999, 't')"_s);
+    MessageLog log;
+    auto dm = company.makeDataModule();
+    EXPECT_THROW(scalar(*dm, u"SELECT MAX(ID) FROM V_HESAB"_s), fb::DbError);
+    ASSERT_TRUE(dm->act_db());
+    EXPECT_EQ(scalar(*dm, u"SELECT MAX(ID) FROM V_HESAB"_s).toLongLong(), 10499999999LL);
+    EXPECT_EQ(scalar(*dm, u"SELECT COUNT(*) FROM V_HESAB"_s).toInt(), 5) << "every level again, as the template has it";
 }

@@ -13,6 +13,25 @@ TEST(PasswordHash, Pbkdf2KnownAnswers)
               QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
 }
 
+TEST(PasswordHash, HashesStoredByEarlierVersionsStillVerify)
+{
+    // Made by the program's earlier PBKDF2 code, as they stand in USERS.P_WORD.
+    struct Stored { const char *password, *stored; };
+    const Stored stored[] = {
+        {"1234", "pbkdf2-sha256$1000$qnB41gnyfmJvgfIwQ0yZdA==$tdiVmmYHH1xckrKV6+ApLFmvgiBFcSSMC/fukxPbXP0="},
+        {"secret-10c", "pbkdf2-sha256$120000$fBcUBVu9ctIFfH3oK7oteA==$HWL3BY43rOfZB/QlT9M9TdzD2liusAmLQuDuMsfMFRY="},
+        {"رمز عبور", "pbkdf2-sha256$2000$006IpYysVy0aMRnAh1/6Tw==$Z/Z0/rZvFfOf7BrGWX3TznOSK+uYYafctxODIJP+lyk="},
+        {"a", "pbkdf2-sha256$1$qFbAKzH7iGn2B9z2CFxtMQ==$9r6ZK7h4eXBkVuRhN8G6fCKHg6xah3Kd9uLp5OxIG00="},
+    };
+    for (const Stored &s : stored) {
+        EXPECT_EQ(PasswordHash::check(QString::fromUtf8(s.stored), QString::fromUtf8(s.password)), Check::Match)
+            << s.password;
+        EXPECT_EQ(PasswordHash::check(QString::fromUtf8(s.stored), QString::fromUtf8(s.password) + u'x'),
+                  Check::NoMatch)
+            << s.password;
+    }
+}
+
 TEST(PasswordHash, SaltedVerifyAndWrong)
 {
     const QString a = PasswordHash::make(QStringLiteral("رمز۱۲۳"), 1000);

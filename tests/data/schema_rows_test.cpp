@@ -251,3 +251,20 @@ TEST(VoucherViews, ChartTreeIdentifiers)
     for (size_t i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i][7].toString().leftJustified(4), expected[i][7].toString().leftJustified(4)) << i;
 }
+
+TEST(VoucherViews, ChartTreeTakesTheLargestSubSubsidiaryCodes)
+{
+    CompanyDb c;
+    c.addChart();
+    // Ten digits, the most the chart's rules allow, and the largest 32-bit value past its band.
+    for (qint64 code : {9999999999LL, 2147483647LL})
+        c.exec("INSERT INTO TFSL (KCOD, MCOD, TCOD, TNAME) VALUES (1101, 1, ?, 'بزرگ')", {double(code)});
+    const auto got = c.rows("SELECT TCOD, ID_PARENT, ID FROM V_HESAB WHERE TCOD IS NOT NULL ORDER BY ID");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[1].value(0).toLongLong(), 2147483647LL);
+    EXPECT_EQ(got[1].value(2).toLongLong(), 2647483647LL);
+    EXPECT_EQ(got[2].value(0).toLongLong(), 9999999999LL);
+    EXPECT_EQ(got[2].value(1).toLongLong(), 411010001LL);
+    EXPECT_EQ(got[2].value(2).toLongLong(), 10499999999LL);
+    EXPECT_EQ(c.value("SELECT COUNT(*) FROM V_HESAB").toInt(), 9); // 1 + 1 + 2 + 2 levels above, three sub-subsidiaries
+}

@@ -23,6 +23,7 @@ TEST(VoucherConcurrency, EightWorkstationsSaveAndDeleteInOneYear)
     expectConsistentYear(b);
     std::cout << "saves " << r.saved.size() << ", deletes " << r.deleted.size() << " in " << voucherWorkSeconds()
               << " s by " << kVoucherWorkers << " workers\n";
+    printServiceFigures(r);
 }
 
 TEST(VoucherConcurrency, KilledSaverLeavesNoPartialVoucher)

@@ -12,6 +12,7 @@
 #include "tests/data/VoucherBench.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 #include <memory>
 #include <stdexcept>
 
@@ -388,4 +389,63 @@ TEST(VoucherSave, CancelDiscardsHeaderAndRows)
     EXPECT_FALSE(b.dm().sanad_d.hasPendingUpdates());
     EXPECT_EQ(b.dm().sanad_d.recordCount(), 2);
     EXPECT_TRUE(b.dm().sanad_m.asString("SHRH").trimmed().isEmpty());
+}
+
+TEST(VoucherSave, AmountsPastTheRangeGetTheAmountMessage)
+{
+    const QString amountMessage = QStringLiteral("مقدار وارد شده صحيح نيست");
+    {
+        // Typed: the amount that would carry the total past NUMERIC(18,2) is refused, the total stays.
+        VoucherBench b;
+        b.newVoucher();
+        ASSERT_TRUE(b.addRow({1101, Free, "9000000000000000", {}}));
+        b.dm().sanad_d.append();
+        b.dm().sanad_d.setValue("KCOD", 1101);
+        b.dm().sanad_d.setValue("MCOD", int(Free));
+        EXPECT_THROW(b.rules().rows.setDebitText("1000000000000000"), SilentAbort);
+        EXPECT_EQ(b.messages.value(0), amountMessage);
+        EXPECT_EQ(b.dm().sanad_m.asDecimal("SUMBEDH").value, fb::Decimal(900000000000000000, 2).value);
+    }
+    // Stored rows whose sums pass the range (two rows) or the 64-bit range
+    // itself (eleven rows, where the database's own sum overflows).
+    for (int rows : {2, 11}) {
+        VoucherBench b;
+        b.newVoucher();
+        for (int i = 0; i < rows; ++i) {
+            ASSERT_TRUE(b.addRow({1101, Free, "9000000000000000", {}, 0, 0, {}, 0, true}));
+            ASSERT_TRUE(b.addRow({1102, 1, {}, "9000000000000000", 0, 0, {}, 0, true}));
+        }
+        EXPECT_FALSE(b.save()) << rows;
+        EXPECT_EQ(b.messages, QStringList{amountMessage}) << rows << ": " << b.messages.join('|').toStdString();
+        EXPECT_EQ(voucherCount(b), 0);
+    }
+}
+
+TEST(VoucherSave, WithTheLocksSwitchedOffASecondSaverGoesAhead)
+{
+    VoucherBench b;
+    b.setCompany("NOAUTOLOCK", "Y");
+    // Another workstation is saving a voucher of the same year at this moment
+    // (its numbering holds the year's row) and commits a little later.
+    fb::Attachment other;
+    other.attach(b.company.company().path());
+    fb::Transaction otherSave(other, fb::TransactionOptions::update());
+    otherSave.start();
+    const int otherCode = fb::queryValue(other, otherSave, "SELECT SANAD_SHOM FROM P_SANAD_SHOM").toInt();
+    fb::executeSql(other, otherSave,
+                   "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, ATTR, FTYPE, USRA) VALUES (?, 1, 1403, 14030505, ?, ?, 1)",
+                   {otherCode, QStringLiteral("تنظيم"), QStringLiteral("سند معمولي")});
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        otherSave.commit();
+    });
+    b.newVoucher(14030510);
+    b.addPair("10");
+    const bool saved = b.save();
+    committer.join();
+    other.detach();
+    EXPECT_TRUE(saved) << b.messages.join('|').toStdString();
+    EXPECT_TRUE(b.messages.isEmpty()) << b.messages.join('|').toStdString();
+    EXPECT_EQ(voucherCount(b), 2);
+    EXPECT_EQ(serialsByDate(b), (QList<int>{1, 2}));
 }

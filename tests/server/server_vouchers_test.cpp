@@ -69,4 +69,5 @@ TEST_F(ServedVouchers, EightWorkstationsSaveAndDeleteThroughTheServer)
     expectConsistentYear(b);
     std::cout << "over the server: saves " << r.saved.size() << ", deletes " << r.deleted.size() << " in "
               << voucherWorkSeconds() << " s by " << kVoucherWorkers << " workers\n";
+    printServiceFigures(r);
 }

@@ -371,18 +371,24 @@ TEST_F(MainWindowTest, TabClickBringsItsWindowForward)
     EXPECT_EQ(main->windowTabs().current(), 0);
 }
 
-TEST_F(MainWindowTest, StatusPanelSixOpensTheLoginWithTheMenuRemovedMeanwhile)
+// The menu bar stays where it is (nothing under it moves) but takes no
+// clicks while the login is open.
+TEST_F(MainWindowTest, StatusPanelSixOpensTheLoginWithTheMenuOutOfUseMeanwhile)
 {
     int logins = 0;
-    bool menuShownDuringLogin = true;
+    bool menuShownDuringLogin = false;
+    bool menuUsableDuringLogin = true;
     shellHooks().showLogin = [&](QWidget *) {
         ++logins;
         menuShownDuringLogin = main->MainMenu1->isVisibleTo(main);
+        menuUsableDuringLogin = main->MainMenu1->isEnabled();
     };
     main->CurrentUser = 7;
     QTest::mouseDClick(main->panel(6), Qt::LeftButton);
     EXPECT_EQ(logins, 1);
-    EXPECT_FALSE(menuShownDuringLogin);
+    EXPECT_TRUE(menuShownDuringLogin);
+    EXPECT_FALSE(menuUsableDuringLogin);
     EXPECT_TRUE(main->MainMenu1->isVisibleTo(main));
+    EXPECT_TRUE(main->MainMenu1->isEnabled());
     EXPECT_EQ(main->CurrentUser, 0);
 }

@@ -96,6 +96,29 @@ TEST(Money, ArithmeticAndComparisonsAreExact)
     EXPECT_TRUE(c.isZero());
 }
 
+TEST(Money, SumsPastTheRangeAreAnErrorAndChangeNothing)
+{
+    const Money top = Money::fromCents(Money::MaxCents);
+    const Money one = Money::fromCents(1);
+    Money sum = top;
+    EXPECT_THROW(sum += one, AmountOutOfRange);
+    EXPECT_EQ(sum, top) << "a refused sum leaves the amount as it was";
+    Money low = -top;
+    EXPECT_THROW(low -= one, AmountOutOfRange);
+    EXPECT_EQ(low, -top);
+    EXPECT_THROW(top + top, AmountOutOfRange);
+    EXPECT_THROW(-top - top, AmountOutOfRange);
+    // Past the 64-bit range itself: no wrap to a small or negative amount.
+    const Money huge = Money::fromCents(std::numeric_limits<qint64>::max());
+    EXPECT_THROW(huge + huge, AmountOutOfRange);
+    EXPECT_THROW(Money::fromCents(std::numeric_limits<qint64>::min()) - huge, AmountOutOfRange);
+    // The edges themselves are amounts.
+    EXPECT_EQ((top - one + one), top);
+    EXPECT_EQ((-top + top), Money());
+    EXPECT_TRUE(Money::inRange(Money::MaxCents));
+    EXPECT_FALSE(Money::inRange(Money::MaxCents + 1));
+}
+
 struct FormatCase {
     qint64 cents;
     const char *text, *footer, *edit;

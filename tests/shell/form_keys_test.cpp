@@ -1,4 +1,5 @@
 #include "shell/FormKeys.h"
+#include "shell/Digits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -125,6 +126,7 @@ TEST(FormKeys, CtrlEnterPickerF9AndEsc)
     EXPECT_EQ(helpAsked, 1131);
     FormKeys::setHelpHandler(nullptr);
     f.key(f.date, Qt::Key_Escape);
+    QApplication::processEvents(); // the form closes once the key has been delivered
     EXPECT_FALSE(f.w.isVisible());
 }
 
@@ -178,6 +180,57 @@ TEST(FormKeys, GridEnterWalksEditableColumnsAndAppendsOnce)
     g.setCurrentIndex(m.index(1, 0));
     FormKeys::DBGridKeyPress(&g, &back, append);
     EXPECT_EQ(g.currentIndex(), m.index(0, 2));
+}
+
+// Persian and Arabic-Indic digits typed into a number box are its digits; a
+// text box keeps them as typed.
+TEST(FormKeys, EasternDigitsInNumberBoxes)
+{
+    Form f;
+    auto typeChar = [](QWidget *w, QChar c) {
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+    };
+    f.amount->setFocus();
+    for (QChar c : u"۱٢3"_qs)
+        typeChar(f.amount, c);
+    EXPECT_EQ(f.amount->text(), u"123"_qs);
+    f.a->setFocus();
+    typeChar(f.a, QChar(0x06F1));
+    EXPECT_EQ(f.a->text(), QString(QChar(0x06F1)));
+
+    QLineEdit code;
+    AcceptTypedNumbers(&code, TypedNumberValidator::Whole);
+    code.show();
+    code.setFocus();
+    QTest::keyClicks(&code, "1a2");
+    EXPECT_EQ(code.text(), u"12"_qs); // the letter is refused where it is typed
+}
+
+// An open cell editor is part of its grid: Down moves the grid's row, and Esc
+// closes the form once the editor's key has been delivered.
+TEST(FormKeys, CellEditorKeysAreTheGrids)
+{
+    Form f;
+    f.grid->setFocus();
+    f.grid->setCurrentIndex(f.model.index(0, 0));
+    f.grid->edit(f.model.index(0, 0));
+    QApplication::processEvents();
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, f.grid);
+    ASSERT_TRUE(f.grid->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(f.grid->currentIndex().row(), 1);
+    EXPECT_TRUE(f.grid->hasFocus() || f.grid->isAncestorOf(QApplication::focusWidget()));
+
+    f.grid->edit(f.grid->currentIndex());
+    QApplication::processEvents();
+    editor = QApplication::focusWidget();
+    ASSERT_TRUE(f.grid->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(f.w.isVisible());
 }
 
 #include "form_keys_test.moc"

@@ -1,0 +1,294 @@
+#include "reports/AccountDetailWindow.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/fb/DbError.h"
+#include "reports/GridRowNavigator.h"
+#include "reports/ReportWindowParts.h"
+#include "reports/ReportPrintHandOff.h"
+#include "reports/VoucherCallUp.h"
+#include "shell/GridHelpers.h"
+#include "shell/GridLayouts.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PelGrid.h"
+#include "shell/ProcessCancel.h"
+#include "shell/ProgramValues.h"
+#include "shell/Rights.h"
+#include "shell/SilentAbort.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString LayoutFile = u"View_Detail1.ini"_s;
+const QString SumFormat = u" ###,###,###,###,### "_s;
+const QString BalanceFormat = u" ###,###,###,###,### ; (###,###,###,###,###) ; "_s;
+} // namespace
+
+AccountDetailWindow::AccountDetailWindow(QWidget *parent)
+    : ChildForm(u"View_DetailC"_s, u"ريز حساب"_s, 9029, parent)
+{
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+
+    Panel1 = new QWidget(this);
+    auto *panelLay = new QHBoxLayout(Panel1);
+    panelLay->addWidget(new QLabel(u"    محاسبه ستون مانده . . ."_s, Panel1));
+    ButtonCancel = new QPushButton(u"انصراف"_s, Panel1);
+    ButtonCancel->setObjectName(u"ButtonCancel"_s);
+    panelLay->addWidget(ButtonCancel);
+    panelLay->addStretch(1);
+    Panel1->hide();
+    lay->addWidget(Panel1);
+    connect(ButtonCancel, &QPushButton::clicked, this, [] { ProcessCancelled = true; });
+
+    DBGrid1 = new PelGrid(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    m_model = new AccountDetailModel(m_detail, this);
+    DBGrid1->setModel(m_model);
+    DBGrid1->setFilterRowVisible(true);
+    DBGrid1->setFooterVisible(true);
+    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lay->addWidget(DBGrid1, 1);
+    for (int f : {AccountDetailModel::BEDZ, AccountDetailModel::BESZ, AccountDetailModel::TYPZ,
+                  AccountDetailModel::ARZNAME, AccountDetailModel::MANDEHZ})
+        DBGrid1->view()->setColumnHidden(f, true);
+    m_navigator = new GridRowNavigator(DBGrid1->view(), this);
+    m_navigator->removeRow = [this](int row) {
+        const QModelIndex src = DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(row, 0));
+        if (src.isValid())
+            m_model->removeLine(src.row());
+    };
+
+    auto *bottom = new QHBoxLayout;
+    BitBtn1 = new QPushButton(u"چــاپ     "_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitPrint = new QPushButton(u"چــاپ     "_s, this);
+    BitPrint->setObjectName(u"BitPrint"_s);
+    BitPrint->hide();
+    bottom->addWidget(BitBtn1);
+    bottom->addStretch(1);
+    lay->addLayout(bottom);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
+
+    PopupMenu1 = new QMenu(this);
+    const auto item = [this](const char *name, const QString &text, auto slot) {
+        QAction *a = PopupMenu1->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
+        return a;
+    };
+    item("N1", u"مشاهدة سند حسابداري"_s, &AccountDetailWindow::N1Click);
+    item("N2", u"مشاهده ضمائم"_s, &AccountDetailWindow::N2Click);
+    PopupMenu1->addSeparator();
+    item("N4", u"ذخیره ستون بندی"_s, &AccountDetailWindow::N4Click);
+    item("N5", u"حذف ستون بندی"_s, &AccountDetailWindow::N5Click);
+    PopupMenu1->addSeparator();
+    item("N8", u"محاسبه مجدد جمع و مانده"_s, &AccountDetailWindow::N8Click);
+    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->view()->viewport()->mapToGlobal(p)); });
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { N1Click(); }); });
+    connect(DBGrid1, &PelGrid::filterApplied, this, [this] {
+        RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); });
+    });
+    connect(DBGrid1, &PelGrid::sortMarkingChanged, this, [this] {
+        RunReportCommand([this] { gridhelpers::sortClientDataset(DBGrid1, QString()); });
+    });
+}
+
+AccountDetailWindow *AccountDetailWindow::openFilled(const AccountDetailRequest &request)
+{
+    AccountDetailWindow *w = nullptr;
+    if (s_Main)
+        w = qobject_cast<AccountDetailWindow *>(s_Main->openChild(u"View_DetailC"_s));
+    if (!w)
+        return nullptr;
+    w->fill(request);
+    return w;
+}
+
+bool AccountDetailWindow::fill(const AccountDetailRequest &request)
+{
+    for (int f : {AccountDetailModel::BEDZ, AccountDetailModel::BESZ, AccountDetailModel::TYPZ,
+                  AccountDetailModel::ARZNAME})
+        DBGrid1->view()->setColumnHidden(f, !request.currencyColumns);
+    s_Main ? s_Main->RefreshCompany(request.allYears) : void();
+    DBGrid1->view()->setUpdatesEnabled(false);
+    Panel1->show();
+    ProcessCancelled = false;
+    bool done = false;
+    struct Closing {
+        AccountDetailWindow *w;
+        ~Closing()
+        {
+            w->Panel1->hide();
+            w->m_model->refresh();
+            w->DBGrid1->view()->setUpdatesEnabled(true);
+            if (w->m_model->rowCount() > 0)
+                w->DBGrid1->view()->setCurrentIndex(w->DBGrid1->proxy()->index(0, 0));
+            w->show();
+            w->raise();
+            if (s_Main)
+                s_Main->scExcelDataset = w->m_navigator;
+        }
+    } closing{this};
+    LoopGuard guard(this);
+    m_model->refresh();
+    const AccountDetail::Outcome outcome = m_detail.fill(DM->DB, request, [] {
+        PumpMessages();
+        return !ProcessCancelled;
+    });
+    done = outcome == AccountDetail::Outcome::Done;
+    if (done)
+        setFooters(m_detail.totals());
+    return done;
+}
+
+void AccountDetailWindow::setFooters(const AccountDetailTotals &t)
+{
+    const AccountDetailRequest &r = m_detail.request();
+    const QString sum = r.sumFormat.isEmpty() ? SumFormat : r.sumFormat;
+    const QString balance = r.balanceFormat.isEmpty() ? BalanceFormat : r.balanceFormat;
+    DBGrid1->setFooterText(u"BEDH"_s, t.bedh.format(sum));
+    DBGrid1->setFooterText(u"BEST"_s, t.best.format(sum));
+    DBGrid1->setFooterText(u"BEDZ"_s, t.bedz.format(sum));
+    DBGrid1->setFooterText(u"BESZ"_s, t.besz.format(sum));
+    DBGrid1->setFooterText(u"MANDEH"_s, (t.bedh - t.best).format(balance));
+    DBGrid1->setFooterText(u"MANDEHZ"_s, (t.bedz - t.besz).format(balance));
+}
+
+std::vector<int> AccountDetailWindow::shownOrder() const
+{
+    std::vector<int> order;
+    const int n = DBGrid1->proxy()->rowCount();
+    order.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        order.push_back(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(i, 0)).row());
+    return order;
+}
+
+void AccountDetailWindow::activated()
+{
+    ChildForm::activated();
+    if (!s_Main)
+        return;
+    s_Main->scExcelDataset = m_navigator;
+    s_Main->setNavigatorSource(m_navigator);
+    s_Main->BitPrint = BitPrint;
+}
+
+NavigableDataset *AccountDetailWindow::navigatorDataset() const { return m_navigator; }
+
+void AccountDetailWindow::showEvent(QShowEvent *e)
+{
+    ChildForm::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (gridlayouts::loadLayout(DBGrid1, Session().Label_User, LayoutFile))
+        for (const char *f : {"BEDH", "BEST", "BEDZ", "BESZ", "MANDEH", "MANDEHZ"})
+            DBGrid1->setFooterText(QLatin1String(f), QString());
+    // The detail-account columns follow the detail level.
+    QString caption = u"تفصيلي"_s, nameCaption = u"نام تفصيلي"_s;
+    if (DM && DM->sanad_d.fieldIndex(u"BCOD"_s) >= 0)
+        caption = DM->sanad_d.fieldDef(DM->sanad_d.fieldIndex(u"BCOD"_s)).label;
+    m_model->setCaption(AccountDetailModel::BCOD, caption);
+    if (DM && DM->sanad_d.fieldIndex(u"BCODNAME"_s) >= 0)
+        nameCaption = DM->sanad_d.fieldDef(DM->sanad_d.fieldIndex(u"BCODNAME"_s)).label;
+    m_model->setCaption(AccountDetailModel::PERSON_NAME, nameCaption);
+    DBGrid1->view()->setColumnHidden(AccountDetailModel::BCOD, !BcodLevelActive);
+    DBGrid1->view()->setColumnHidden(AccountDetailModel::PERSON_NAME, !BcodLevelActive);
+}
+
+void AccountDetailWindow::closeEvent(QCloseEvent *e)
+{
+    // Closing during a filling stops it; the window goes once the loop has returned.
+    if (LoopGuard::deferClose(this, e))
+        return;
+    if (s_Main) {
+        if (s_Main->scExcelDataset == m_navigator)
+            s_Main->scExcelDataset = nullptr;
+        s_Main->deactform(this);
+    }
+    ChildForm::closeEvent(e);
+}
+
+void AccountDetailWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    ChildForm::keyPressEvent(e);
+}
+
+void AccountDetailWindow::N1Click()
+{
+    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    if (!cur.isValid())
+        return;
+    const int row = DBGrid1->proxy()->mapToSource(cur).row();
+    if (row < 0 || row >= int(m_detail.lines().size()))
+        return;
+    const AccountDetailLine &l = m_detail.lines()[size_t(row)];
+    ShowVoucherOfLine(l.code, l.srt, false);
+}
+
+void AccountDetailWindow::N2Click() { BringVoucherWindowForward(m_navigator); }
+
+void AccountDetailWindow::N4Click()
+{
+    gridlayouts::saveLayout(DBGrid1, Session().Label_User, LayoutFile, StatusBarUser());
+}
+
+void AccountDetailWindow::N5Click() { gridlayouts::DeleteColumnSave(Session().Label_User, LayoutFile); }
+
+void AccountDetailWindow::N8Click()
+{
+    Panel1->show();
+    PumpMessages();
+    struct Hide {
+        QWidget *panel;
+        ~Hide() { panel->hide(); }
+    } hide{Panel1};
+    const std::vector<int> order = shownOrder();
+    const AccountDetailTotals t = m_detail.totalsOf(order);
+    DBGrid1->setFooterText(u"BEDH"_s, t.bedh.format(SumFormat));
+    DBGrid1->setFooterText(u"BEST"_s, t.best.format(SumFormat));
+    DBGrid1->setFooterText(u"BEDZ"_s, t.bedz.format(SumFormat));
+    DBGrid1->setFooterText(u"BESZ"_s, t.besz.format(SumFormat));
+    DBGrid1->setFooterText(u"VALE"_s, FormatScaledNumber(t.vale.value, t.vale.scale, SumFormat));
+    DBGrid1->setFooterText(u"MANDEH"_s, (t.bedh - t.best).format(BalanceFormat));
+    DBGrid1->setFooterText(u"MANDEHZ"_s, (t.bedz - t.besz).format(BalanceFormat));
+    const QModelIndex keep = DBGrid1->view()->currentIndex();
+    m_detail.recomputeRunning(order);
+    emit m_model->dataChanged(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, AccountDetailModel::FieldCount - 1));
+    if (keep.isValid())
+        DBGrid1->view()->setCurrentIndex(keep);
+}
+
+void AccountDetailWindow::BitPrintClick(bool withSender)
+{
+    ReportPrintRequest r;
+    r.reportId = u"ViewDetail"_s;
+    r.title = windowTitle();
+    r.model = DBGrid1->proxy();
+    for (int f = 0; f < AccountDetailModel::FieldCount; ++f)
+        if (DBGrid1->view()->isColumnHidden(f))
+            r.hiddenColumns << f;
+    r.amountColumns = {AccountDetailModel::BEDH, AccountDetailModel::BEST, AccountDetailModel::VALE};
+    HandToPrintManager(r, withSender, this);
+}

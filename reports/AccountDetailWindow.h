@@ -1,0 +1,61 @@
+#pragma once
+// The account detail view "ريز حساب" (View_DetailC): the voucher rows behind
+// a figure of a report, with running balances, opened and refilled by the
+// report windows' drill-down.
+#include "reports/AccountDetail.h"
+#include "reports/AccountDetailModel.h"
+#include "shell/ChildForm.h"
+
+class GridRowNavigator;
+class PelGrid;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+class AccountDetailWindow : public ChildForm {
+    Q_OBJECT
+public:
+    explicit AccountDetailWindow(QWidget *parent = nullptr);
+
+    // Opens the one detail view (or reuses the open one) and fills it.
+    // Database errors pass to the caller; the view is shown whatever happens.
+    static AccountDetailWindow *openFilled(const AccountDetailRequest &request);
+
+    // The filling; false when cancelled.
+    bool fill(const AccountDetailRequest &request);
+
+    const AccountDetail &detail() const { return m_detail; }
+    AccountDetailModel *model() const { return m_model; }
+
+    void activated() override;
+    NavigableDataset *navigatorDataset() const override;
+
+    // Popup commands.
+    void N1Click(); // show the voucher of the current line
+    void N2Click(); // bring the voucher window forward
+    void N4Click(); // save the layout
+    void N5Click(); // delete the layout
+    void N8Click(); // totals and running balances again, in the grid's order
+    void BitPrintClick(bool withSender);
+
+    PelGrid *DBGrid1;
+    QWidget *Panel1;
+    QPushButton *ButtonCancel;
+    QPushButton *BitBtn1;
+    QPushButton *BitPrint;
+    QMenu *PopupMenu1;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void setFooters(const AccountDetailTotals &t);
+    std::vector<int> shownOrder() const;
+
+    AccountDetail m_detail;
+    AccountDetailModel *m_model;
+    GridRowNavigator *m_navigator;
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,30 @@
+#include "reports/FieldColumnsModel.h"
+
+FieldColumnsModel::FieldColumnsModel(const QStringList &fields, const QStringList &captions, QObject *parent)
+    : QAbstractTableModel(parent), m_fields(fields), m_captions(captions)
+{
+}
+
+void FieldColumnsModel::setCaption(int field, const QString &caption)
+{
+    if (field < 0 || field >= m_captions.size() || m_captions[field] == caption)
+        return;
+    m_captions[field] = caption;
+    emit headerDataChanged(Qt::Horizontal, field, field);
+}
+
+int FieldColumnsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QVariant FieldColumnsModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || section < 0 || section >= m_fields.size())
+        return QAbstractTableModel::headerData(section, o, role);
+    if (role == Qt::UserRole)
+        return m_fields[section];
+    if (role == Qt::DisplayRole)
+        return m_captions.value(section);
+    return {};
+}

@@ -1,0 +1,249 @@
+#include "reports/ReportWindowParts.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "shell/MainWindow.h"
+#include "shell/PersianDate.h"
+#include "shell/PersianDateEdit.h"
+#include "shell/ProcessCancel.h"
+#include "shell/ProgramValues.h"
+#include "shell/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Range-grid cells take digits, "." and ":" only.
+class RangeCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9.:]*"_s), edit));
+        return w;
+    }
+};
+
+int fullDate(qint64 d) { return d >= 10000101 && d <= 99991231 ? int(d) : 0; }
+
+} // namespace
+
+QString StatusBarUser()
+{
+    if (s_Main)
+        if (QLabel *p = s_Main->panel(4))
+            return p->text().trimmed();
+    return Session().Label_User;
+}
+
+QString DetailAccountCaption()
+{
+    if (DM) {
+        const int i = DM->sanad_d.fieldIndex(u"BCOD"_s);
+        if (i >= 0 && !DM->sanad_d.fieldDef(i).label.trimmed().isEmpty()
+            && DM->sanad_d.fieldDef(i).label != u"BCOD"_s)
+            return DM->sanad_d.fieldDef(i).label.trimmed();
+    }
+    return u"تفصيلي"_s;
+}
+
+ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
+{
+    auto *lay = new QGridLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    RG_Range = new RadioGroup(u"محدودة گزارش"_s, {u"كل اطلاعات"_s, u"برحسب تاريخ"_s, u"برحسب شماره"_s}, 1, this);
+    RG_Range->setObjectName(u"RG_Range"_s);
+    RG_Range->setItemIndex(0);
+    lay->addWidget(RG_Range, 0, 0, 3, 1);
+
+    L_from = new QLabel(u"از"_s, this);
+    L_to = new QLabel(u"تا"_s, this);
+    DBStart = new PersianDateEdit(this);
+    DBStart->setObjectName(u"DBStart"_s);
+    DBEnd = new PersianDateEdit(this);
+    DBEnd->setObjectName(u"DBEnd"_s);
+    R_F = new QLineEdit(this);
+    R_F->setObjectName(u"R_F"_s);
+    R_T = new QLineEdit(this);
+    R_T->setObjectName(u"R_T"_s);
+    for (QLineEdit *e : {R_F, R_T}) {
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), e));
+        e->setMaximumWidth(90);
+    }
+    lay->addWidget(L_from, 0, 1);
+    lay->addWidget(DBStart, 0, 2);
+    lay->addWidget(R_F, 0, 3);
+    lay->addWidget(L_to, 1, 1);
+    lay->addWidget(DBEnd, 1, 2);
+    lay->addWidget(R_T, 1, 3);
+    CB_KOllSal = new QCheckBox(u"كليه سالها"_s, this);
+    CB_KOllSal->setObjectName(u"CB_KOllSal"_s);
+    lay->addWidget(CB_KOllSal, 2, 1, 1, 3);
+
+    CLB_Sanad = new QListWidget(this);
+    CLB_Sanad->setObjectName(u"CLB_Sanad"_s);
+    for (const QString &t : {u"اسناد  قطعي شده"_s, u"اسناد  تائيد شده"_s, u"اسناد  تنظيم شده"_s}) {
+        auto *it = new QListWidgetItem(t, CLB_Sanad);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+    CLB_Sanad->setFixedSize(160, 3 * CLB_Sanad->sizeHintForRow(0) + 2 * CLB_Sanad->frameWidth() + 2);
+    lay->addWidget(CLB_Sanad, 0, 4, 2, 1);
+    CB_Eft = new QCheckBox(u"سند افتتاحيه"_s, this);
+    CB_Eft->setObjectName(u"CB_Eft"_s);
+    CB_Eft->setChecked(true);
+    CB_Ekt = new QCheckBox(u"سند اختتاميه"_s, this);
+    CB_Ekt->setObjectName(u"CB_Ekt"_s);
+    CB_Ekt->setChecked(true);
+    auto *vouchers = new QHBoxLayout;
+    vouchers->addWidget(CB_Eft);
+    vouchers->addWidget(CB_Ekt);
+    lay->addLayout(vouchers, 2, 4);
+
+    SG1 = new QTableWidget(14, 4, this);
+    SG1->setObjectName(u"SG1"_s);
+    SG1->horizontalHeader()->hide();
+    SG1->verticalHeader()->hide();
+    SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG1->setItemDelegate(new RangeCellDelegate(SG1));
+    SG1->verticalHeader()->setMinimumSectionSize(10);
+    SG1->verticalHeader()->setDefaultSectionSize(20);
+    SG1->horizontalHeader()->setMinimumSectionSize(20);
+    SG1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    SG1->setFixedSize(340, 8 * 20 + 2 * SG1->frameWidth());
+    const QStringList head{u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
+    for (int c = 0; c < 4; ++c) {
+        auto *it = new QTableWidgetItem(head[c]);
+        it->setFlags(Qt::ItemIsEnabled);
+        SG1->setItem(0, c, it);
+    }
+    lay->addWidget(SG1, 0, 5, 3, 1);
+    lay->setColumnStretch(6, 1);
+
+    connect(RG_Range, &RadioGroup::clicked, this, [this] { RG_RangeClick(); });
+    connect(DBStart, &PersianDateEdit::dateChanged, this, [](qint64 d) {
+        if (DM) {
+            DM->TD.FDay = fullDate(d);
+            DM->TD.notify();
+        }
+    });
+    connect(DBEnd, &PersianDateEdit::dateChanged, this, [](qint64 d) {
+        if (DM) {
+            DM->TD.TDay = fullDate(d);
+            DM->TD.notify();
+        }
+    });
+    RG_RangeClick();
+}
+
+void ReportRangeControls::checkAllStates()
+{
+    for (int i = 0; i < CLB_Sanad->count(); ++i)
+        CLB_Sanad->item(i)->setCheckState(Qt::Checked);
+    // The row captions; the sub-subsidiary and detail rows follow the level titles.
+    QString tcod = u"جزء معين"_s;
+    if (DM) {
+        const int i = DM->sanad_d.fieldIndex(u"TCOD"_s);
+        if (i >= 0 && DM->sanad_d.fieldDef(i).label != u"TCOD"_s && !DM->sanad_d.fieldDef(i).label.isEmpty())
+            tcod = DM->sanad_d.fieldDef(i).label.trimmed();
+    }
+    const QStringList rows{u"گروه"_s, u"كل"_s, u"معين"_s, tcod, DetailAccountCaption(), u"گروه سند"_s,
+                           u"نوع تفصيلي"_s};
+    for (int r = 0; r < rows.size(); ++r) {
+        auto *it = new QTableWidgetItem(rows[r]);
+        it->setFlags(Qt::ItemIsEnabled);
+        SG1->setItem(r + 1, 0, it);
+    }
+}
+
+void ReportRangeControls::RG_RangeClick()
+{
+    const int kind = RG_Range->itemIndex();
+    const bool byDate = kind == 1, byNumber = kind == 2;
+    L_from->setVisible(byDate || byNumber);
+    L_to->setVisible(byDate || byNumber);
+    L_from->setText(byNumber ? u"از سند"_s : u"از"_s);
+    L_to->setText(byNumber ? u"تا سند"_s : u"تا"_s);
+    DBStart->setVisible(byDate);
+    DBEnd->setVisible(byDate);
+    R_F->setVisible(byNumber);
+    R_T->setVisible(byNumber);
+    CB_KOllSal->setVisible(!byNumber);
+    if (byNumber)
+        CB_KOllSal->setChecked(false);
+}
+
+void ReportRangeControls::showWorkingDates()
+{
+    if (!DM)
+        return;
+    const auto valid = [](int d) { return d > 0 && IsValidDate(d); };
+    const int today = WorkingDate > 0 ? WorkingDate : DM->TD.CDay;
+    DBStart->setDate(valid(DM->TD.FDay) ? DM->TD.FDay : today);
+    DBEnd->setDate(valid(DM->TD.TDay) ? DM->TD.TDay : today);
+}
+
+ReportChoice ReportRangeControls::choice() const
+{
+    ReportChoice c;
+    c.range = ReportRangeKind(std::max(0, RG_Range->itemIndex()));
+    if (DM) {
+        c.fromDate = DM->TD.FDay;
+        c.toDate = DM->TD.TDay;
+    }
+    c.fromNumber = R_F->text().trimmed();
+    c.toNumber = R_T->text().trimmed();
+    c.finalVouchers = CLB_Sanad->item(0)->checkState() == Qt::Checked;
+    c.confirmedVouchers = CLB_Sanad->item(1)->checkState() == Qt::Checked;
+    c.draftVouchers = CLB_Sanad->item(2)->checkState() == Qt::Checked;
+    // By number the year condition always applies.
+    c.allYears = c.range != ReportRangeKind::ByNumber && CB_KOllSal->isChecked();
+    c.loginYear = Session().year();
+    c.openingVoucher = CB_Eft->isChecked();
+    c.closingVoucher = CB_Ekt->isChecked();
+    for (int r = 0; r < RangeGridRows; ++r)
+        for (int col = 0; col < 3; ++col) {
+            const QTableWidgetItem *it = SG1->item(r + 1, col + 1);
+            c.grid[size_t(r)][size_t(col)] = it ? it->text().trimmed() : QString();
+        }
+    if (DM && DM->DB.isAttached())
+        c.detailAccess = detailrules::securityFilter(*DM, 121);
+    return c;
+}
+
+ReportBuildRun::ReportBuildRun(QWidget *topPanel) : m_panel(topPanel)
+{
+    ProcessCancelled = false;
+    if (m_panel)
+        m_panel->setEnabled(false);
+    if (s_Main)
+        s_Main->StartProcess(u"تهیه گزارش"_s, 0);
+}
+
+ReportBuildRun::~ReportBuildRun()
+{
+    if (s_Main)
+        s_Main->EndProcess(!ProcessCancelled);
+    if (m_panel)
+        m_panel->setEnabled(true);
+}
+
+bool ReportBuildRun::keepGoing()
+{
+    PumpMessages();
+    return !ProcessCancelled;
+}

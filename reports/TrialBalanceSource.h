@@ -1,0 +1,81 @@
+#pragma once
+// Where the trial balance reads from: one aggregate statement per pass,
+// summed and grouped in the database under a report condition (the voucher
+// rows joined to their headers only; the names are looked up for the summed
+// rows from the chart in the chosen name column), and the chart's names for
+// the tree's parent rows. The build sees only typed rows.
+#include "accounts/LinkList.h"
+#include "data/results/TurnoverQuery.h"
+#include "reports/TrialBalanceRow.h"
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace fb {
+class Attachment;
+class Transaction;
+} // namespace fb
+
+// One grouped row of a pass.
+struct TrialAggregateRow {
+    int grup = 0;
+    int kcod = 0;
+    int mcod = 0;
+    qint64 tcod = 0;
+    qint64 bcod = 0;
+    int currency = 0;
+    QString grupName, kollName, moinName, tfslName, personName;
+    Money debit;
+    Money credit;
+};
+
+// Which amounts a pass sums.
+enum class TrialSums { Rial, Currency };
+
+class TrialBalanceSource {
+public:
+    // Both passes and the name look-ups of one build read one snapshot.
+    explicit TrialBalanceSource(fb::Attachment &db);
+    ~TrialBalanceSource();
+
+    // Runs the level's aggregate and hands over every row (a key may come
+    // once per month of the vouchers' dates: add them up) with its codes and
+    // sums; stops as soon as `take` returns false. False when stopped.
+    bool aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
+                   const std::function<bool(const TrialAggregateRow &)> &take);
+
+    // The names of a row's accounts as the voucher view of the name source
+    // gives them (read once per source, before the first pass's rows).
+    void fillNames(TrialAggregateRow &row) const;
+
+    // Chart names by code in the chosen name column.
+    QHash<int, QString> groupNames(TrialNames names);
+    QHash<int, QString> generalNames(TrialNames names);
+    QHash<QPair<int, int>, QString> subsidiaryNames(TrialNames names);
+    QHash<int, QString> currencyNames();
+
+    // What a pass sums (the benchmark runs its statement bare).
+    static results::TurnoverRequest requestFor(const TrialBalanceChoice &choice, const BoundCondition &condition,
+                                               TrialSums sums);
+    // The voucher view of a name source (the detail view reads it).
+    static QString viewOf(TrialNames names);
+
+private:
+    std::vector<std::pair<int, int>> monthSlices();
+    QHash<int, QString> namesByCode(const QString &sql);
+    // Names of the summed rows' accounts, read once per source.
+    struct RowNames;
+    const RowNames &rowNames(const TrialBalanceChoice &choice);
+    std::unique_ptr<RowNames> m_names;
+    std::optional<std::vector<std::pair<int, int>>> m_months;
+    std::optional<qint64> m_activeYear;
+    bool m_activeYearRead = false;
+
+    fb::Attachment &m_db;
+    std::unique_ptr<fb::Transaction> m_tr;
+};

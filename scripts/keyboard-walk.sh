@@ -1,0 +1,136 @@
+#!/bin/sh
+# Walks the program on an X display with the keyboard alone, as a new user
+# would: first start, a new company and its login, a small chart, a voucher of
+# rows typed into the row grid (Enter, Down, Persian digits, F7, Ctrl+W), Esc
+# with a cell open answered "خير", and the browse page. A screenshot of each
+# step goes to $SHOTS. Not run by CI; needs Xvfb, xdotool, scrot and
+# isql-fb (the chart is put in with SQL), and uses openbox when installed.
+#
+# usage: scripts/keyboard-walk.sh [display]      (default :17)
+set -eu
+
+DISPLAY_NUM=${1:-:17}
+HERE=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${PEL_BUILD_DIR:-$HERE/build}
+PROGRAM=$BUILD/app/pelmaraan
+SHOTS=${SHOTS:-/tmp/pel-walk-shots}
+PAUSE=${PAUSE:-1}   # seconds after each step; raise it on a busy machine
+WORK=$(mktemp -d /tmp/pel-walk.XXXXXX)
+
+for tool in Xvfb xdotool scrot isql-fb; do
+    command -v "$tool" > /dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+[ -x "$PROGRAM" ] || { echo "build the program first: $PROGRAM" >&2; exit 2; }
+mkdir -p "$SHOTS"
+
+PIDS=""
+cleanup() { for p in $PIDS; do kill "$p" 2> /dev/null || true; done; }
+trap cleanup EXIT INT TERM
+
+Xvfb "$DISPLAY_NUM" -screen 0 1400x1000x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+PIDS="$PIDS $!"
+sleep 2
+export DISPLAY="$DISPLAY_NUM"
+if command -v openbox > /dev/null; then
+    openbox > "$WORK/openbox.log" 2>&1 &
+    PIDS="$PIDS $!"
+    sleep 1
+fi
+
+n=0
+shot() { # shot NAME: wait, then the picture of the whole screen
+    sleep "$PAUSE"
+    n=$((n + 1))
+    scrot -o "$SHOTS/$(printf %02d $n)-$1.png"
+}
+key() { xdotool key --delay 150 "$@"; sleep 0.4; }
+typed() { # typed TEXT: one character at a time (Persian text needs the pauses)
+    xdotool type --delay 200 "$1"
+    sleep 0.4
+}
+
+# ---- first start: no company yet
+(cd "$WORK" && PEL_WORK_DIR="$WORK" exec "$PROGRAM" > "$WORK/program.log" 2>&1) &
+PIDS="$PIDS $!"
+sleep 6
+shot first-start
+
+# ---- File > new company (Alt opens the menu bar; the second item)
+key alt; key Down; key Down; key Return
+shot new-company-window
+key ctrl+a; typed "x"; key BackSpace      # the keyboard is in the name box
+typed "پارس"; key Return                  # company name
+key Return                                 # year as proposed
+typed "123"; key Return                    # supervisor's password
+key ctrl+a; typed "PARS"                   # file name
+shot new-company-filled
+key Tab; key Tab; key Return               # the create button
+sleep 3
+shot create-question
+key Tab; key Return                        # "بلي"
+sleep 15
+shot company-made
+DB="$WORK/Data/PARS.gdb"
+# A small chart, while the login shows (the tables open at the login).
+FIREBIRD=${FIREBIRD_ROOT:-$HOME/.local/share/pelmaraan/firebird} isql-fb -q -ch UTF8 -user SYSDBA "$DB" << 'SQL' > "$WORK/chart.log" 2>&1 || true
+INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'دارایی جاری', 1);
+INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1101, 11, 'صندوق', 'دائم');
+INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1102, 11, 'بانک', 'دائم');
+INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1101, 1, 'صندوق ریالی');
+INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1102, 1, 'بانک ملت');
+COMMIT;
+SQL
+key Return                                 # the notice; the login follows
+sleep 4
+shot login
+typed "123"; key F9                        # password, confirm
+sleep 8
+shot logged-in
+
+# ---- Vouchers > accounting voucher, a new voucher
+key alt; key Left; key Left; key Down; key Return
+sleep 3
+shot voucher-window
+key ctrl+Insert
+sleep 2
+typed "خرید"; key Return; key Return; key Return   # description, group: the rows
+shot new-voucher
+row() { # row KCOD MCOD DESCRIPTION DEBIT CREDIT: Enter walks the visible cells
+    typed "$1"; key Return
+    typed "$2"; key Return
+    key Return; key Return                 # sub-subsidiary, detail
+    typed "$3"; key Return
+    if [ -n "$4" ]; then typed "$4"; fi; key Return
+    if [ -n "$5" ]; then typed "$5"; fi
+}
+row 1101 1 "نقد" 1500000 ""
+key Down
+row 1102 1 "بانک" "" 1000000
+shot two-rows
+key Down
+typed "1102"; key Return                   # row 3
+typed "۱"; key Return                      # a Persian digit
+key Return; key Return
+typed "x"                                  # a description cell open...
+key Escape                                 # ...and Esc
+sleep 2
+shot esc-question
+key Return                                 # "خير": the window and its rows stay
+shot stayed
+key Return; key Return                     # on to the credit
+key F7                                     # the rest balances the voucher
+shot balanced
+key ctrl+w                                 # save
+sleep 3
+shot saved
+
+# ---- the browse page: Up from the first row reaches the header; Shift+Tab
+# goes back past the date to the page tabs, and Left is the next page
+key ctrl+Home; key Up; key Up; key Up
+sleep 1
+key shift+Tab; key shift+Tab
+sleep 1
+key Left
+sleep 2
+shot browse-page
+echo "screenshots in $SHOTS; working folder $WORK"

@@ -1,0 +1,222 @@
+// The voucher tools as the user drives them: the header popup of the voucher
+// window, the standard view, the check window with its error list, and the
+// merge dialog, on a real company.
+#include "tests/vouchers/VoucherWindowFixture.h"
+
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+#include "shell/PersianDateEdit.h"
+#include "vouchers/VoucherCheckWindow.h"
+#include "vouchers/VoucherHeaderCommands.h"
+#include "vouchers/VoucherMergeDialog.h"
+#include "vouchers/UnconfirmedVouchersWindow.h"
+#include "vouchers/VoucherToolWindows.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+class VoucherToolsWindowTest : public VoucherWindowTest {
+protected:
+    void SetUp() override
+    {
+        VoucherWindowTest::SetUp();
+        RegisterVoucherToolWindows();
+        logIn(RightView | RightInsert | RightEdit | RightDelete | RightPrint | RightManage);
+        company->company().execute("INSERT INTO USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) VALUES (5, 137, ?)",
+                                   {RightView | RightManage});
+    }
+    QString stateOf(qint64 code)
+    {
+        return fb::inTransaction(dm().DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+                   return fb::queryValue(dm().DB, tr, "SELECT ATTR FROM SANAD_M WHERE CODE = ?", {code});
+               })
+            .toString()
+            .trimmed();
+    }
+};
+
+} // namespace
+
+TEST_F(VoucherToolsWindowTest, HeaderPopupConfirmsAndReturnsToDraft)
+{
+    VoucherWindow *w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    const qint64 code = savedVoucher(w);
+    ASSERT_GT(code, 0) << messages.join('|').toStdString();
+    w = window(); // activated again: the management right of the window
+    VoucherHeaderCommands *commands = VoucherHeaderCommands::of(*w);
+    ASSERT_NE(commands, nullptr);
+    ASSERT_TRUE(commands->updateMenu());
+    EXPECT_TRUE(commands->NTaeed->isEnabled());
+    EXPECT_FALSE(commands->NTanzim->isEnabled());
+    EXPECT_TRUE(commands->N48->isEnabled());
+    EXPECT_TRUE(commands->N45->isEnabled());
+    EXPECT_FALSE(commands->N47->isEnabled());
+    commands->NTaeed->trigger();
+    EXPECT_EQ(stateOf(code), u"تائيد"_s) << messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE USRC = 5"), 1);
+    ASSERT_TRUE(commands->updateMenu());
+    EXPECT_FALSE(commands->NTaeed->isEnabled());
+    EXPECT_TRUE(commands->NTanzim->isEnabled());
+    commands->NTanzim->trigger();
+    EXPECT_EQ(stateOf(code), u"تنظيم"_s);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE USRC IS NULL"), 1);
+
+    // The standard view in place of the row grid, and back.
+    commands->N62->trigger();
+    EXPECT_TRUE(commands->viewShown());
+    ASSERT_EQ(commands->viewLines().size(), 4u);
+    ASSERT_TRUE(commands->updateMenu());
+    EXPECT_TRUE(commands->N19->isEnabled());
+    EXPECT_TRUE(commands->N13->isEnabled());
+    EXPECT_FALSE(commands->N62->isEnabled());
+    commands->N19->trigger();
+    EXPECT_FALSE(commands->viewShown());
+}
+
+TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
+{
+    VoucherWindow *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_GT(code, 0);
+    // A stored row without a description, as an older program may have left it.
+    company->company().execute("UPDATE SANAD_D SET SHRH = ' ' WHERE SHOM = ? AND SRT = 2", {code});
+    main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
+    auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
+    ASSERT_NE(check, nullptr);
+    main->actform(check);
+    check->activated();
+    check->DP1->setDate(14031230);
+    messages.clear();
+    check->Button_ControlClick(); // questions answered Yes
+    ASSERT_EQ(check->errors().size(), 1u) << messages.join('|').toStdString();
+    EXPECT_FALSE(check->BitBtn1->isEnabled());
+    auto *list = qobject_cast<VoucherErrorListWindow *>(main->childWindow(u"ViewErrorSanadC"_s));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lineCount(), 1);
+    dm().sanad_m.first();
+    list->N1Click();
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), code);
+    EXPECT_EQ(dm().sanad_d.asInt("SRT"), 2);
+
+    // Mended: a clean run enables the action for the manager.
+    company->company().execute("UPDATE SANAD_D SET SHRH = 'بابت' WHERE SHOM = ?", {code});
+    check->Button_ControlClick();
+    EXPECT_TRUE(check->errors().empty());
+    EXPECT_TRUE(check->BitBtn1->isEnabled()) << messages.join('|').toStdString();
+    check->BitBtn1Click();
+    EXPECT_EQ(stateOf(code), u"تائيد"_s) << messages.join('|').toStdString();
+    EXPECT_EQ(messages.last(), u"عمليات تائيد اسناد به پايان رسيد"_s);
+}
+
+TEST_F(VoucherToolsWindowTest, MergeDialogMergesTheListedVouchers)
+{
+    VoucherWindow *w = openFromMenu();
+    const qint64 first = savedVoucher(w);
+    const qint64 second = savedVoucher(w);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(dm().sanad_m.locate("CODE", first));
+    VoucherMergeDialog dialog(w);
+    dialog.startFromCurrentVoucher();
+    ASSERT_EQ(dialog.DBGrid1->rowCount(), 2);
+    EXPECT_EQ(dialog.selectedCodes().size(), 2u);
+    EXPECT_TRUE(dialog.BitOK->isEnabled());
+    dialog.ComboBox2->setCurrentIndex(dialog.ComboBox2->findData(int(first)));
+    dialog.BitOKClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M"), 1) << messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {first}), 4);
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), first);
+}
+
+TEST_F(VoucherToolsWindowTest, CopyConvertAndBalanceNotice)
+{
+    VoucherWindow *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_GT(code, 0);
+    w = window();
+    VoucherHeaderCommands *commands = VoucherHeaderCommands::of(*w);
+
+    // Copy: a new voucher of the saved rows, left for the user to save.
+    WorkingDate = 14030601;
+    run([&] { commands->N35Click(); });
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2);
+    EXPECT_EQ(dm().sanad_m.asInt("DAT"), 14030601);
+    ASSERT_TRUE(save()) << messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D"), 4);
+
+    // To an opening voucher (asked first), saved at once.
+    ASSERT_TRUE(dm().sanad_m.locate("CODE", code));
+    run([&] { commands->N45Click(); });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE FTYPE = 'سند افتتاحيه' AND CODE = ?", {code}), 1)
+        << messages.join('|').toStdString();
+    ASSERT_TRUE(commands->updateMenu());
+    EXPECT_FALSE(commands->N45->isEnabled());
+    EXPECT_TRUE(commands->N47->isEnabled());
+
+    // The balance of account 1101 over the year: two debits of 10.
+    messages.clear();
+    ASSERT_TRUE(dm().sanad_d.locate("KCOD", 1101));
+    run([&] { commands->N38Click(); });
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), u"مانده بدهكار: 20"_s);
+
+    // Moving with no other voucher on the date: only a hint; a final voucher cannot move.
+    messages.clear();
+    run([&] { commands->N15Click(); });
+    EXPECT_TRUE(messages.isEmpty());
+    company->company().execute("UPDATE SANAD_M SET ATTR = 'قطعي' WHERE CODE = ?", {code});
+    dm().sanad_m.refresh();
+    ASSERT_TRUE(dm().sanad_m.locate("CODE", code));
+    run([&] { commands->N15Click(); });
+    EXPECT_EQ(messages.last(), u"اسناد قطعي شده قابل جابجائي نميباشند"_s);
+}
+
+TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
+{
+    VoucherWindow *w = openFromMenu();
+    const qint64 first = savedVoucher(w);
+    const qint64 second = savedVoucher(w);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(dm().sanad_m.locate("CODE", first));
+
+    // The swap dialog: a typed serial that is listed enables the button and is the one swapped.
+    VoucherSwapDialog swap(w);
+    ASSERT_TRUE(swap.startFromCurrentVoucher());
+    EXPECT_EQ(swap.MaskEdit1->text(), u"1"_s);
+    swap.MaskEdit2->setText(u"7"_s);
+    EXPECT_FALSE(swap.BitOK->isEnabled());
+    swap.MaskEdit2->setText(u"2"_s);
+    EXPECT_TRUE(swap.BitOK->isEnabled());
+    company->company().execute("UPDATE SANAD_D SET BEDH = 12, BEST = NULL WHERE SHOM = ? AND BEDH = 10", {second});
+    company->company().execute("UPDATE SANAD_D SET BEST = 12 WHERE SHOM = ? AND BEST = 10", {second});
+    swap.BitOKClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND BEDH = 12", {first}), 1)
+        << messages.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), first);
+
+    // The list of unconfirmed vouchers: confirm one through the voucher save, then confirm all.
+    auto *list = new UnconfirmedVouchersWindow(main.get());
+    list->setRangeEnd(14031230);
+    list->reload();
+    ASSERT_EQ(list->DBGrid1->rowCount(), 2);
+    list->DBGrid1->setCurrentCell(1, 0);
+    list->BitBtn1Click();
+    EXPECT_EQ(stateOf(second), u"تائيد"_s) << messages.join('|').toStdString();
+    EXPECT_FALSE(list->BitBtn1->isEnabled());
+    EXPECT_TRUE(list->BitBtn4->isEnabled());
+    main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
+    auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->FlagConfirmDontCare);
+    list->BitBtn2Click();
+    EXPECT_TRUE(check->FlagConfirmDontCare);
+    delete list;
+}

@@ -1,0 +1,198 @@
+#include "vouchers/VoucherToolCommand.h"
+#include "vouchers/UnconfirmedVouchersWindow.h"
+
+#include "data/DataModule.h"
+#include "data/voucher/VoucherRules.h"
+#include "data/voucher/VoucherTexts.h"
+#include "shell/HelpContext.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PersianDate.h"
+#include "shell/ProgramFont.h"
+#include "vouchers/VoucherCheckWindow.h"
+#include "vouchers/VoucherConfirmation.h"
+#include "vouchers/VoucherWindowOpening.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+namespace texts = voucher::texts;
+
+namespace {
+
+enum Column { State, Serial, Date, Description, Kind, Debit, Credit, ColumnCount };
+
+} // namespace
+
+UnconfirmedVouchersWindow *UnconfirmedVouchersWindow::instance()
+{
+    return s_Main ? qobject_cast<UnconfirmedVouchersWindow *>(s_Main->longLived(u"ViewConfirmC"_s)) : nullptr;
+}
+
+UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(u"ViewConfirmC"_s);
+    setWindowTitle(u"مشاهدة اسناد تائيد نشده"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(ProgramFont::font());
+    SetHelpContext(this, 9028);
+    DBGrid1 = new QTableWidget(0, ColumnCount, this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
+    DBGrid1->setHorizontalHeaderLabels(
+        {u"وضعيت"_s, u"شمارة سند"_s, u"تاريخ"_s, u"شرح خلاصه سند"_s, u"نوع سند"_s, u"جمع بدهكار"_s, u"جمع بستانكار"_s});
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setAlternatingRowColors(true);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setSectionResizeMode(Description, QHeaderView::Stretch);
+    BitBtn1 = new QPushButton(u"تائيد سند"_s, this);
+    BitBtn4 = new QPushButton(u"بازگرداني"_s, this);
+    BitBtn4->setEnabled(false);
+    BitBtn2 = new QPushButton(u"تائيد همة اسناد"_s, this);
+    BitBtn3 = new QPushButton(u"خروج"_s, this);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn1, BitBtn4, BitBtn2})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn3);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(DBGrid1, 1);
+    outer->addLayout(buttons);
+    resize(820, 420);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn1Click(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn4Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QMenu menu(this);
+        QAction *n1 = menu.addAction(u"تائيد سند"_s);
+        QAction *n2 = menu.addAction(u"بازگرداني"_s);
+        QAction *n3 = menu.addAction(u"تائيد همة اسناد"_s);
+        QAction *n5 = menu.addAction(u"مشاهدة سند"_s);
+        n1->setEnabled(BitBtn1->isEnabled());
+        n2->setEnabled(BitBtn4->isEnabled());
+        QAction *chosen = menu.exec(DBGrid1->viewport()->mapToGlobal(p));
+        RunVoucherToolCommand([&] {
+            if (chosen == n1)
+                BitBtn1Click();
+            else if (chosen == n2)
+                BitBtn4Click();
+            else if (chosen == n3)
+                BitBtn2Click();
+            else if (chosen == n5)
+                N5Click();
+        });
+    });
+}
+
+bool UnconfirmedVouchersWindow::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        RunVoucherToolCommand([this] { reload(); });
+    return QWidget::event(e);
+}
+
+void UnconfirmedVouchersWindow::reload()
+{
+    if (!DM || !DM->Connected())
+        return;
+    const int end = m_rangeEnd != 0 ? m_rangeEnd : DM->TD.TDay;
+    std::vector<VoucherConfirmation::ListedVoucher> list;
+    try {
+        list = VoucherConfirmation(voucher::InstallVoucherRules(*DM).env).draftsListUpTo(end);
+    } catch (const std::exception &) {
+    }
+    DBGrid1->setRowCount(int(list.size()));
+    for (int r = 0; r < int(list.size()); ++r) {
+        const auto &v = list[size_t(r)];
+        const QStringList cells{v.state,  QString::number(v.shom), FormatDateInt(v.date), v.description,
+                                v.kind,   v.debit.format(u"###,###,###,###,###"_s), v.credit.format(u"###,###,###,###,###"_s)};
+        for (int c = 0; c < ColumnCount; ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            if (c == State)
+                item->setData(Qt::UserRole, v.code);
+            if (c >= Serial && c != Description && c != Kind)
+                item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            DBGrid1->setItem(r, c, item);
+        }
+    }
+    if (!list.empty())
+        DBGrid1->setCurrentCell(0, 0);
+    rowChanged();
+}
+
+int UnconfirmedVouchersWindow::currentCode() const
+{
+    const int r = DBGrid1->currentRow();
+    return r < 0 || !DBGrid1->item(r, State) ? 0 : DBGrid1->item(r, State)->data(Qt::UserRole).toInt();
+}
+
+void UnconfirmedVouchersWindow::rowChanged()
+{
+    const int r = DBGrid1->currentRow();
+    const bool draft = r >= 0 && DBGrid1->item(r, State) && DBGrid1->item(r, State)->text() == texts::stateDraft();
+    BitBtn1->setEnabled(r >= 0 && draft);
+    BitBtn4->setEnabled(r >= 0 && !draft);
+}
+
+void UnconfirmedVouchersWindow::setState(const QString &state)
+{
+    const int code = currentCode();
+    if (code == 0 || !DM)
+        return;
+    VoucherConfirmation c(voucher::InstallVoucherRules(*DM).env);
+    if (const QString refusal = c.rightsRefusal(); !refusal.isEmpty()) {
+        MainWindow::showMessage(refusal, MsgErrorIn);
+        return;
+    }
+    if (!DM->sanad_m.locate(u"CODE"_s, code))
+        return;
+    // The list's own copy shows the new state at once; the save's refusal is its own message.
+    DBGrid1->item(DBGrid1->currentRow(), State)->setText(state);
+    c.setStateOfCurrent(DM->sanad_m, state,
+                        state == texts::stateConfirmed() ? VoucherConfirmation::ConfirmingUser::Set
+                                                         : VoucherConfirmation::ConfirmingUser::Keep);
+    rowChanged();
+}
+
+void UnconfirmedVouchersWindow::BitBtn1Click()
+{
+    setState(texts::stateConfirmed());
+}
+
+void UnconfirmedVouchersWindow::BitBtn4Click()
+{
+    setState(texts::stateDraft());
+}
+
+void UnconfirmedVouchersWindow::BitBtn2Click()
+{
+    const int end = m_rangeEnd != 0 ? m_rangeEnd : (DM ? DM->TD.TDay : 0);
+    if (MainWindow::showMessage(u"در صورت ادامه ، اسناد تا تاريخ  "_s + FormatDateInt(end)
+                           + u" در وضعيت تائيد شده قرار خواهند گرفت ، ادامه ؟"_s,
+                       MsgConfirmAsk)
+        == MsgNo)
+        return;
+    if (auto *w = s_Main ? qobject_cast<VoucherCheckWindow *>(s_Main->childWindow(u"SndConfirmC"_s)) : nullptr)
+        w->FlagConfirmDontCare = true;
+}
+
+void UnconfirmedVouchersWindow::N5Click()
+{
+    const int code = currentCode();
+    if (code == 0)
+        return;
+    const QString refusal = VoucherWindowOpening::show(code, 0, this);
+    if (!refusal.isEmpty())
+        MainWindow::showMessage(refusal, MsgErrorIn);
+}

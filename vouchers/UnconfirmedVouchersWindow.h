@@ -1,0 +1,38 @@
+#pragma once
+// The list of unconfirmed vouchers ViewConfirmC ("مشاهدة اسناد تائيد نشده"):
+// the login year's drafts up to the check window's date, re-read whenever the
+// window becomes active. One voucher is confirmed or returned to draft through
+// the voucher save; "confirm all" lets the next finalisation pass over drafts.
+#include <QWidget>
+
+class QPushButton;
+class QTableWidget;
+
+class UnconfirmedVouchersWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit UnconfirmedVouchersWindow(QWidget *parent = nullptr);
+
+    // The long-lived instance (created at program start), nullptr when none.
+    static UnconfirmedVouchersWindow *instance();
+
+    void setRangeEnd(int date) { m_rangeEnd = date; }
+    void reload();
+
+    void BitBtn1Click(); // confirm the voucher
+    void BitBtn4Click(); // return it to draft
+    void BitBtn2Click(); // confirm all
+    void N5Click();      // view the voucher
+
+    QTableWidget *DBGrid1;
+    QPushButton *BitBtn1, *BitBtn4, *BitBtn2, *BitBtn3;
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    void rowChanged();
+    void setState(const QString &state);
+    int currentCode() const;
+    int m_rangeEnd = 0;
+};

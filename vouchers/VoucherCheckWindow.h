@@ -1,0 +1,73 @@
+#pragma once
+// The check-and-confirm window SndConfirmC: checks the vouchers up to a date
+// (VoucherCheck) and then confirms, finalises or reverts them
+// (VoucherConfirmation). The action button is enabled by a check that ended
+// without errors for a manager, or by choosing the revert operation.
+#include "shell/ChildForm.h"
+#include "vouchers/VoucherCheck.h"
+
+#include <vector>
+
+class PersianDateEdit;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class RadioGroup;
+
+class VoucherCheckWindow : public ChildForm {
+    Q_OBJECT
+public:
+    explicit VoucherCheckWindow(QWidget *parent = nullptr);
+
+    void activated() override;
+
+    void Button_ControlClick(); // the check run
+    void BitBtn1Click();        // the chosen operation
+    void RadioGroup1Click(bool byUser);
+
+    // The options of the check from the controls.
+    VoucherCheck::Options checkOptions() const;
+    VoucherKinds kinds() const;
+    int chosenDate() const;
+    const std::vector<VoucherCheck::ErrorLine> &errors() const { return m_errors; }
+
+    PersianDateEdit *DP1;
+    QCheckBox *CheckConfirm, *CB_Control_Eft, *CB_Control_Ekh, *CB_AAshar;
+    QListWidget *CheckListBox1;
+    RadioGroup *RadioGroup1;
+    QPushButton *Button_Control, *BitBtn1, *BitBtn2;
+    QLabel *Label_date, *Label1, *Label2;
+    // "True" once the list window's confirm-all was given: finalising passes over drafts.
+    bool FlagConfirmDontCare = false;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void refreshHeaderTable();
+    std::vector<VoucherCheck::ErrorLine> m_errors;
+};
+
+// The voucher check's error list ViewErrorSanadC ("گزارش خطا"): one line per
+// defect; going to a line opens the voucher window on its voucher and row.
+class VoucherErrorListWindow : public ChildForm {
+    Q_OBJECT
+public:
+    explicit VoucherErrorListWindow(QWidget *parent = nullptr);
+
+    void setLines(const std::vector<VoucherCheck::ErrorLine> &lines);
+    int lineCount() const;
+    // N1Click: the voucher of the current line.
+    void N1Click();
+    class QTableView *DBGrid1;
+    class QLineEdit *FilterBox;
+    QPushButton *BitBtn1;
+
+protected:
+    void keyPressEvent(class QKeyEvent *e) override;
+
+private:
+    class QStandardItemModel *m_model;
+    class QSortFilterProxyModel *m_proxy;
+};

@@ -1,0 +1,509 @@
+#include "vouchers/VoucherToolCommand.h"
+#include "vouchers/VoucherHeaderCommands.h"
+
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/fb/DbError.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
+#include "data/voucher/AmountField.h"
+#include "data/voucher/VoucherRules.h"
+#include "data/voucher/VoucherTexts.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PelGrid.h"
+#include "shell/PersianDate.h"
+#include "shell/Rights.h"
+#include "shell/SilentAbort.h"
+#include "vouchers/VoucherConfirmation.h"
+#include "vouchers/VoucherMergeDialog.h"
+#include "vouchers/VoucherSwap.h"
+#include "vouchers/VoucherWindow.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+namespace texts = voucher::texts;
+
+namespace {
+
+QHash<const VoucherWindow *, QPointer<VoucherHeaderCommands>> &attached()
+{
+    static QHash<const VoucherWindow *, QPointer<VoucherHeaderCommands>> map;
+    return map;
+}
+
+voucher::VoucherRules &rules()
+{
+    return voucher::InstallVoucherRules(*DM);
+}
+
+fb::Dataset &header()
+{
+    return DM->sanad_m;
+}
+
+QString amountText(const QVariant &v)
+{
+    return voucher::amountOf(fb::toDecimal(v).value_or(fb::Decimal())).toEditText();
+}
+
+const QString kKindRight = u"نبديل سند با داشتن مجوز مديريت  در اسناد حسابداري امكانپذير است"_s;
+
+enum ViewColumn { Radf, Kcod, Mcod, Tcod, Bcod, Hnam, Jozt, Jozm, Bedh, Best, Pcod, PDat, Vale, ViewColumns };
+
+} // namespace
+
+VoucherHeaderCommands *VoucherHeaderCommands::of(const VoucherWindow &window)
+{
+    return attached().value(&window);
+}
+
+VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&window), m_window(window)
+{
+    attached().insert(&window, this);
+    QMenu *pm2 = window.PM2;
+    QAction *first = pm2->actions().isEmpty() ? nullptr : pm2->actions().front();
+    auto add = [&](const QString &text, void (VoucherHeaderCommands::*slot)(), const QKeySequence &key = {}) {
+        auto *a = new QAction(text, pm2);
+        a->setShortcut(key);
+        pm2->insertAction(first, a);
+        connect(a, &QAction::triggered, this, [this, slot] { RunVoucherToolCommand([this, slot] { (this->*slot)(); }); });
+        return a;
+    };
+    NTaeed = add(u"تائيد سند"_s, &VoucherHeaderCommands::NTaeedClick);
+    NTanzim = add(u"بازگرداني سند به مرحلة تنظيم"_s, &VoucherHeaderCommands::NTanzimClick);
+    pm2->insertSeparator(first);
+    N19 = add(u"مشاهده سند به فرم خلاصه"_s, &VoucherHeaderCommands::N19Click);
+    N62 = add(u"مشاهده فرم استاندارد در سطح کل"_s, &VoucherHeaderCommands::N62Click);
+    N13 = add(u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::markOrdinaryDay);
+    pm2->insertSeparator(first);
+    N35 = add(u"كپي سند و ايجاد سند جديد"_s, &VoucherHeaderCommands::N35Click);
+    N14 = add(u"ادغام سند"_s, &VoucherHeaderCommands::N14Click, QKeySequence(Qt::CTRL | Qt::Key_F11));
+    N15 = add(u"جابجائي سند"_s, &VoucherHeaderCommands::N15Click);
+    pm2->insertSeparator(first);
+    // The recovery item N52 is the window's own (first of the popup until now).
+    QAction *afterRecovery = nullptr;
+    const QList<QAction *> own = pm2->actions();
+    const int recovery = own.indexOf(window.N52);
+    if (recovery >= 0 && recovery + 1 < own.size())
+        afterRecovery = own.at(recovery + 1);
+    first = afterRecovery;
+    pm2->insertSeparator(first);
+    N34 = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - كدينگ)"_s, &VoucherHeaderCommands::N34Click);
+    N44sort = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - مبلغ - كدينگ)"_s, &VoucherHeaderCommands::N44sortClick);
+    pm2->insertSeparator(first);
+    N45 = add(u"تبديل سند معمولي به سند افتتاحيه"_s, &VoucherHeaderCommands::N45Click);
+    N46 = add(u"تبديل سند معمولي به سند اختتاميه"_s, &VoucherHeaderCommands::N46Click);
+    N47 = add(u"تبديل به سند معمولي"_s, &VoucherHeaderCommands::N47Click);
+    N48 = add(u"تبديل سند جاري به سند موقت"_s, &VoucherHeaderCommands::N48Click);
+    pm2->insertSeparator(first);
+    pm2->addSeparator();
+    N29 = new QAction(u"محاسبة مجدد جمع سند"_s, pm2);
+    pm2->addAction(N29);
+    connect(N29, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { N29Click(); }); });
+    connect(pm2, &QMenu::aboutToShow, this, [this, pm2] {
+        if (!updateMenu())
+            QMetaObject::invokeMethod(pm2, &QMenu::close, Qt::QueuedConnection);
+    });
+
+    // The balance notice of the row popup (F5).
+    N38 = new QAction(u"اعلام مانده حساب"_s, window.PM1);
+    N38->setShortcut(QKeySequence(Qt::Key_F5));
+    N38->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    window.PM1->addSeparator();
+    window.PM1->addAction(N38);
+    window.addAction(N38);
+    connect(N38, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { N38Click(); }); });
+
+    // The standard view shows in place of the row grid.
+    DBGrid2 = new QTableWidget(0, ViewColumns, window.DBGrid1->parentWidget());
+    DBGrid2->setObjectName(u"DBGrid2"_s);
+    DBGrid2->setHorizontalHeaderLabels({u"رديف"_s, u"كل"_s, u"معين"_s, u"جزء"_s, u"تفصيلي"_s, u"شرح"_s, u"رقم جزء"_s,
+                                        u"رقم معين"_s, u"بدهكار"_s, u"بستانكار"_s, u"کد پيگيري"_s, u"تاريخ پيگيري"_s,
+                                        u"مقدار"_s});
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->verticalHeader()->hide();
+    DBGrid2->horizontalHeader()->setSectionResizeMode(Hnam, QHeaderView::Stretch);
+    DBGrid2->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(window.DBGrid1->parentWidget()->layout())) {
+        const int at = box->indexOf(window.DBGrid1);
+        if (at >= 0)
+            box->insertWidget(at + 1, DBGrid2, 1);
+        else
+            box->addWidget(DBGrid2, 1);
+    }
+    m_dm = DM;
+    m_observer = DM->sanad_m.addObserver([this](const fb::DatasetChange &c) {
+        if (!viewShown())
+            return;
+        if (headerEditing())
+            N19Click(); // entering edit shows the row grid again
+        else if (c.kind != fb::DatasetChange::StateChanged && currentCode() != m_viewCode)
+            RunVoucherToolCommand([this] { rebuildView(); });
+    });
+}
+
+VoucherHeaderCommands::~VoucherHeaderCommands()
+{
+    attached().remove(&m_window);
+    if (m_dm && m_observer >= 0)
+        m_dm->sanad_m.removeObserver(m_observer);
+}
+
+bool VoucherHeaderCommands::headerEditing() const
+{
+    const auto s = header().state();
+    return s == fb::DatasetState::Edit || s == fb::DatasetState::Insert;
+}
+
+int VoucherHeaderCommands::currentCode() const
+{
+    return header().isOpen() && !header().isEmpty() ? int(header().asInt(u"CODE"_s)) : 0;
+}
+
+bool VoucherHeaderCommands::viewShown() const
+{
+    return m_viewShown;
+}
+
+bool VoucherHeaderCommands::updateMenu()
+{
+    if (currentCode() <= 0)
+        return false;
+    const QString state = header().asString(u"ATTR"_s).trimmed();
+    const bool browsing = header().state() == fb::DatasetState::Browse;
+    N48->setEnabled(state == texts::stateDraft());
+    N34->setEnabled(false);
+    N44sort->setEnabled(false);
+    NTanzim->setEnabled(false);
+    NTaeed->setEnabled(false);
+    if (CanRight6) {
+        if (state == texts::stateDraft() || state == texts::stateTemporary()) {
+            NTaeed->setEnabled(state == texts::stateDraft());
+            N34->setEnabled(browsing);
+            N44sort->setEnabled(browsing);
+        } else if (state == texts::stateConfirmed()) {
+            NTanzim->setEnabled(true);
+        }
+    }
+    if (viewShown()) {
+        const bool detailed = m_level == VoucherStandardView::Level::SubSubsidiary;
+        N13->setEnabled(!detailed);
+        N62->setEnabled(detailed);
+        N19->setEnabled(true);
+    } else {
+        N19->setEnabled(false);
+        N13->setEnabled(browsing);
+        N62->setEnabled(browsing);
+    }
+    const bool ordinary = header().asString(u"FTYPE"_s).trimmed() == texts::kindOrdinary();
+    N45->setEnabled(ordinary);
+    N46->setEnabled(ordinary);
+    N47->setEnabled(!ordinary);
+    return true;
+}
+
+// ---- states ----
+
+void VoucherHeaderCommands::NTaeedClick()
+{
+    if (headerEditing()) {
+        header().setValue(u"ATTR"_s, texts::stateConfirmed());
+        return;
+    }
+    VoucherConfirmation(rules().env).setStateOfCurrent(header(), texts::stateConfirmed(),
+                                                       VoucherConfirmation::ConfirmingUser::Set);
+}
+
+void VoucherHeaderCommands::NTanzimClick()
+{
+    if (headerEditing()) {
+        header().setValue(u"ATTR"_s, texts::stateDraft());
+        return;
+    }
+    VoucherConfirmation(rules().env).setStateOfCurrent(header(), texts::stateDraft(),
+                                                       VoucherConfirmation::ConfirmingUser::Clear);
+}
+
+void VoucherHeaderCommands::convertKind(const QString &kind, const QString &question)
+{
+    if (!CanRight6) {
+        MainWindow::showMessage(kKindRight, MsgErrorIn);
+        return;
+    }
+    if (MainWindow::showMessage(question, MsgConfirmAsk) == MsgNo)
+        return;
+    const bool started = !headerEditing();
+    if (started)
+        header().edit();
+    if (kind == texts::stateTemporary())
+        header().setValue(u"ATTR"_s, kind);
+    else
+        header().setValue(u"FTYPE"_s, kind);
+    if (started)
+        header().post(); // the voucher save; its refusal ends the command
+}
+
+void VoucherHeaderCommands::N45Click()
+{
+    if (header().asString(u"FTYPE"_s).trimmed() != texts::kindOrdinary())
+        return;
+    convertKind(u"سند افتتاحيه"_s, u"آيا نسبت به تبديل سند مذكور به سند افتتاحيه اطمينان داريد"_s);
+}
+
+void VoucherHeaderCommands::N46Click()
+{
+    if (header().asString(u"FTYPE"_s).trimmed() != texts::kindOrdinary())
+        return;
+    convertKind(u"سند اختتاميه"_s, u"آيا نسبت به تبديل سند مذكور به سند اختتاميه اطمينان داريد"_s);
+}
+
+void VoucherHeaderCommands::N47Click()
+{
+    if (header().asString(u"FTYPE"_s).trimmed() == texts::kindOrdinary())
+        return;
+    convertKind(texts::kindOrdinary(),
+                u"آيا نسبت به تبديل سند مذكور به سند معمولي اطمينان داريد؟ ، اين عمل ممكن است باعث عواقب غير قابل پيش بيني و مخدوش شدن اطلاعات اسناد شود"_s);
+}
+
+void VoucherHeaderCommands::N48Click()
+{
+    if (header().asString(u"ATTR"_s).trimmed() == texts::stateTemporary())
+        return;
+    convertKind(texts::stateTemporary(), u"آيا نسبت به تبديل سند مذكور به سند موقت اطمينان داريد؟"_s);
+}
+
+// ---- copy, sort, totals ----
+
+void VoucherHeaderCommands::N35Click()
+{
+    const int code = currentCode();
+    if (code == 0) {
+        MainWindow::showMessage(u"سند حسابداری برای کپی وجود ندارد"_s, MsgErrorIn);
+        return;
+    }
+    if (MainWindow::showMessage(u"كپي سند نشان داده شده ؟"_s, MsgConfirmAsk) == MsgNo)
+        return;
+    const auto stored = rules().env.readRows(
+        u"SELECT KCOD, MCOD, TCOD, BCOD, SHRH, BEDH, BEST, VALE, PDAT, PCOD, TYPZ, BEDZ, BESZ FROM SANAD_D "
+        "WHERE SHOM = ? ORDER BY SHOM, SYST, SYSC, SYSR, RADF"_s,
+        {code});
+    if (headerEditing()) {
+        try {
+            header().post();
+        } catch (const SilentAbort &) {
+        }
+        if (headerEditing())
+            return;
+    }
+    header().append();
+    fb::Dataset &d = DM->sanad_d;
+    for (const QVariantList &r : stored) {
+        d.append();
+        d.setValue(u"KCOD"_s, r.value(0));
+        d.setValue(u"MCOD"_s, r.value(1));
+        if (r.value(2).toLongLong() > 0)
+            d.setValue(u"TCOD"_s, r.value(2));
+        if (r.value(3).toLongLong() > 0)
+            d.setValue(u"BCOD"_s, r.value(3));
+        d.setValue(u"SHRH"_s, r.value(4));
+        rules().rows.setDebitText(amountText(r.value(5)));
+        rules().rows.setCreditText(amountText(r.value(6)));
+        d.setValue(u"VALE"_s, r.value(7).isNull() ? QVariant(0) : r.value(7));
+        d.setValue(u"PDAT"_s, r.value(8).isNull() ? QVariant(0) : r.value(8));
+        d.setValue(u"PCOD"_s, r.value(9));
+        if (r.value(10).toLongLong() > 0)
+            d.setValue(u"TYPZ"_s, r.value(10));
+        if (fb::toDecimal(r.value(11)).value_or(fb::Decimal()).value > 0)
+            d.setValue(u"BEDZ"_s, r.value(11));
+        if (fb::toDecimal(r.value(12)).value_or(fb::Decimal()).value > 0)
+            d.setValue(u"BESZ"_s, r.value(12));
+        d.post();
+    }
+}
+
+void VoucherHeaderCommands::N34Click()
+{
+    if (MainWindow::showMessage(u"رديف اسناد بر حسب سرفصلهاي حسابداري مرتب شود ؟"_s, MsgConfirmAsk) == MsgNo)
+        return;
+    DM->Execute_StoredProcedure(u"P_SANAD_SORTONITEMS"_s, currentCode());
+    DM->Execute_StoredProcedure(u"P_SANAD_SORT"_s, currentCode());
+    header().refresh();
+}
+
+void VoucherHeaderCommands::N44sortClick()
+{
+    if (MainWindow::showMessage(u"رديف اسناد بر حسب رقم بدهكار / بستانكار و سرفصلهاي حسابداري مرتب شود ؟"_s, MsgConfirmAsk) == MsgNo)
+        return;
+    DM->Execute_StoredProcedure(u"P_SANAD_SORTONITEMSMABL"_s, currentCode());
+    DM->Execute_StoredProcedure(u"P_SANAD_SORT"_s, currentCode());
+    header().refresh();
+}
+
+void VoucherHeaderCommands::N29Click()
+{
+    if (!header().isOpen())
+        return;
+    if (headerEditing()) {
+        if (DM->sanad_d.state() != fb::DatasetState::Browse)
+            DM->sanad_d.cancel();
+        rules().rows.recomputeTotals();
+        m_window.showTotals();
+        return;
+    }
+    const auto sums = rules().env.readRows(
+        u"SELECT COALESCE(SUM(BEDH), 0), COALESCE(SUM(BEST), 0) FROM SANAD_D WHERE SHOM = ?"_s, {currentCode()});
+    header().edit();
+    header().setValue(u"SUMBEDH"_s, sums.front().value(0));
+    header().setValue(u"SUMBEST"_s, sums.front().value(1));
+    try {
+        header().post();
+    } catch (const SilentAbort &) {
+    }
+}
+
+// ---- merge and move ----
+
+void VoucherHeaderCommands::N14Click()
+{
+    if (headerEditing()) {
+        MainWindow::showMessage(u"سند حسابداري در حال ويرايش است، عمليات ادغام امکانپذير نيست"_s, MsgErrorIn, u"سند حسابداري"_s);
+        return;
+    }
+    if (currentCode() == 0) {
+        MainWindow::showMessage(u"سند حسابداري جهت ادغام وجود ندارد، ادامه عمليات ممکن نيست"_s, MsgErrorIn, u"سند حسابداري"_s);
+        return;
+    }
+    auto *dialog = s_Main ? qobject_cast<VoucherMergeDialog *>(s_Main->longLived(u"EdghamC"_s)) : nullptr;
+    std::unique_ptr<VoucherMergeDialog> own;
+    if (!dialog) {
+        own = std::make_unique<VoucherMergeDialog>(&m_window);
+        dialog = own.get();
+    }
+    dialog->startFromCurrentVoucher();
+    dialog->exec();
+}
+
+void VoucherHeaderCommands::N15Click()
+{
+    if (header().asString(u"ATTR"_s).trimmed() == texts::stateFinal()) {
+        MainWindow::showMessage(u"اسناد قطعي شده قابل جابجائي نميباشند"_s, MsgErrorIn);
+        return;
+    }
+    if (VoucherSwap(rules().env).candidatesFor(currentCode()).empty()) {
+        if (s_Main)
+            s_Main->HintMessage(VoucherSwap::noNeighbourMessage(int(header().asInt(u"DAT"_s))));
+        return;
+    }
+    auto *dialog = s_Main ? qobject_cast<VoucherSwapDialog *>(s_Main->longLived(u"RplcC"_s)) : nullptr;
+    std::unique_ptr<VoucherSwapDialog> own;
+    if (!dialog) {
+        own = std::make_unique<VoucherSwapDialog>(&m_window);
+        dialog = own.get();
+    }
+    if (dialog->startFromCurrentVoucher())
+        dialog->exec();
+}
+
+// ---- views ----
+
+void VoucherHeaderCommands::showView(VoucherStandardView::Level level)
+{
+    m_level = level;
+    m_viewShown = true;
+    m_window.DBGrid1->hide();
+    DBGrid2->show();
+    DBGrid2->setColumnHidden(Jozm, level == VoucherStandardView::Level::General);
+    rebuildView();
+}
+
+void VoucherHeaderCommands::rebuildView()
+{
+    m_viewCode = currentCode();
+    m_lines = VoucherStandardView::build(DM->DB, m_viewCode, m_level);
+    const QString amountFormat = u" ###,###,###,###,### "_s;
+    auto code = [](const std::optional<qint64> &v) { return v ? QString::number(*v) : QString(); };
+    auto amount = [&](const std::optional<Money> &m) { return m ? m->format(amountFormat).trimmed() : QString(); };
+    DBGrid2->setRowCount(int(m_lines.size()));
+    for (int r = 0; r < int(m_lines.size()); ++r) {
+        const VoucherStandardLine &l = m_lines[size_t(r)];
+        const bool repeated = r > 0 && m_lines[size_t(r - 1)].kcod == l.kcod && m_lines[size_t(r - 1)].side == l.side;
+        const QStringList cells{l.radf ? QString::number(l.radf) : QString(), repeated ? QString() : code(l.kcod),
+                                code(l.mcod), code(l.tcod), code(l.bcod), l.name, amount(l.rowAmount),
+                                amount(l.subsidiaryAmount), amount(l.debit), amount(l.credit), l.trackingCode,
+                                FormatDateInt(l.trackingDate), code(l.quantity)};
+        for (int c = 0; c < ViewColumns; ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            if (c != Hnam && c != Pcod)
+                item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            DBGrid2->setItem(r, c, item);
+        }
+    }
+    if (!m_lines.empty())
+        DBGrid2->setCurrentCell(0, Hnam);
+}
+
+void VoucherHeaderCommands::markOrdinaryDay()
+{
+    showView(VoucherStandardView::Level::SubSubsidiary);
+}
+
+void VoucherHeaderCommands::N62Click()
+{
+    showView(VoucherStandardView::Level::General);
+}
+
+void VoucherHeaderCommands::N19Click()
+{
+    m_viewShown = false;
+    DBGrid2->hide();
+    DBGrid2->setRowCount(0);
+    m_lines.clear();
+    m_viewCode = 0;
+    m_window.DBGrid1->show();
+}
+
+// ---- balance notice ----
+
+void VoucherHeaderCommands::N38Click()
+{
+    fb::Dataset &d = DM->sanad_d;
+    const QList<int> selected = m_window.selectedRows();
+    if (selected.size() == 1)
+        d.moveTo(selected.front());
+    if (!d.isOpen() || d.isEmpty())
+        return;
+    const qint64 k = d.asInt(u"KCOD"_s), m = d.asInt(u"MCOD"_s), t = d.asInt(u"TCOD"_s);
+    QString condition;
+    QVariantList params{Session().year()};
+    if (k >= 1 && m >= 1 && t >= 1) {
+        condition = u" AND KCOD = ? AND MCOD = ? AND TCOD = ?"_s;
+        params << k << m << t;
+    } else if (k >= 1 && m >= 1) {
+        condition = u" AND KCOD = ? AND MCOD = ?"_s;
+        params << k << m;
+    } else if (k >= 1) {
+        condition = u" AND KCOD = ?"_s;
+        params << k;
+    } else {
+        return;
+    }
+    const auto sums = rules().env.readRows(
+        u"SELECT COALESCE(SUM(BEDH), 0), COALESCE(SUM(BEST), 0) FROM V_SANAD WHERE FYEAR = ?"_s + condition, params);
+    const Money balance = voucher::amountOf(fb::toDecimal(sums.front().value(0)).value_or(fb::Decimal()))
+        - voucher::amountOf(fb::toDecimal(sums.front().value(1)).value_or(fb::Decimal()));
+    const QString format = u"###,###,###,###,###.##;(###,###,###,###,###.##);صفر"_s;
+    if (balance.isZero())
+        MainWindow::showMessage(u"مانده حساب صفر است"_s, MsgNotice);
+    else
+        MainWindow::showMessage((balance.isNegative() ? u"مانده بستانكار: "_s : u"مانده بدهكار: "_s) + balance.format(format),
+                       MsgNotice);
+}

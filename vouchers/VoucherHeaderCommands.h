@@ -1,0 +1,66 @@
+#pragma once
+// The commands on the voucher as a whole in the voucher window: the header
+// popup's confirm and back to draft, kind and state conversions, copy as a new
+// voucher, row sorts, totals recomputed, merge and move, the standard views of
+// the voucher (Sanad_Std) and, in the row popup, the balance notice. Attached
+// to a voucher window once; the items are added to its popups.
+#include "vouchers/VoucherStandardView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QAction;
+class QTableWidget;
+class DataModule;
+class VoucherWindow;
+
+class VoucherHeaderCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit VoucherHeaderCommands(VoucherWindow &window);
+    ~VoucherHeaderCommands() override;
+
+    // The commands of the window (nullptr when none is attached).
+    static VoucherHeaderCommands *of(const VoucherWindow &window);
+
+    // Enabled items, recomputed at every popup; false: the menu does not open.
+    bool updateMenu();
+
+    void NTaeedClick();   // confirm
+    void NTanzimClick();  // back to draft
+    void N35Click();      // copy as a new voucher
+    void N34Click();      // sort rows by accounts
+    void N44sortClick();  // sort rows by amount and accounts
+    void N45Click();      // to opening voucher
+    void N46Click();      // to closing voucher
+    void N47Click();      // to ordinary voucher
+    void N48Click();      // to temporary
+    void N29Click();      // recompute totals
+    void N14Click();      // merge
+    void N15Click();      // move (swap)
+    void markOrdinaryDay();      // standard view, sub-subsidiary level
+    void N62Click();      // standard view, general level
+    void N19Click();      // back to the row grid
+    void N38Click();      // balance notice of the row's account
+
+    QAction *NTaeed, *NTanzim, *N19, *N62, *N13, *N35, *N14, *N15, *N34, *N44sort, *N45, *N46, *N47, *N48, *N29, *N38;
+    QTableWidget *DBGrid2; // the standard view
+    bool viewShown() const;
+    const std::vector<VoucherStandardLine> &viewLines() const { return m_lines; }
+
+private:
+    void showView(VoucherStandardView::Level level);
+    void rebuildView();
+    void convertKind(const QString &kind, const QString &question);
+    bool headerEditing() const;
+    int currentCode() const;
+
+    VoucherWindow &m_window;
+    std::vector<VoucherStandardLine> m_lines;
+    VoucherStandardView::Level m_level = VoucherStandardView::Level::SubSubsidiary;
+    QPointer<DataModule> m_dm; // the data module observed
+    int m_observer = -1;
+    int m_viewCode = 0;
+    bool m_viewShown = false;
+};

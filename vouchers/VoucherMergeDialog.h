@@ -1,0 +1,66 @@
+#pragma once
+// The merge dialog EdghamC ("ادغام اسناد حسابداري"): lists the vouchers of a
+// date, state and kind, lets the user select them and choose the target, and
+// merges them (VoucherMerge). Shown modally by the voucher window.
+#include "vouchers/VoucherMerge.h"
+#include "vouchers/VoucherSwap.h"
+
+#include <QDialog>
+#include <vector>
+
+class PersianDateEdit;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+class VoucherMergeDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit VoucherMergeDialog(QWidget *parent = nullptr);
+
+    // FormShow: the voucher window's current voucher gives the date and state.
+    void startFromCurrentVoucher();
+    void loadList();          // ComboBoxAttrChange
+    void nextDate();          // ComboBox1Change
+    void selectAll();         // N1
+    void fillTargets();       // ComboBox2DropDown
+    void viewVoucher();       // N2
+    void BitOKClick();
+
+    std::vector<int> selectedCodes() const; // in selection order
+
+    PersianDateEdit *DP1;
+    QComboBox *ComboBoxAttr, *ComboBox1, *ComboBox2;
+    QTableWidget *DBGrid1;
+    QLabel *Label2, *SelectionCount;
+    QPushButton *BitOK, *BitCancel;
+    QTimer *Timer1;
+
+private:
+    void selectionChanged();
+    std::vector<VoucherMerge::Listed> m_listed;
+    std::vector<int> m_selectionOrder;
+};
+
+// The swap dialog RplcC ("جابجائي سند"): the other vouchers of the current
+// voucher's date; the chosen one and the current one trade places (VoucherSwap).
+class VoucherSwapDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit VoucherSwapDialog(QWidget *parent = nullptr);
+
+    // FormActivate: false when there is no other voucher (after the message).
+    bool startFromCurrentVoucher();
+    void BitOKClick();
+
+    class QLineEdit *MaskEdit1, *MaskEdit2;
+    QTableWidget *DBGrid1;
+    QPushButton *BitOK, *BitCancel;
+
+private:
+    void typedSerial();
+    int m_code = 0;
+    std::vector<VoucherSwap::Candidate> m_candidates;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Commands of the voucher window run through guarded(): a refusal has shown
+// its message already, a database error shows its text; nothing leaves the
+// slot or event handler that ran the command.
+#include "data/fb/DbError.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/SilentAbort.h"
+
+namespace voucherwindow {
+
+// False when the command stopped.
+template <typename F> bool guarded(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const SilentAbort &) {
+    } catch (const fb::DbError &e) {
+        MainWindow::showMessage(e.text(), MsgErrorIn);
+    } catch (const std::exception &e) {
+        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgErrorIn);
+    }
+    return false;
+}
+
+} // namespace voucherwindow

@@ -1,0 +1,180 @@
+// The voucher window's row grid driven by the keyboard: Enter walks the
+// cells right to left and appends a row after the last one, Down on the last
+// row appends (unless the row has no account, the grid is read-only or the
+// header is not being edited), typing into an empty grid starts row 1, the
+// grid's current row is the row table's current row, and the commands that
+// bring an account from the chart tree or copy from the row above.
+#include "vouchers/VoucherWindow.h"
+
+#include "data/DataModule.h"
+#include "shell/FormKeys.h"
+#include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/SilentAbort.h"
+#include "vouchers/VoucherRowModel.h"
+#include "vouchers/VoucherWindowGuard.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using voucherwindow::guarded;
+
+namespace {
+
+// A key that types into a cell (and so starts the first row of an empty grid).
+bool typesText(const QKeyEvent *k)
+{
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString t = k->text();
+    return !t.isEmpty() && t.at(0).isPrint();
+}
+
+} // namespace
+
+bool VoucherWindow::appendRowByKeys()
+{
+    if (m_rowModel->isReadOnly() || !headerEditing() || !rowEditAllowed())
+        return false;
+    if (!guarded([] { DM->sanad_d.append(); }))
+        return false;
+    selectField(u"KCOD"_s);
+    return true;
+}
+
+void VoucherWindow::commitOpenCell()
+{
+    QTableView *v = DBGrid1->view();
+    QWidget *f = QApplication::focusWidget();
+    // The editor gives its text to the row when the grid takes the focus back.
+    if (f && f != v && v->viewport()->isAncestorOf(f))
+        v->setFocus(Qt::OtherFocusReason);
+}
+
+bool VoucherWindow::rowGridKey(QKeyEvent *k)
+{
+    QTableView *v = DBGrid1->view();
+    const bool moves = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Up
+                       || k->key() == Qt::Key_Down || k->key() == Qt::Key_Insert;
+    if (moves)
+        commitOpenCell();
+    fb::Dataset &d = DM->sanad_d;
+    const int key = k->key();
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    const int rows = v->model() ? v->model()->rowCount() : 0;
+    const int row = v->currentIndex().isValid() ? v->currentIndex().row() : 0;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+
+    if (enter && !(mods & Qt::ControlModifier)) {
+        // The next cell; after the last one a new row. A read-only grid has
+        // no cell to go to: nothing happens.
+        if (rows == 0) {
+            appendRowByKeys();
+            return true;
+        }
+        FormKeys::DBGridKeyPress(v, k, [this] { return appendRowByKeys(); });
+        return true;
+    }
+    if (key == Qt::Key_Up && mods == Qt::NoModifier && row <= 0) {
+        FormKeys::focusNext(this, false);
+        return true;
+    }
+    if (key == Qt::Key_Down && mods == Qt::NoModifier && row >= rows - 1) {
+        const bool noAccount = rows == 0 || d.isEmpty() || d.asInt(u"KCOD"_s) == 0;
+        if (noAccount || m_rowModel->isReadOnly() || !headerEditing()) {
+            FormKeys::focusNext(this, true);
+            return true;
+        }
+        appendRowByKeys();
+        return true;
+    }
+    if (key == Qt::Key_Insert && mods == Qt::NoModifier) {
+        if (rows == 0)
+            appendRowByKeys();
+        else
+            guarded([this] { insertRowHere(); });
+        return true;
+    }
+    // The first key typed into an empty grid starts row 1; the view then
+    // opens its general account cell with that key.
+    if (rows == 0 && typesText(k))
+        return !appendRowByKeys();
+    return false;
+}
+
+void VoucherWindow::followCurrentRow()
+{
+    QTableView *v = DBGrid1->view();
+    connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
+        if (m_followingRow || !now.isValid())
+            return;
+        fb::Dataset &d = DM->sanad_d;
+        const int row = DBGrid1->proxy()->mapToSource(now).row();
+        if (!d.isOpen() || row == d.recNo() || row >= d.recordCount())
+            return;
+        m_followingRow = true;
+        // Leaving a row posts it; a row the rules refuse keeps the cursor.
+        guarded([&d, row] { d.moveTo(row); });
+        m_followingRow = false;
+        // The post may have read the rows again (the grid lost its cell).
+        const int column = now.column();
+        QTimer::singleShot(0, this, [this, column] { showCurrentRowInGrid(column); });
+    });
+}
+
+void VoucherWindow::showCurrentRowInGrid(int column)
+{
+    fb::Dataset &d = DM->sanad_d;
+    QTableView *v = DBGrid1->view();
+    if (m_followingRow || !d.isOpen() || d.recNo() < 0 || d.recNo() >= m_rowModel->rowCount())
+        return;
+    const QModelIndex cur = v->currentIndex();
+    if (cur.isValid() && DBGrid1->proxy()->mapToSource(cur).row() == d.recNo())
+        return;
+    if (cur.isValid())
+        column = DBGrid1->proxy()->mapToSource(cur).column();
+    else if (column < 0)
+        column = std::max(0, DBGrid1->columnOfField(u"KCOD"_s));
+    m_followingRow = true;
+    // The current cell only: the rows the user selected stay selected.
+    v->selectionModel()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_rowModel->index(d.recNo(), column)),
+                                         QItemSelectionModel::NoUpdate);
+    m_followingRow = false;
+}
+
+void VoucherWindow::focusRowGridLater()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            return;
+        if (s_Main)
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                s_Main->MdiArea->setActiveSubWindow(frame);
+        PageControl1->setCurrentWidget(TabSheet1);
+        window()->activateWindow();
+        DBGrid1->view()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void VoucherWindow::N42Click()
+{
+    if (!rowEditAllowed())
+        Abort();
+    m_rows->copyFromRowAbove(selectedField());
+    advanceColumn();
+}
+
+void VoucherWindow::NTreeSearchClick()
+{
+    if (!rowEditAllowed())
+        Abort();
+    m_rows->editRow();
+    if (s_Main)
+        s_Main->openChartWindow(this);
+}
