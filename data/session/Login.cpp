@@ -511,7 +511,7 @@ void LoginController::showSessionOnMainWindow()
 LoginController::Outcome LoginController::confirm()
 {
     try {
-        return confirm();
+        return confirmChecked();
     } catch (const fb::DbError &e) {
         reportDatabaseError(e);
         Outcome out;
@@ -520,7 +520,7 @@ LoginController::Outcome LoginController::confirm()
     }
 }
 
-LoginController::Outcome LoginController::confirm()
+LoginController::Outcome LoginController::confirmChecked()
 {
     Outcome out;
     {

@@ -90,7 +90,7 @@ private:
     void ensureSupervisor();
     // A database error after the connection: shown as one (and its text).
     void reportDatabaseError(const fb::DbError &e);
-    Outcome confirm();
+    Outcome confirmChecked();
     void rememberLogin(int row);
     bool checkUser(Outcome &out);
     void openWorkingTables(Outcome &out);
