@@ -1,7 +1,10 @@
 #pragma once
-// The closing lines every benchmark prints, and the process's peak memory.
+// The closing lines every benchmark prints, its clock, and the process's peak memory.
 #include <QByteArray>
 #include <QFile>
+#include <QtGlobal>
+
+#include <chrono>
 #include <cstdio>
 
 namespace bench {
@@ -11,6 +14,13 @@ inline void goal(const char *what, double measured, const char *unit, double tar
 {
     const bool met = lowerIsBetter ? measured <= target : measured >= target;
     std::printf("goal: %s %.2f%s (target %.2f%s) %s\n", what, measured, unit, target, unit, met ? "met" : "missed");
+}
+
+// The same line with the unit after the target, as the print benchmarks call it.
+inline void goal(const char *what, double measured, double target, const char *unit)
+{
+    std::printf("goal: %s %.2f %s (target %.2f %s) %s\n", what, measured, unit, target, unit,
+                measured < target ? "met" : "missed");
 }
 
 // The peak resident memory of this process (VmHWM), in MB.
@@ -23,6 +33,21 @@ inline double peakMemoryMb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+inline double peakMegabytes() { return peakMemoryMb(); }
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Windows are drawn off screen unless the caller chose a platform.
+inline void offscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace bench

@@ -4,31 +4,19 @@
 #include "printing/ReportExport.h"
 #include "printing/ReportLayout.h"
 
+#include "BenchGoals.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double peakMegabytes()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
-void goal(const char *what, double measured, double target, const char *unit)
-{
-    std::printf("goal: %s %.2f %s (target %.2f %s) %s\n", what, measured, unit, target, unit,
-                measured < target ? "met" : "missed");
-}
+using bench::Clock;
+using bench::goal;
+using bench::peakMegabytes;
+using bench::secondsSince;
 
 // A journal-like table: description, account code, date and seven amount columns.
 std::unique_ptr<TablePrintSource> journal(int rows)
@@ -69,8 +57,7 @@ std::unique_ptr<TablePrintSource> journal(int rows)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const auto src = journal(10000);

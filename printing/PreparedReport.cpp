@@ -71,6 +71,9 @@ void PreparedReport::paintPage(QPainter &painter, int page) const
             painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
             break;
         }
+        case PageItem::Fill:
+            painter.fillRect(item.rect, QColor::fromRgb(colour));
+            break;
         case PageItem::Image:
             if (item.image < images.size())
                 painter.drawImage(item.rect, images[item.image]);
@@ -133,7 +136,7 @@ bool PreparedReport::fromFile(const QByteArray &bytes, PreparedReport *out)
         for (PageItem &i : page.items) {
             quint8 kind = 0;
             in >> kind >> i.rect >> i.text >> i.font >> i.flags >> i.colour >> i.image;
-            if (kind > PageItem::Image)
+            if (kind > PageItem::Fill)
                 return false;
             i.kind = PageItem::Kind(kind);
         }

@@ -12,7 +12,7 @@
 class QPainter;
 
 struct PageItem {
-    enum Kind : quint8 { Text, Line, Image };
+    enum Kind : quint8 { Text, Line, Image, Fill }; // Fill: the rect painted in the colour
     Kind kind = Text;
     QRectF rect;             // Line: from topLeft to bottomRight
     QString text;

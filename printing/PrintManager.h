@@ -8,6 +8,7 @@
 //     source.setPrintTag(u"BEDH"_s, 1501).setHidden(u"CODE"_s);
 //     PrintManager::instance().print(source, {u"ViewDetail"_s, u"عنوان"_s}, this);
 #include "printing/PrintSource.h"
+#include "printing/ReportBandEvents.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ struct PrintRequest {
     QString title;           // the report's title
     QString groupColumn;     // field name whose changes start a group; empty for none
     QStringList headerLines; // right side of the page header, one item a line
+    ReportBandEvents bands;
 };
 
 class PrintManager {

@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include "printing/GuardedCommand.h"
+
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,19 +44,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Errors of the database become the data layer's message; nothing leaves the slot.
-template <typename F>
-bool guardedDb(F &&work)
-{
-    try {
-        work();
-        return true;
-    } catch (const std::exception &e) {
-        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgPlainError);
-    }
-    return false;
-}
 
 // File mode: the settings file lies in the folder named by Root/ReportSettingsFileDir
 // of the working folder's RptSettings.ini, or in the working folder itself. A
@@ -575,6 +564,7 @@ LayoutOutcome PrintManagerDialog::build()
     req.title = m_request.title;
     req.groupColumn = m_request.groupColumn;
     req.headerLines = m_request.headerLines;
+    req.bands = m_request.bands;
     req.company1 = m_company1;
     req.company2 = m_company2;
     req.userName = Session().Label_User;

@@ -75,7 +75,7 @@ public:
 private:
     bool measure();
     bool placeColumns(const ReportLayoutEngine::NarrowPaperQuestion &ask, bool *cancelled);
-    void startPage();
+    void startPage(int row);
     void finishPage();
     void addText(const QRectF &r, const QString &text, int font, quint16 flags, QRgb colour = 0);
     void addLine(double x1, double y1, double x2, double y2, bool dotted = false);
@@ -117,6 +117,10 @@ private:
     QHash<int, QString> m_remembered;
     bool m_pageStart = true;
     int m_groupField = -1;
+    int m_pageRow = 0;        // the first row of the page being laid out
+    int m_groupStartPage = 0; // the page the current group started on
+    QList<int> m_pageGroupStart; // per page: its group's first page
+    QList<int> m_resetFields;    // fields whose change shows no-repeat values again
     int m_codeField = -1;            // a field named Code: page N of M counts per code
     QString m_currentCode;
     QHash<QString, int> m_lastPageOfCode; // the page a code's summary printed on
@@ -190,6 +194,11 @@ bool Builder::measure()
     m_horLine = m_s.flag(u"HorizonLine"_s);
     const QFontMetricsF head(r.fonts[m_colHead], measuringDevice());
     m_headerH = qMax(0, m_s.number(u"Header_Height"_s, 22)) * U;
+    // The band grows to hold the identifier's header lines (the range lines of a report window).
+    if (m_req.headerLines.size() > 3) {
+        const double headerLine = QFontMetricsF(r.fonts[m_header], measuringDevice()).height();
+        m_headerH = qMax(m_headerH, 5 + 21.0 * (m_req.headerLines.size() - 1) + headerLine + 2);
+    }
     m_footerH = qMax(0, m_s.number(u"Footer_Height"_s, 8)) * U;
     // The footer holds the footnote, the signature captions and the preparer's line.
     const double footerLine = QFontMetricsF(r.fonts[m_footer], measuringDevice()).height();
@@ -303,9 +312,11 @@ void Builder::printPageHeader(double top)
     addText(QRectF(x, top + 4 + companyH, w, companyH), m_req.company2, m_company, Centre);
     addText(QRectF(x, top + qMin(46.0, qMax(0.0, m_headerH - titleH)), w, titleH), title, m_title, Centre);
     // Items of the identifier on the right side, 21 units apart from the top.
-    for (int i = 0; i < m_req.headerLines.size(); ++i)
+    const QStringList lines =
+        m_req.bands.headerLinesAt && m_pageRow < m_src.rowCount() ? m_req.bands.headerLinesAt(m_pageRow) : m_req.headerLines;
+    for (int i = 0; i < lines.size(); ++i)
         if (5 + 21 * i + headerLine <= m_headerH)
-            addText(QRectF(x + w - 205, top + 5 + 21 * i, 200, headerLine), m_req.headerLines[i], m_header, Right);
+            addText(QRectF(x + w - 205, top + 5 + 21 * i, 200, headerLine), lines[i], m_header, Right);
     if (m_s.flag(u"PrintSaat"_s))
         addText(QRectF(x + 4, top + 4, 150, headerLine), u"ساعت : "_s + m_req.timeText, m_header, Left);
     if (m_s.flag(u"PicDarj"_s) && !m_req.logo.isNull()) {
@@ -425,8 +436,10 @@ double Builder::roughWidth(int spec, const QString &text) const
     return sum * 1.2;
 }
 
-void Builder::startPage()
+void Builder::startPage(int row)
 {
+    m_pageRow = row;
+    m_pageGroupStart.append(m_groupStartPage);
     r.pages.append(PreparedPage());
     r.pages.last().items.reserve(m_itemsPerPage);
     ++m_page;
@@ -445,6 +458,13 @@ void Builder::startPage()
 void Builder::printRow(int row)
 {
     const double B = rowHeight(row);
+    if (m_req.bands.shadedRow && m_req.bands.shadedRow(row)) {
+        PageItem band;
+        band.kind = PageItem::Fill;
+        band.rect = QRectF(m_x0, m_y, m_W, B);
+        band.colour = 0xFFFFE1; // the system's info background
+        r.pages.last().items.append(band);
+    }
     for (const Column &col : m_columns) {
         const double left = colLeft(col);
         for (const Item &it : col.items) {
@@ -584,7 +604,7 @@ void Builder::printPageFooter()
             addText(QRectF(x + 150 + (signs.size() - 1) * c + 2, top + cellTop + 2 + line, c - 5, line),
                     preparer.trimmed(), m_footer, Centre);
         if (m_s.flag(u"ChapSafhe"_s)) {
-            addText(QRectF(x + 2, top + cellTop + 3, 146, line), u"صفحه "_s + QString::number(m_page + 1), m_footer,
+            addText(QRectF(x + 2, top + cellTop + 3, 146, line), u"صفحه "_s + QString::number(m_page + 1 - (m_req.bands.pageNumbersPerGroup ? m_groupStartPage : 0)), m_footer,
                     Centre);
             m_pageNumberItems.append({m_page, int(r.pages[m_page].items.size()) - 1});
         }
@@ -618,14 +638,17 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
             m_groupField = f;
         if (m_cols[f].name.compare(u"Code"_s, Qt::CaseInsensitive) == 0)
             m_codeField = f;
+        for (const QString &reset : m_req.bands.noRepeatResetColumns)
+            if (m_cols[f].name.compare(reset, Qt::CaseInsensitive) == 0)
+                m_resetFields.append(f);
     }
-    const bool pagePerGroup = m_groupField >= 0 && m_s.flag(u"NewPageGroup"_s);
+    const bool pagePerGroup = m_groupField >= 0 && (m_s.flag(u"NewPageGroup"_s) || m_req.bands.pagePerGroup);
     const double rowLimit = m_bottom - m_footerH - m_pageSumH - m_cumSumH;
     const QString totalCaption =
         m_req.reportId == u"DaramadVaHazineh"_s ? u"سود (زيان) عملکرد طي دوره"_s : u"    جمع كل"_s;
 
     try {
-        startPage();
+        startPage(0);
         const int rows = m_src.rowCount();
         QString group;
         for (int row = 0; row < rows; ++row) {
@@ -634,14 +657,15 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
                 if (row > 0 && g != group) {
                     if (m_y + m_summaryH > rowLimit) {
                         finishPage();
-                        startPage();
+                        startPage(row - 1);
                     }
                     printSums(m_y, m_summaryH, m_groupSum, totalCaption, true);
                     m_lastPageOfCode.insert(m_currentCode, m_page + 1);
                     m_y += m_summaryH;
                     m_groupSum.clear();
                     finishPage();
-                    startPage();
+                    m_groupStartPage = m_page + 1;
+                    startPage(row);
                 }
                 group = g;
             }
@@ -650,13 +674,16 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
             // A row never splits: it goes whole onto the next page.
             if (m_y + rowHeight(row) > rowLimit && !m_pageStart) {
                 finishPage();
-                startPage();
+                startPage(row);
             }
+            for (int f : m_resetFields)
+                if (row > 0 && m_src.text(row, f) != m_src.text(row - 1, f))
+                    m_remembered.clear();
             printRow(row);
         }
         if (m_y + m_summaryH > rowLimit) {
             finishPage();
-            startPage();
+            startPage(qMax(0, rows - 1));
         }
         printSums(m_y, m_summaryH, pagePerGroup ? m_groupSum : m_total, totalCaption, true);
         m_lastPageOfCode.insert(m_currentCode, m_page + 1);
@@ -671,6 +698,12 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
     // With a Code field, M is the last page of the page's code (its summary's page).
     if (m_s.flag(u"TedadSafhe"_s))
         for (const auto &[page, item] : m_pageNumberItems) {
+            if (m_req.bands.pageNumbersPerGroup) {
+                const int start = m_pageGroupStart.value(page);
+                const int of = int(std::count(m_pageGroupStart.begin(), m_pageGroupStart.end(), start));
+                r.pages[page].items[item].text += u" از "_s + QString::number(of);
+                continue;
+            }
             const int of = m_codeField >= 0 ? m_lastPageOfCode.value(m_pageCodes.value(page), int(r.pages.size()))
                                             : int(r.pages.size());
             r.pages[page].items[item].text += u" از "_s + QString::number(of);

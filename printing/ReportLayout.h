@@ -6,6 +6,7 @@
 // N of M and rows that never split across pages. No window is needed.
 #include "printing/ColumnSpec.h"
 #include "printing/PreparedReport.h"
+#include "printing/ReportBandEvents.h"
 #include "printing/PrintLayoutSettings.h"
 #include "printing/PrintSource.h"
 
@@ -24,6 +25,7 @@ struct ReportRequest {
     QImage logo;
     PrintLayoutSettings settings = PrintLayoutSettings::defaults(PrintLayoutSettings::Mode::Database);
     QList<ColumnSpec> columns; // the column list; only checked entries print
+    ReportBandEvents bands;
 };
 
 struct LayoutOutcome {

@@ -23,7 +23,12 @@ void HandToPrintManager(const ReportPrintRequest &request, bool showDialog, QWid
         source.setHidden(c);
     for (int c : request.amountColumns)
         source.setPrintTag(c, AmountPrintTag);
-    PrintManager::instance().print(source, {request.reportId, request.title, request.groupColumn}, parent);
+    PrintRequest print;
+    print.reportId = request.reportId;
+    print.title = request.title;
+    print.groupColumn = request.groupColumn;
+    print.headerLines = request.headerLines;
+    PrintManager::instance().print(source, print, parent);
 }
 
 QString PreparedReportId() { return preparedId(); }

@@ -5,6 +5,7 @@
 // offered.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemModel;
 class QWidget;
@@ -16,6 +17,7 @@ struct ReportPrintRequest {
     QList<int> hiddenColumns;      // model columns never offered
     QList<int> amountColumns;      // model columns carrying the amount print mark
     QString groupColumn;           // field whose changes start a group; empty: none
+    QStringList headerLines;       // the page header's range lines, taken when the print starts
 };
 
 // Prepares the print manager under the request's identifier; shows its

@@ -1,4 +1,5 @@
 #include "reports/TrialBalanceWindow.h"
+#include "printing/ReportHeaders.h"
 
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
@@ -578,6 +579,9 @@ void TrialBalanceWindow::BitPrintClick(bool withSender)
     ReportPrintRequest r;
     r.reportId = reportId();
     r.title = windowTitle();
+    ReportRange printed = ReportRange::readFrom(this);
+    printed.allYears = range->CB_KOllSal->isChecked();
+    r.headerLines = reportheaders::rangeLines(r.reportId, printed);
     r.model = DBGrid1->proxy();
     for (int f = 0; f < M::FieldCount; ++f) {
         if (DBGrid1->view()->isColumnHidden(f))

@@ -1,0 +1,277 @@
+// Printing a range of vouchers: refusals before anything is read, the
+// summary and standard layouts laid out a voucher a page, and the report
+// headers that carry a window's ranges.
+#include "data/SessionIdentity.h"
+#include "printing/ReportHeaders.h"
+#include "printing/ReportLayout.h"
+#include "printing/VoucherBatchPrint.h"
+#include "shell/RadioGroup.h"
+#include "shell/Rights.h"
+#include "tests/common/CompanyFixture.h"
+#include "tests/common/FbTestSupport.h"
+#include "tests/common/MessageLog.h"
+
+#include <QLineEdit>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every text on a page, in the order laid out.
+QStringList pageTexts(const PreparedReport &r, int page)
+{
+    QStringList out;
+    for (const PageItem &i : r.pages[page].items)
+        if (i.kind == PageItem::Text)
+            out << i.text;
+    return out;
+}
+
+LayoutOutcome layOut(const PrintSource &source, const PrintRequest &request)
+{
+    ReportRequest req;
+    req.reportId = request.reportId;
+    req.title = request.title;
+    req.groupColumn = request.groupColumn;
+    req.headerLines = request.headerLines;
+    req.bands = request.bands;
+    req.columns = BuildColumnList(source.columns(), {});
+    req.settings.setFlag(u"ChapSafhe"_s, true);
+    req.settings.setFlag(u"TedadSafhe"_s, true);
+    return ReportLayoutEngine().layOut(source, req, [] { return true; });
+}
+
+class VoucherBatchPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CanPrint = true;
+        auto &c = company.company();
+        c.execute(u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارايي')"_s);
+        c.execute(u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'جاري', 1)"_s);
+        for (int k : {1101, 1102}) {
+            c.execute(u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (?, 11, ?, 'دائم')"_s,
+                      {k, k == 1101 ? u"صندوق"_s : u"بانك"_s});
+            c.execute(u"INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (?, 1, 'معين يك')"_s, {k});
+        }
+        c.execute(u"INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'مشتري')"_s);
+        c.execute(u"INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (7, 'احمد رضايي', 1)"_s);
+        // Voucher 1 has 60 rows (two pages), 2 and 3 two rows each.
+        voucher(1, 14030110, 60);
+        voucher(2, 14030215, 2);
+        voucher(3, 14030320, 2);
+    }
+    void TearDown() override { CanPrint = false; }
+    void voucher(int code, int date, int rows)
+    {
+        auto &c = company.company();
+        c.execute(u"INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, SHRH, ATTR, FTYPE, USRA) "
+                  "VALUES (?, 1, 1403, ?, ?, 'تنظيم', 'سند معمولي', 1)"_s,
+                  {code, date, u"شرح سند "_s + QString::number(code)});
+        for (int r = 1; r <= rows; ++r) {
+            const bool debit = r <= rows / 2;
+            c.execute(u"INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, BCOD, BEDH, BEST, USR, SYST, SYSC, SHRH) "
+                      "VALUES (?, ?, ?, ?, 1, ?, ?, ?, 1, 0, 0, ?)"_s,
+                      {code, r, r, debit ? 1101 : 1102, r == 1 ? QVariant(7) : QVariant(),
+                       debit ? QVariant(u"1250.50"_s) : QVariant(), debit ? QVariant() : QVariant(u"1250.50"_s),
+                       u"رديف "_s + QString::number(r)});
+        }
+    }
+    VoucherBatch prepare(const VoucherBatchRange &range, VoucherBatchLayout layout = VoucherBatchLayout::Summary)
+    {
+        return VoucherBatchPrint(company.dm().DB, &company.dm().sanad_m).prepare(range, layout, 1403);
+    }
+    static VoucherBatchRange serials(const QString &from, const QString &to)
+    {
+        VoucherBatchRange r;
+        r.fromSerial = from;
+        r.toSerial = to;
+        return r;
+    }
+
+    testsupport::OpenCompany company;
+};
+
+TEST_F(VoucherBatchPrintTest, BadRangesAndMissingRightPrintNothing)
+{
+    struct Case {
+        const char *what;
+        VoucherBatchRange range;
+        bool right;
+        QString message;
+    };
+    VoucherBatchRange emptyDates;
+    emptyDates.byDate = true;
+    emptyDates.fromDate = 14031001;
+    emptyDates.toDate = 14031030;
+    VoucherBatchRange reversedDates = emptyDates;
+    reversedDates.fromDate = 14030320;
+    reversedDates.toDate = 14030110;
+    const Case cases[] = {
+        {"empty serial range", serials(u"50"_s, u"60"_s), true, VoucherBatchPrint::emptyRangeText()},
+        {"reversed serial range", serials(u"3"_s, u"1"_s), true, VoucherBatchPrint::emptyRangeText()},
+        {"empty date range", emptyDates, true, VoucherBatchPrint::emptyRangeText()},
+        {"reversed date range", reversedDates, true, VoucherBatchPrint::emptyRangeText()},
+        {"no print right", serials(u"1"_s, u"3"_s), false, VoucherBatchPrint::noRightText()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CanPrint = c.right;
+        for (auto layout : {VoucherBatchLayout::Summary, VoucherBatchLayout::StandardBySubsidiary}) {
+            testsupport::MessageLog log;
+            EXPECT_FALSE(VoucherBatchPrint(company.dm().DB, &company.dm().sanad_m).print(c.range, layout, 1403, nullptr));
+            ASSERT_EQ(log.count(), 1);
+            EXPECT_EQ(log.last().text, c.message);
+            EXPECT_FALSE(prepare(c.range, layout).source);
+        }
+    }
+    // A voucher being edited in the voucher window.
+    CanPrint = true;
+    company.dm().sanad_m.edit();
+    EXPECT_EQ(prepare(serials(u"1"_s, u"3"_s)).message, VoucherBatchPrint::editingText());
+    company.dm().sanad_m.cancel();
+}
+
+TEST_F(VoucherBatchPrintTest, SummaryPrintsEachVoucherOnItsOwnPagesNumberedWithinIt)
+{
+    // Empty serial boxes print the whole year.
+    const VoucherBatch batch = prepare(serials(u""_s, u"x"_s));
+    ASSERT_TRUE(batch.ok) << batch.message.toStdString();
+    EXPECT_EQ(batch.vouchers, 3);
+    EXPECT_EQ(batch.request.reportId, u"Sanad_Sadeh"_s);
+    EXPECT_EQ(batch.source->rowCount(), 64);
+    const LayoutOutcome out = layOut(*batch.source, batch.request);
+    ASSERT_EQ(out.status, LayoutOutcome::Laid);
+    // Voucher 1 takes K pages numbered 1 of K .. K of K, each under its own header; 2 and 3 one page each.
+    const int pages = out.report.pageCount();
+    ASSERT_GE(pages, 4);
+    const int k = pages - 2;
+    for (int p = 0; p < pages; ++p) {
+        const int voucher = p < k ? 1 : p - k + 2;
+        const QStringList texts = pageTexts(out.report, p);
+        const QString number = u"صفحه %1 از %2"_s.arg(p < k ? p + 1 : 1).arg(p < k ? k : 1);
+        EXPECT_TRUE(texts.contains(number)) << p << ' ' << number.toStdString();
+        EXPECT_TRUE(texts.contains(u"شماره : "_s + QString::number(voucher))) << p;
+        EXPECT_TRUE(texts.contains(u"شرح سند "_s + QString::number(voucher))) << p;
+    }
+    EXPECT_TRUE(pageTexts(out.report, 0).contains(u"تاريخ : 1403/01/10"_s));
+    EXPECT_TRUE(pageTexts(out.report, k).contains(u"تاريخ : 1403/02/15"_s));
+    // Each voucher's own total on its last page: 30 rows of 1,250.50.
+    EXPECT_TRUE(pageTexts(out.report, k - 1).contains(u"37,515"_s));
+    EXPECT_TRUE(pageTexts(out.report, k).contains(u"1,250.5"_s));
+
+    VoucherBatchRange dates;
+    dates.byDate = true;
+    dates.fromDate = 14030201;
+    dates.toDate = 14030231;
+    EXPECT_EQ(prepare(dates).vouchers, 1);
+    EXPECT_EQ(prepare(serials(u"2"_s, u"3"_s)).vouchers, 2);
+}
+
+TEST_F(VoucherBatchPrintTest, StandardLayoutsPrintHeadingsBeforeRowsNumberedAndShaded)
+{
+    const VoucherBatch batch = prepare(serials(u"2"_s, u"2"_s), VoucherBatchLayout::StandardBySubsidiary);
+    ASSERT_TRUE(batch.ok) << batch.message.toStdString();
+    EXPECT_EQ(batch.request.reportId, u"Sanad_Standard"_s);
+    const PrintSource &s = *batch.source;
+    const auto col = [&](const QString &name) {
+        const QList<PrintColumn> cols = s.columns();
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols[i].name == name)
+                return i;
+        return -1;
+    };
+    QStringList lines, numbers;
+    for (int r = 0; r < s.rowCount(); ++r) {
+        lines << s.text(r, col(u"hnam"_s)).trimmed();
+        numbers << s.text(r, col(u"Radf"_s));
+    }
+    // Debit side: general heading, subsidiary heading, the row; then the credit side.
+    EXPECT_EQ(lines, (QStringList{u"صندوق"_s, u"معين يك"_s, u"احمد رضايي"_s, u"> رديف 1"_s, u"بانك"_s, u"معين يك"_s,
+                                  u"> رديف 2"_s}));
+    // The first row has a detail account (numbered), the second none (not numbered).
+    EXPECT_EQ(numbers, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u""_s}));
+    EXPECT_EQ(s.text(0, col(u"bedh"_s)), u"1250.50"_s);
+    EXPECT_EQ(s.text(4, col(u"best"_s)), u"1250.50"_s);
+    EXPECT_EQ(s.text(1, col(u"jozm"_s)), u"1,250.5"_s);
+    // The general-account lines, which carry the totals, are shaded.
+    const LayoutOutcome out = layOut(s, batch.request);
+    ASSERT_EQ(out.status, LayoutOutcome::Laid);
+    int fills = 0;
+    for (const PageItem &i : out.report.pages[0].items)
+        fills += i.kind == PageItem::Fill;
+    EXPECT_EQ(fills, 2);
+    EXPECT_TRUE(pageTexts(out.report, 0).contains(u"شماره : 2"_s));
+
+    const VoucherBatch general = prepare(serials(u"2"_s, u"2"_s), VoucherBatchLayout::StandardByGeneral);
+    ASSERT_TRUE(general.ok);
+    EXPECT_EQ(general.request.reportId, u"Sanad_Standard_Koll"_s);
+    EXPECT_EQ(general.source->rowCount(), 4);
+}
+
+TEST(ReportHeadersTest, RangeLinesFollowTheIdentifierAndTheRangeKind)
+{
+    ReportRange r;
+    r.year = u"1403"_s;
+    r.fromDate = 14030101;
+    r.toDate = 14030631;
+    r.fromVoucher = u"5"_s;
+    r.toVoucher = u"90"_s;
+    const QString year = u"سال : 1403"_s, from = u"از تاريخ : 1403/01/01"_s, to = u"تا تاريخ : 1403/06/31"_s,
+                  vouchers = u"از سند : 5    تا سند : 90"_s;
+    struct Case {
+        QString id;
+        int kind;
+        bool allYears;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {u"TarazD_4"_s, ReportRange::All, false, {year}},
+        {u"TarazD_4"_s, ReportRange::All, true, {}},
+        {u"TarazD_4"_s, ReportRange::ByDate, false, {year, from, to, vouchers}},
+        {u"TarazD_4"_s, ReportRange::ByNumber, false, {year, vouchers}},
+        {u"KTarazD_1"_s, ReportRange::All, false, {year, from, to, vouchers}},
+        {u"KTarazM"_s, ReportRange::ByNumber, false, {year, from, to, vouchers}},
+        {u"Daftar_كل"_s, ReportRange::All, false, {year}},
+        {u"TarazNameh"_s, ReportRange::ByDate, false, {from, to}},
+        {u"DaramadVaHazineh"_s, ReportRange::ByNumber, false, {u"از سند : 5"_s, u"تا سند : 90"_s}},
+        {u"ViewDetail"_s, ReportRange::ByDate, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id.toStdString() + ' ' + std::to_string(c.kind));
+        r.kind = c.kind;
+        r.allYears = c.allYears;
+        EXPECT_EQ(reportheaders::rangeLines(c.id, r), c.lines);
+    }
+}
+
+TEST_F(VoucherBatchPrintTest, AWindowClosedBeforeTheLayoutChangesNothingPrinted)
+{
+    company.dm().TD.FDay = 14030201;
+    company.dm().TD.TDay = 14030229;
+    auto *window = new QWidget;
+    auto *kind = new RadioGroup(u"محدودة گزارش"_s, {u"كل اطلاعات"_s, u"برحسب تاريخ"_s, u"برحسب شماره"_s}, 1, window);
+    kind->setObjectName(u"RG_Range"_s);
+    kind->setItemIndex(ReportRange::ByDate);
+    auto *from = new QLineEdit(u"12"_s, window);
+    from->setObjectName(u"R_F"_s);
+    auto *to = new QLineEdit(u"40"_s, window);
+    to->setObjectName(u"R_T"_s);
+    Session().Label_Year = u"1403"_s;
+    const PrintRequest request =
+        reportheaders::requestWithRange(u"TarazD_4"_s, u"تراز"_s, ReportRange::readFrom(window));
+    delete window;
+    company.dm().TD.FDay = 14030301; // the period moves on after the print started
+    TablePrintSource rows({PrintColumn{u"N"_s, u"نام"_s}});
+    rows.addRow({u"صندوق"_s});
+    const LayoutOutcome out = layOut(rows, request);
+    ASSERT_EQ(out.status, LayoutOutcome::Laid);
+    const QStringList texts = pageTexts(out.report, 0);
+    for (const QString &t : {u"سال : 1403"_s, u"از تاريخ : 1403/02/01"_s, u"تا تاريخ : 1403/02/29"_s,
+                             u"از سند : 12    تا سند : 40"_s})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+}
+
+} // namespace
