@@ -516,7 +516,8 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow *sub)
 {
     QWidget *w = sub ? sub->widget() : nullptr;
     // Focus coming back to the program re-activates the same child: nothing changes.
-    if (!w || w == m_registered)
+    // The search window keeps the toolbar on the window it searches.
+    if (!w || w == m_registered || w->objectName() == u"S_CodeC"_s)
         return;
     guarded([this, w] {
         if (auto *cf = qobject_cast<ChildForm *>(w))

@@ -23,6 +23,7 @@ QString Dataset::name() const { return d->name; }
 QString Dataset::table() const { return d->table; }
 QStringList Dataset::keyFields() const { return d->keys; }
 QString Dataset::serverFilter() const { return d->filterCond; }
+QVariantList Dataset::serverFilterParams() const { return d->filterParams; }
 bool Dataset::cachedUpdates() const { return d->cached; }
 Dataset *Dataset::master() const { return d->master; }
 bool Dataset::isOpen() const { return d->open; }

@@ -120,6 +120,7 @@ public:
     // Takes effect at the next open() or refresh().
     void setServerFilter(const QString &condition, const QVariantList &params = {});
     QString serverFilter() const;
+    QVariantList serverFilterParams() const;
     void setCachedUpdates(bool on);
     bool cachedUpdates() const;
     void setReadOnly(bool on);
