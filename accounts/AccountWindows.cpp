@@ -1,6 +1,7 @@
 #include "accounts/AccountWindows.h"
 
 #include "accounts/AccountPickerWindow.h"
+#include "accounts/AccountTitleListWindow.h"
 #include "accounts/ChartHooks.h"
 #include "accounts/ChartWindow.h"
 #include "accounts/DetailWindow.h"
@@ -32,6 +33,7 @@ void RegisterAccountWindows()
     WindowFactories::add(QStringLiteral("SearchPopupC"),
                          [](QWidget *parent) -> QObject * { return new SearchPopupWindow(parent); });
     RegisterRecordSearchWindow();
+    RegisterAccountTitleListWindow();
     WindowFactories::add(QStringLiteral("GrdsC"), [](QWidget *parent) -> QObject * { return new TurnoverWindow(parent); });
 
     shellHooks().retCod = [](const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,

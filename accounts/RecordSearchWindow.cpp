@@ -5,6 +5,7 @@
 #include "data/fb/Dataset.h"
 #include "data/fb/DbError.h"
 #include "data/session/DatasetNavigable.h"
+#include "accounts/WindowCommands.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
@@ -102,7 +103,7 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     grid->addWidget(BitBtn4, 0, 4);
     grid->addWidget(BitBtn1, 1, 4);
     grid->addWidget(BitPrint, 2, 4);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { runCommand([this] { search(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
 
     m_rows = new QueryRows(nullptr, this);
@@ -112,25 +113,15 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     DBGrid1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->view()->installEventFilter(this);
     connect(DBGrid1->view(), &QTableView::doubleClicked, this,
-            [this](const QModelIndex &i) { guarded([this, i] { m_rows->setCurrent(DBGrid1->proxy()->mapToSource(i).row()); jumpToCurrent(true); }); });
-    auto *menu = new QMenu(this);
-    auto addItem = [&](const QString &text, const QKeySequence &key, auto slot) {
-        QAction *a = menu->addAction(text);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        DBGrid1->addAction(a);
-        connect(a, &QAction::triggered, this, [this, slot] { guarded(slot); });
-    };
-    addItem(u"انتخاب"_s, QKeySequence(Qt::Key_Return), [this] {
+            [this](const QModelIndex &i) { runCommand([this, i] { m_rows->setCurrent(DBGrid1->proxy()->mapToSource(i).row()); jumpToCurrent(true); }); });
+    QMenu *menu = gridPopup(DBGrid1);
+    addPopupItem(menu, DBGrid1, u"انتخاب"_s, QKeySequence(Qt::Key_Return), [this] {
         const QModelIndex i = DBGrid1->view()->currentIndex();
         if (i.isValid())
             m_rows->setCurrent(DBGrid1->proxy()->mapToSource(i).row());
         jumpToCurrent(false);
     });
-    addItem(u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(DBGrid1); });
-    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint &p) { menu->exec(DBGrid1->view()->viewport()->mapToGlobal(p)); });
+    addPopupItem(menu, DBGrid1, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(DBGrid1); });
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(grid);
@@ -139,16 +130,6 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     for (QWidget *w : {static_cast<QWidget *>(ES1), static_cast<QWidget *>(ES2), static_cast<QWidget *>(ES3),
                        static_cast<QWidget *>(EditAll)})
         w->installEventFilter(this);
-}
-
-template <typename F> void RecordSearchWindow::guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const SilentAbort &) {
-    } catch (const std::exception &e) {
-        MainWindow::showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
-    }
 }
 
 void RecordSearchWindow::showResult(bool visible)
@@ -274,7 +255,7 @@ bool RecordSearchWindow::eventFilter(QObject *o, QEvent *e)
             return true;
         }
         if (o != DBGrid1->view() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            guarded([this] { search(); });
+            runCommand([this] { search(); });
             return true;
         }
         if (k->key() == Qt::Key_Down && (o == ES1 || o == ES2)) {

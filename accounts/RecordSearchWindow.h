@@ -53,7 +53,6 @@ protected:
 
 private:
     void showResult(bool visible);
-    template <typename F> void guarded(F &&f);
 
     QPointer<DatasetNavigable> m_source;
     QList<SearchField> m_fields;
