@@ -160,6 +160,8 @@ void AccountTitleListWindow::activated()
 void AccountTitleListWindow::levelChanged()
 {
     const int level = RG_Sath->checkedId();
+    // The main window's print drop-down lists the layouts saved under this name.
+    BitPrint->setProperty("reportName", u"List_"_s + titlelist::levelCaption(TitleLevel(level)));
     CB_Tree->setEnabled(level >= 1 && level <= 4);
     CBGruh->setEnabled(level >= 2 && level <= 4);
     const bool turnover = level >= 3;
