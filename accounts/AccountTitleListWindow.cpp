@@ -100,11 +100,16 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
         i->setFlags(Qt::ItemIsEnabled);
         SG1->setItem(r + 1, 0, i);
     }
+    SG1->horizontalHeader()->setMinimumSectionSize(20);
+    SG1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     SG1->setColumnWidth(0, 90);
     for (int c = 1; c < 4; ++c)
         SG1->setColumnWidth(c, 80);
-    SG1->verticalHeader()->setDefaultSectionSize(22);
-    SG1->setFixedSize(90 + 3 * 80 + 4, 7 * 22 + 4);
+    const int rowHeight = SG1->fontMetrics().height() + 8;
+    SG1->verticalHeader()->setDefaultSectionSize(rowHeight);
+    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG1->setFixedSize(90 + 3 * 80 + 2 * SG1->frameWidth(), 7 * rowHeight + 2 * SG1->frameWidth());
 
     BitBtn1 = new QPushButton(u"تهيه فهرست"_s, this);
     BitPrint = new QPushButton(u"چاپ فهرست"_s, this);

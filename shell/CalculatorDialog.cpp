@@ -30,12 +30,15 @@ CalculatorDialog::CalculatorDialog(QWidget *parent) : QDialog(parent)
     StringGrid1->setObjectName(u"StringGrid1"_s);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(20);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->setColumnWidth(0, 112);
     StringGrid1->setColumnWidth(1, 34);
     StringGrid1->verticalHeader()->setDefaultSectionSize(24);
     StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setFixedWidth(112 + 34 + StringGrid1->verticalScrollBar()->sizeHint().width() + 4);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setFixedWidth(112 + 34 + StringGrid1->verticalScrollBar()->sizeHint().width() + 2 * StringGrid1->frameWidth() + 2);
     StringGrid1->installEventFilter(this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(u"Edit1"_s);

@@ -185,6 +185,8 @@ TEST(CalculatorTest, DialogKeysBuildTheTapeAndKeepItForTheSameValue)
     };
     type(u"12*3 +"_s); // 12 × 3000 +
     EXPECT_EQ(d.Edit1->text(), u"36,000"_s);
+    EXPECT_EQ(d.tape().at(0).op, u"×"_s);
+    EXPECT_EQ(d.StringGrid1->item(1, 0)->text(), u"3,000"_s);
     type(u"5="_s);
     EXPECT_EQ(d.Edit1->text(), u"36,005"_s);
     EXPECT_EQ(d.Edit2->text(), u"3"_s);
