@@ -1,11 +1,13 @@
 #include "accounts/AccountWindows.h"
 
 #include "accounts/AccountPickerWindow.h"
+#include "accounts/AccountTitleListWindow.h"
 #include "accounts/ChartHooks.h"
 #include "accounts/ChartWindow.h"
 #include "accounts/DetailWindow.h"
 #include "accounts/KindsWindow.h"
 #include "accounts/NameSearchWindow.h"
+#include "accounts/RecordSearchWindow.h"
 #include "accounts/SearchPopupWindow.h"
 #include "accounts/TurnoverWindow.h"
 #include "data/DataModule.h"
@@ -30,6 +32,8 @@ void RegisterAccountWindows()
                          [](QWidget *parent) -> QObject * { return new NameSearchWindow(parent); });
     WindowFactories::add(QStringLiteral("SearchPopupC"),
                          [](QWidget *parent) -> QObject * { return new SearchPopupWindow(parent); });
+    RegisterRecordSearchWindow();
+    RegisterAccountTitleListWindow();
     WindowFactories::add(QStringLiteral("GrdsC"), [](QWidget *parent) -> QObject * { return new TurnoverWindow(parent); });
 
     shellHooks().retCod = [](const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,

@@ -7,6 +7,7 @@
 #include "shell/SilentAbort.h"
 
 #include <QPointer>
+#include <functional>
 
 class PelGrid;
 
@@ -39,3 +40,14 @@ template <typename T> T *longLivedWindow(const QString &instance)
 // A list to choose from: read only, one row at a time, the last column
 // stretched, no row numbers.
 void setupListGrid(PelGrid *grid);
+
+class QAction;
+class QKeySequence;
+class QMenu;
+
+// The popup menu of a grid's rows (shown on a right click).
+QMenu *gridPopup(PelGrid *grid);
+// An item of that menu whose shortcut works while the grid has the focus; the
+// command runs through runCommand.
+QAction *addPopupItem(QMenu *menu, PelGrid *grid, const QString &text, const QKeySequence &key,
+                      const std::function<void()> &command);

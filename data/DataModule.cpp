@@ -370,4 +370,13 @@ void DataModule::InstallShellHooks()
     h.fiscalYearLocked = [] { return Session().Label_Lock == QLatin1String("Y"); };
     h.disconnectDatabase = [this] { Disconnect(); };
     h.closeDatabase = [this] { Disconnect(); };
+    h.printLayoutCaptions = [this](const QString &reportName) {
+        QList<QPair<int, QString>> captions;
+        if (!DB.isAttached())
+            return captions;
+        for (const QVariantList &r : fb::queryRows(DB, QStringLiteral("Select Tag, Name From RptSettings Where Label = ? Order By Tag"),
+                                                   {reportName}))
+            captions.append({r.value(0).toInt(), r.value(1).toString().trimmed()});
+        return captions;
+    };
 }

@@ -1,4 +1,6 @@
 #include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/SpreadsheetExport.h"
 #include "shell/AboutBox.h"
 #include "shell/AppPaths.h"
 #include "shell/ChildForm.h"
@@ -32,6 +34,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -198,7 +201,12 @@ void MainWindow::buildActions()
         if (BitPrint && BitPrint->isEnabled())
             guarded([this] { BitPrint->click(); });
     });
-    connect(action(u"Action6"_s), &QAction::triggered, this, [this] { notAvailable(u"Action6"_s); });
+    // Every spreadsheet item writes a new workbook of the active window's grid.
+    newAction(u"Action4"_s, u"ارسال به Excel (New File)"_s);
+    newAction(u"Action2"_s, u"ارسال به Excel (New Work Book)"_s);
+    newAction(u"Action5"_s, u"ارسال به Excel (New Work Sheet)"_s);
+    for (const QString &name : {u"Action6"_s, u"Action4"_s, u"Action2"_s, u"Action5"_s})
+        connect(action(name), &QAction::triggered, this, [this] { guarded([this] { exportActiveGrid(); }); });
     connect(action(u"ActionCloseWindow"_s), &QAction::triggered, this, &MainWindow::closeActiveChild);
     connect(action(u"EditCopy1"_s), &QAction::triggered, this, [this] { editCommand("copy"); });
     connect(action(u"EditCut1"_s), &QAction::triggered, this, [this] { editCommand("cut"); });
@@ -308,7 +316,15 @@ void MainWindow::buildToolbars()
     if (auto *b = qobject_cast<QToolButton *>(ActionToolBar1->widgetForAction(action(u"ActionPrint"_s))))
         b->setPopupMode(QToolButton::MenuButtonPopup);
     ActionToolBar1->addSeparator();
+    auto *excelMenu = new QMenu(this);
+    excelMenu->setObjectName(u"ExcelMenu"_s);
+    for (const QString &name : {u"Action4"_s, u"Action2"_s, u"Action5"_s})
+        excelMenu->addAction(action(name));
+    action(u"Action6"_s)->setMenu(excelMenu);
     add("Action6");
+    if (auto *b = qobject_cast<QToolButton *>(ActionToolBar1->widgetForAction(action(u"Action6"_s))))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(printMenu, &QMenu::aboutToShow, this, &MainWindow::refreshPrintSlots);
     ActionToolBar1->addSeparator();
     add("HelpContents1"); add("ActionCloseWindow");
     addToolBar(Qt::TopToolBarArea, ActionToolBar1);
@@ -522,7 +538,8 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow *sub)
 {
     QWidget *w = sub ? sub->widget() : nullptr;
     // Focus coming back to the program re-activates the same child: nothing changes.
-    if (!w || w == m_registered)
+    // The search window keeps the toolbar on the window it searches.
+    if (!w || w == m_registered || w->objectName() == u"S_CodeC"_s)
         return;
     guarded([this, w] {
         if (auto *cf = qobject_cast<ChildForm *>(w))
@@ -610,7 +627,47 @@ void MainWindow::updateRecordActions()
     const bool browsing = ds && ds->isOpen() && ds->state() == NavigableDataset::State::Browse;
     action(u"ActionList"_s)->setEnabled(browsing && !ds->isClientDataset());
     action(u"Action6"_s)->setEnabled(browsing);
-    action(u"ActionPrint"_s)->setEnabled(!BitPrint.isNull());
+    // Printing needs the window's print button, its data open and browsing, and the print right.
+    action(u"ActionPrint"_s)->setEnabled(!BitPrint.isNull() && browsing && rights.CanPrint);
+}
+
+void MainWindow::refreshPrintSlots()
+{
+    action(u"ActionPrint0"_s)->setVisible(true);
+    action(u"ActionPrint0"_s)->setText(u"فرم اصلی"_s);
+    for (int slot = 1; slot <= 5; ++slot) {
+        QAction *a = action(u"ActionPrint"_s + QString::number(slot));
+        a->setVisible(false);
+        a->setText(u"   فرم "_s + QString::number(slot));
+    }
+    // The active window's print button names its report.
+    const QString report = BitPrint ? BitPrint->property("reportName").toString() : QString();
+    const ShellHooks &h = shellHooks();
+    if (report.isEmpty() || !h.printLayoutCaptions)
+        return;
+    guarded([&] {
+        for (const auto &[slot, caption] : h.printLayoutCaptions(report))
+            if (slot >= 1 && slot <= 5) {
+                QAction *a = action(u"ActionPrint"_s + QString::number(slot));
+                a->setVisible(true);
+                a->setText(caption);
+            }
+    });
+}
+
+void MainWindow::exportActiveGrid()
+{
+    PelGrid *grid = spreadsheetexport::gridOf(activeChild());
+    if (!grid || grid->proxy()->rowCount() == 0) {
+        showMessage(u"اطلاعاتي براي ارسال به Excel وجود ندارد"_s, MsgNotice);
+        return;
+    }
+    const QString chosen = QFileDialog::getSaveFileName(this, u"ارسال به Excel"_s, QString(), u"Excel (*.xlsx)"_s);
+    if (chosen.isEmpty())
+        return;
+    QString error;
+    if (!spreadsheetexport::exportGrid(grid, tableexport::withExtension(chosen, u"xlsx"_s), &error))
+        showMessage(u"ايجاد فايل Excel ممكن نيست\n"_s + error, MsgErrorIn);
 }
 
 void MainWindow::runRecordAction(RecordAction a)

@@ -73,6 +73,10 @@ public:
     void markMenuItem(const QString &item, bool marked);
     bool isMarked(const QString &item) const { return m_marked.contains(item); }
     void updateRecordActions();
+    // The print drop-down's layout items from the saved layouts of the active window's report.
+    void refreshPrintSlots();
+    // The spreadsheet items: the active window's grid to a new workbook.
+    void exportActiveGrid();
 
     // ---- Named entry points of the menu and of other windows
     void openCompany();   // open a company database (login)

@@ -43,6 +43,8 @@ struct ShellHooks
     std::function<bool(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                        const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3)>
         retCod;
+    // Captions of the saved print layouts of a report (slot, caption), by slot.
+    std::function<QList<QPair<int, QString>>(const QString &reportName)> printLayoutCaptions;
 };
 
 ShellHooks &shellHooks();

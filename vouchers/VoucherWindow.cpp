@@ -6,6 +6,8 @@
 #include "accounts/LinkList.h"
 #include "accounts/NameSearchWindow.h"
 #include "accounts/SearchPopupWindow.h"
+#include "shell/CalculatorDialog.h"
+#include "shell/StatisticsDialog.h"
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
 #include "data/forms/DatasetDateField.h"
@@ -506,6 +508,7 @@ void VoucherWindow::buildMenus()
                                           Q_ARG(qint64, tcod), Q_ARG(qint64, bcod));
         });
     });
+    N39 = add(PM1, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), &VoucherWindow::showColumnStatistics);
     PM1->addSeparator();
     N49 = add(PM1, u"ذخيره رديفهاي سند در فايل"_s, {}, &VoucherWindow::saveRowsToFile);
     N50 = add(PM1, u"بازيابي رديفهاي ذخيره شده از فايل"_s, {}, &VoucherWindow::loadRowsFromFile);
@@ -1131,10 +1134,24 @@ void VoucherWindow::pickForColumn()
         focusRowGridLater();
         return;
     }
-    // The calculator of the amount and quantity columns is not part of this program yet.
-    if (field == u"BEDH"_s || field == u"BEST"_s) // typed in place
-        DBGrid1->view()->edit(DBGrid1->view()->currentIndex());
+    if (field == u"BEDH"_s || field == u"BEST"_s || field == u"VALE"_s) {
+        fb::Dataset &d = DM->sanad_d;
+        const QString current = d.isEmpty() || d.isNull(field) ? QString() : d.asString(field).trimmed();
+        const auto result = EditThroughCalculator(current);
+        if (!result)
+            return;
+        m_rows->editRow();
+        // Amounts go through the amount entry so that the totals follow.
+        if (field == u"BEDH"_s)
+            rules().rows.setDebitText(*result);
+        else if (field == u"BEST"_s)
+            rules().rows.setCreditText(*result);
+        else
+            d.setValue(field, *result);
+    }
 }
+
+void VoucherWindow::showColumnStatistics() { ShowColumnStatistics(DBGrid1); }
 
 void VoucherWindow::pickHeaderDescription()
 {

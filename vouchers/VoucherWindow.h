@@ -76,7 +76,7 @@ public:
     QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N6 = nullptr, *N41 = nullptr, *N8 = nullptr,
             *n12 = nullptr, *N10 = nullptr, *N9 = nullptr, *N21 = nullptr, *N49 = nullptr, *N50 = nullptr,
             *N5 = nullptr, *N36 = nullptr, *N52 = nullptr, *N65 = nullptr, *N66 = nullptr, *N64 = nullptr,
-            *N23 = nullptr, *N24 = nullptr, *N32 = nullptr, *NZoomIn1 = nullptr, *NZoomOut1 = nullptr,
+            *N23 = nullptr, *N24 = nullptr, *N32 = nullptr, *N39 = nullptr, *NZoomIn1 = nullptr, *NZoomOut1 = nullptr,
             *N42 = nullptr, *NTreeSearch = nullptr;
     QMenu *N61 = nullptr; // the grid's clipboard items
 
@@ -91,6 +91,7 @@ public:
     void NTreeSearchClick(); // the account from the chart tree
     void insertRowHere();  // insert a row here
     void balancingAmount(); // balancing amount (F7)
+    void showColumnStatistics(); // statistics of the selected column (Ctrl+M)
     void copySelectedRows();  // copy selected rows
     void cutSelectedRows(); // cut selected rows
     void deleteSelectedRows(); // delete selected rows

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -391,4 +392,59 @@ TEST_F(MainWindowTest, StatusPanelSixOpensTheLoginWithTheMenuOutOfUseMeanwhile)
     EXPECT_TRUE(main->MainMenu1->isVisibleTo(main));
     EXPECT_TRUE(main->MainMenu1->isEnabled());
     EXPECT_EQ(main->CurrentUser, 0);
+}
+
+// ---- the print drop-down and the print command's enabling
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QAction *printSlotOf(MainWindow *main, int n) { return main->action(u"ActionPrint"_s + QString::number(n)); }
+} // namespace
+
+TEST_F(MainWindowTest, DropDownShowsTheSavedLayoutsOfTheActiveReport)
+{
+    QString asked;
+    shellHooks().printLayoutCaptions = [&](const QString &report) {
+        asked = report;
+        return QList<QPair<int, QString>>{{0, u"اصلی ذخیره"_s}, {2, u"فرم فروش"_s}, {5, u"ماهانه"_s}, {7, u"x"_s}};
+    };
+    QPushButton print;
+    print.setProperty("reportName", u"List_معين"_s);
+    main->BitPrint = &print;
+    main->refreshPrintSlots();
+    EXPECT_EQ(asked, u"List_معين"_s);
+    EXPECT_TRUE(printSlotOf(main, 0)->isVisible());
+    EXPECT_EQ(printSlotOf(main, 0)->text(), u"فرم اصلی"_s); // slot 0's saved name is not used
+    EXPECT_FALSE(printSlotOf(main, 1)->isVisible());
+    EXPECT_TRUE(printSlotOf(main, 2)->isVisible());
+    EXPECT_EQ(printSlotOf(main, 2)->text(), u"فرم فروش"_s);
+    EXPECT_EQ(printSlotOf(main, 3)->text(), u"   فرم 3"_s);
+    EXPECT_TRUE(printSlotOf(main, 5)->isVisible());
+
+    // Without a print button nothing but the main layout shows.
+    main->BitPrint = nullptr;
+    main->refreshPrintSlots();
+    EXPECT_FALSE(printSlotOf(main, 2)->isVisible());
+}
+
+TEST_F(MainWindowTest, PrintNeedsButtonBrowsingDataAndTheRight)
+{
+    FakeDataset ds(3);
+    QPushButton print;
+    RightsFlags f;
+    f.CanPrint = true;
+    SetCurrentRights(f);
+    main->BitPrint = &print;
+    main->setNavigatorSource(&ds);
+    EXPECT_TRUE(main->action(u"ActionPrint"_s)->isEnabled());
+    ds.st = NavigableDataset::State::Edit;
+    main->updateRecordActions();
+    EXPECT_FALSE(main->action(u"ActionPrint"_s)->isEnabled());
+    ds.st = NavigableDataset::State::Browse;
+    f.CanPrint = false;
+    SetCurrentRights(f);
+    main->updateRecordActions();
+    EXPECT_FALSE(main->action(u"ActionPrint"_s)->isEnabled());
+    main->setNavigatorSource(nullptr);
 }

@@ -1,0 +1,59 @@
+#pragma once
+// The statement of the generic search window: up to three conditions on
+// chosen fields of a working window's table plus a text searched in every
+// column. Every value the user typed is a bound parameter; column names come
+// only from the dataset's own fields. Texts match literally ("%", "_" and
+// quotes are ordinary characters) with either form of yeh and kaf.
+#include "accounts/LinkList.h"
+#include "data/fb/Statement.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace fb {
+class Dataset;
+}
+
+struct SearchField {
+    QString name;
+    QString label;
+    fb::ColumnType type = fb::ColumnType::Unknown;
+};
+
+// "=", "<>", ">", "<", "تهي" (empty), in the order the operator button cycles.
+enum class SearchOperator { Equal, NotEqual, Greater, Less, Empty };
+QString searchOperatorText(SearchOperator op);
+SearchOperator nextSearchOperator(SearchOperator op);
+
+struct SearchCondition {
+    QString field;                 // empty: not used
+    SearchOperator op = SearchOperator::Equal;
+    QString value;
+    bool orWithPrevious = false;   // connector before it: "يا" instead of "و"
+};
+
+struct RecordSearchRequest {
+    QString table;
+    QList<SearchField> fields;     // the offered fields, in field order
+    QList<SearchCondition> conditions;
+    QString allColumnsText;
+    int fiscalYear = 0;            // used when the table has FYEAR
+    BoundCondition windowFilter;   // the window's own filter, kept inside the search
+};
+
+struct RecordSearchStatement {
+    QString sql;
+    QVariantList params;
+    QString error;                 // a value that cannot be compared (shown to the user)
+};
+
+namespace recordsearch {
+
+// The offered fields of a dataset: those written to its table.
+QList<SearchField> fieldsOf(const fb::Dataset &ds);
+// Result column name of a field ("X_" + name).
+inline QString resultColumn(const QString &field) { return QStringLiteral("X_") + field; }
+RecordSearchStatement build(const RecordSearchRequest &request);
+
+} // namespace recordsearch

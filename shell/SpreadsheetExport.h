@@ -1,0 +1,19 @@
+#pragma once
+// The main window's spreadsheet items: the active window's grid, every row,
+// to an .xlsx workbook with a right-to-left sheet and numbers as number cells.
+#include "shell/TableExport.h"
+
+class PelGrid;
+class QWidget;
+
+namespace spreadsheetexport {
+
+// The grid of a window that is exported: the grid holding the focus, else
+// the window's first visible grid; nullptr when it has none.
+PelGrid *gridOf(QWidget *window);
+// Every row of the grid in its visible columns. Exact numbers the data layer
+// keeps in its own type (amounts) go out as numbers too.
+ExportTable tableOfGrid(const PelGrid *grid);
+bool exportGrid(const PelGrid *grid, const QString &path, QString *error = nullptr);
+
+} // namespace spreadsheetexport
