@@ -127,14 +127,14 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
-    item("N2", u"مشاهدة ريز حساب"_s, &ComprehensiveReportWindow::N2Click);
+    item("N2", u"مشاهدة ريز حساب"_s, &ComprehensiveReportWindow::drillDown);
     Popup1->addSeparator();
-    item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::N10Click);
-    item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::N11Click);
+    item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::unfoldAll);
+    item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::foldAll);
     Popup1->addSeparator();
     QAction *closingVoucher = Popup1->addAction(u"ايجاد سند حسابداري براي صفر کردن ستونهاي مانده (بستن حسابها)"_s);
     closingVoucher->setObjectName(u"NB"_s);
-    connect(closingVoucher, &QAction::triggered, this, [this] { RunReportCommand([this] { NBClick(); }); });
+    connect(closingVoucher, &QAction::triggered, this, [this] { RunReportCommand([this] { issueClosingVoucher(); }); });
     Popup1->addSeparator();
     connect(Popup1->addAction(u"ذخيرة ستونبندي"_s), &QAction::triggered, this, [this] {
         RunReportCommand([this] {
@@ -150,10 +150,10 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { RunReportCommand([this, i] { toggleRow(i.row()); }); });
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitBtn1Click(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
-    connect(RG_Cols, &QComboBox::currentIndexChanged, this, [this] { RunReportCommand([this] { RG_ColsClick(); }); });
-    RG_ColsClick();
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    connect(RG_Cols, &QComboBox::currentIndexChanged, this, [this] { RunReportCommand([this] { columnModeChosen(); }); });
+    columnModeChosen();
 }
 
 void ComprehensiveReportWindow::showEvent(QShowEvent *e)
@@ -199,7 +199,7 @@ void ComprehensiveReportWindow::closeEvent(QCloseEvent *e)
     ChildForm::closeEvent(e);
 }
 
-void ComprehensiveReportWindow::RG_ColsClick()
+void ComprehensiveReportWindow::columnModeChosen()
 {
     const int mode = RG_Cols->currentIndex();
     const bool ages = mode == int(ComprehensiveColumns::Ages);
@@ -241,7 +241,7 @@ void ComprehensiveReportWindow::setLevelChecked(ComprehensiveLevel level, bool o
             RG_Sath->item(r)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-bool ComprehensiveReportWindow::BitBtn1Click()
+bool ComprehensiveReportWindow::build()
 {
     ReportChoice frame = range->choice();
     const QString refusal = reportframe::checkChoice(frame);
@@ -337,13 +337,13 @@ void ComprehensiveReportWindow::toggleRow(int gridRow)
         DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_model->index(shown, m_model->nameColumn())));
 }
 
-void ComprehensiveReportWindow::N10Click()
+void ComprehensiveReportWindow::unfoldAll()
 {
     m_report.unfoldAll();
     showResult();
 }
 
-void ComprehensiveReportWindow::N11Click()
+void ComprehensiveReportWindow::foldAll()
 {
     m_report.foldAll();
     showResult();
@@ -376,7 +376,7 @@ BoundCondition ComprehensiveReportWindow::drillDownSelection(int reportRow) cons
     return c;
 }
 
-void ComprehensiveReportWindow::N2Click()
+void ComprehensiveReportWindow::drillDown()
 {
     if (!m_report.isBuilt())
         return;
@@ -388,7 +388,7 @@ void ComprehensiveReportWindow::N2Click()
     AccountDetailWindow::openFilled(request);
 }
 
-bool ComprehensiveReportWindow::NBClick()
+bool ComprehensiveReportWindow::issueClosingVoucher()
 {
     if (yearend::showRefusal(comprehensiveclosing::pendingVoucherRefusal(*DM)))
         return false;
@@ -411,7 +411,7 @@ bool ComprehensiveReportWindow::NBClick()
     return outcome == comprehensiveclosing::Outcome::Issued;
 }
 
-void ComprehensiveReportWindow::BitPrintClick(bool withSender)
+void ComprehensiveReportWindow::print(bool withSender)
 {
     if (!m_report.isBuilt() || m_model->rowCount() == 0)
         RefuseUnbuiltReport();

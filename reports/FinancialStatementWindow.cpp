@@ -101,8 +101,8 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     MaskEdit2->setVisible(sheet);
     lay->addWidget(Panel2);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitBtn1Click(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     connect(range->RG_Range, &RadioGroup::clicked, this, [this] {
         const int k = range->RG_Range->itemIndex();
         if (k == int(ReportRangeKind::ByDate))
@@ -148,7 +148,7 @@ bool FinancialStatementWindow::built() const
     return m_kind == Kind::BalanceSheet ? m_balanceSheet.isBuilt() : m_incomeStatement.isBuilt();
 }
 
-bool FinancialStatementWindow::BitBtn1Click()
+bool FinancialStatementWindow::build()
 {
     const std::optional<ReportChoice> frame = range->loginYearPeriod();
     if (!frame)
@@ -188,7 +188,7 @@ bool FinancialStatementWindow::BitBtn1Click()
     return true;
 }
 
-void FinancialStatementWindow::BitPrintClick(bool withSender)
+void FinancialStatementWindow::print(bool withSender)
 {
     if (!built() || m_model->rowCount() == 0) {
         RefuseUnbuiltReport();

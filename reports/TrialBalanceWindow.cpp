@@ -131,10 +131,10 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
-    item("N2", u"مشاهدة ريز حساب"_s, &TrialBalanceWindow::N2Click);
-    item("N1", u"تمام صفحه"_s, &TrialBalanceWindow::N1Click)->setCheckable(true);
+    item("N2", u"مشاهدة ريز حساب"_s, &TrialBalanceWindow::drillDown);
+    item("N1", u"تمام صفحه"_s, &TrialBalanceWindow::toggleFullGrid)->setCheckable(true);
     item("N3", u"ذخيرة ستونبندي"_s, &TrialBalanceWindow::nextGrid);
-    item("N4", u"حذف ستونبندي"_s, &TrialBalanceWindow::N4Click);
+    item("N4", u"حذف ستونبندي"_s, &TrialBalanceWindow::deleteLayout);
     Popup1->addSeparator();
     item("N7", u"محاسبه مجدد مقادير"_s, &TrialBalanceWindow::goToWorkingDate);
     Popup1->addSeparator();
@@ -148,11 +148,11 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
             if (cur.isValid() && DBGrid1->proxy()->mapToSource(cur).column() == M::noshow)
                 toggleTreeRow(cur.row());
             else
-                N2Click();
+                drillDown();
         });
     });
-    item("N10", u"توسعه همه"_s, &TrialBalanceWindow::N10Click);
-    item("N11", u"بستن همه"_s, &TrialBalanceWindow::N11Click);
+    item("N10", u"توسعه همه"_s, &TrialBalanceWindow::unfoldAll);
+    item("N11", u"بستن همه"_s, &TrialBalanceWindow::foldAll);
     item("N12", u"بستن تا سطح کل"_s, &TrialBalanceWindow::markHoliday);
     item("N13", u"بستن تا سطح معين"_s, &TrialBalanceWindow::markOrdinaryDay);
     QAction *n14 = Popup1->addAction(u"بستن تا سطح جزء معين"_s);
@@ -186,7 +186,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     });
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         if (DBGrid1->proxy()->mapToSource(i).column() != M::noshow)
-            RunReportCommand([this] { N2Click(); });
+            RunReportCommand([this] { drillDown(); });
     });
     connect(DBGrid1, &PelGrid::sortMarkingChanged, this, [this] {
         RunReportCommand([this] {
@@ -195,9 +195,9 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
                 DBGrid1->sortMarkers().clear();
                 const bool foldNext = m_model->caption(M::noshow) == u"-"_s;
                 if (foldNext)
-                    N11Click();
+                    foldAll();
                 else
-                    N10Click();
+                    unfoldAll();
                 m_model->setCaption(M::noshow, foldNext ? u"+"_s : u"-"_s);
                 return;
             }
@@ -208,11 +208,11 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     connect(DBGrid1, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooters(); });
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitBtn1Click(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
-    connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { RG_SathClick(); }); });
-    connect(CBBCodRev, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { RG_SathClick(); }); });
-    connect(RG_Cols, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { RG_ColsClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
+    connect(CBBCodRev, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
+    connect(RG_Cols, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { columnKindChosen(); }); });
 }
 
 // ---- showing and activation ----------------------------------------------------
@@ -294,7 +294,7 @@ QString TrialBalanceWindow::layoutFileName() const
     return u"Taraz_%1_%2.ini"_s.arg(RG_Sath->itemIndex()).arg(RG_Cols->itemIndex());
 }
 
-void TrialBalanceWindow::RG_SathClick()
+void TrialBalanceWindow::levelChosen()
 {
     const int level = RG_Sath->itemIndex();
     CBBCodRev->setVisible(level == 5);
@@ -309,7 +309,7 @@ void TrialBalanceWindow::RG_SathClick()
     announceReportId();
 }
 
-void TrialBalanceWindow::RG_ColsClick()
+void TrialBalanceWindow::columnKindChosen()
 {
     const int kind = RG_Cols->itemIndex();
     const bool currency = kind == int(TrialColumns::RialCurrency);
@@ -381,7 +381,7 @@ TrialBalanceChoice TrialBalanceWindow::currentChoice() const
     return c;
 }
 
-bool TrialBalanceWindow::BitBtn1Click()
+bool TrialBalanceWindow::build()
 {
     ReportChoice frame = range->choice();
     frame.openingBeforePeriod = CBEftGhabl->isEnabled() && CBEftGhabl->isChecked();
@@ -420,7 +420,7 @@ bool TrialBalanceWindow::BitBtn1Click()
 void TrialBalanceWindow::showResult()
 {
     m_model->refresh();
-    RG_ColsClick();
+    columnKindChosen();
     const bool loaded = m_table.isBuilt()
         && gridlayouts::loadLayout(DBGrid1, Session().Label_User, layoutFileName());
     if (!loaded) {
@@ -490,8 +490,8 @@ void TrialBalanceWindow::treeCommand(void (TrialBalance::*command)())
     afterTreeCommand();
 }
 
-void TrialBalanceWindow::N10Click() { treeCommand(&TrialBalance::unfoldAll); }
-void TrialBalanceWindow::N11Click() { treeCommand(&TrialBalance::foldAll); }
+void TrialBalanceWindow::unfoldAll() { treeCommand(&TrialBalance::unfoldAll); }
+void TrialBalanceWindow::foldAll() { treeCommand(&TrialBalance::foldAll); }
 void TrialBalanceWindow::markHoliday() { treeCommand(&TrialBalance::foldToGeneral); }
 void TrialBalanceWindow::markOrdinaryDay() { treeCommand(&TrialBalance::foldToSubsidiary); }
 
@@ -512,7 +512,7 @@ void TrialBalanceWindow::updatePopup()
 
 // ---- drill-down, printing, layouts -------------------------------------------------
 
-void TrialBalanceWindow::N2Click()
+void TrialBalanceWindow::drillDown()
 {
     const int t = currentTableRow();
     if (t < 0 || !m_table.isBuilt())
@@ -569,7 +569,7 @@ void TrialBalanceWindow::fillPageHeaderRange()
     }
 }
 
-void TrialBalanceWindow::BitPrintClick(bool withSender)
+void TrialBalanceWindow::print(bool withSender)
 {
     if (!m_table.isBuilt() || m_model->rowCount() == 0) {
         RefuseUnbuiltReport();
@@ -599,9 +599,9 @@ void TrialBalanceWindow::nextGrid()
     gridlayouts::saveLayout(DBGrid1, Session().Label_User, layoutFileName(), StatusBarUser());
 }
 
-void TrialBalanceWindow::N4Click() { gridlayouts::DeleteColumnSave(Session().Label_User, layoutFileName()); }
+void TrialBalanceWindow::deleteLayout() { gridlayouts::DeleteColumnSave(Session().Label_User, layoutFileName()); }
 
-void TrialBalanceWindow::N1Click()
+void TrialBalanceWindow::toggleFullGrid()
 {
     const bool full = m_items.value(u"N1"_s)->isChecked();
     Panel1->setVisible(!full);

@@ -133,7 +133,7 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     Popup1 = new QMenu(this);
     QAction *n2 = Popup1->addAction(u"مشاهدة ريز حساب"_s);
     n2->setObjectName(u"N2"_s);
-    connect(n2, &QAction::triggered, this, [this] { RunReportCommand([this] { N2Click(); }); });
+    connect(n2, &QAction::triggered, this, [this] { RunReportCommand([this] { drillDown(); }); });
     QAction *n1 = Popup1->addAction(u"تمام صفحه"_s);
     n1->setObjectName(u"N1"_s);
     n1->setCheckable(true);
@@ -141,10 +141,10 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { Popup1->popup(DBGrid1->view()->viewport()->mapToGlobal(p)); });
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { N2Click(); }); });
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitBtn1Click(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     connect(RG_Sath, &RadioGroup::clicked, this, [this] { announceReportId(); });
 }
 
@@ -207,7 +207,7 @@ void TurnoverVoucherWindow::showColumns()
         DBGrid1->view()->setColumnHidden(f, !shown.contains(f));
 }
 
-bool TurnoverVoucherWindow::BitBtn1Click()
+bool TurnoverVoucherWindow::build()
 {
     const std::optional<ReportChoice> frame = range->loginYearPeriod();
     if (!frame)
@@ -267,7 +267,7 @@ BoundCondition TurnoverVoucherWindow::drillDownSelection(int line) const
     return c;
 }
 
-void TurnoverVoucherWindow::N2Click()
+void TurnoverVoucherWindow::drillDown()
 {
     const QModelIndex cur = DBGrid1->view()->currentIndex();
     if (!cur.isValid() || !m_voucher.isBuilt())
@@ -277,7 +277,7 @@ void TurnoverVoucherWindow::N2Click()
     AccountDetailWindow::openFilled(request);
 }
 
-void TurnoverVoucherWindow::BitPrintClick(bool withSender)
+void TurnoverVoucherWindow::print(bool withSender)
 {
     if (!m_voucher.isBuilt() || m_model->rowCount() == 0)
         RefuseUnbuiltReport();

@@ -59,7 +59,7 @@ TEST_F(ComprehensiveReportWindowTest, LevelsInTheListsOrderFoldAndPrint)
     w->setLevelChecked(L::Subsidiary, true);
     w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
     EXPECT_EQ(w->reportId(), u"KTarazD_4 ستوني"_s);
-    ASSERT_TRUE(w->BitBtn1Click()) << messages.last().text.toStdString();
+    ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
     EXPECT_EQ(w->model()->headerData(0, Qt::Horizontal).toString(), u"كل"_s);
     const int bank = rowOfName(w, u"بانک"_s);
     ASSERT_GE(bank, 0);
@@ -70,10 +70,10 @@ TEST_F(ComprehensiveReportWindowTest, LevelsInTheListsOrderFoldAndPrint)
     EXPECT_EQ(w->model()->rowCount(), rows);
     // "معين" dragged above "كل": subsidiaries head the tree.
     w->moveLevel(3, 2);
-    ASSERT_TRUE(w->BitBtn1Click());
+    ASSERT_TRUE(w->build());
     EXPECT_EQ(w->model()->headerData(0, Qt::Horizontal).toString(), u"معين"_s);
     // Printing: the shown rows, amounts exact, to a PDF.
-    w->BitPrintClick(false);
+    w->print(false);
     EXPECT_EQ(PreparedReportId(), w->reportId());
     ModelPrintSource source(*w->DBGrid1->proxy());
     source.setHidden(w->model()->noShowColumn());
@@ -108,14 +108,14 @@ TEST_F(ComprehensiveReportWindowTest, PicturesOfTwoLevelOrders)
     w->setLevelChecked(L::Subsidiary, true);
     w->setLevelChecked(L::Month, true);
     w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
-    ASSERT_TRUE(w->BitBtn1Click());
+    ASSERT_TRUE(w->build());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-general-subsidiary-month.png"_s));
     // Month first, then the general account; the monthly pivot.
     w->setLevelChecked(L::Subsidiary, false);
     w->moveLevel(8, 0);
     w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
-    ASSERT_TRUE(w->BitBtn1Click());
+    ASSERT_TRUE(w->build());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-month-general.png"_s));
 }
@@ -159,7 +159,7 @@ protected:
         w->setLevelChecked(L::General, true);
         w->setLevelChecked(L::Subsidiary, true);
         w->RG_Cols->setCurrentIndex(int(mode));
-        return w->BitBtn1Click() ? w : nullptr;
+        return w->build() ? w : nullptr;
     }
     qint64 storedVouchers() { return fb::queryValue(dm().DB, u"Select Count(*) From SANAD_M"_s).toLongLong(); }
     bool nothingPending()
@@ -177,7 +177,7 @@ TEST_F(ComprehensiveClosingVoucherTest, ShownBalancesLandReversedInAPendingBalan
     ComprehensiveReportWindow *w = built(ComprehensiveColumns::TwoColumns);
     ASSERT_TRUE(w) << shown.join('|').toStdString();
     const qint64 before = storedVouchers();
-    ASSERT_TRUE(w->NBClick()) << shown.join('|').toStdString();
+    ASSERT_TRUE(w->issueClosingVoucher()) << shown.join('|').toStdString();
     EXPECT_EQ(shown.last(), u"سند بستن حسابها صادر شد، جهت تكميل سند لازمست كه آنرا کنترل و ثبت نمائيد"_s);
     EXPECT_TRUE(main->MdiIsVisible(u"H1C"_s));
 
@@ -209,7 +209,7 @@ TEST_F(ComprehensiveClosingVoucherTest, ShownBalancesLandReversedInAPendingBalan
 
     // A second voucher waits for the pending one.
     shown.clear();
-    EXPECT_FALSE(w->NBClick());
+    EXPECT_FALSE(w->issueClosingVoucher());
     EXPECT_EQ(shown, QStringList{u"قبل از ادامه عمليات لازمست سند حسابداري در حال ويرايش ثبت شود"_s});
     EXPECT_EQ(d.recordCount(), 4);
 }
@@ -224,7 +224,7 @@ TEST_F(ComprehensiveClosingVoucherTest, RefusalsWriteNothing)
     // No description: refused before the voucher window opens.
     description.clear();
     shown.clear();
-    EXPECT_FALSE(w->NBClick());
+    EXPECT_FALSE(w->issueClosingVoucher());
     EXPECT_EQ(shown.last(), u"ورود شرح رديف جهت سند الزاميست، سند صادر نشد"_s);
     EXPECT_FALSE(main->MdiIsVisible(u"H1C"_s));
     EXPECT_TRUE(nothingPending());
@@ -235,7 +235,7 @@ TEST_F(ComprehensiveClosingVoucherTest, RefusalsWriteNothing)
     ASSERT_GE(bank, 0);
     w->toggleRow(bank);
     shown.clear();
-    EXPECT_FALSE(w->NBClick());
+    EXPECT_FALSE(w->issueClosingVoucher());
     EXPECT_EQ(shown, (QStringList{u"لطفا شرح اقلام سند حسابداري را مشخص نمائيد:"_s,
                                   u"رديف 2كد حساب معين وارد نشده است"_s, failed}));
     EXPECT_TRUE(nothingPending());
@@ -243,7 +243,7 @@ TEST_F(ComprehensiveClosingVoucherTest, RefusalsWriteNothing)
     // Not a balance mode.
     ASSERT_TRUE(w = built(ComprehensiveColumns::ByYear));
     shown.clear();
-    EXPECT_FALSE(w->NBClick());
+    EXPECT_FALSE(w->issueClosingVoucher());
     EXPECT_TRUE(shown.contains(u"نوع گزارش بايد بصورت دو ستوني يا چهار ستوني باشد"_s));
     EXPECT_EQ(shown.last(), failed);
     EXPECT_TRUE(nothingPending());
