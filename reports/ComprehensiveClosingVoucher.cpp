@@ -1,6 +1,10 @@
 #include "reports/ComprehensiveClosingVoucher.h"
 
+#include "data/DataModule.h"
 #include "data/fb/Queries.h"
+#include "data/voucher/VoucherTexts.h"
+#include "vouchers/GeneratedVoucher.h"
+#include "vouchers/YearEndChecks.h"
 
 #include <QSet>
 #include <algorithm>
@@ -97,6 +101,73 @@ std::vector<ClosingVoucherRow> plan(fb::Attachment &db, const ComprehensiveRepor
         rows.push_back(v);
     }
     return rows;
+}
+
+std::vector<yearend::VoucherRowPlan> voucherRows(const std::vector<ClosingVoucherRow> &rows)
+{
+    std::vector<yearend::VoucherRowPlan> out;
+    out.reserve(rows.size());
+    for (const ClosingVoucherRow &r : rows)
+        out.push_back({{r.kcod, r.mcod, r.tcod, r.bcod}, r.debit, r.credit, r.typz, r.debitZ, r.creditZ});
+    return out;
+}
+
+QString pendingVoucherRefusal(DataModule &dm)
+{
+    if (yearend::pendingVoucherRefusal(dm).isEmpty())
+        return {};
+    return u"قبل از ادامه عمليات لازمست سند حسابداري در حال ويرايش ثبت شود"_s;
+}
+
+QString descriptionRefusal(const QString &description)
+{
+    if (!description.trimmed().isEmpty())
+        return {};
+    return u"ورود شرح رديف جهت سند الزاميست، سند صادر نشد"_s;
+}
+
+namespace {
+
+const QString TransferFailed = u"انتقال سند با مشكل مواجه شد، عمليات صدور سند لغو شد."_s;
+
+Outcome writeVoucher(DataModule &dm, const ComprehensiveReport &report, int date, const QString &description,
+                     const std::function<void(int, int)> &progress)
+{
+    if (yearend::showRefusal(pendingVoucherRefusal(dm)))
+        return Outcome::Refused;
+    if (yearend::showRefusal(descriptionRefusal(description)))
+        return Outcome::Refused;
+    QString refusal;
+    const std::vector<ClosingVoucherRow> rows = plan(dm.DB, report, &refusal);
+    if (!refusal.isEmpty()) {
+        yearend::showError(refusal);
+        yearend::showError(TransferFailed);
+        return Outcome::Refused;
+    }
+    yearend::GeneratedVoucher voucher(dm);
+    voucher.progress = progress;
+    bool written = false;
+    try {
+        written = voucher.insert({date, description, voucher::texts::kindOrdinary()}, voucherRows(rows), description);
+    } catch (...) {
+        yearend::showError(TransferFailed); // the voucher has been dropped
+        throw;
+    }
+    if (!written) {
+        yearend::showError(TransferFailed);
+        return Outcome::Refused;
+    }
+    yearend::showNotice(u"سند بستن حسابها صادر شد، جهت تكميل سند لازمست كه آنرا کنترل و ثبت نمائيد"_s);
+    return Outcome::Issued;
+}
+
+} // namespace
+
+Outcome issue(DataModule &dm, const ComprehensiveReport &report, int date, const QString &description,
+              const std::function<void(int, int)> &progress)
+{
+    return yearend::atCommandEdge(Outcome::Refused,
+                                  [&] { return writeVoucher(dm, report, date, description, progress); });
 }
 
 } // namespace comprehensiveclosing

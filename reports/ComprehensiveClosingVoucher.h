@@ -5,11 +5,18 @@
 // subsidiary, sub-subsidiary, detail account and currency. The report must
 // have the general and subsidiary levels and be in the two- or four-column
 // mode, and every row's accounts must exist in the chart.
+//
+// The voucher is an ordinary one written into the data module's voucher
+// tables and left pending there: the user checks and saves it in the voucher
+// window, whose save applies the posting rules.
 #include "reports/ComprehensiveReport.h"
+#include "vouchers/YearEndRows.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
+class DataModule;
 namespace fb {
 class Attachment;
 }
@@ -27,5 +34,25 @@ namespace comprehensiveclosing {
 
 // The rows in the report's order; the first refusal in `refusal` (then no rows).
 std::vector<ClosingVoucherRow> plan(fb::Attachment &db, const ComprehensiveReport &report, QString *refusal);
+
+// The planned rows as rows of a generated voucher.
+std::vector<yearend::VoucherRowPlan> voucherRows(const std::vector<ClosingVoucherRow> &rows);
+
+// A voucher is being entered or edited: it must be saved first (empty when none).
+QString pendingVoucherRefusal(DataModule &dm);
+// The rows' description is required (empty when given).
+QString descriptionRefusal(const QString &description);
+
+enum class Outcome {
+    Refused, // a message said why; nothing is left in the voucher tables
+    Issued,  // the voucher is pending in the voucher tables
+};
+
+// Writes the closing voucher of the report's shown rows dated `date`, with
+// `description` on its header and every row, and leaves it unsaved. Every
+// refusal and failure shows its message and writes nothing. `progress` is
+// called after each row written (rows written, rows to write).
+Outcome issue(DataModule &dm, const ComprehensiveReport &report, int date, const QString &description,
+              const std::function<void(int done, int total)> &progress = {});
 
 } // namespace comprehensiveclosing

@@ -3,16 +3,19 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "reports/AccountDetailWindow.h"
+#include "reports/ComprehensiveClosingVoucher.h"
 #include "reports/ComprehensiveReportModel.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "shell/GridLayouts.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/ProcessCancel.h"
 #include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
 #include "shell/Rights.h"
+#include "vouchers/YearEndChecks.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -128,6 +131,10 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     Popup1->addSeparator();
     item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::unfoldAll);
     item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::foldAll);
+    Popup1->addSeparator();
+    QAction *closingVoucher = Popup1->addAction(u"ايجاد سند حسابداري براي صفر کردن ستونهاي مانده (بستن حسابها)"_s);
+    closingVoucher->setObjectName(u"NB"_s);
+    connect(closingVoucher, &QAction::triggered, this, [this] { RunReportCommand([this] { issueClosingVoucher(); }); });
     Popup1->addSeparator();
     connect(Popup1->addAction(u"ذخيرة ستونبندي"_s), &QAction::triggered, this, [this] {
         RunReportCommand([this] {
@@ -379,6 +386,29 @@ void ComprehensiveReportWindow::drillDown()
     request.sumFormat = u" ###,###,###,###,###.### "_s;
     request.balanceFormat = u" ###,###,###,###,###.### ; (###,###,###,###,###.###) ; "_s;
     AccountDetailWindow::openFilled(request);
+}
+
+bool ComprehensiveReportWindow::issueClosingVoucher()
+{
+    if (yearend::showRefusal(comprehensiveclosing::pendingVoucherRefusal(*DM)))
+        return false;
+    MainWindow::showMessage(u"لطفا شرح اقلام سند حسابداري را مشخص نمائيد:"_s, MsgInput);
+    const QString description = S_QUESTION ? S_QUESTION->MsgeText->text().trimmed() : QString();
+    if (yearend::showRefusal(comprehensiveclosing::descriptionRefusal(description)))
+        return false;
+    if (s_Main)
+        s_Main->openVoucherWindow(nullptr);
+    DBGrid1->setUpdatesEnabled(false);
+    const auto showRow = [](int done, int) {
+        if (s_Main)
+            s_Main->HintMessage(u"ايجاد رديف "_s + QString::number(done) + u" سند حسابداري"_s);
+    };
+    const comprehensiveclosing::Outcome outcome =
+        comprehensiveclosing::issue(*DM, m_report, WorkingDate, description, showRow);
+    if (s_Main)
+        s_Main->HintMessage(QString());
+    DBGrid1->setUpdatesEnabled(true);
+    return outcome == comprehensiveclosing::Outcome::Issued;
 }
 
 void ComprehensiveReportWindow::print(bool withSender)

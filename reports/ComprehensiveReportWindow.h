@@ -28,6 +28,9 @@ public:
     void drillDown();  // drill-down
     void unfoldAll(); // unfold all
     void foldAll(); // fold all
+    // The closing voucher of the shown rows, left pending in the voucher
+    // window; the description is asked first. False when refused.
+    bool issueClosingVoucher();
     // Folds or unfolds the report row shown on a grid row.
     void toggleRow(int gridRow);
     // The selection of a result row's voucher rows.

@@ -2,6 +2,8 @@
 // reordered, the build, folding, printing to PDF, and the refusals.
 #include "ReportWindowFixture.h"
 
+#include "data/fb/Queries.h"
+#include "data/voucher/AmountField.h"
 #include "printing/ColumnSpec.h"
 #include "printing/ModelPrintSource.h"
 #include "printing/ReportExport.h"
@@ -10,16 +12,21 @@
 #include "reports/ComprehensiveReportWindow.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
+#include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/RadioGroup.h"
+#include "vouchers/GeneratedVoucher.h"
+#include "vouchers/VoucherWindows.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <map>
 
 using namespace Qt::StringLiterals;
 using namespace reportstest;
@@ -111,6 +118,136 @@ TEST_F(ComprehensiveReportWindowTest, PicturesOfTwoLevelOrders)
     ASSERT_TRUE(w->build());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-month-general.png"_s));
+}
+
+} // namespace
+
+namespace {
+
+// The closing voucher of the shown rows, with the voucher window available.
+class ComprehensiveClosingVoucherTest : public ComprehensiveReportWindowTest {
+protected:
+    void addData(testsupport::TempCompany &company, VoucherMaker &maker) override
+    {
+        ComprehensiveReportWindowTest::addData(company, maker);
+        // The maker writes its own codes: new headers take theirs after them.
+        company.execute(u"ALTER SEQUENCE GEN_SANAD_SHOM RESTART WITH 100"_s);
+    }
+    void SetUp() override
+    {
+        ComprehensiveReportWindowTest::SetUp();
+        main->CurrentUser = 5;
+        RegisterVoucherWindows();
+        // The description question is answered with `description`.
+        MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &) {
+            shown << text;
+            if (kind == MsgInput && S_QUESTION)
+                S_QUESTION->MsgeText->setText(description);
+            return int(MsgOk);
+        });
+    }
+    void TearDown() override
+    {
+        yearend::GeneratedVoucher(dm()).discard();
+        ComprehensiveReportWindowTest::TearDown();
+    }
+    ComprehensiveReportWindow *built(ComprehensiveColumns mode)
+    {
+        ComprehensiveReportWindow *w = open();
+        if (!w)
+            return nullptr;
+        w->setLevelChecked(L::General, true);
+        w->setLevelChecked(L::Subsidiary, true);
+        w->RG_Cols->setCurrentIndex(int(mode));
+        return w->build() ? w : nullptr;
+    }
+    qint64 storedVouchers() { return fb::queryValue(dm().DB, u"Select Count(*) From SANAD_M"_s).toLongLong(); }
+    bool nothingPending()
+    {
+        return dm().sanad_m.state() == fb::DatasetState::Browse && !dm().sanad_m.hasPendingUpdates()
+            && !dm().sanad_d.hasPendingUpdates();
+    }
+
+    QString description = u"بستن حسابها"_s;
+    QStringList shown;
+};
+
+TEST_F(ComprehensiveClosingVoucherTest, ShownBalancesLandReversedInAPendingBalancedVoucher)
+{
+    ComprehensiveReportWindow *w = built(ComprehensiveColumns::TwoColumns);
+    ASSERT_TRUE(w) << shown.join('|').toStdString();
+    const qint64 before = storedVouchers();
+    ASSERT_TRUE(w->issueClosingVoucher()) << shown.join('|').toStdString();
+    EXPECT_EQ(shown.last(), u"سند بستن حسابها صادر شد، جهت تكميل سند لازمست كه آنرا کنترل و ثبت نمائيد"_s);
+    EXPECT_TRUE(main->MdiIsVisible(u"H1C"_s));
+
+    fb::Dataset &m = dm().sanad_m;
+    ASSERT_EQ(m.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(m.asInt("DAT"), 14030510);
+    EXPECT_EQ(m.asString("FTYPE").trimmed(), u"سند معمولي"_s);
+    EXPECT_EQ(m.asString("SHRH").trimmed(), description);
+    fb::Dataset &d = dm().sanad_d;
+    std::map<std::pair<int, int>, std::pair<Money, Money>> got;
+    d.first();
+    for (int i = 0; i < d.recordCount(); ++i, d.next()) {
+        got[{int(d.asInt("KCOD")), int(d.asInt("MCOD"))}] = {voucher::amountOf(d, u"BEDH"_s),
+                                                             voucher::amountOf(d, u"BEST"_s)};
+        EXPECT_EQ(d.asString("SHRH").trimmed(), description);
+    }
+    // The year without the temporary voucher: debit balances become credits
+    // and credit balances debits.
+    const std::map<std::pair<int, int>, std::pair<Money, Money>> expected = {
+        {{1101, 1}, {rials(700), Money()}},
+        {{1102, 1}, {Money(), rials(700)}},
+        {{1102, 2}, {Money(), rials(300)}},
+        {{2101, 1}, {rials(300), Money()}},
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(voucher::amountOf(m, u"SUMBEDH"_s), rials(1000));
+    EXPECT_EQ(voucher::amountOf(m, u"SUMBEST"_s), rials(1000));
+    EXPECT_EQ(storedVouchers(), before) << "the user saves it";
+
+    // A second voucher waits for the pending one.
+    shown.clear();
+    EXPECT_FALSE(w->issueClosingVoucher());
+    EXPECT_EQ(shown, QStringList{u"قبل از ادامه عمليات لازمست سند حسابداري در حال ويرايش ثبت شود"_s});
+    EXPECT_EQ(d.recordCount(), 4);
+}
+
+TEST_F(ComprehensiveClosingVoucherTest, RefusalsWriteNothing)
+{
+    const qint64 before = storedVouchers();
+    ComprehensiveReportWindow *w = built(ComprehensiveColumns::TwoColumns);
+    ASSERT_TRUE(w) << shown.join('|').toStdString();
+    const QString failed = u"انتقال سند با مشكل مواجه شد، عمليات صدور سند لغو شد."_s;
+
+    // No description: refused before the voucher window opens.
+    description.clear();
+    shown.clear();
+    EXPECT_FALSE(w->issueClosingVoucher());
+    EXPECT_EQ(shown.last(), u"ورود شرح رديف جهت سند الزاميست، سند صادر نشد"_s);
+    EXPECT_FALSE(main->MdiIsVisible(u"H1C"_s));
+    EXPECT_TRUE(nothingPending());
+
+    // A folded general account has no subsidiary code.
+    description = u"بستن"_s;
+    const int bank = rowOfName(w, u"بانک"_s);
+    ASSERT_GE(bank, 0);
+    w->toggleRow(bank);
+    shown.clear();
+    EXPECT_FALSE(w->issueClosingVoucher());
+    EXPECT_EQ(shown, (QStringList{u"لطفا شرح اقلام سند حسابداري را مشخص نمائيد:"_s,
+                                  u"رديف 2كد حساب معين وارد نشده است"_s, failed}));
+    EXPECT_TRUE(nothingPending());
+
+    // Not a balance mode.
+    ASSERT_TRUE(w = built(ComprehensiveColumns::ByYear));
+    shown.clear();
+    EXPECT_FALSE(w->issueClosingVoucher());
+    EXPECT_TRUE(shown.contains(u"نوع گزارش بايد بصورت دو ستوني يا چهار ستوني باشد"_s));
+    EXPECT_EQ(shown.last(), failed);
+    EXPECT_TRUE(nothingPending());
+    EXPECT_EQ(storedVouchers(), before);
 }
 
 } // namespace
