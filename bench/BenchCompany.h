@@ -31,11 +31,11 @@ inline const QString kOrdinary = QStringLiteral("سند معمولي");
 
 inline double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// The middle value of some timings.
+// The middle value of some timings (0 of none).
 inline double medianOf(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // "median X ms (runs: ...)" of timings in milliseconds.
@@ -46,6 +46,14 @@ inline QString median(std::vector<double> v)
     for (double x : v)
         all << QString::number(x, 'f', 1);
     return QStringLiteral("median %1 ms (runs: %2)").arg(v[v.size() / 2], 0, 'f', 1).arg(all.join(u' '));
+}
+
+// A writable copy of the shared bench company at `to`.
+inline void copyBenchCompany(const QString &from, const QString &to)
+{
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy the bench company");
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // Switches a database's forced writes (gfix, through the process's engine root).

@@ -2,6 +2,7 @@
 // The closing lines every benchmark prints, and the process's peak memory.
 #include <QByteArray>
 #include <QFile>
+#include <QString>
 #include <cstdio>
 
 namespace bench {
@@ -11,6 +12,13 @@ inline void goal(const char *what, double measured, const char *unit, double tar
 {
     const bool met = lowerIsBetter ? measured <= target : measured >= target;
     std::printf("goal: %s %.2f%s (target %.2f%s) %s\n", what, measured, unit, target, unit, met ? "met" : "missed");
+}
+
+// The same line with the figures already written out and the verdict given.
+inline void goal(const QString &what, const QString &measured, const QString &target, bool met)
+{
+    std::printf("goal: %s %s (target %s) %s\n", qPrintable(what), qPrintable(measured), qPrintable(target),
+                met ? "met" : "missed");
 }
 
 // The peak resident memory of this process (VmHWM), in MB.

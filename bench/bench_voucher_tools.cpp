@@ -53,9 +53,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         const bench::BigCompany big = bench::bigCompany(vouchers, 10);
-        if (!QFile::copy(big.path, path))
-            throw std::runtime_error("cannot copy the bench company");
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        bench::copyBenchCompany(big.path, path);
         bench::setForcedWrites(path, true); // as a company database keeps them
         std::printf("bench_voucher_tools: %d vouchers x 10 rows in fiscal year %d (ready in %.1f s)\n", vouchers, kYear,
                     ms(t) / 1000);
