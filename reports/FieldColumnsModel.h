@@ -26,6 +26,16 @@ public:
         return field >= 0 && field < int(N) ? QString::fromLatin1(names[field]) : QString();
     }
 
+    // A cell's alignment: amounts to the left, everything else to the right.
+    static QVariant cellAlignment(bool amount);
+    // A code's cell: none (0) is blank on the screen and null when edited.
+    template <typename Code> static QVariant codeCell(Code code, bool display)
+    {
+        if (code != 0)
+            return QVariant::fromValue(code);
+        return display ? QVariant(QString()) : QVariant();
+    }
+
     void setCaption(int field, const QString &caption);
     QString caption(int field) const { return m_captions.value(field); }
 

@@ -53,15 +53,11 @@ public:
         const TurnoverVoucherLine &l = m_voucher.lines()[size_t(index.row())];
         const int f = index.column();
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(isAmount(f) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            return cellAlignment(isAmount(f));
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
         const bool display = role == Qt::DisplayRole;
-        const auto code = [display](qint64 v) -> QVariant {
-            if (v != 0)
-                return v;
-            return display ? QVariant(QString()) : QVariant();
-        };
+        const auto code = [display](qint64 v) { return codeCell(v, display); };
         const auto amount = [display](Money m) -> QVariant {
             if (display)
                 return m == Money() ? QString() : m.format(u" ###,###,###,###,###.##"_s);
