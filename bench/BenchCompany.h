@@ -29,6 +29,20 @@ constexpr int kRowsPerVoucher = 10;
 inline const QString kDraft = QStringLiteral("تنظيم");
 inline const QString kOrdinary = QStringLiteral("سند معمولي");
 
+// Benches show no window: the offscreen platform unless one is set.
+inline void useOffscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// An integer option "--name N" of the command line.
+inline int intOption(const QStringList &args, const char *name, int fallback)
+{
+    const int i = int(args.indexOf(QLatin1String(name)));
+    return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
+}
+
 inline double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // The middle value of some timings (0 of none).

@@ -62,8 +62,7 @@ bench::SaverCounts saversAtOnce(const QString &db, const QString &tpl, const QSt
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (const std::optional<int> workerExit = bench::runIfWorker(args, runWorker))

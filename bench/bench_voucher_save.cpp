@@ -73,8 +73,7 @@ double throughput(const QString &path, const QString &tpl, const QString &engine
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (const std::optional<int> workerExit = bench::runIfWorker(args, runWorker))
