@@ -79,8 +79,8 @@ AccountDetailWindow::AccountDetailWindow(QWidget *parent)
     bottom->addWidget(BitBtn1);
     bottom->addStretch(1);
     lay->addLayout(bottom);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
 
     PopupMenu1 = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, auto slot) {
@@ -89,15 +89,15 @@ AccountDetailWindow::AccountDetailWindow(QWidget *parent)
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
-    item("N1", u"مشاهدة سند حسابداري"_s, &AccountDetailWindow::N1Click);
-    item("N2", u"مشاهده ضمائم"_s, &AccountDetailWindow::N2Click);
+    item("N1", u"مشاهدة سند حسابداري"_s, &AccountDetailWindow::showVoucherOfLine);
+    item("N2", u"مشاهده ضمائم"_s, &AccountDetailWindow::bringVoucherWindowForward);
     PopupMenu1->addSeparator();
-    item("N4", u"ذخیره ستون بندی"_s, &AccountDetailWindow::N4Click);
-    item("N5", u"حذف ستون بندی"_s, &AccountDetailWindow::N5Click);
+    item("N4", u"ذخیره ستون بندی"_s, &AccountDetailWindow::saveLayout);
+    item("N5", u"حذف ستون بندی"_s, &AccountDetailWindow::deleteLayout);
     PopupMenu1->addSeparator();
-    item("N8", u"محاسبه مجدد جمع و مانده"_s, &AccountDetailWindow::N8Click);
+    item("N8", u"محاسبه مجدد جمع و مانده"_s, &AccountDetailWindow::recomputeTotals);
     AttachGridPopup(DBGrid1, PopupMenu1);
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { N1Click(); }); });
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
     connect(DBGrid1, &PelGrid::filterApplied, this, [this] {
         RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); });
     });
@@ -232,7 +232,7 @@ void AccountDetailWindow::keyPressEvent(QKeyEvent *e)
     ChildForm::keyPressEvent(e);
 }
 
-void AccountDetailWindow::N1Click()
+void AccountDetailWindow::showVoucherOfLine()
 {
     const QModelIndex cur = DBGrid1->view()->currentIndex();
     if (!cur.isValid())
@@ -244,13 +244,13 @@ void AccountDetailWindow::N1Click()
     ShowVoucherOfLine(l.code, l.srt, false);
 }
 
-void AccountDetailWindow::N2Click() { BringVoucherWindowForward(m_navigator); }
+void AccountDetailWindow::bringVoucherWindowForward() { BringVoucherWindowForward(m_navigator); }
 
-void AccountDetailWindow::N4Click() { SaveReportLayout(DBGrid1, LayoutFile); }
+void AccountDetailWindow::saveLayout() { SaveReportLayout(DBGrid1, LayoutFile); }
 
-void AccountDetailWindow::N5Click() { DeleteReportLayout(LayoutFile); }
+void AccountDetailWindow::deleteLayout() { DeleteReportLayout(LayoutFile); }
 
-void AccountDetailWindow::N8Click()
+void AccountDetailWindow::recomputeTotals()
 {
     Panel1->show();
     PumpMessages();
@@ -274,7 +274,7 @@ void AccountDetailWindow::N8Click()
         DBGrid1->view()->setCurrentIndex(keep);
 }
 
-void AccountDetailWindow::BitPrintClick(bool withSender)
+void AccountDetailWindow::print(bool withSender)
 {
     ReportPrintRequest r;
     r.reportId = u"ViewDetail"_s;

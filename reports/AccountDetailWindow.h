@@ -31,12 +31,12 @@ public:
     NavigableDataset *navigatorDataset() const override;
 
     // Popup commands.
-    void N1Click(); // show the voucher of the current line
-    void N2Click(); // bring the voucher window forward
-    void N4Click(); // save the layout
-    void N5Click(); // delete the layout
-    void N8Click(); // totals and running balances again, in the grid's order
-    void BitPrintClick(bool withSender);
+    void showVoucherOfLine(); // show the voucher of the current line
+    void bringVoucherWindowForward(); // bring the voucher window forward
+    void saveLayout(); // save the layout
+    void deleteLayout(); // delete the layout
+    void recomputeTotals(); // totals and running balances again, in the grid's order
+    void print(bool withSender);
 
     PelGrid *DBGrid1;
     QWidget *Panel1;

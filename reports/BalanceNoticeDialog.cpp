@@ -83,11 +83,11 @@ BalanceNoticeDialog::BalanceNoticeDialog(QWidget *parent) : QDialog(parent)
     buttons->addWidget(BitBtn3);
     lay->addLayout(buttons);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     resize(760, 420);
 }
 
-void BalanceNoticeDialog::BitPrintClick(bool withSender)
+void BalanceNoticeDialog::print(bool withSender)
 {
     ReportPrintRequest r;
     r.reportId = u"Elamie"_s;

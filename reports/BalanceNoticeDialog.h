@@ -24,7 +24,7 @@ public:
 
     explicit BalanceNoticeDialog(QWidget *parent = nullptr);
 
-    void BitPrintClick(bool withSender);
+    void print(bool withSender);
     BalanceNotice &notice() { return m_notice; }
 
     QLineEdit *S_From;

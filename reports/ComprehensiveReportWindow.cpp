@@ -124,10 +124,10 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
-    item("N2", u"مشاهدة ريز حساب"_s, &ComprehensiveReportWindow::N2Click);
+    item("N2", u"مشاهدة ريز حساب"_s, &ComprehensiveReportWindow::drillDown);
     Popup1->addSeparator();
-    item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::N10Click);
-    item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::N11Click);
+    item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::unfoldAll);
+    item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::foldAll);
     Popup1->addSeparator();
     connect(Popup1->addAction(u"ذخيرة ستونبندي"_s), &QAction::triggered, this, [this] {
         RunReportCommand([this] {
@@ -143,10 +143,10 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { RunReportCommand([this, i] { toggleRow(i.row()); }); });
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitBtn1Click(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { BitPrintClick(true); }); });
-    connect(RG_Cols, &QComboBox::currentIndexChanged, this, [this] { RunReportCommand([this] { RG_ColsClick(); }); });
-    RG_ColsClick();
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    connect(RG_Cols, &QComboBox::currentIndexChanged, this, [this] { RunReportCommand([this] { columnModeChosen(); }); });
+    columnModeChosen();
 }
 
 void ComprehensiveReportWindow::showEvent(QShowEvent *e)
@@ -192,7 +192,7 @@ void ComprehensiveReportWindow::closeEvent(QCloseEvent *e)
     ChildForm::closeEvent(e);
 }
 
-void ComprehensiveReportWindow::RG_ColsClick()
+void ComprehensiveReportWindow::columnModeChosen()
 {
     const int mode = RG_Cols->currentIndex();
     const bool ages = mode == int(ComprehensiveColumns::Ages);
@@ -234,7 +234,7 @@ void ComprehensiveReportWindow::setLevelChecked(ComprehensiveLevel level, bool o
             RG_Sath->item(r)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-bool ComprehensiveReportWindow::BitBtn1Click()
+bool ComprehensiveReportWindow::build()
 {
     ReportChoice frame = range->choice();
     const QString refusal = reportframe::checkChoice(frame);
@@ -330,13 +330,13 @@ void ComprehensiveReportWindow::toggleRow(int gridRow)
         DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_model->index(shown, m_model->nameColumn())));
 }
 
-void ComprehensiveReportWindow::N10Click()
+void ComprehensiveReportWindow::unfoldAll()
 {
     m_report.unfoldAll();
     showResult();
 }
 
-void ComprehensiveReportWindow::N11Click()
+void ComprehensiveReportWindow::foldAll()
 {
     m_report.foldAll();
     showResult();
@@ -369,7 +369,7 @@ BoundCondition ComprehensiveReportWindow::drillDownSelection(int reportRow) cons
     return c;
 }
 
-void ComprehensiveReportWindow::N2Click()
+void ComprehensiveReportWindow::drillDown()
 {
     if (!m_report.isBuilt())
         return;
@@ -381,7 +381,7 @@ void ComprehensiveReportWindow::N2Click()
     AccountDetailWindow::openFilled(request);
 }
 
-void ComprehensiveReportWindow::BitPrintClick(bool withSender)
+void ComprehensiveReportWindow::print(bool withSender)
 {
     if (!m_report.isBuilt() || m_model->rowCount() == 0)
         RefuseUnbuiltReport();

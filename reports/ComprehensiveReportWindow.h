@@ -23,11 +23,11 @@ public:
     explicit ComprehensiveReportWindow(QWidget *parent = nullptr);
 
     // The build ("صدور"); false when refused or cancelled.
-    bool BitBtn1Click();
-    void BitPrintClick(bool withSender);
-    void N2Click();  // drill-down
-    void N10Click(); // unfold all
-    void N11Click(); // fold all
+    bool build();
+    void print(bool withSender);
+    void drillDown();  // drill-down
+    void unfoldAll(); // unfold all
+    void foldAll(); // fold all
     // Folds or unfolds the report row shown on a grid row.
     void toggleRow(int gridRow);
     // The selection of a result row's voucher rows.
@@ -66,7 +66,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void RG_ColsClick();
+    void columnModeChosen();
     void showResult();
     int currentReportRow() const;
 

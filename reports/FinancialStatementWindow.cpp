@@ -134,7 +134,7 @@ bool FinancialStatementWindow::built() const
     return m_kind == Kind::BalanceSheet ? m_balanceSheet.isBuilt() : m_incomeStatement.isBuilt();
 }
 
-bool FinancialStatementWindow::BitBtn1Click()
+bool FinancialStatementWindow::build()
 {
     const std::optional<ReportChoice> frame = range->loginYearPeriod();
     if (!frame)
@@ -174,7 +174,7 @@ bool FinancialStatementWindow::BitBtn1Click()
     return true;
 }
 
-void FinancialStatementWindow::BitPrintClick(bool withSender)
+void FinancialStatementWindow::print(bool withSender)
 {
     if (!built() || m_model->rowCount() == 0) {
         RefuseUnbuiltReport();

@@ -22,8 +22,8 @@ public:
     FinancialStatementWindow(Kind kind, QWidget *parent = nullptr);
 
     // The build ("صدور"); false when refused.
-    bool BitBtn1Click();
-    void BitPrintClick(bool withSender);
+    bool build();
+    void print(bool withSender);
 
     Kind kind() const { return m_kind; }
     QString reportId() const;

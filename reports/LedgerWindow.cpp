@@ -226,27 +226,27 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { slot(this); }); });
         return a;
     };
-    item("N2", u"مشاهدة ريز حساب"_s, [](LedgerWindow *w) { w->N2Click(); });
-    item("N1", u"تمام صفحه"_s, [](LedgerWindow *w) { w->N1Click(); })->setCheckable(true);
-    item("N15", u"اعلاميه بدهکاري/بستانکاري"_s, [](LedgerWindow *w) { w->N15Click(); });
+    item("N2", u"مشاهدة ريز حساب"_s, [](LedgerWindow *w) { w->drillDown(); });
+    item("N1", u"تمام صفحه"_s, [](LedgerWindow *w) { w->toggleFullGrid(); })->setCheckable(true);
+    item("N15", u"اعلاميه بدهکاري/بستانکاري"_s, [](LedgerWindow *w) { w->showBalanceNotice(); });
     Popup1->addSeparator();
     item("N7", u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان"_s, [](LedgerWindow *w) { w->goToWorkingDate(); });
-    item("N4", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بدهكار دوم بستانكار"_s, [](LedgerWindow *w) { w->N4Click(); });
-    item("N5", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بستانكار دوم بدهكار"_s, [](LedgerWindow *w) { w->N5Click(); });
-    item("N6", u"پاس شدن خودكار ارقام باز و مشابه بدون در نظر گرفتن ترتيب"_s, [](LedgerWindow *w) { w->N6Click(); });
-    item("N17", u"برداشتن تيک کليه رديفهاي پاس شده (فقط با مجوز مدير سيستم)"_s, [](LedgerWindow *w) { w->N17Click(); });
-    item("N18", u"پاس شدن دستي رديفهاي انتخاب شده با هم"_s, [](LedgerWindow *w) { w->N18Click(); });
-    item("N25", u"مشاهده رديفهاي پاس شده با اين رديف"_s, [](LedgerWindow *w) { w->N25Click(); });
-    item("N19", u"ذخيره اطلاعات اسناد پاس شده در بانك اطلاعاتي"_s, [](LedgerWindow *w) { w->N19Click(true); });
+    item("N4", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بدهكار دوم بستانكار"_s, [](LedgerWindow *w) { w->matchDebitFirst(); });
+    item("N5", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بستانكار دوم بدهكار"_s, [](LedgerWindow *w) { w->matchCreditFirst(); });
+    item("N6", u"پاس شدن خودكار ارقام باز و مشابه بدون در نظر گرفتن ترتيب"_s, [](LedgerWindow *w) { w->matchAnyOrder(); });
+    item("N17", u"برداشتن تيک کليه رديفهاي پاس شده (فقط با مجوز مدير سيستم)"_s, [](LedgerWindow *w) { w->clearAllMatches(); });
+    item("N18", u"پاس شدن دستي رديفهاي انتخاب شده با هم"_s, [](LedgerWindow *w) { w->matchSelectedLines(); });
+    item("N25", u"مشاهده رديفهاي پاس شده با اين رديف"_s, [](LedgerWindow *w) { w->showMatchedRows(); });
+    item("N19", u"ذخيره اطلاعات اسناد پاس شده در بانك اطلاعاتي"_s, [](LedgerWindow *w) { w->saveMatchNumbers(true); });
     Popup1->addSeparator();
     item("N20", u"مشاهده کليه اقلام"_s, [](LedgerWindow *w) { w->showAbout(); })->setCheckable(true);
-    item("N22", u"مشاهده اقلام پاس شده"_s, [](LedgerWindow *w) { w->N22Click(); })->setCheckable(true);
+    item("N22", u"مشاهده اقلام پاس شده"_s, [](LedgerWindow *w) { w->showMatchedLines(); })->setCheckable(true);
     item("N23", u"مشاهده اقلام پاس نشده"_s, [](LedgerWindow *w) { w->chooseColumnColour(); })->setCheckable(true);
     m_items.value(u"N20"_s)->setChecked(true);
     Popup1->addSeparator();
-    item("N10", u"ذخيرة ستونبندي"_s, [](LedgerWindow *w) { w->N10Click(); });
-    item("N11", u"حذف ستونبندي"_s, [](LedgerWindow *w) { w->N11Click(); });
-    item("N27", u"محاسبه مجدد ستون مانده"_s, [](LedgerWindow *w) { w->N27Click(); });
+    item("N10", u"ذخيرة ستونبندي"_s, [](LedgerWindow *w) { w->saveLayout(); });
+    item("N11", u"حذف ستونبندي"_s, [](LedgerWindow *w) { w->deleteLayout(); });
+    item("N27", u"محاسبه مجدد ستون مانده"_s, [](LedgerWindow *w) { w->recomputeBalances(); });
     QMenu *edit = Popup1->addMenu(u"ويرايش"_s);
     edit->setObjectName(u"N45"_s);
     connect(edit->addAction(u"&Copy        ذخيره متن انتخاب شده"_s), &QAction::triggered, this,
@@ -255,15 +255,15 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
             [this] { RunReportCommand([this] { gridhelpers::selectAll(DBGrid1); }); });
 
     AttachGridPopup(DBGrid1, Popup1, [this] { updatePopup(); });
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { N2Click(); }); });
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
     connect(DBGrid1, &PelGrid::sortMarkingChanged, this,
             [this] { RunReportCommand([this] { gridhelpers::sortClientDataset(DBGrid1, QString()); }); });
     connect(DBGrid1, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
 
     ConnectReportButtons(this, {BitBtn1, BitPrint});
-    connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { RG_SathClick(true); }); });
-    connect(CBTafk, &QComboBox::activated, this, [this] { RunReportCommand([this] { RG_SathClick(false); }); });
-    connect(CBFasl, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { RG_SathClick(false); }); });
+    connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(true); }); });
+    connect(CBTafk, &QComboBox::activated, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
+    connect(CBFasl, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
     connect(range->RG_Range, &RadioGroup::clicked, this,
             [this] { CB_First->setVisible(range->RG_Range->itemIndex() != int(ReportRangeKind::All)); });
     const std::pair<QComboBox *, void (LedgerWindow::*)()> checks[] = {
@@ -297,7 +297,7 @@ void LedgerWindow::firstActivation()
         w->setVisible(TcodLevelActive);
     for (QWidget *w : {static_cast<QWidget *>(CBBcod), static_cast<QWidget *>(Label_BCod1), static_cast<QWidget *>(PersonName)})
         w->setVisible(BcodLevelActive);
-    range->RG_RangeClick();
+    range->rangeKindChosen();
     CB_First->setVisible(range->RG_Range->itemIndex() != int(ReportRangeKind::All));
     range->showWorkingDates();
 }
@@ -320,7 +320,7 @@ void LedgerWindow::activated()
     if (!ArzActive)
         CBArz->setChecked(false);
     HandReportWindowToMain(BitPrint, m_navigator);
-    RG_SathClick(false);
+    levelChosen(false);
     range->showWorkingDates();
 }
 
@@ -332,7 +332,7 @@ void LedgerWindow::closeEvent(QCloseEvent *e)
         return;
     if (m_matching->hasUnsavedChanges()
         && MainWindow::showMessage(u"تغييرات اعمال شده در رديفهاي پاس شده در بانك اطلاعاتي ذخيره شود؟"_s, MsgWarningAsk) != MsgNo)
-        RunReportCommand([this] { N19Click(false); });
+        RunReportCommand([this] { saveMatchNumbers(false); });
     TakeReportWindowFromMain(this, m_navigator);
     ChildForm::closeEvent(e);
 }
@@ -357,7 +357,7 @@ QString LedgerWindow::layoutFileName() const { return u"DaftarEH_"_s + itemText(
 
 void LedgerWindow::announceReportId() { AnnounceReportId(reportId()); }
 
-void LedgerWindow::RG_SathClick(bool fromClick)
+void LedgerWindow::levelChosen(bool fromClick)
 {
     const std::optional<LedgerBookType> type = bookType();
     if (!type)
@@ -394,7 +394,7 @@ void LedgerWindow::selectBookByText(const QString &text)
     const int i = RG_Sath->items().indexOf(text);
     RG_Sath->setItemIndex(i);
     if (i >= 0)
-        RG_SathClick(true);
+        levelChosen(true);
 }
 
 QString LedgerWindow::accountName(const QString &sql, const QVariantList &params) const
@@ -548,7 +548,7 @@ LedgerChoice LedgerWindow::currentChoice() const
     return c;
 }
 
-bool LedgerWindow::BitBtn1Click()
+bool LedgerWindow::build()
 {
     if (!bookType()) {
         MainWindow::showMessage(u"نوع دفتر انتخاب نشده است"_s, MsgPlainError);
@@ -710,7 +710,7 @@ bool LedgerWindow::showTableRow(int row)
     return true;
 }
 
-void LedgerWindow::N2Click()
+void LedgerWindow::drillDown()
 {
     const int r = currentTableRow();
     if (r < 0)
@@ -757,9 +757,9 @@ void LedgerWindow::N2Click()
     AccountDetailWindow::openFilled(request);
 }
 
-void LedgerWindow::N1Click() { Panel1->setVisible(!m_items.value(u"N1"_s)->isChecked()); }
+void LedgerWindow::toggleFullGrid() { Panel1->setVisible(!m_items.value(u"N1"_s)->isChecked()); }
 
-void LedgerWindow::N15Click()
+void LedgerWindow::showBalanceNotice()
 {
     std::vector<int> rows = selectedTableRows();
     if (rows.empty()) {
@@ -782,15 +782,15 @@ void LedgerWindow::automaticMatch(const QString &question, int (LedgerMatching::
         MainWindow::showMessage(u"عمليات به پايان رسيد، تعداد رديفهاي تيک شده: "_s + QString::number(count), MsgNotice);
 }
 
-void LedgerWindow::N4Click()
+void LedgerWindow::matchDebitFirst()
 {
     automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بدهكار دوم بستانكار؟"_s, &LedgerMatching::matchDebitFirst);
 }
-void LedgerWindow::N5Click()
+void LedgerWindow::matchCreditFirst()
 {
     automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بستانكار دوم بدهكار؟"_s, &LedgerMatching::matchCreditFirst);
 }
-void LedgerWindow::N6Click()
+void LedgerWindow::matchAnyOrder()
 {
     automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه بدون در نظر گرفتن ترتيب؟"_s, &LedgerMatching::matchAnyOrder);
 }
@@ -799,7 +799,7 @@ void LedgerWindow::goToWorkingDate()
     automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان؟"_s, &LedgerMatching::matchByTrackingCode);
 }
 
-void LedgerWindow::N17Click()
+void LedgerWindow::clearAllMatches()
 {
     if (!CanRight6) {
         MainWindow::showMessage(u"مجوز مديريت داده نشده است"_s, MsgWarningAsk);
@@ -809,12 +809,12 @@ void LedgerWindow::N17Click()
         Abort();
     showAbout();
     m_matching->clearAll();
-    N19Click(false);
+    saveMatchNumbers(false);
     LedgerMatching::resetGenerator(DM->DB);
     MainWindow::showMessage(u"عمليات به پايان رسيد"_s, MsgNotice);
 }
 
-void LedgerWindow::N18Click()
+void LedgerWindow::matchSelectedLines()
 {
     const std::vector<int> rows = selectedTableRows();
     if (rows.size() >= 2 && !ask(u"در صورت ادامه رديفهاي انتخاب شده با هم تيک زده خواهند شد، ادامه؟"_s))
@@ -827,7 +827,7 @@ void LedgerWindow::N18Click()
     MainWindow::showMessage(u"رديفهاي مذكور تحت شماره مرجع "_s + QString::number(r.number) + u" با يكديگر پاس شدند"_s, MsgNotice);
 }
 
-void LedgerWindow::N19Click(bool asked)
+void LedgerWindow::saveMatchNumbers(bool asked)
 {
     if (asked && !ask(u"در صورت ادامه تيک هاي زده شده در فايل اسناد ذخيره خواهند شد، ادامه؟"_s))
         Abort();
@@ -840,12 +840,12 @@ void LedgerWindow::N19Click(bool asked)
         MainWindow::showMessage(u"عمليات به پايان رسيد"_s, MsgNotice);
 }
 
-void LedgerWindow::N25Click()
+void LedgerWindow::showMatchedRows()
 {
     const int r = currentTableRow();
     if (m_matching->hasUnsavedChanges()
         && ask(u"جهت مشاهده صحيح اقلام تيك شده ذخيره تغييرات در بانك اطلاعاتي الزاميست، تغييرات اعمال شده در بانك اطلاعاتي ذخيره شود؟"_s))
-        N19Click(false);
+        saveMatchNumbers(false);
     const qint64 number = r >= 0 ? m_book.table().intValue(r, m_book.columns().tic) : 0;
     if (number == 0) {
         MainWindow::showMessage(u"رديف مذكور جزو رديفهاي تيك خورده نمي باشد"_s, MsgPlainError);
@@ -866,7 +866,7 @@ void LedgerWindow::showAbout()
     updateFooters();
 }
 
-void LedgerWindow::N22Click()
+void LedgerWindow::showMatchedLines()
 {
     m_view = MatchView::Matched;
     m_matching->setView(m_view);
@@ -886,11 +886,11 @@ void LedgerWindow::chooseColumnColour()
     updateFooters();
 }
 
-void LedgerWindow::N10Click() { SaveReportLayout(DBGrid1, layoutFileName()); }
+void LedgerWindow::saveLayout() { SaveReportLayout(DBGrid1, layoutFileName()); }
 
-void LedgerWindow::N11Click() { DeleteReportLayout(layoutFileName()); }
+void LedgerWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }
 
-void LedgerWindow::N27Click()
+void LedgerWindow::recomputeBalances()
 {
     m_book.recomputeBalances(false);
     updateFooters();
@@ -898,7 +898,7 @@ void LedgerWindow::N27Click()
 
 // ---- printing -----------------------------------------------------------------------
 
-void LedgerWindow::BitPrintClick(bool withSender)
+void LedgerWindow::print(bool withSender)
 {
     if (m_model->rowCount() == 0) {
         MainWindow::showMessage(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);

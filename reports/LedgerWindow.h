@@ -49,30 +49,30 @@ public:
     Q_INVOKABLE void showVoucherRowAccount(int kcod, int mcod, qint64 tcod, qint64 bcod);
 
     // ---- commands
-    bool BitBtn1Click();          // the build; false when refused, failed or cancelled
-    void BitPrintClick(bool withSender);
-    void RG_SathClick(bool fromClick);
+    bool build();          // the build; false when refused, failed or cancelled
+    void print(bool withSender);
+    void levelChosen(bool fromClick);
     void CBKollExit();
     void CBMoinExit();
     void CBTfslExit();
     void CBBcodExit();
-    void N2Click();  // the voucher (detailed) or the voucher rows behind the line
-    void N1Click();  // full grid
-    void N15Click(); // debit and credit notice
-    void N4Click();  // automatic matching, debit first
-    void N5Click();  // credit first
-    void N6Click();  // any order
+    void drillDown();  // the voucher (detailed) or the voucher rows behind the line
+    void toggleFullGrid();  // full grid
+    void showBalanceNotice(); // debit and credit notice
+    void matchDebitFirst();  // automatic matching, debit first
+    void matchCreditFirst();  // credit first
+    void matchAnyOrder();  // any order
     void goToWorkingDate();  // by tracking code
-    void N17Click(); // clear all matches of the book
-    void N18Click(); // match the selected lines
-    void N19Click(bool asked); // save the match numbers
-    void N25Click(); // the matched-rows window of the current line
+    void clearAllMatches(); // clear all matches of the book
+    void matchSelectedLines(); // match the selected lines
+    void saveMatchNumbers(bool asked); // save the match numbers
+    void showMatchedRows(); // the matched-rows window of the current line
     void showAbout(); // all lines
-    void N22Click(); // matched lines
+    void showMatchedLines(); // matched lines
     void chooseColumnColour(); // unmatched lines
-    void N10Click(); // save the layout
-    void N11Click(); // delete the layout
-    void N27Click(); // recompute the balance column
+    void saveLayout(); // save the layout
+    void deleteLayout(); // delete the layout
+    void recomputeBalances(); // recompute the balance column
 
     // The chosen book type (by its item text); nullopt when none.
     std::optional<LedgerBookType> bookType() const;

@@ -59,13 +59,13 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(p
 
     Popup = new QMenu(this);
     connect(Popup->addAction(u"مشاهده رديف در دفتر"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { nextGrid(); }); });
-    connect(Popup->addAction(u"مشاهدة سند حسابداري"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { N1Click(); }); });
+    connect(Popup->addAction(u"مشاهدة سند حسابداري"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { Popup->popup(DBGrid1->viewport()->mapToGlobal(p)); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { RunReportCommand([this] { nextGrid(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlinkClick(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlinkClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
 
     if (DM)
         m_rows = ledgermatching::readMatchedRows(DM->DB, number);
@@ -99,7 +99,7 @@ int MatchedRowsWindow::currentRow() const
     return r >= 0 && r < m_rows.size() ? r : -1;
 }
 
-void MatchedRowsWindow::unlinkClick()
+void MatchedRowsWindow::unlink()
 {
     if (MainWindow::showMessage(u"حذف ارتباط موجود بين اقلام نشان داده شده؟"_s, MsgWarningAsk) == MsgNo)
         Abort();
@@ -134,7 +134,7 @@ void MatchedRowsWindow::nextGrid()
     MainWindow::showMessage(u"رديف مذكور در گزارش دفاتر تهيه شده پيدا نشد"_s, MsgPlainError);
 }
 
-void MatchedRowsWindow::N1Click()
+void MatchedRowsWindow::showVoucherOfLine()
 {
     const int r = currentRow();
     if (r < 0)

@@ -22,9 +22,9 @@ public:
     qint64 number() const { return m_number; }
     const QVector<MatchedVoucherRow> &rows() const { return m_rows; }
 
-    void unlinkClick(); // "لغو ارتباط ايجاد شده بين اقلام" (and the print button)
+    void unlink(); // "لغو ارتباط ايجاد شده بين اقلام" (and the print button)
     void nextGrid();     // show the row in the ledger's book
-    void N1Click();     // show the voucher
+    void showVoucherOfLine();     // show the voucher
 
     QLabel *Label1;
     QLabel *Label2;

@@ -306,7 +306,7 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
     lay->addWidget(SG1, 0, 5, 3, 1);
     lay->setColumnStretch(6, 1);
 
-    connect(RG_Range, &RadioGroup::clicked, this, [this] { RG_RangeClick(); });
+    connect(RG_Range, &RadioGroup::clicked, this, [this] { rangeKindChosen(); });
     connect(DBStart, &PersianDateEdit::dateChanged, this, [](qint64 d) {
         if (DM) {
             DM->TD.FDay = fullDate(d);
@@ -319,7 +319,7 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
             DM->TD.notify();
         }
     });
-    RG_RangeClick();
+    rangeKindChosen();
 }
 
 void ReportRangeControls::checkAllStates()
@@ -336,7 +336,7 @@ void ReportRangeControls::checkAllStates()
     }
 }
 
-void ReportRangeControls::RG_RangeClick()
+void ReportRangeControls::rangeKindChosen()
 {
     const int kind = RG_Range->itemIndex();
     const bool byDate = kind == 1, byNumber = kind == 2;

@@ -75,7 +75,7 @@ public:
     // access level of the user.
     ReportChoice choice() const;
     // Shows the controls of a range kind (also run when the kind is chosen).
-    void RG_RangeClick();
+    void rangeKindChosen();
     // The dates from the working-date record (today when not a date).
     void showWorkingDates();
     // Leaves only the range of vouchers and the states: the reports of the

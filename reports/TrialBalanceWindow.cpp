@@ -130,10 +130,10 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
-    item("N2", u"مشاهدة ريز حساب"_s, &TrialBalanceWindow::N2Click);
-    item("N1", u"تمام صفحه"_s, &TrialBalanceWindow::N1Click)->setCheckable(true);
+    item("N2", u"مشاهدة ريز حساب"_s, &TrialBalanceWindow::drillDown);
+    item("N1", u"تمام صفحه"_s, &TrialBalanceWindow::toggleFullGrid)->setCheckable(true);
     item("N3", u"ذخيرة ستونبندي"_s, &TrialBalanceWindow::nextGrid);
-    item("N4", u"حذف ستونبندي"_s, &TrialBalanceWindow::N4Click);
+    item("N4", u"حذف ستونبندي"_s, &TrialBalanceWindow::deleteLayout);
     Popup1->addSeparator();
     item("N7", u"محاسبه مجدد مقادير"_s, &TrialBalanceWindow::goToWorkingDate);
     Popup1->addSeparator();
@@ -147,11 +147,11 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
             if (cur.isValid() && DBGrid1->proxy()->mapToSource(cur).column() == M::noshow)
                 toggleTreeRow(cur.row());
             else
-                N2Click();
+                drillDown();
         });
     });
-    item("N10", u"توسعه همه"_s, &TrialBalanceWindow::N10Click);
-    item("N11", u"بستن همه"_s, &TrialBalanceWindow::N11Click);
+    item("N10", u"توسعه همه"_s, &TrialBalanceWindow::unfoldAll);
+    item("N11", u"بستن همه"_s, &TrialBalanceWindow::foldAll);
     item("N12", u"بستن تا سطح کل"_s, &TrialBalanceWindow::markHoliday);
     item("N13", u"بستن تا سطح معين"_s, &TrialBalanceWindow::markOrdinaryDay);
     QAction *n14 = Popup1->addAction(u"بستن تا سطح جزء معين"_s);
@@ -181,7 +181,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     });
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         if (DBGrid1->proxy()->mapToSource(i).column() != M::noshow)
-            RunReportCommand([this] { N2Click(); });
+            RunReportCommand([this] { drillDown(); });
     });
     connect(DBGrid1, &PelGrid::sortMarkingChanged, this, [this] {
         RunReportCommand([this] {
@@ -190,9 +190,9 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
                 DBGrid1->sortMarkers().clear();
                 const bool foldNext = m_model->caption(M::noshow) == u"-"_s;
                 if (foldNext)
-                    N11Click();
+                    foldAll();
                 else
-                    N10Click();
+                    unfoldAll();
                 m_model->setCaption(M::noshow, foldNext ? u"+"_s : u"-"_s);
                 return;
             }
@@ -204,9 +204,9 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooters(); });
 
     ConnectReportButtons(this, {BitBtn1, BitPrint});
-    connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { RG_SathClick(); }); });
-    connect(CBBCodRev, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { RG_SathClick(); }); });
-    connect(RG_Cols, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { RG_ColsClick(); }); });
+    connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
+    connect(CBBCodRev, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
+    connect(RG_Cols, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { columnKindChosen(); }); });
 }
 
 // ---- showing and activation ----------------------------------------------------
@@ -282,7 +282,7 @@ QString TrialBalanceWindow::layoutFileName() const
     return u"Taraz_%1_%2.ini"_s.arg(RG_Sath->itemIndex()).arg(RG_Cols->itemIndex());
 }
 
-void TrialBalanceWindow::RG_SathClick()
+void TrialBalanceWindow::levelChosen()
 {
     const int level = RG_Sath->itemIndex();
     CBBCodRev->setVisible(level == 5);
@@ -297,7 +297,7 @@ void TrialBalanceWindow::RG_SathClick()
     announceReportId();
 }
 
-void TrialBalanceWindow::RG_ColsClick()
+void TrialBalanceWindow::columnKindChosen()
 {
     const int kind = RG_Cols->itemIndex();
     const bool currency = kind == int(TrialColumns::RialCurrency);
@@ -369,7 +369,7 @@ TrialBalanceChoice TrialBalanceWindow::currentChoice() const
     return c;
 }
 
-bool TrialBalanceWindow::BitBtn1Click()
+bool TrialBalanceWindow::build()
 {
     ReportChoice frame = range->choice();
     frame.openingBeforePeriod = CBEftGhabl->isEnabled() && CBEftGhabl->isChecked();
@@ -408,7 +408,7 @@ bool TrialBalanceWindow::BitBtn1Click()
 void TrialBalanceWindow::showResult()
 {
     m_model->refresh();
-    RG_ColsClick();
+    columnKindChosen();
     const bool loaded = m_table.isBuilt()
         && LoadReportLayout(DBGrid1, layoutFileName());
     if (!loaded) {
@@ -478,8 +478,8 @@ void TrialBalanceWindow::treeCommand(void (TrialBalance::*command)())
     afterTreeCommand();
 }
 
-void TrialBalanceWindow::N10Click() { treeCommand(&TrialBalance::unfoldAll); }
-void TrialBalanceWindow::N11Click() { treeCommand(&TrialBalance::foldAll); }
+void TrialBalanceWindow::unfoldAll() { treeCommand(&TrialBalance::unfoldAll); }
+void TrialBalanceWindow::foldAll() { treeCommand(&TrialBalance::foldAll); }
 void TrialBalanceWindow::markHoliday() { treeCommand(&TrialBalance::foldToGeneral); }
 void TrialBalanceWindow::markOrdinaryDay() { treeCommand(&TrialBalance::foldToSubsidiary); }
 
@@ -500,7 +500,7 @@ void TrialBalanceWindow::updatePopup()
 
 // ---- drill-down, printing, layouts -------------------------------------------------
 
-void TrialBalanceWindow::N2Click()
+void TrialBalanceWindow::drillDown()
 {
     const int t = currentTableRow();
     if (t < 0 || !m_table.isBuilt())
@@ -557,7 +557,7 @@ void TrialBalanceWindow::fillPageHeaderRange()
     }
 }
 
-void TrialBalanceWindow::BitPrintClick(bool withSender)
+void TrialBalanceWindow::print(bool withSender)
 {
     if (!m_table.isBuilt() || m_model->rowCount() == 0) {
         RefuseUnbuiltReport();
@@ -584,9 +584,9 @@ void TrialBalanceWindow::BitPrintClick(bool withSender)
 
 void TrialBalanceWindow::nextGrid() { SaveReportLayout(DBGrid1, layoutFileName()); }
 
-void TrialBalanceWindow::N4Click() { DeleteReportLayout(layoutFileName()); }
+void TrialBalanceWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }
 
-void TrialBalanceWindow::N1Click()
+void TrialBalanceWindow::toggleFullGrid()
 {
     const bool full = m_items.value(u"N1"_s)->isChecked();
     Panel1->setVisible(!full);

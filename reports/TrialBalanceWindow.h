@@ -27,22 +27,22 @@ public:
     explicit TrialBalanceWindow(QWidget *parent = nullptr);
 
     // The build ("صدور"); false when refused or cancelled.
-    bool BitBtn1Click();
+    bool build();
     // Print hand-off; with a sender the print dialog opens.
-    void BitPrintClick(bool withSender);
-    void RG_SathClick();
-    void RG_ColsClick();
+    void print(bool withSender);
+    void levelChosen();
+    void columnKindChosen();
     // Tree: a click on the tree column of a grid row.
     void toggleTreeRow(int gridRow);
-    void N2Click();  // drill-down into the current row
+    void drillDown();  // drill-down into the current row
     void goToWorkingDate();  // the balance step
-    void N10Click(); // unfold all
-    void N11Click(); // fold all
+    void unfoldAll(); // unfold all
+    void foldAll(); // fold all
     void markHoliday(); // fold to general accounts
     void markOrdinaryDay(); // fold to subsidiaries
     void nextGrid();  // save the layout
-    void N4Click();  // delete the layout
-    void N1Click();  // full grid
+    void deleteLayout();  // delete the layout
+    void toggleFullGrid();  // full grid
 
     // "TarazD_" + level caption + "_" + column kind caption.
     QString reportId() const;

@@ -117,13 +117,13 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     Popup1 = new QMenu(this);
     QAction *n2 = Popup1->addAction(u"مشاهدة ريز حساب"_s);
     n2->setObjectName(u"N2"_s);
-    connect(n2, &QAction::triggered, this, [this] { RunReportCommand([this] { N2Click(); }); });
+    connect(n2, &QAction::triggered, this, [this] { RunReportCommand([this] { drillDown(); }); });
     QAction *n1 = Popup1->addAction(u"تمام صفحه"_s);
     n1->setObjectName(u"N1"_s);
     n1->setCheckable(true);
     connect(n1, &QAction::triggered, this, [this](bool full) { Panel1->setVisible(!full); });
     AttachGridPopup(DBGrid1, Popup1);
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { N2Click(); }); });
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
 
     ConnectReportButtons(this, {BitBtn1, BitPrint});
     connect(RG_Sath, &RadioGroup::clicked, this, [this] { announceReportId(); });
@@ -182,7 +182,7 @@ void TurnoverVoucherWindow::showColumns()
         DBGrid1->view()->setColumnHidden(f, !shown.contains(f));
 }
 
-bool TurnoverVoucherWindow::BitBtn1Click()
+bool TurnoverVoucherWindow::build()
 {
     const std::optional<ReportChoice> frame = range->loginYearPeriod();
     if (!frame)
@@ -242,7 +242,7 @@ BoundCondition TurnoverVoucherWindow::drillDownSelection(int line) const
     return c;
 }
 
-void TurnoverVoucherWindow::N2Click()
+void TurnoverVoucherWindow::drillDown()
 {
     const QModelIndex cur = DBGrid1->view()->currentIndex();
     if (!cur.isValid() || !m_voucher.isBuilt())
@@ -252,7 +252,7 @@ void TurnoverVoucherWindow::N2Click()
     AccountDetailWindow::openFilled(request);
 }
 
-void TurnoverVoucherWindow::BitPrintClick(bool withSender)
+void TurnoverVoucherWindow::print(bool withSender)
 {
     if (!m_voucher.isBuilt() || m_model->rowCount() == 0)
         RefuseUnbuiltReport();

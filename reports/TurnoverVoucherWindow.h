@@ -23,9 +23,9 @@ public:
 
     explicit TurnoverVoucherWindow(QWidget *parent = nullptr);
 
-    bool BitBtn1Click();
-    void BitPrintClick(bool withSender);
-    void N2Click(); // drill-down into the current line
+    bool build();
+    void print(bool withSender);
+    void drillDown(); // drill-down into the current line
     // The selection of a line's voucher rows (the drill-down's).
     BoundCondition drillDownSelection(int line) const;
 

@@ -67,9 +67,9 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
     outer->addLayout(buttons);
     resize(820, 420);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn1Click(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn4Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn2Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmVoucher(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { returnToDraft(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmAll(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -84,13 +84,13 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
         QAction *chosen = menu.exec(DBGrid1->viewport()->mapToGlobal(p));
         RunVoucherToolCommand([&] {
             if (chosen == n1)
-                BitBtn1Click();
+                confirmVoucher();
             else if (chosen == n2)
-                BitBtn4Click();
+                returnToDraft();
             else if (chosen == n3)
-                BitBtn2Click();
+                confirmAll();
             else if (chosen == n5)
-                N5Click();
+                viewVoucher();
         });
     });
 }
@@ -165,17 +165,17 @@ void UnconfirmedVouchersWindow::setState(const QString &state)
     rowChanged();
 }
 
-void UnconfirmedVouchersWindow::BitBtn1Click()
+void UnconfirmedVouchersWindow::confirmVoucher()
 {
     setState(texts::stateConfirmed());
 }
 
-void UnconfirmedVouchersWindow::BitBtn4Click()
+void UnconfirmedVouchersWindow::returnToDraft()
 {
     setState(texts::stateDraft());
 }
 
-void UnconfirmedVouchersWindow::BitBtn2Click()
+void UnconfirmedVouchersWindow::confirmAll()
 {
     const int end = m_rangeEnd != 0 ? m_rangeEnd : (DM ? DM->TD.TDay : 0);
     if (MainWindow::showMessage(u"در صورت ادامه ، اسناد تا تاريخ  "_s + FormatDateInt(end)
@@ -187,7 +187,7 @@ void UnconfirmedVouchersWindow::BitBtn2Click()
         w->FlagConfirmDontCare = true;
 }
 
-void UnconfirmedVouchersWindow::N5Click()
+void UnconfirmedVouchersWindow::viewVoucher()
 {
     const int code = currentCode();
     if (code == 0)

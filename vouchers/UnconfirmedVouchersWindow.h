@@ -19,10 +19,10 @@ public:
     void setRangeEnd(int date) { m_rangeEnd = date; }
     void reload();
 
-    void BitBtn1Click(); // confirm the voucher
-    void BitBtn4Click(); // return it to draft
-    void BitBtn2Click(); // confirm all
-    void N5Click();      // view the voucher
+    void confirmVoucher(); // confirm the voucher
+    void returnToDraft(); // return it to draft
+    void confirmAll(); // confirm all
+    void viewVoucher();      // view the voucher
 
     QTableWidget *DBGrid1;
     QPushButton *BitBtn1, *BitBtn4, *BitBtn2, *BitBtn3;

@@ -121,11 +121,11 @@ VoucherCheckWindow::VoucherCheckWindow(QWidget *parent)
             DM->TD.notify();
         }
     });
-    connect(Button_Control, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { Button_ControlClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitBtn1Click(); }); });
+    connect(Button_Control, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { runCheck(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { runChosenOperation(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RunVoucherToolCommand([this] { RadioGroup1Click(true); }); });
-    RadioGroup1Click(false);
+    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RunVoucherToolCommand([this] { operationChosen(true); }); });
+    operationChosen(false);
 }
 
 void VoucherCheckWindow::activated()
@@ -137,7 +137,7 @@ void VoucherCheckWindow::activated()
         const int year = environment().fiscalYear();
         const int last = environment().readValue(u"SELECT MAX(DAT) FROM SANAD_M WHERE FYEAR = ?"_s, {year}).toInt();
         Label1->setText(u"تاريخ آخرين سند وارد شده : "_s + dateText(last));
-        RadioGroup1Click(false);
+        operationChosen(false);
     } catch (const std::exception &) {
     }
     const QSignalBlocker quiet(DP1);
@@ -173,7 +173,7 @@ VoucherCheck::Options VoucherCheckWindow::checkOptions() const
     return o;
 }
 
-void VoucherCheckWindow::RadioGroup1Click(bool byUser)
+void VoucherCheckWindow::operationChosen(bool byUser)
 {
     const int op = RadioGroup1->itemIndex();
     static const QString dateCaptions[] = {u"تائيد اسناد تا تاريخ :"_s, u"قطعي سازي اسناد تا تاريخ :"_s,
@@ -199,7 +199,7 @@ void VoucherCheckWindow::RadioGroup1Click(bool byUser)
         BitBtn1->setEnabled(op == 2);
 }
 
-void VoucherCheckWindow::Button_ControlClick()
+void VoucherCheckWindow::runCheck()
 {
     const int date = chosenDate();
     if (const QString refusal = VoucherConfirmation::dateRefusal(date); !refusal.isEmpty()) {
@@ -263,7 +263,7 @@ void VoucherCheckWindow::refreshHeaderTable()
     }
 }
 
-void VoucherCheckWindow::BitBtn1Click()
+void VoucherCheckWindow::runChosenOperation()
 {
     const int date = chosenDate();
     if (const QString refusal = VoucherConfirmation::dateRefusal(date); !refusal.isEmpty()) {
@@ -354,14 +354,14 @@ VoucherErrorListWindow::VoucherErrorListWindow(QWidget *parent)
     FilterBox->setPlaceholderText(u"فيلتر"_s);
     connect(FilterBox, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
     BitBtn1 = new QPushButton(u"مشاهده سند حسابداري مرتبط با خطا"_s, this);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { N1Click(); }); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { RunVoucherToolCommand([this] { N1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu(this);
         QAction *go = menu.addAction(u"مشاهده سند حسابداري مرتبط با خطا"_s);
         if (menu.exec(DBGrid1->viewport()->mapToGlobal(p)) == go)
-            RunVoucherToolCommand([this] { N1Click(); });
+            RunVoucherToolCommand([this] { openVoucherOfLine(); });
     });
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(FilterBox);
@@ -392,7 +392,7 @@ int VoucherErrorListWindow::lineCount() const
     return m_proxy->rowCount();
 }
 
-void VoucherErrorListWindow::N1Click()
+void VoucherErrorListWindow::openVoucherOfLine()
 {
     const QModelIndex current = DBGrid1->currentIndex();
     if (!current.isValid())

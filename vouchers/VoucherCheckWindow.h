@@ -22,9 +22,9 @@ public:
 
     void activated() override;
 
-    void Button_ControlClick(); // the check run
-    void BitBtn1Click();        // the chosen operation
-    void RadioGroup1Click(bool byUser);
+    void runCheck(); // the check run
+    void runChosenOperation();        // the chosen operation
+    void operationChosen(bool byUser);
 
     // The options of the check from the controls.
     VoucherCheck::Options checkOptions() const;
@@ -58,8 +58,8 @@ public:
 
     void setLines(const std::vector<VoucherCheck::ErrorLine> &lines);
     int lineCount() const;
-    // N1Click: the voucher of the current line.
-    void N1Click();
+    // openVoucherOfLine: the voucher of the current line.
+    void openVoucherOfLine();
     class QTableView *DBGrid1;
     class QLineEdit *FilterBox;
     QPushButton *BitBtn1;

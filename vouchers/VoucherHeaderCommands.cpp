@@ -77,16 +77,16 @@ VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&w
         connect(a, &QAction::triggered, this, [this, slot] { RunVoucherToolCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
-    NTaeed = add(u"تائيد سند"_s, &VoucherHeaderCommands::NTaeedClick);
-    NTanzim = add(u"بازگرداني سند به مرحلة تنظيم"_s, &VoucherHeaderCommands::NTanzimClick);
+    NTaeed = add(u"تائيد سند"_s, &VoucherHeaderCommands::confirmVoucher);
+    NTanzim = add(u"بازگرداني سند به مرحلة تنظيم"_s, &VoucherHeaderCommands::returnToDraft);
     pm2->insertSeparator(first);
-    N19 = add(u"مشاهده سند به فرم خلاصه"_s, &VoucherHeaderCommands::N19Click);
-    N62 = add(u"مشاهده فرم استاندارد در سطح کل"_s, &VoucherHeaderCommands::N62Click);
+    N19 = add(u"مشاهده سند به فرم خلاصه"_s, &VoucherHeaderCommands::backToRowGrid);
+    N62 = add(u"مشاهده فرم استاندارد در سطح کل"_s, &VoucherHeaderCommands::showStandardViewByGeneral);
     N13 = add(u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::markOrdinaryDay);
     pm2->insertSeparator(first);
-    N35 = add(u"كپي سند و ايجاد سند جديد"_s, &VoucherHeaderCommands::N35Click);
-    N14 = add(u"ادغام سند"_s, &VoucherHeaderCommands::N14Click, QKeySequence(Qt::CTRL | Qt::Key_F11));
-    N15 = add(u"جابجائي سند"_s, &VoucherHeaderCommands::N15Click);
+    N35 = add(u"كپي سند و ايجاد سند جديد"_s, &VoucherHeaderCommands::copyAsNewVoucher);
+    N14 = add(u"ادغام سند"_s, &VoucherHeaderCommands::mergeVouchers, QKeySequence(Qt::CTRL | Qt::Key_F11));
+    N15 = add(u"جابجائي سند"_s, &VoucherHeaderCommands::swapVouchers);
     pm2->insertSeparator(first);
     // The recovery item N52 is the window's own (first of the popup until now).
     QAction *afterRecovery = nullptr;
@@ -96,18 +96,18 @@ VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&w
         afterRecovery = own.at(recovery + 1);
     first = afterRecovery;
     pm2->insertSeparator(first);
-    N34 = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - كدينگ)"_s, &VoucherHeaderCommands::N34Click);
-    N44sort = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - مبلغ - كدينگ)"_s, &VoucherHeaderCommands::N44sortClick);
+    N34 = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAccounts);
+    N44sort = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - مبلغ - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAmount);
     pm2->insertSeparator(first);
-    N45 = add(u"تبديل سند معمولي به سند افتتاحيه"_s, &VoucherHeaderCommands::N45Click);
-    N46 = add(u"تبديل سند معمولي به سند اختتاميه"_s, &VoucherHeaderCommands::N46Click);
-    N47 = add(u"تبديل به سند معمولي"_s, &VoucherHeaderCommands::N47Click);
-    N48 = add(u"تبديل سند جاري به سند موقت"_s, &VoucherHeaderCommands::N48Click);
+    N45 = add(u"تبديل سند معمولي به سند افتتاحيه"_s, &VoucherHeaderCommands::makeOpeningVoucher);
+    N46 = add(u"تبديل سند معمولي به سند اختتاميه"_s, &VoucherHeaderCommands::makeClosingVoucher);
+    N47 = add(u"تبديل به سند معمولي"_s, &VoucherHeaderCommands::makeOrdinaryVoucher);
+    N48 = add(u"تبديل سند جاري به سند موقت"_s, &VoucherHeaderCommands::makeTemporary);
     pm2->insertSeparator(first);
     pm2->addSeparator();
     N29 = new QAction(u"محاسبة مجدد جمع سند"_s, pm2);
     pm2->addAction(N29);
-    connect(N29, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { N29Click(); }); });
+    connect(N29, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { recomputeTotals(); }); });
     connect(pm2, &QMenu::aboutToShow, this, [this, pm2] {
         if (!updateMenu())
             QMetaObject::invokeMethod(pm2, &QMenu::close, Qt::QueuedConnection);
@@ -120,7 +120,7 @@ VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&w
     window.PM1->addSeparator();
     window.PM1->addAction(N38);
     window.addAction(N38);
-    connect(N38, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { N38Click(); }); });
+    connect(N38, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { showBalanceNotice(); }); });
 
     // The standard view shows in place of the row grid.
     DBGrid2 = new QTableWidget(0, ViewColumns, window.DBGrid1->parentWidget());
@@ -145,7 +145,7 @@ VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&w
         if (!viewShown())
             return;
         if (headerEditing())
-            N19Click(); // entering edit shows the row grid again
+            backToRowGrid(); // entering edit shows the row grid again
         else if (c.kind != fb::DatasetChange::StateChanged && currentCode() != m_viewCode)
             RunVoucherToolCommand([this] { rebuildView(); });
     });
@@ -213,7 +213,7 @@ bool VoucherHeaderCommands::updateMenu()
 
 // ---- states ----
 
-void VoucherHeaderCommands::NTaeedClick()
+void VoucherHeaderCommands::confirmVoucher()
 {
     if (headerEditing()) {
         header().setValue(u"ATTR"_s, texts::stateConfirmed());
@@ -223,7 +223,7 @@ void VoucherHeaderCommands::NTaeedClick()
                                                        VoucherConfirmation::ConfirmingUser::Set);
 }
 
-void VoucherHeaderCommands::NTanzimClick()
+void VoucherHeaderCommands::returnToDraft()
 {
     if (headerEditing()) {
         header().setValue(u"ATTR"_s, texts::stateDraft());
@@ -252,21 +252,21 @@ void VoucherHeaderCommands::convertKind(const QString &kind, const QString &ques
         header().post(); // the voucher save; its refusal ends the command
 }
 
-void VoucherHeaderCommands::N45Click()
+void VoucherHeaderCommands::makeOpeningVoucher()
 {
     if (header().asString(u"FTYPE"_s).trimmed() != texts::kindOrdinary())
         return;
     convertKind(u"سند افتتاحيه"_s, u"آيا نسبت به تبديل سند مذكور به سند افتتاحيه اطمينان داريد"_s);
 }
 
-void VoucherHeaderCommands::N46Click()
+void VoucherHeaderCommands::makeClosingVoucher()
 {
     if (header().asString(u"FTYPE"_s).trimmed() != texts::kindOrdinary())
         return;
     convertKind(u"سند اختتاميه"_s, u"آيا نسبت به تبديل سند مذكور به سند اختتاميه اطمينان داريد"_s);
 }
 
-void VoucherHeaderCommands::N47Click()
+void VoucherHeaderCommands::makeOrdinaryVoucher()
 {
     if (header().asString(u"FTYPE"_s).trimmed() == texts::kindOrdinary())
         return;
@@ -274,7 +274,7 @@ void VoucherHeaderCommands::N47Click()
                 u"آيا نسبت به تبديل سند مذكور به سند معمولي اطمينان داريد؟ ، اين عمل ممكن است باعث عواقب غير قابل پيش بيني و مخدوش شدن اطلاعات اسناد شود"_s);
 }
 
-void VoucherHeaderCommands::N48Click()
+void VoucherHeaderCommands::makeTemporary()
 {
     if (header().asString(u"ATTR"_s).trimmed() == texts::stateTemporary())
         return;
@@ -283,7 +283,7 @@ void VoucherHeaderCommands::N48Click()
 
 // ---- copy, sort, totals ----
 
-void VoucherHeaderCommands::N35Click()
+void VoucherHeaderCommands::copyAsNewVoucher()
 {
     const int code = currentCode();
     if (code == 0) {
@@ -330,7 +330,7 @@ void VoucherHeaderCommands::N35Click()
     }
 }
 
-void VoucherHeaderCommands::N34Click()
+void VoucherHeaderCommands::sortRowsByAccounts()
 {
     if (MainWindow::showMessage(u"رديف اسناد بر حسب سرفصلهاي حسابداري مرتب شود ؟"_s, MsgConfirmAsk) == MsgNo)
         return;
@@ -339,7 +339,7 @@ void VoucherHeaderCommands::N34Click()
     header().refresh();
 }
 
-void VoucherHeaderCommands::N44sortClick()
+void VoucherHeaderCommands::sortRowsByAmount()
 {
     if (MainWindow::showMessage(u"رديف اسناد بر حسب رقم بدهكار / بستانكار و سرفصلهاي حسابداري مرتب شود ؟"_s, MsgConfirmAsk) == MsgNo)
         return;
@@ -348,7 +348,7 @@ void VoucherHeaderCommands::N44sortClick()
     header().refresh();
 }
 
-void VoucherHeaderCommands::N29Click()
+void VoucherHeaderCommands::recomputeTotals()
 {
     if (!header().isOpen())
         return;
@@ -372,7 +372,7 @@ void VoucherHeaderCommands::N29Click()
 
 // ---- merge and move ----
 
-void VoucherHeaderCommands::N14Click()
+void VoucherHeaderCommands::mergeVouchers()
 {
     if (headerEditing()) {
         MainWindow::showMessage(u"سند حسابداري در حال ويرايش است، عمليات ادغام امکانپذير نيست"_s, MsgErrorIn, u"سند حسابداري"_s);
@@ -392,7 +392,7 @@ void VoucherHeaderCommands::N14Click()
     dialog->exec();
 }
 
-void VoucherHeaderCommands::N15Click()
+void VoucherHeaderCommands::swapVouchers()
 {
     if (header().asString(u"ATTR"_s).trimmed() == texts::stateFinal()) {
         MainWindow::showMessage(u"اسناد قطعي شده قابل جابجائي نميباشند"_s, MsgErrorIn);
@@ -456,12 +456,12 @@ void VoucherHeaderCommands::markOrdinaryDay()
     showView(VoucherStandardView::Level::SubSubsidiary);
 }
 
-void VoucherHeaderCommands::N62Click()
+void VoucherHeaderCommands::showStandardViewByGeneral()
 {
     showView(VoucherStandardView::Level::General);
 }
 
-void VoucherHeaderCommands::N19Click()
+void VoucherHeaderCommands::backToRowGrid()
 {
     m_viewShown = false;
     DBGrid2->hide();
@@ -473,7 +473,7 @@ void VoucherHeaderCommands::N19Click()
 
 // ---- balance notice ----
 
-void VoucherHeaderCommands::N38Click()
+void VoucherHeaderCommands::showBalanceNotice()
 {
     fb::Dataset &d = DM->sanad_d;
     const QList<int> selected = m_window.selectedRows();

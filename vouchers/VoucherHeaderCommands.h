@@ -27,22 +27,22 @@ public:
     // Enabled items, recomputed at every popup; false: the menu does not open.
     bool updateMenu();
 
-    void NTaeedClick();   // confirm
-    void NTanzimClick();  // back to draft
-    void N35Click();      // copy as a new voucher
-    void N34Click();      // sort rows by accounts
-    void N44sortClick();  // sort rows by amount and accounts
-    void N45Click();      // to opening voucher
-    void N46Click();      // to closing voucher
-    void N47Click();      // to ordinary voucher
-    void N48Click();      // to temporary
-    void N29Click();      // recompute totals
-    void N14Click();      // merge
-    void N15Click();      // move (swap)
+    void confirmVoucher();   // confirm
+    void returnToDraft();  // back to draft
+    void copyAsNewVoucher();      // copy as a new voucher
+    void sortRowsByAccounts();      // sort rows by accounts
+    void sortRowsByAmount();  // sort rows by amount and accounts
+    void makeOpeningVoucher();      // to opening voucher
+    void makeClosingVoucher();      // to closing voucher
+    void makeOrdinaryVoucher();      // to ordinary voucher
+    void makeTemporary();      // to temporary
+    void recomputeTotals();      // recompute totals
+    void mergeVouchers();      // merge
+    void swapVouchers();      // move (swap)
     void markOrdinaryDay();      // standard view, sub-subsidiary level
-    void N62Click();      // standard view, general level
-    void N19Click();      // back to the row grid
-    void N38Click();      // balance notice of the row's account
+    void showStandardViewByGeneral();      // standard view, general level
+    void backToRowGrid();      // back to the row grid
+    void showBalanceNotice();      // balance notice of the row's account
 
     QAction *NTaeed, *NTanzim, *N19, *N62, *N13, *N35, *N14, *N15, *N34, *N44sort, *N45, *N46, *N47, *N48, *N29, *N38;
     QTableWidget *DBGrid2; // the standard view

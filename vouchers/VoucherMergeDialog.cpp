@@ -119,7 +119,7 @@ VoucherMergeDialog::VoucherMergeDialog(QWidget *parent) : QDialog(parent)
     connect(ComboBox1, &QComboBox::activated, this, [this] { RunVoucherToolCommand([this] { nextDate(); }); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
     connect(ComboBox2, &QComboBox::activated, this, [this] { BitOK->setEnabled(ComboBox2->currentIndex() >= 0); });
-    connect(BitOK, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitOKClick(); }); });
+    connect(BitOK, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { merge(); }); });
     connect(BitCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QTableWidget::doubleClicked, this, [this] { RunVoucherToolCommand([this] { viewVoucher(); }); });
     auto *all = new QShortcut(QKeySequence(u"Ctrl+A"_s), this);
@@ -262,7 +262,7 @@ void VoucherMergeDialog::viewVoucher()
         s_Main->HintMessage(u"سند مورد نظر پيدا نشد"_s);
 }
 
-void VoucherMergeDialog::BitOKClick()
+void VoucherMergeDialog::merge()
 {
     const std::vector<int> selected = selectedCodes();
     const int target = ComboBox2->currentIndex() >= 0 ? ComboBox2->currentData().toInt() : 0;
@@ -329,7 +329,7 @@ VoucherSwapDialog::VoucherSwapDialog(QWidget *parent) : QDialog(parent)
         if (DBGrid1->currentRow() >= 0)
             MaskEdit2->setText(QString::number(m_candidates[size_t(DBGrid1->currentRow())].shom));
     });
-    connect(BitOK, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { BitOKClick(); }); });
+    connect(BitOK, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { swap(); }); });
     connect(BitCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -371,7 +371,7 @@ void VoucherSwapDialog::typedSerial()
     BitOK->setEnabled(false);
 }
 
-void VoucherSwapDialog::BitOKClick()
+void VoucherSwapDialog::swap()
 {
     const int r = DBGrid1->currentRow();
     if (r < 0 || r >= int(m_candidates.size()))

@@ -27,7 +27,7 @@ public:
     void selectAll();         // N1
     void fillTargets();       // ComboBox2DropDown
     void viewVoucher();       // N2
-    void BitOKClick();
+    void merge();
 
     std::vector<int> selectedCodes() const; // in selection order
 
@@ -53,7 +53,7 @@ public:
 
     // FormActivate: false when there is no other voucher (after the message).
     bool startFromCurrentVoucher();
-    void BitOKClick();
+    void swap();
 
     class QLineEdit *MaskEdit1, *MaskEdit2;
     QTableWidget *DBGrid1;

@@ -476,10 +476,10 @@ void VoucherWindow::buildMenus()
     N1 = add(PM1, u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &VoucherWindow::pickForColumn);
     N1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     N64 = add(PM1, u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace), &VoucherWindow::searchAccountByName);
-    NTreeSearch = add(PM1, u"جستجو برحسب درخت حسابها"_s, QKeySequence(Qt::ALT | Qt::Key_C), &VoucherWindow::NTreeSearchClick);
+    NTreeSearch = add(PM1, u"جستجو برحسب درخت حسابها"_s, QKeySequence(Qt::ALT | Qt::Key_C), &VoucherWindow::pickAccountFromChartTree);
     N2 = add(PM1, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &VoucherWindow::swapDebitAndCredit);
     N4 = add(PM1, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &VoucherWindow::copyFromRowLastLeft);
-    N42 = add(PM1, u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert), &VoucherWindow::N42Click);
+    N42 = add(PM1, u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert), &VoucherWindow::copyFromRowAbove);
     N6 = add(PM1, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &VoucherWindow::insertRowHere);
     N41 = add(PM1, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::balancingAmount);
     // The ledger of the row's account: the ledger window gets the row's codes.

@@ -87,8 +87,8 @@ public:
     void searchAccountByName(); // account search by name
     void swapDebitAndCredit();  // swap debit and credit
     void copyFromRowLastLeft();  // copy from the row last left
-    void N42Click(); // copy from the row above
-    void NTreeSearchClick(); // the account from the chart tree
+    void copyFromRowAbove(); // copy from the row above
+    void pickAccountFromChartTree(); // the account from the chart tree
     void insertRowHere();  // insert a row here
     void balancingAmount(); // balancing amount (F7)
     void copySelectedRows();  // copy selected rows

@@ -162,7 +162,7 @@ void VoucherWindow::focusRowGridLater()
     });
 }
 
-void VoucherWindow::N42Click()
+void VoucherWindow::copyFromRowAbove()
 {
     if (!rowEditAllowed())
         Abort();
@@ -170,7 +170,7 @@ void VoucherWindow::N42Click()
     advanceColumn();
 }
 
-void VoucherWindow::NTreeSearchClick()
+void VoucherWindow::pickAccountFromChartTree()
 {
     if (!rowEditAllowed())
         Abort();

@@ -52,7 +52,7 @@ TEST_F(ComprehensiveReportWindowTest, LevelsInTheListsOrderFoldAndPrint)
     w->setLevelChecked(L::Subsidiary, true);
     w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
     EXPECT_EQ(w->reportId(), u"KTarazD_4 ستوني"_s);
-    ASSERT_TRUE(w->BitBtn1Click()) << messages.last().text.toStdString();
+    ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
     EXPECT_EQ(w->model()->headerData(0, Qt::Horizontal).toString(), u"كل"_s);
     const int bank = rowOfName(w, u"بانک"_s);
     ASSERT_GE(bank, 0);
@@ -63,10 +63,10 @@ TEST_F(ComprehensiveReportWindowTest, LevelsInTheListsOrderFoldAndPrint)
     EXPECT_EQ(w->model()->rowCount(), rows);
     // "معين" dragged above "كل": subsidiaries head the tree.
     w->moveLevel(3, 2);
-    ASSERT_TRUE(w->BitBtn1Click());
+    ASSERT_TRUE(w->build());
     EXPECT_EQ(w->model()->headerData(0, Qt::Horizontal).toString(), u"معين"_s);
     // Printing: the shown rows, amounts exact, to a PDF.
-    w->BitPrintClick(false);
+    w->print(false);
     EXPECT_EQ(PreparedReportId(), w->reportId());
     ModelPrintSource source(*w->DBGrid1->proxy());
     source.setHidden(w->model()->noShowColumn());
@@ -101,14 +101,14 @@ TEST_F(ComprehensiveReportWindowTest, PicturesOfTwoLevelOrders)
     w->setLevelChecked(L::Subsidiary, true);
     w->setLevelChecked(L::Month, true);
     w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
-    ASSERT_TRUE(w->BitBtn1Click());
+    ASSERT_TRUE(w->build());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-general-subsidiary-month.png"_s));
     // Month first, then the general account; the monthly pivot.
     w->setLevelChecked(L::Subsidiary, false);
     w->moveLevel(8, 0);
     w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
-    ASSERT_TRUE(w->BitBtn1Click());
+    ASSERT_TRUE(w->build());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-month-general.png"_s));
 }

@@ -241,7 +241,7 @@ TEST_F(FinancialStatementWindowTest, BothWindowsBuildShowTheirTotalsAndPrint)
             difference = r;
     ASSERT_GE(difference, 0);
     EXPECT_EQ(m->index(difference, StatementLinesModel::SumK).data().toString().trimmed(), u"400"_s);
-    sheet->BitPrintClick(false);
+    sheet->print(false);
     EXPECT_EQ(PreparedReportId(), u"TarazNameh"_s);
 
     FinancialStatementWindow *income = open(u"H35C"_s);
@@ -250,7 +250,7 @@ TEST_F(FinancialStatementWindowTest, BothWindowsBuildShowTheirTotalsAndPrint)
     ASSERT_TRUE(income->incomeStatement().isBuilt());
     EXPECT_EQ(income->Label1->text(), u"سود عملكرد طي دوره :"_s);
     EXPECT_EQ(income->MaskEdit1->text(), u"400"_s);
-    income->BitPrintClick(false);
+    income->print(false);
     EXPECT_EQ(PreparedReportId(), u"DaramadVaHazineh"_s);
 }
 
@@ -259,10 +259,10 @@ TEST_F(FinancialStatementWindowTest, PeriodEndingBeforeItStartsIsRefused)
     FinancialStatementWindow *w = open(u"H35C"_s);
     ASSERT_TRUE(w);
     w->range->RG_Range->setItemIndex(int(ReportRangeKind::ByNumber));
-    w->range->RG_RangeClick();
+    w->range->rangeKindChosen();
     w->range->R_F->setText(u"9"_s);
     w->range->R_T->setText(u"2"_s);
-    EXPECT_FALSE(w->BitBtn1Click());
+    EXPECT_FALSE(w->build());
     EXPECT_FALSE(w->incomeStatement().isBuilt());
     ASSERT_GT(messages.count(), 0);
 }

@@ -67,7 +67,7 @@ protected:
     void period(LedgerWindow *w, int from, int to)
     {
         w->range->RG_Range->setItemIndex(1);
-        w->range->RG_RangeClick();
+        w->range->rangeKindChosen();
         w->range->DBStart->setDate(from);
         w->range->DBEnd->setDate(to);
         dm().TD.FDay = from;
@@ -103,7 +103,7 @@ TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
     EXPECT_EQ(w->MoinName->text(), u"صندوق ریالی"_s);
     EXPECT_EQ(w->reportId(), u"Daftar_معين"_s);
     period(w, 14030401, 14031229);
-    ASSERT_TRUE(w->BitBtn1Click()) << messages.last().text.toStdString();
+    ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
     EXPECT_EQ(w->book().table().rowCount(), 4);
     const auto &k = w->book().columns();
     EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(k.mandeh));
@@ -156,19 +156,19 @@ TEST_F(LedgerWindowTest, BadCodesAndAReversedPeriodAreRefused)
     LedgerWindow *w = open();
     ASSERT_TRUE(w);
     w->RG_Sath->setItemIndex(2);
-    w->RG_SathClick(true);
+    w->levelChosen(true);
     w->CBKoll->setEditText(u"11x"_s);
     w->CBKollExit();
     EXPECT_EQ(messages.last().text, u"كد حساب كل صحيح نيست"_s);
     EXPECT_TRUE(w->KollName->text().isEmpty());
     period(w, 14030401, 14031229);
-    EXPECT_FALSE(w->BitBtn1Click());
+    EXPECT_FALSE(w->build());
     EXPECT_EQ(messages.last().text, u"كد حساب كل صحيح نيست"_s);
     EXPECT_EQ(w->book().table().rowCount(), 0);
 
     w->CBKoll->setEditText(u"1101"_s);
     period(w, 14031229, 14030401);
-    EXPECT_FALSE(w->BitBtn1Click());
+    EXPECT_FALSE(w->build());
     EXPECT_EQ(messages.last().text, u"تاريخ پايان دوره نبايد از تاريخ شروع دوره كوچكتر باشد"_s);
     EXPECT_EQ(w->book().table().rowCount(), 0);
 }
@@ -180,7 +180,7 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
     w->showAccount(1101, 1, 0, 3);
     period(w, 14030401, 14031229);
     w->CB_First->setChecked(false);
-    ASSERT_TRUE(w->BitBtn1Click());
+    ASSERT_TRUE(w->build());
     ASSERT_EQ(w->book().table().rowCount(), 3);
     QItemSelectionModel *sel = w->DBGrid1->view()->selectionModel();
     const auto pick = [&](int row) {
@@ -193,10 +193,10 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
         r.CanEdit = r.CanAccess = true;
         return r;
     }());
-    w->N18Click();
+    w->matchSelectedLines();
     EXPECT_TRUE(messages.last().text.contains(u"با يكديگر پاس شدند"_s));
     EXPECT_TRUE(w->matching().hasUnsavedChanges());
-    w->N19Click(true);
+    w->saveMatchNumbers(true);
     EXPECT_FALSE(w->matching().hasUnsavedChanges());
     const qint64 n = w->book().table().intValue(0, w->book().columns().tic);
     EXPECT_GT(n, 0);

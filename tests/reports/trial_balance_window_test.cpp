@@ -126,7 +126,7 @@ TEST_F(TrialBalanceWindowTest, BuildsFromTheKeyboardAndFoldsAndDrillsDown)
     const int cash = rowOf(w, 1101, 1);
     ASSERT_GE(cash, 0);
     view->setCurrentIndex(w->DBGrid1->proxy()->mapFromSource(w->model()->index(cash, TrialBalanceModel::Name)));
-    w->N2Click();
+    w->drillDown();
     auto *detail = qobject_cast<AccountDetailWindow *>(main->childWindow(u"View_DetailC"_s));
     ASSERT_TRUE(detail);
     const auto &lines = detail->detail().lines();
@@ -156,7 +156,7 @@ TEST_F(TrialBalanceWindowTest, PrintsTheShownRowsToPdf)
     ASSERT_TRUE(w);
     w->RG_Sath->setItemIndex(2);
     typePeriod(w, u"14030401"_s, u"14031229"_s);
-    ASSERT_TRUE(w->BitBtn1Click());
+    ASSERT_TRUE(w->build());
     // What the print manager gets: the grid's rows, amounts as exact numbers.
     ModelPrintSource source(*w->DBGrid1->proxy());
     for (int f = 0; f < TrialBalanceModel::FieldCount; ++f)
@@ -200,7 +200,7 @@ TEST_F(TrialBalanceWindowTest, BadInputIsRefusedAndLeavesNoTable)
     // An empty range: an empty table, and printing it is refused.
     w->range->SG1->setItem(2, 1, new QTableWidgetItem(u"9999"_s));
     messages.clear();
-    EXPECT_TRUE(w->BitBtn1Click());
+    EXPECT_TRUE(w->build());
     EXPECT_EQ(w->model()->rowCount(), 0);
     w->BitPrint->click();
     EXPECT_EQ(messages.last().text, u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s);
@@ -215,7 +215,7 @@ TEST_F(TrialBalanceWindowTest, ClosingTheWindowDuringABuildCancelsIt)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
             sub->close();
     });
-    EXPECT_FALSE(w->BitBtn1Click());
+    EXPECT_FALSE(w->build());
     EXPECT_TRUE(ProcessCancelled);
     EXPECT_EQ(w->model()->rowCount(), 0); // no half table
     for (int i = 0; i < 20 && !w.isNull(); ++i)
@@ -229,7 +229,7 @@ TEST_F(TrialBalanceWindowTest, LevelAndKindChangeTheIdentifierAndColumns)
     ASSERT_TRUE(w);
     w->RG_Sath->setItemIndex(2);
     w->RG_Cols->setItemIndex(2);
-    w->RG_ColsClick();
+    w->columnKindChosen();
     EXPECT_EQ(w->reportId(), u"TarazD_معين_12 ستوني"_s);
     EXPECT_TRUE(w->CBEftGhabl->isEnabled());
     w->CBEftGhabl->setChecked(true);
@@ -237,19 +237,19 @@ TEST_F(TrialBalanceWindowTest, LevelAndKindChangeTheIdentifierAndColumns)
     ArzActive = true;
     w->RG_Cols->setItems({u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s});
     w->RG_Cols->setItemIndex(3);
-    w->RG_ColsClick();
+    w->columnKindChosen();
     ArzActive = false;
     EXPECT_FALSE(w->CBEftGhabl->isEnabled());
     EXPECT_FALSE(w->CBEftGhabl->isChecked());
     EXPECT_EQ(w->CB_show->currentText(), u"فقط حسابهاي با گردش ارزي"_s);
     EXPECT_EQ(w->model()->caption(TrialBalanceModel::GGDD), u"گردش ارزي دوره بد"_s);
     w->RG_Cols->setItemIndex(0);
-    w->RG_ColsClick();
+    w->columnKindChosen();
     EXPECT_EQ(w->CB_show->count(), 5);
     EXPECT_EQ(w->CB_show->currentText(), u"تمام حسابها"_s);
     w->RG_Sath->setItemIndex(5);
     w->CBBCodRev->setChecked(true);
-    w->RG_SathClick();
+    w->levelChosen();
     EXPECT_TRUE(w->CBBCodRev->isVisibleTo(w));
     EXPECT_EQ(w->reportId(), DetailAccountCaption() + u"، حساب"_s == w->RG_Sath->items()[5]
                                  ? u"TarazD_"_s + w->RG_Sath->items()[5] + u"_4   ستوني"_s
@@ -283,13 +283,13 @@ TEST_F(TrialBalanceWindowTest, PicturesOfTwoLevels)
     EXPECT_TRUE(main->grab().save(folder + u"/trial-balance-subsidiary.png"_s));
     w->RG_Sath->setItemIndex(1);
     w->RG_Cols->setItemIndex(2);
-    w->RG_ColsClick();
+    w->columnKindChosen();
     QTest::keyClick(w->range->DBEnd->lineEdit(), Qt::Key_F9);
     ASSERT_TRUE(w->table().isBuilt());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/trial-balance-general-12.png"_s));
     w->DBGrid1->view()->setCurrentIndex(w->DBGrid1->proxy()->index(2, TrialBalanceModel::Name));
-    w->N2Click();
+    w->drillDown();
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/account-detail.png"_s));
 }

@@ -174,7 +174,7 @@ TEST_F(TurnoverVoucherWindowTest, BuildsPrintsAndDrillsDown)
     EXPECT_EQ(w->reportId(), u"Gardesh_معين"_s);
     EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(TurnoverVoucherWindow::JozM));
     EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(TurnoverVoucherWindow::TCOD));
-    w->BitPrintClick(false);
+    w->print(false);
     EXPECT_EQ(PreparedReportId(), u"Gardesh_معين"_s);
     // The drill-down of the first line (a general account's debit) selects its debit rows of the year.
     const BoundCondition c = w->drillDownSelection(0);

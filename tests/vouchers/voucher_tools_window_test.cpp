@@ -94,23 +94,23 @@ TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
     check->activated();
     check->DP1->setDate(14031230);
     messages.clear();
-    check->Button_ControlClick(); // questions answered Yes
+    check->runCheck(); // questions answered Yes
     ASSERT_EQ(check->errors().size(), 1u) << messages.join('|').toStdString();
     EXPECT_FALSE(check->BitBtn1->isEnabled());
     auto *list = qobject_cast<VoucherErrorListWindow *>(main->childWindow(u"ViewErrorSanadC"_s));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->lineCount(), 1);
     dm().sanad_m.first();
-    list->N1Click();
+    list->openVoucherOfLine();
     EXPECT_EQ(dm().sanad_m.asInt("CODE"), code);
     EXPECT_EQ(dm().sanad_d.asInt("SRT"), 2);
 
     // Mended: a clean run enables the action for the manager.
     company->company().execute("UPDATE SANAD_D SET SHRH = 'بابت' WHERE SHOM = ?", {code});
-    check->Button_ControlClick();
+    check->runCheck();
     EXPECT_TRUE(check->errors().empty());
     EXPECT_TRUE(check->BitBtn1->isEnabled()) << messages.join('|').toStdString();
-    check->BitBtn1Click();
+    check->runChosenOperation();
     EXPECT_EQ(stateOf(code), u"تائيد"_s) << messages.join('|').toStdString();
     EXPECT_EQ(messages.last(), u"عمليات تائيد اسناد به پايان رسيد"_s);
 }
@@ -128,7 +128,7 @@ TEST_F(VoucherToolsWindowTest, MergeDialogMergesTheListedVouchers)
     EXPECT_EQ(dialog.selectedCodes().size(), 2u);
     EXPECT_TRUE(dialog.BitOK->isEnabled());
     dialog.ComboBox2->setCurrentIndex(dialog.ComboBox2->findData(int(first)));
-    dialog.BitOKClick();
+    dialog.merge();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M"), 1) << messages.join('|').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {first}), 4);
     EXPECT_EQ(dm().sanad_m.asInt("CODE"), first);
@@ -144,7 +144,7 @@ TEST_F(VoucherToolsWindowTest, CopyConvertAndBalanceNotice)
 
     // Copy: a new voucher of the saved rows, left for the user to save.
     WorkingDate = 14030601;
-    run([&] { commands->N35Click(); });
+    run([&] { commands->copyAsNewVoucher(); });
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert);
     EXPECT_EQ(dm().sanad_d.recordCount(), 2);
     EXPECT_EQ(dm().sanad_m.asInt("DAT"), 14030601);
@@ -154,7 +154,7 @@ TEST_F(VoucherToolsWindowTest, CopyConvertAndBalanceNotice)
 
     // To an opening voucher (asked first), saved at once.
     ASSERT_TRUE(dm().sanad_m.locate("CODE", code));
-    run([&] { commands->N45Click(); });
+    run([&] { commands->makeOpeningVoucher(); });
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE FTYPE = 'سند افتتاحيه' AND CODE = ?", {code}), 1)
         << messages.join('|').toStdString();
     ASSERT_TRUE(commands->updateMenu());
@@ -164,18 +164,18 @@ TEST_F(VoucherToolsWindowTest, CopyConvertAndBalanceNotice)
     // The balance of account 1101 over the year: two debits of 10.
     messages.clear();
     ASSERT_TRUE(dm().sanad_d.locate("KCOD", 1101));
-    run([&] { commands->N38Click(); });
+    run([&] { commands->showBalanceNotice(); });
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last(), u"مانده بدهكار: 20"_s);
 
     // Moving with no other voucher on the date: only a hint; a final voucher cannot move.
     messages.clear();
-    run([&] { commands->N15Click(); });
+    run([&] { commands->swapVouchers(); });
     EXPECT_TRUE(messages.isEmpty());
     company->company().execute("UPDATE SANAD_M SET ATTR = 'قطعي' WHERE CODE = ?", {code});
     dm().sanad_m.refresh();
     ASSERT_TRUE(dm().sanad_m.locate("CODE", code));
-    run([&] { commands->N15Click(); });
+    run([&] { commands->swapVouchers(); });
     EXPECT_EQ(messages.last(), u"اسناد قطعي شده قابل جابجائي نميباشند"_s);
 }
 
@@ -197,7 +197,7 @@ TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
     EXPECT_TRUE(swap.BitOK->isEnabled());
     company->company().execute("UPDATE SANAD_D SET BEDH = 12, BEST = NULL WHERE SHOM = ? AND BEDH = 10", {second});
     company->company().execute("UPDATE SANAD_D SET BEST = 12 WHERE SHOM = ? AND BEST = 10", {second});
-    swap.BitOKClick();
+    swap.swap();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND BEDH = 12", {first}), 1)
         << messages.join('|').toStdString();
     EXPECT_EQ(dm().sanad_m.asInt("CODE"), first);
@@ -208,7 +208,7 @@ TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
     list->reload();
     ASSERT_EQ(list->DBGrid1->rowCount(), 2);
     list->DBGrid1->setCurrentCell(1, 0);
-    list->BitBtn1Click();
+    list->confirmVoucher();
     EXPECT_EQ(stateOf(second), u"تائيد"_s) << messages.join('|').toStdString();
     EXPECT_FALSE(list->BitBtn1->isEnabled());
     EXPECT_TRUE(list->BitBtn4->isEnabled());
@@ -216,7 +216,7 @@ TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
     auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
     ASSERT_NE(check, nullptr);
     EXPECT_FALSE(check->FlagConfirmDontCare);
-    list->BitBtn2Click();
+    list->confirmAll();
     EXPECT_TRUE(check->FlagConfirmDontCare);
     delete list;
 }
