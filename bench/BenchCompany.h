@@ -29,13 +29,27 @@ constexpr int kRowsPerVoucher = 10;
 inline const QString kDraft = QStringLiteral("تنظيم");
 inline const QString kOrdinary = QStringLiteral("سند معمولي");
 
+// Benches show no window: the offscreen platform unless one is set.
+inline void useOffscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// An integer option "--name N" of the command line.
+inline int intOption(const QStringList &args, const char *name, int fallback)
+{
+    const int i = int(args.indexOf(QLatin1String(name)));
+    return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
+}
+
 inline double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// The middle value of some timings.
+// The middle value of some timings (0 of none).
 inline double medianOf(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // "median X ms (runs: ...)" of timings in milliseconds.
@@ -46,6 +60,14 @@ inline QString median(std::vector<double> v)
     for (double x : v)
         all << QString::number(x, 'f', 1);
     return QStringLiteral("median %1 ms (runs: %2)").arg(v[v.size() / 2], 0, 'f', 1).arg(all.join(u' '));
+}
+
+// A writable copy of the shared bench company at `to`.
+inline void copyBenchCompany(const QString &from, const QString &to)
+{
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy the bench company");
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // Switches a database's forced writes (gfix, through the process's engine root).

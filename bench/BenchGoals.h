@@ -2,6 +2,7 @@
 // The closing lines every benchmark prints, its clock, and the process's peak memory.
 #include <QByteArray>
 #include <QFile>
+#include <QString>
 #include <QtGlobal>
 
 #include <chrono>
@@ -21,6 +22,13 @@ inline void goal(const char *what, double measured, double target, const char *u
 {
     std::printf("goal: %s %.2f %s (target %.2f %s) %s\n", what, measured, unit, target, unit,
                 measured < target ? "met" : "missed");
+}
+
+// The same line with the figures already written out and the verdict given.
+inline void goal(const QString &what, const QString &measured, const QString &target, bool met)
+{
+    std::printf("goal: %s %s (target %s) %s\n", qPrintable(what), qPrintable(measured), qPrintable(target),
+                met ? "met" : "missed");
 }
 
 // The peak resident memory of this process (VmHWM), in MB.

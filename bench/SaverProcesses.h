@@ -32,13 +32,6 @@ inline std::optional<int> runIfWorker(const QStringList &args, const std::functi
     }
 }
 
-// An integer option "--name N" of the command line.
-inline int intOption(const QStringList &args, const char *name, int fallback)
-{
-    const int i = int(args.indexOf(QLatin1String(name)));
-    return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
-}
-
 // The worker side, on an open workstation.
 inline int saveUntilTimeIsUp(Workstation &s, int seconds)
 {

@@ -94,4 +94,21 @@ inline Timing saveVoucher(Workstation &s, int date)
     return t;
 }
 
+// The timings of `n` saves of a voucher dated last, and of their entry.
+struct Saves {
+    std::vector<double> save, entry;
+};
+inline Saves saveDatedLast(Workstation &s, int n)
+{
+    Saves r;
+    for (int i = 0; i < n; ++i) {
+        const Timing t = saveVoucher(s, kYear * 10000 + 1229);
+        if (!t.saved)
+            throw std::runtime_error("a voucher dated last was not saved");
+        r.save.push_back(t.save);
+        r.entry.push_back(t.entry);
+    }
+    return r;
+}
+
 } // namespace bench

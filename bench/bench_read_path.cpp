@@ -13,6 +13,7 @@
 //
 //   bench_read_path [--vouchers N] [--small N] [--saves N] [--stream-only] [--keep]
 #include "bench/BenchCompany.h"
+#include "bench/BenchGoals.h"
 #include "bench/VoucherSaveSession.h"
 #include "data/company/IndexStatistics.h"
 #include "data/fb/Engine.h"
@@ -59,19 +60,13 @@ void resetPeakMemory()
         refs.write("5");
 }
 
-void goal(const QString &what, const QString &measured, const QString &target, bool met)
-{
-    std::printf("goal: %s %s (target %s) %s\n", qPrintable(what), qPrintable(measured), qPrintable(target),
-                met ? "met" : "missed");
-}
+using bench::goal;
 
 QString copyCompany(const bench::BigCompany &c, const QString &folder)
 {
     const QString path = folder + QStringLiteral("/company-%1.fdb").arg(c.vouchers);
     QFile::remove(path);
-    if (!QFile::copy(c.path, path))
-        throw std::runtime_error("cannot copy the bench company");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    bench::copyBenchCompany(c.path, path);
     return path;
 }
 
@@ -285,8 +280,7 @@ std::vector<double> saves(const QString &path, const QString &tpl, int count)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures appear as they are measured
     const QStringList args = app.arguments();

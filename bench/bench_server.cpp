@@ -9,6 +9,7 @@
 //
 //   bench_server [--vouchers N] [--savers N] [--seconds S]
 #include "bench/BenchCompany.h"
+#include "bench/BenchGoals.h"
 #include "bench/SaverProcesses.h"
 #include "bench/VoucherSaveSession.h"
 #include "data/fb/Engine.h"
@@ -32,34 +33,10 @@ using bench::kYear;
 using bench::median;
 using bench::ms;
 
-void goal(const QString &what, const QString &measured, const QString &target, bool met)
-{
-    std::printf("goal: %s %s (target %s) %s\n", qPrintable(what), qPrintable(measured), qPrintable(target),
-                met ? "met" : "missed");
-}
-
-// Medians of `n` saves of a voucher dated last, and of its entry.
-struct Saves {
-    std::vector<double> save, entry;
-};
-Saves saveDatedLast(bench::Workstation &s, int n)
-{
-    Saves r;
-    for (int i = 0; i < n; ++i) {
-        const bench::Timing t = bench::saveVoucher(s, kYear * 10000 + 1229);
-        if (!t.saved)
-            throw std::runtime_error("a voucher dated last was not saved");
-        r.save.push_back(t.save);
-        r.entry.push_back(t.entry);
-    }
-    return r;
-}
-
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::goal;
+using bench::medianOf;
+using bench::saveDatedLast;
+using bench::Saves;
 
 // Worker process: signs in with the installation settings of its working
 // folder (PEL_WORK_DIR) and saves for the given seconds (bench/SaverProcesses.h).
@@ -85,8 +62,7 @@ bench::SaverCounts saversAtOnce(const QString &db, const QString &tpl, const QSt
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (const std::optional<int> workerExit = bench::runIfWorker(args, runWorker))
@@ -107,9 +83,7 @@ int main(int argc, char **argv)
         const QString embedded = dir.path() + "/embedded.fdb";
         const QString served = dir.path() + "/served.fdb";
         for (const QString &copy : {embedded, served}) {
-            if (!QFile::copy(big.path, copy))
-                throw std::runtime_error("cannot copy the bench company");
-            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+            bench::copyBenchCompany(big.path, copy);
             bench::setForcedWrites(copy, true); // a company database keeps them on
         }
         testsupport::PrivateFirebirdServer server;

@@ -73,8 +73,7 @@ double throughput(const QString &path, const QString &tpl, const QString &engine
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (const std::optional<int> workerExit = bench::runIfWorker(args, runWorker))
@@ -97,9 +96,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         const bench::BigCompany big = bench::bigCompany(vouchers, 10);
-        if (!QFile::copy(big.path, path))
-            throw std::runtime_error("cannot copy the bench company");
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        bench::copyBenchCompany(big.path, path);
         bench::setForcedWrites(path, !async); // a company database keeps them on
         std::printf("bench_voucher_save: %d vouchers x 10 rows in fiscal year %d (ready in %.1f s), forced writes %s\n",
                     vouchers, kYear, ms(t) / 1000, async ? "off" : "on");
@@ -109,18 +106,12 @@ int main(int argc, char **argv)
         std::printf("open the company in the data module (all %d headers read): %.0f ms\n",
                     s.dm->sanad_m.recordCount(), ms(t));
 
-        std::vector<double> lastSave, lastEntry, firstSave;
-        for (int i = 0; i < 9; ++i) {
-            const Timing tm = saveVoucher(s, kYear * 10000 + 1229);
-            if (!tm.saved)
-                throw std::runtime_error("a voucher dated last was not saved");
-            lastSave.push_back(tm.save);
-            lastEntry.push_back(tm.entry);
-        }
+        const bench::Saves last = bench::saveDatedLast(s, 9);
         std::printf("(a) save a %d-row voucher dated last (header post: checks, lock, write, commit, re-read): %s\n",
-                    kRows, qPrintable(median(lastSave)));
+                    kRows, qPrintable(median(last.save)));
         std::printf("    entering its header and rows into the caches (row checks included): %s\n",
-                    qPrintable(median(lastEntry)));
+                    qPrintable(median(last.entry)));
+        std::vector<double> firstSave;
         for (int i = 0; i < 3; ++i) {
             const Timing tm = saveVoucher(s, kYear * 10000 + 101);
             if (!tm.saved)

@@ -39,12 +39,10 @@ void goal(const char *what, double seconds, double target)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int at = int(args.indexOf(QStringLiteral("--vouchers")));
-    const int vouchers = at > 0 && at + 1 < args.size() ? args[at + 1].toInt() : 100000;
+    const int vouchers = bench::intOption(args, "--vouchers", 100000);
     QTemporaryDir dir(QDir::tempPath() + "/bench_voucher_tools-XXXXXX");
     dir.setAutoRemove(!args.contains("--keep"));
     fb::prepareEngine(dir.path() + "/engine");
@@ -53,9 +51,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         const bench::BigCompany big = bench::bigCompany(vouchers, 10);
-        if (!QFile::copy(big.path, path))
-            throw std::runtime_error("cannot copy the bench company");
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        bench::copyBenchCompany(big.path, path);
         bench::setForcedWrites(path, true); // as a company database keeps them
         std::printf("bench_voucher_tools: %d vouchers x 10 rows in fiscal year %d (ready in %.1f s)\n", vouchers, kYear,
                     ms(t) / 1000);

@@ -64,12 +64,10 @@ void goal(const QString &what, double measured, double target)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int at = int(args.indexOf("--vouchers"));
-    const int vouchers = at > 0 && at + 1 < args.size() ? args[at + 1].toInt() : 10000;
+    const int vouchers = bench::intOption(args, "--vouchers", 10000);
     const bool keep = args.contains("--keep");
 
     QTemporaryDir dir(QDir::tempPath() + "/bench_year_end-XXXXXX");

@@ -77,6 +77,25 @@ QLineEdit *makeEdit(QHash<QString, QLineEdit *> &edits, const QString &key, QWid
     return e;
 }
 
+// Form rows of settings edited as text: each caption with its setting's box.
+void addEditRows(QFormLayout *form, QHash<QString, QLineEdit *> &edits, QWidget *parent,
+                 std::initializer_list<std::pair<QString, QString>> captionsAndKeys)
+{
+    for (const auto &[caption, key] : captionsAndKeys)
+        form->addRow(caption, makeEdit(edits, key, parent));
+}
+
+// The check box of a yes/no setting (its object name is the setting's key
+// unless the dialog's own name differs).
+QCheckBox *makeFlag(QHash<QString, QCheckBox *> &flags, const QString &key, const QString &caption, QWidget *parent,
+                    const QString &objectName = {})
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(objectName.isEmpty() ? key : objectName);
+    flags.insert(key, c);
+    return c;
+}
+
 QWidget *PrintManagerDialog::paperPage()
 {
     auto *w = new QWidget;
@@ -91,24 +110,22 @@ QWidget *PrintManagerDialog::paperPage()
     Print_type->addItems({u"Portrait"_s, u"Landscape"_s});
     form->addRow(u"نوع كاغذ"_s, Page_type);
     form->addRow(u"جهت چاپ"_s, Print_type);
-    form->addRow(u"طول كاغذ"_s, makeEdit(m_edits, u"PaperHeight"_s, w));
-    form->addRow(u"عرض كاغذ"_s, makeEdit(m_edits, u"PaperWidth"_s, w));
-    form->addRow(u"ارتفاع  سربرگ"_s, makeEdit(m_edits, u"Header_Height"_s, w));
-    form->addRow(u"ارتفاع ته برگ"_s, makeEdit(m_edits, u"Footer_Height"_s, w));
-    form->addRow(u"ارتفاع سطر عناوين"_s, makeEdit(m_edits, u"ColumnHeader_Height"_s, w));
-    form->addRow(u"فاصله بين دو سطر "_s, makeEdit(m_edits, u"Dist_Bet_Rows"_s, w));
-    form->addRow(u"تعداد عناوين هر ستون"_s, makeEdit(m_edits, u"ColumnHeader_Count"_s, w));
-    form->addRow(u"تعداد اقلام هر ستون"_s, makeEdit(m_edits, u"Column_Fields"_s, w));
-    form->addRow(u"تعداد نسخ کپي"_s, makeEdit(m_edits, u"Copy_Number"_s, w));
-    form->addRow(u"بزرگ نمائي عنوان و تيتر گزارش "_s, makeEdit(m_edits, u"Titr_Size"_s, w));
+    addEditRows(form, m_edits, w,
+                {{u"طول كاغذ"_s, u"PaperHeight"_s},
+                 {u"عرض كاغذ"_s, u"PaperWidth"_s},
+                 {u"ارتفاع  سربرگ"_s, u"Header_Height"_s},
+                 {u"ارتفاع ته برگ"_s, u"Footer_Height"_s},
+                 {u"ارتفاع سطر عناوين"_s, u"ColumnHeader_Height"_s},
+                 {u"فاصله بين دو سطر "_s, u"Dist_Bet_Rows"_s},
+                 {u"تعداد عناوين هر ستون"_s, u"ColumnHeader_Count"_s},
+                 {u"تعداد اقلام هر ستون"_s, u"Column_Fields"_s},
+                 {u"تعداد نسخ کپي"_s, u"Copy_Number"_s},
+                 {u"بزرگ نمائي عنوان و تيتر گزارش "_s, u"Titr_Size"_s}});
     RG_Cross = new QComboBox(w);
     RG_Cross->setObjectName(u"RG_Cross"_s);
     RG_Cross->addItems({u"جدولي"_s, u"ســاده"_s});
     form->addRow(u"نحوة چاپ"_s, RG_Cross);
-    auto *hor = new QCheckBox(u"خطوط افقي بين سطرها"_s, w);
-    hor->setObjectName(u"CB_horline"_s);
-    m_flags.insert(u"HorizonLine"_s, hor);
-    form->addRow(hor);
+    form->addRow(makeFlag(m_flags, u"HorizonLine"_s, u"خطوط افقي بين سطرها"_s, w, u"CB_horline"_s));
     cbPrinters = new QComboBox(w);
     cbPrinters->setObjectName(u"cbPrinters"_s);
     form->addRow(u"چاپگر"_s, cbPrinters);
@@ -188,13 +205,14 @@ QWidget *PrintManagerDialog::pageLayoutPage()
     auto *w = new QWidget;
     auto *g = new QGridLayout(w);
     auto *form = new QFormLayout;
-    form->addRow(u"حاشيه راست"_s, makeEdit(m_edits, u"RightMargin"_s, w));
-    form->addRow(u"حاشيه بالا"_s, makeEdit(m_edits, u"TopMargin"_s, w));
-    form->addRow(u"حاشيه پايين"_s, makeEdit(m_edits, u"BottomMargin"_s, w));
-    form->addRow(u"حاشيه چپ"_s, makeEdit(m_edits, u"LeftMargin"_s, w));
-    form->addRow(u"عنوان گزارش"_s, makeEdit(m_edits, u"E_Onvan"_s, w));
-    form->addRow(u"نام شرکت"_s, makeEdit(m_edits, u"E_CompName"_s, w));
-    form->addRow(u"پانوشت گزارش"_s, makeEdit(m_edits, u"E_ZirNevis"_s, w));
+    addEditRows(form, m_edits, w,
+                {{u"حاشيه راست"_s, u"RightMargin"_s},
+                 {u"حاشيه بالا"_s, u"TopMargin"_s},
+                 {u"حاشيه پايين"_s, u"BottomMargin"_s},
+                 {u"حاشيه چپ"_s, u"LeftMargin"_s},
+                 {u"عنوان گزارش"_s, u"E_Onvan"_s},
+                 {u"نام شرکت"_s, u"E_CompName"_s},
+                 {u"پانوشت گزارش"_s, u"E_ZirNevis"_s}});
     const QStringList ordinals = {u"اول"_s, u"دوم"_s, u"سوم"_s, u"چهارم"_s, u"پنجم"_s};
     for (int i = 0; i < 5; ++i)
         form->addRow(u"عنوان امضاي "_s + ordinals[i], makeEdit(m_edits, u"E_Sign"_s + QString::number(i + 1), w));
@@ -212,12 +230,8 @@ QWidget *PrintManagerDialog::pageLayoutPage()
         {u"TedadSafhe"_s, u"صفحة # از ##"_s},
         {u"ChapSafhe"_s, u"شماره صفحه"_s},
         {u"Atf"_s, u"شماره عطف"_s}};
-    for (const auto &[key, caption] : flags) {
-        auto *c = new QCheckBox(caption, w);
-        c->setObjectName(key);
-        m_flags.insert(key, c);
-        boxes->addWidget(c);
-    }
+    for (const auto &[key, caption] : flags)
+        boxes->addWidget(makeFlag(m_flags, key, caption, w));
     boxes->addStretch();
     g->addLayout(boxes, 0, 1);
     return w;
@@ -307,14 +321,12 @@ QWidget *PrintManagerDialog::otherPage()
     for (int s = 0; s <= 5; ++s)
         Combosave->addItem(PrintSlotCaption(s));
     form->addRow(u"فرم گزارش"_s, Combosave);
-    auto *pic = new QCheckBox(u"درج تصوير در چاپ"_s, w);
-    pic->setObjectName(u"PicDarj"_s);
-    m_flags.insert(u"PicDarj"_s, pic);
-    form->addRow(pic);
-    form->addRow(u"عرض:"_s, makeEdit(m_edits, u"PicArz"_s, w));
-    form->addRow(u"ارتفاع:"_s, makeEdit(m_edits, u"PicErt"_s, w));
-    form->addRow(u"محل افقي:"_s, makeEdit(m_edits, u"PicLeft"_s, w));
-    form->addRow(u"محل عمودي:"_s, makeEdit(m_edits, u"PicTop"_s, w));
+    form->addRow(makeFlag(m_flags, u"PicDarj"_s, u"درج تصوير در چاپ"_s, w));
+    addEditRows(form, m_edits, w,
+                {{u"عرض:"_s, u"PicArz"_s},
+                 {u"ارتفاع:"_s, u"PicErt"_s},
+                 {u"محل افقي:"_s, u"PicLeft"_s},
+                 {u"محل عمودي:"_s, u"PicTop"_s}});
     auto *choose = new QPushButton(u"انتخاب فايل تصوير"_s, w);
     form->addRow(choose);
     auto *remove = new QPushButton(u"حذف فايل تصوير"_s, w);

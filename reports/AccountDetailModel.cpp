@@ -1,5 +1,7 @@
 #include "reports/AccountDetailModel.h"
 
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -26,23 +28,12 @@ QString DateText(int d)
     return u"%1/%2/%3"_s.arg(d / 10000, 4, 10, QChar(u'0')).arg(d / 100 % 100, 2, 10, QChar(u'0')).arg(d % 100, 2, 10, QChar(u'0'));
 }
 
-QString AccountDetailModel::fieldName(int field)
-{
-    return field >= 0 && field < FieldCount ? QString::fromLatin1(FieldNames[field]) : QString();
-}
+static_assert(std::size(FieldNames) == AccountDetailModel::FieldCount);
 
-namespace {
-QStringList fieldNames()
-{
-    QStringList names;
-    for (const char *n : FieldNames)
-        names << QString::fromLatin1(n);
-    return names;
-}
-} // namespace
+QString AccountDetailModel::fieldName(int field) { return fieldAt(FieldNames, field); }
 
 AccountDetailModel::AccountDetailModel(AccountDetail &detail, QObject *parent)
-    : FieldColumnsModel(fieldNames(),
+    : FieldColumnsModel(fieldList(FieldNames),
                  {u"سال"_s, u"شمارة"_s, u"کدمطلق"_s, u"عطف"_s, u"تاريخ"_s, u"كل"_s, u"معين"_s,
                   u"جزء معين"_s, u"تفصيلي"_s, u"شرح"_s, u"بدهكار"_s, u"بستانكار"_s, u"مانده"_s,
                   u"مقدار"_s, u"مانده مقدار"_s, u"کدپيگيري"_s, u"تاریخ پیگیری"_s, u"رديف"_s,

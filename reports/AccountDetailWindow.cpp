@@ -8,7 +8,6 @@
 #include "reports/ReportPrintHandOff.h"
 #include "reports/VoucherCallUp.h"
 #include "shell/GridHelpers.h"
-#include "shell/GridLayouts.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
@@ -97,9 +96,7 @@ AccountDetailWindow::AccountDetailWindow(QWidget *parent)
     item("N5", u"حذف ستون بندی"_s, &AccountDetailWindow::deleteLayout);
     PopupMenu1->addSeparator();
     item("N8", u"محاسبه مجدد جمع و مانده"_s, &AccountDetailWindow::recomputeTotals);
-    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->view()->viewport()->mapToGlobal(p)); });
+    AttachGridPopup(DBGrid1, PopupMenu1);
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
     connect(DBGrid1, &PelGrid::filterApplied, this, [this] {
         RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); });
@@ -198,7 +195,7 @@ void AccountDetailWindow::showEvent(QShowEvent *e)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (gridlayouts::loadLayout(DBGrid1, Session().Label_User, LayoutFile))
+    if (LoadReportLayout(DBGrid1, LayoutFile))
         for (const char *f : {"BEDH", "BEST", "BEDZ", "BESZ", "MANDEH", "MANDEHZ"})
             DBGrid1->setFooterText(QLatin1String(f), QString());
     // The detail-account columns follow the detail level.
@@ -249,12 +246,9 @@ void AccountDetailWindow::showVoucherOfLine()
 
 void AccountDetailWindow::bringVoucherWindowForward() { BringVoucherWindowForward(m_navigator); }
 
-void AccountDetailWindow::saveLayout()
-{
-    gridlayouts::saveLayout(DBGrid1, Session().Label_User, LayoutFile, StatusBarUser());
-}
+void AccountDetailWindow::saveLayout() { SaveReportLayout(DBGrid1, LayoutFile); }
 
-void AccountDetailWindow::deleteLayout() { gridlayouts::DeleteColumnSave(Session().Label_User, LayoutFile); }
+void AccountDetailWindow::deleteLayout() { DeleteReportLayout(LayoutFile); }
 
 void AccountDetailWindow::recomputeTotals()
 {

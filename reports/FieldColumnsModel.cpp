@@ -28,3 +28,8 @@ QVariant FieldColumnsModel::headerData(int section, Qt::Orientation o, int role)
         return m_captions.value(section);
     return {};
 }
+
+QVariant FieldColumnsModel::cellAlignment(bool amount)
+{
+    return QVariant::fromValue(amount ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+}

@@ -5,10 +5,36 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <cstddef>
+
 class FieldColumnsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     FieldColumnsModel(const QStringList &fields, const QStringList &captions, QObject *parent);
+
+    // The names of a model's fixed field list, as the constructor takes them.
+    template <std::size_t N> static QStringList fieldList(const char *const (&names)[N])
+    {
+        QStringList list;
+        for (const char *n : names)
+            list << QString::fromLatin1(n);
+        return list;
+    }
+    // One name of such a list; empty outside it.
+    template <std::size_t N> static QString fieldAt(const char *const (&names)[N], int field)
+    {
+        return field >= 0 && field < int(N) ? QString::fromLatin1(names[field]) : QString();
+    }
+
+    // A cell's alignment: amounts to the left, everything else to the right.
+    static QVariant cellAlignment(bool amount);
+    // A code's cell: none (0) is blank on the screen and null when edited.
+    template <typename Code> static QVariant codeCell(Code code, bool display)
+    {
+        if (code != 0)
+            return QVariant::fromValue(code);
+        return display ? QVariant(QString()) : QVariant();
+    }
 
     void setCaption(int field, const QString &caption);
     QString caption(int field) const { return m_captions.value(field); }

@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,29 +42,19 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
       m_kind(kind)
 {
     const bool sheet = kind == Kind::BalanceSheet;
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(2, 2, 2, 2);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(u"Panel1"_s);
-    auto *top = new QHBoxLayout(Panel1);
-    top->setContentsMargins(0, 0, 0, 0);
+    const ReportTopPanel frame = AddReportTopPanel(this);
+    QVBoxLayout *lay = frame.window;
+    Panel1 = frame.panel;
+    QHBoxLayout *top = frame.row;
     range = new ReportRangeControls(Panel1);
     range->hideAccountChoices();
     top->addWidget(range, 1);
     auto *side = new QVBoxLayout;
-    auto *groupBox = new QGroupBox(u"گروه سند"_s, Panel1);
-    auto *groupLay = new QHBoxLayout(groupBox);
-    DBLookupComboBox1 = new QComboBox(groupBox);
-    DBLookupComboBox1->setObjectName(u"DBLookupComboBox1"_s);
-    groupLay->addWidget(DBLookupComboBox1);
-    side->addWidget(groupBox);
-    BitBtn1 = new QPushButton(sheet ? u"صدور ترازنامه"_s : u"صدور "_s, Panel1);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitPrint = new QPushButton(sheet ? u"چاپ ترازنامه"_s : u"چاپ"_s, Panel1);
-    BitPrint->setObjectName(u"BitPrint"_s);
-    side->addWidget(BitBtn1);
-    side->addWidget(BitPrint);
-    side->addStretch(1);
+    DBLookupComboBox1 = AddVoucherGroupChoice(Panel1, side);
+    const ReportButtons buttons =
+        StackReportButtons(Panel1, side, sheet ? u"صدور ترازنامه"_s : u"صدور "_s, sheet ? u"چاپ ترازنامه"_s : u"چاپ"_s);
+    BitBtn1 = buttons.build;
+    BitPrint = buttons.print;
     top->addLayout(side);
     lay->addWidget(Panel1);
 
@@ -101,8 +90,7 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     MaskEdit2->setVisible(sheet);
     lay->addWidget(Panel2);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    ConnectReportButtons(this, {BitBtn1, BitPrint});
     connect(range->RG_Range, &RadioGroup::clicked, this, [this] {
         const int k = range->RG_Range->itemIndex();
         if (k == int(ReportRangeKind::ByDate))
@@ -134,11 +122,9 @@ void FinancialStatementWindow::showEvent(QShowEvent *e)
 void FinancialStatementWindow::activated()
 {
     ChildForm::activated();
-    BitPrint->setEnabled(CanPrint);
+    HandPrintButtonToMain(BitPrint);
     // Every activation clears the voucher group filter.
     DBLookupComboBox1->setCurrentIndex(0);
-    if (s_Main)
-        s_Main->BitPrint = BitPrint->isEnabled() ? BitPrint : nullptr;
     range->showWorkingDates();
     announceReportId();
 }

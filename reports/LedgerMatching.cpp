@@ -80,6 +80,22 @@ void LedgerMatching::setNumber(int row, qint64 number)
     m_unsaved = true;
 }
 
+bool LedgerMatching::pairWithFirstLater(int row, const std::vector<int> &partners)
+{
+    const auto &t = m_book.table();
+    const int shom = m_book.columns().shom;
+    const qint64 serial = t.intValue(row, shom);
+    for (int partner : partners) {
+        if (partner == row || !open(partner) || t.intValue(partner, shom) < serial)
+            continue;
+        const qint64 n = m_numbers();
+        setNumber(partner, n);
+        setNumber(row, n);
+        return true;
+    }
+    return false;
+}
+
 int LedgerMatching::matchFirst(Side start)
 {
     const Side other = start == Side::Debit ? Side::Credit : Side::Debit;
@@ -110,16 +126,8 @@ int LedgerMatching::matchFirst(Side start)
         const auto it = candidates.find(amount);
         if (it == candidates.end())
             continue;
-        const qint64 serial = t.intValue(r, c.shom);
-        for (int partner : it->second) {
-            if (partner == r || !open(partner) || t.intValue(partner, c.shom) < serial)
-                continue;
-            const qint64 n = m_numbers();
-            setNumber(partner, n);
-            setNumber(r, n);
+        if (pairWithFirstLater(r, it->second))
             count += 2;
-            break;
-        }
     }
     return count;
 }
@@ -166,16 +174,8 @@ int LedgerMatching::matchByTrackingCode()
         const auto it = pool.constFind(keyOf(d != 0 ? d : k, r));
         if (it == pool.cend())
             continue;
-        const qint64 serial = t.intValue(r, c.shom);
-        for (int partner : *it) {
-            if (!open(partner) || t.intValue(partner, c.shom) < serial)
-                continue;
-            const qint64 n = m_numbers();
-            setNumber(partner, n);
-            setNumber(r, n);
+        if (pairWithFirstLater(r, *it))
             count += 2;
-            break;
-        }
     }
     return count;
 }

@@ -75,6 +75,9 @@ private:
     enum class Side { Debit, Credit };
     int matchFirst(Side start);
     void setNumber(int row, qint64 number);
+    // Gives `row` and the first open line of `partners` in the same or a later
+    // voucher one new matching number; false when none is left.
+    bool pairWithFirstLater(int row, const std::vector<int> &partners);
     bool open(int row) const;
     qint64 side(int row, Side s) const;
 

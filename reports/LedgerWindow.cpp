@@ -12,7 +12,6 @@
 #include "reports/ReportWindowParts.h"
 #include "reports/VoucherCallUp.h"
 #include "shell/GridHelpers.h"
-#include "shell/GridLayouts.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
@@ -121,12 +120,10 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     instance() = this;
     m_matching = std::make_unique<LedgerMatching>(m_book, DM ? LedgerMatching::generatorOf(DM->DB)
                                                              : LedgerMatching::NumberSource([] { return qint64(0); }));
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(2, 2, 2, 2);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(u"Panel1"_s);
-    auto *top = new QHBoxLayout(Panel1);
-    top->setContentsMargins(0, 0, 0, 0);
+    const ReportTopPanel frame = AddReportTopPanel(this);
+    QVBoxLayout *lay = frame.window;
+    Panel1 = frame.panel;
+    QHBoxLayout *top = frame.row;
 
     GB_Options = new QGroupBox(Panel1);
     GB_Options->setObjectName(u"GB_Options"_s);
@@ -257,18 +254,13 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     connect(edit->addAction(u"Se&lect All   انتخاب همه متن"_s), &QAction::triggered, this,
             [this] { RunReportCommand([this] { gridhelpers::selectAll(DBGrid1); }); });
 
-    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        updatePopup();
-        Popup1->popup(DBGrid1->view()->viewport()->mapToGlobal(p));
-    });
+    AttachGridPopup(DBGrid1, Popup1, [this] { updatePopup(); });
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
     connect(DBGrid1, &PelGrid::sortMarkingChanged, this,
             [this] { RunReportCommand([this] { gridhelpers::sortClientDataset(DBGrid1, QString()); }); });
     connect(DBGrid1, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    ConnectReportButtons(this, {BitBtn1, BitPrint});
     connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(true); }); });
     connect(CBTafk, &QComboBox::activated, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
     connect(CBFasl, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
@@ -287,15 +279,7 @@ LedgerWindow *LedgerWindow::openInstance() { return instance(); }
 
 // ---- showing and activation --------------------------------------------------------
 
-QString LedgerWindow::subSubsidiaryCaption() const
-{
-    if (DM) {
-        const int i = DM->sanad_d.fieldIndex(u"TCOD"_s);
-        if (i >= 0 && !DM->sanad_d.fieldDef(i).label.trimmed().isEmpty() && DM->sanad_d.fieldDef(i).label != u"TCOD"_s)
-            return DM->sanad_d.fieldDef(i).label.trimmed();
-    }
-    return u"جزء معين"_s;
-}
+QString LedgerWindow::subSubsidiaryCaption() const { return SubSubsidiaryCaption(); }
 
 QString LedgerWindow::detailCaption() const { return DetailAccountCaption(); }
 
@@ -344,8 +328,7 @@ NavigableDataset *LedgerWindow::navigatorDataset() const { return m_navigator; }
 
 void LedgerWindow::closeEvent(QCloseEvent *e)
 {
-    ProcessCancelled = true; // a build in progress stops at its next row
-    if (LoopGuard::deferClose(this, e))
+    if (DeferReportWindowClose(this, e))
         return;
     if (m_matching->hasUnsavedChanges()
         && MainWindow::showMessage(u"تغييرات اعمال شده در رديفهاي پاس شده در بانك اطلاعاتي ذخيره شود؟"_s, MsgWarningAsk) != MsgNo)
@@ -372,12 +355,7 @@ QString LedgerWindow::reportId() const { return ledgerbook::reportIdentifier(ite
 
 QString LedgerWindow::layoutFileName() const { return u"DaftarEH_"_s + itemText() + u".ini"_s; }
 
-void LedgerWindow::announceReportId()
-{
-    ReportPrintRequest r;
-    r.reportId = reportId();
-    HandToPrintManager(r, false);
-}
+void LedgerWindow::announceReportId() { AnnounceReportId(reportId()); }
 
 void LedgerWindow::levelChosen(bool fromClick)
 {
@@ -605,7 +583,7 @@ bool LedgerWindow::build()
 void LedgerWindow::refreshGrid()
 {
     const bool loaded = m_book.table().rowCount() > 0
-        && gridlayouts::loadLayout(DBGrid1, Session().Label_User, layoutFileName());
+        && LoadReportLayout(DBGrid1, layoutFileName());
     if (!loaded)
         showColumns();
     updateFooters();
@@ -908,12 +886,9 @@ void LedgerWindow::chooseColumnColour()
     updateFooters();
 }
 
-void LedgerWindow::saveLayout()
-{
-    gridlayouts::saveLayout(DBGrid1, Session().Label_User, layoutFileName(), StatusBarUser());
-}
+void LedgerWindow::saveLayout() { SaveReportLayout(DBGrid1, layoutFileName()); }
 
-void LedgerWindow::deleteLayout() { gridlayouts::DeleteColumnSave(Session().Label_User, layoutFileName()); }
+void LedgerWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }
 
 void LedgerWindow::recomputeBalances()
 {

@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
+#include "shell/GridLayouts.h"
 #include "shell/MainWindow.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"
@@ -19,11 +20,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -67,24 +71,89 @@ PelGrid *MakeResultGrid(QWidget *parent, QAbstractItemModel *model)
 ReportButtons AddReportButtons(QWidget *parent, QBoxLayout *row, const QString &buildCaption)
 {
     auto *column = new QVBoxLayout;
-    ReportButtons b{new QPushButton(buildCaption, parent), new QPushButton(u"چاپ"_s, parent)};
+    const ReportButtons b = StackReportButtons(parent, column, buildCaption, u"چاپ"_s);
+    row->addLayout(column);
+    return b;
+}
+
+ReportButtons StackReportButtons(QWidget *parent, QBoxLayout *column, const QString &buildCaption,
+                                 const QString &printCaption)
+{
+    ReportButtons b{new QPushButton(buildCaption, parent), new QPushButton(printCaption, parent)};
     b.build->setObjectName(u"BitBtn1"_s);
     b.print->setObjectName(u"BitPrint"_s);
     column->addWidget(b.build);
     column->addWidget(b.print);
     column->addStretch(1);
-    row->addLayout(column);
     return b;
+}
+
+ReportTopPanel AddReportTopPanel(QWidget *window)
+{
+    ReportTopPanel t;
+    t.window = new QVBoxLayout(window);
+    t.window->setContentsMargins(2, 2, 2, 2);
+    t.panel = new QWidget(window);
+    t.panel->setObjectName(u"Panel1"_s);
+    t.row = new QHBoxLayout(t.panel);
+    t.row->setContentsMargins(0, 0, 0, 0);
+    return t;
+}
+
+QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column)
+{
+    auto *groupBox = new QGroupBox(u"گروه سند"_s, parent);
+    auto *groupLay = new QHBoxLayout(groupBox);
+    auto *combo = new QComboBox(groupBox);
+    combo->setObjectName(u"DBLookupComboBox1"_s);
+    groupLay->addWidget(combo);
+    column->addWidget(groupBox);
+    return combo;
+}
+
+void AttachGridPopup(PelGrid *grid, QMenu *menu, std::function<void()> beforeShowing)
+{
+    grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid->view(), &QWidget::customContextMenuRequested, menu,
+                     [grid, menu, beforeShowing = std::move(beforeShowing)](const QPoint &p) {
+                         if (beforeShowing)
+                             beforeShowing();
+                         menu->popup(grid->view()->viewport()->mapToGlobal(p));
+                     });
+}
+
+bool LoadReportLayout(PelGrid *grid, const QString &fileName)
+{
+    return gridlayouts::loadLayout(grid, Session().Label_User, fileName);
+}
+
+void SaveReportLayout(PelGrid *grid, const QString &fileName)
+{
+    gridlayouts::saveLayout(grid, Session().Label_User, fileName, StatusBarUser());
+}
+
+void DeleteReportLayout(const QString &fileName) { gridlayouts::DeleteColumnSave(Session().Label_User, fileName); }
+
+void HandPrintButtonToMain(QPushButton *print)
+{
+    print->setEnabled(CanPrint);
+    if (s_Main)
+        s_Main->BitPrint = print->isEnabled() ? print : nullptr;
 }
 
 void HandReportWindowToMain(QPushButton *print, NavigableDataset *rows)
 {
-    print->setEnabled(CanPrint);
+    HandPrintButtonToMain(print);
     if (s_Main) {
         s_Main->scExcelDataset = rows;
-        s_Main->BitPrint = print->isEnabled() ? print : nullptr;
         s_Main->setNavigatorSource(rows);
     }
+}
+
+bool DeferReportWindowClose(QWidget *window, QCloseEvent *e)
+{
+    ProcessCancelled = true; // a build in progress stops at its next row
+    return LoopGuard::deferClose(window, e);
 }
 
 void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows)
@@ -149,16 +218,19 @@ QString StatusBarUser()
     return Session().Label_User;
 }
 
-QString DetailAccountCaption()
+QString VoucherRowCaption(const QString &field, const QString &fallback)
 {
     if (DM) {
-        const int i = DM->sanad_d.fieldIndex(u"BCOD"_s);
-        if (i >= 0 && !DM->sanad_d.fieldDef(i).label.trimmed().isEmpty()
-            && DM->sanad_d.fieldDef(i).label != u"BCOD"_s)
+        const int i = DM->sanad_d.fieldIndex(field);
+        if (i >= 0 && !DM->sanad_d.fieldDef(i).label.trimmed().isEmpty() && DM->sanad_d.fieldDef(i).label != field)
             return DM->sanad_d.fieldDef(i).label.trimmed();
     }
-    return u"تفصيلي"_s;
+    return fallback;
 }
+
+QString DetailAccountCaption() { return VoucherRowCaption(u"BCOD"_s, u"تفصيلي"_s); }
+
+QString SubSubsidiaryCaption() { return VoucherRowCaption(u"TCOD"_s, u"جزء معين"_s); }
 
 ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
 {
@@ -255,13 +327,7 @@ void ReportRangeControls::checkAllStates()
     for (int i = 0; i < CLB_Sanad->count(); ++i)
         CLB_Sanad->item(i)->setCheckState(Qt::Checked);
     // The row captions; the sub-subsidiary and detail rows follow the level titles.
-    QString tcod = u"جزء معين"_s;
-    if (DM) {
-        const int i = DM->sanad_d.fieldIndex(u"TCOD"_s);
-        if (i >= 0 && DM->sanad_d.fieldDef(i).label != u"TCOD"_s && !DM->sanad_d.fieldDef(i).label.isEmpty())
-            tcod = DM->sanad_d.fieldDef(i).label.trimmed();
-    }
-    const QStringList rows{u"گروه"_s, u"كل"_s, u"معين"_s, tcod, DetailAccountCaption(), u"گروه سند"_s,
+    const QStringList rows{u"گروه"_s, u"كل"_s, u"معين"_s, SubSubsidiaryCaption(), DetailAccountCaption(), u"گروه سند"_s,
                            u"نوع تفصيلي"_s};
     for (int r = 0; r < rows.size(); ++r) {
         auto *it = new QTableWidgetItem(rows[r]);

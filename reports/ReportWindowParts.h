@@ -9,16 +9,21 @@
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 
+#include <QPushButton>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class NavigableDataset;
 class PelGrid;
 class QBoxLayout;
-class QPushButton;
+class QHBoxLayout;
+class QMenu;
+class QVBoxLayout;
 class PersianDateEdit;
 class QAbstractItemModel;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,8 +58,13 @@ void FillVoucherGroups(QComboBox *combo);
 
 // The user's name as the main window's status bar shows it.
 QString StatusBarUser();
+// The caption of a voucher rows' field (the company's own level title), or
+// `fallback` when the field has none of its own.
+QString VoucherRowCaption(const QString &field, const QString &fallback);
 // The caption of the voucher rows' first detail-account column ("تفصيلي").
 QString DetailAccountCaption();
+// The caption of the voucher rows' sub-subsidiary column ("جزء معين").
+QString SubSubsidiaryCaption();
 
 class ReportRangeControls : public QWidget {
     Q_OBJECT
@@ -103,12 +113,50 @@ struct ReportButtons {
     QPushButton *print;
 };
 ReportButtons AddReportButtons(QWidget *parent, QBoxLayout *row, const QString &buildCaption);
+// The same two buttons at the end of an existing `column`, with their own captions.
+ReportButtons StackReportButtons(QWidget *parent, QBoxLayout *column, const QString &buildCaption,
+                                 const QString &printCaption);
+
+// The build button runs the window's build(), the print button its
+// print(true), each as a report command.
+template <typename Window> void ConnectReportButtons(Window *window, const ReportButtons &b)
+{
+    QObject::connect(b.build, &QPushButton::clicked, window, [window] { RunReportCommand([window] { window->build(); }); });
+    QObject::connect(b.print, &QPushButton::clicked, window,
+                     [window] { RunReportCommand([window] { window->print(true); }); });
+}
+
+// The top of a report window: the window's column, the top panel (Panel1,
+// disabled while a build runs) first in it, and the panel's row.
+struct ReportTopPanel {
+    QVBoxLayout *window;
+    QWidget *panel;
+    QHBoxLayout *row;
+};
+ReportTopPanel AddReportTopPanel(QWidget *window);
+
+// The voucher group choice (box "گروه سند" with DBLookupComboBox1) added to `column`.
+QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column);
+
+// The grid's context menu: `menu` pops up where the grid is right-clicked,
+// after `beforeShowing` (when given) has brought its items up to date.
+void AttachGridPopup(PelGrid *grid, QMenu *menu, std::function<void()> beforeShowing = {});
+
+// The user's saved column layout of a report grid, under the window's file name.
+bool LoadReportLayout(PelGrid *grid, const QString &fileName);
+void SaveReportLayout(PelGrid *grid, const QString &fileName);
+void DeleteReportLayout(const QString &fileName);
 
 // What a report window hands the main window when it becomes active: the
 // print button (by the print right), the exporter's and the navigator's rows;
 // and takes back when it closes.
 void HandReportWindowToMain(QPushButton *print, NavigableDataset *rows);
 void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows);
+// Only the print button (the windows whose rows the exporter does not take).
+void HandPrintButtonToMain(QPushButton *print);
+// A close while a build runs cancels the build; true when the close has to
+// wait for the build's end (the window closes then).
+bool DeferReportWindowClose(QWidget *window, QCloseEvent *e);
 
 // One build of a report window: clears the cancel flag, shows the progress
 // window with "تهیه گزارش" and disables the window's top panel; its end

@@ -31,7 +31,7 @@ QVariant StatementLinesModel::data(const QModelIndex &index, int role) const
     const StatementLine &l = (*m_lines)[size_t(index.row())];
     const int f = index.column();
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(isAmount(f) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        return cellAlignment(isAmount(f));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const bool display = role == Qt::DisplayRole;
@@ -41,8 +41,8 @@ QVariant StatementLinesModel::data(const QModelIndex &index, int role) const
         return display ? QVariant(m.format(m_format)) : QVariant::fromValue(fb::Decimal(m.cents(), 2));
     };
     switch (f) {
-    case GRUP: return l.grup ? QVariant(l.grup) : QVariant(display ? QVariant(QString()) : QVariant());
-    case KCOD: return l.kcod ? QVariant(l.kcod) : QVariant(display ? QVariant(QString()) : QVariant());
+    case GRUP: return codeCell(l.grup, display);
+    case KCOD: return codeCell(l.kcod, display);
     case Name: return l.name;
     case SumH: return amount(l.hasSumH, l.sumH);
     case SumJ: return amount(l.hasSumJ, l.sumJ);

@@ -5,6 +5,7 @@
 #include "shell/MessageDialog.h"
 
 #include <QFont>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -25,23 +26,12 @@ QVariant code(qint64 v, bool blank)
 
 } // namespace
 
-QString TrialBalanceModel::fieldName(int field)
-{
-    return field >= 0 && field < FieldCount ? QString::fromLatin1(FieldNames[field]) : QString();
-}
+static_assert(std::size(FieldNames) == TrialBalanceModel::FieldCount);
 
-namespace {
-QStringList fieldNames()
-{
-    QStringList names;
-    for (const char *n : FieldNames)
-        names << QString::fromLatin1(n);
-    return names;
-}
-} // namespace
+QString TrialBalanceModel::fieldName(int field) { return fieldAt(FieldNames, field); }
 
 TrialBalanceModel::TrialBalanceModel(TrialBalance &table, QObject *parent)
-    : FieldColumnsModel(fieldNames(),
+    : FieldColumnsModel(fieldList(FieldNames),
                  {u"گروه"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s, u"تفصیلی"_s, u"-"_s, u"نام ارز"_s,
                   u"نام حساب"_s, u"گردش بد"_s, u"گردش بس"_s, u"ماندة بد"_s, u"ماندة بس"_s,
                   u"گردش طي دوره بد"_s, u"گردش طي دوره بس"_s, u"ماندة طي دوره بد"_s, u"ماندة طي دوره بس"_s,

@@ -13,7 +13,6 @@
 #include "reports/TrialBalanceModel.h"
 #include "reports/TrialBalanceSource.h"
 #include "shell/GridHelpers.h"
-#include "shell/GridLayouts.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
@@ -176,11 +175,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     connect(edit->addAction(u"Se&lect All   انتخاب همه متن"_s), &QAction::triggered, this,
             [this] { RunReportCommand([this] { gridhelpers::selectAll(DBGrid1); }); });
 
-    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        updatePopup();
-        Popup1->popup(DBGrid1->view()->viewport()->mapToGlobal(p));
-    });
+    AttachGridPopup(DBGrid1, Popup1, [this] { updatePopup(); });
     connect(DBGrid1->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         if (DBGrid1->proxy()->mapToSource(i).column() == M::noshow)
             RunReportCommand([this, i] { toggleTreeRow(i.row()); });
@@ -209,8 +204,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     connect(DBGrid1, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooters(); });
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    ConnectReportButtons(this, {BitBtn1, BitPrint});
     connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
     connect(CBBCodRev, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
     connect(RG_Cols, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { columnKindChosen(); }); });
@@ -258,8 +252,7 @@ NavigableDataset *TrialBalanceWindow::navigatorDataset() const { return m_naviga
 
 void TrialBalanceWindow::closeEvent(QCloseEvent *e)
 {
-    ProcessCancelled = true; // a build in progress stops at its next row
-    if (LoopGuard::deferClose(this, e))
+    if (DeferReportWindowClose(this, e))
         return;
     TakeReportWindowFromMain(this, m_navigator);
     ChildForm::closeEvent(e);
@@ -283,12 +276,7 @@ QString TrialBalanceWindow::reportId() const
 
 // The print manager follows the level and the kind, so the main window's
 // print popup lists the layouts of the current shape.
-void TrialBalanceWindow::announceReportId()
-{
-    ReportPrintRequest r;
-    r.reportId = reportId();
-    HandToPrintManager(r, false);
-}
+void TrialBalanceWindow::announceReportId() { AnnounceReportId(reportId()); }
 
 QString TrialBalanceWindow::layoutFileName() const
 {
@@ -423,7 +411,7 @@ void TrialBalanceWindow::showResult()
     m_model->refresh();
     columnKindChosen();
     const bool loaded = m_table.isBuilt()
-        && gridlayouts::loadLayout(DBGrid1, Session().Label_User, layoutFileName());
+        && LoadReportLayout(DBGrid1, layoutFileName());
     if (!loaded) {
         showColumns();
         QTableView *view = DBGrid1->view();
@@ -598,12 +586,9 @@ void TrialBalanceWindow::print(bool withSender)
     HandToPrintManager(r, withSender, this);
 }
 
-void TrialBalanceWindow::nextGrid()
-{
-    gridlayouts::saveLayout(DBGrid1, Session().Label_User, layoutFileName(), StatusBarUser());
-}
+void TrialBalanceWindow::nextGrid() { SaveReportLayout(DBGrid1, layoutFileName()); }
 
-void TrialBalanceWindow::deleteLayout() { gridlayouts::DeleteColumnSave(Session().Label_User, layoutFileName()); }
+void TrialBalanceWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }
 
 void TrialBalanceWindow::toggleFullGrid()
 {

@@ -14,7 +14,6 @@
 #include "shell/Rights.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -54,15 +53,11 @@ public:
         const TurnoverVoucherLine &l = m_voucher.lines()[size_t(index.row())];
         const int f = index.column();
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(isAmount(f) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            return cellAlignment(isAmount(f));
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
         const bool display = role == Qt::DisplayRole;
-        const auto code = [display](qint64 v) -> QVariant {
-            if (v != 0)
-                return v;
-            return display ? QVariant(QString()) : QVariant();
-        };
+        const auto code = [display](qint64 v) { return codeCell(v, display); };
         const auto amount = [display](Money m) -> QVariant {
             if (display)
                 return m == Money() ? QString() : m.format(u" ###,###,###,###,###.##"_s);
@@ -89,12 +84,10 @@ private:
 
 TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C"_s, u"سند گردش"_s, 134, parent)
 {
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(2, 2, 2, 2);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(u"Panel1"_s);
-    auto *top = new QHBoxLayout(Panel1);
-    top->setContentsMargins(0, 0, 0, 0);
+    const ReportTopPanel frame = AddReportTopPanel(this);
+    QVBoxLayout *lay = frame.window;
+    Panel1 = frame.panel;
+    QHBoxLayout *top = frame.row;
     range = new ReportRangeControls(Panel1);
     range->hideAccountChoices();
     top->addWidget(range, 1);
@@ -104,19 +97,10 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     RG_Sath->setItemIndex(2);
     top->addWidget(RG_Sath);
     auto *side = new QVBoxLayout;
-    auto *groupBox = new QGroupBox(u"گروه سند"_s, Panel1);
-    auto *groupLay = new QHBoxLayout(groupBox);
-    DBLookupComboBox1 = new QComboBox(groupBox);
-    DBLookupComboBox1->setObjectName(u"DBLookupComboBox1"_s);
-    groupLay->addWidget(DBLookupComboBox1);
-    side->addWidget(groupBox);
-    BitBtn1 = new QPushButton(u"صدور سند گردش"_s, Panel1);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitPrint = new QPushButton(u"چاپ سند گردش"_s, Panel1);
-    BitPrint->setObjectName(u"BitPrint"_s);
-    side->addWidget(BitBtn1);
-    side->addWidget(BitPrint);
-    side->addStretch(1);
+    DBLookupComboBox1 = AddVoucherGroupChoice(Panel1, side);
+    const ReportButtons buttons = StackReportButtons(Panel1, side, u"صدور سند گردش"_s, u"چاپ سند گردش"_s);
+    BitBtn1 = buttons.build;
+    BitPrint = buttons.print;
     top->addLayout(side);
     lay->addWidget(Panel1);
 
@@ -138,13 +122,10 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     n1->setObjectName(u"N1"_s);
     n1->setCheckable(true);
     connect(n1, &QAction::triggered, this, [this](bool full) { Panel1->setVisible(!full); });
-    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { Popup1->popup(DBGrid1->view()->viewport()->mapToGlobal(p)); });
+    AttachGridPopup(DBGrid1, Popup1);
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    ConnectReportButtons(this, {BitBtn1, BitPrint});
     connect(RG_Sath, &RadioGroup::clicked, this, [this] { announceReportId(); });
 }
 
@@ -171,24 +152,18 @@ void TurnoverVoucherWindow::showEvent(QShowEvent *e)
 void TurnoverVoucherWindow::activated()
 {
     ChildForm::activated();
-    BitPrint->setEnabled(CanPrint);
+    HandPrintButtonToMain(BitPrint);
     range->checkAllStates();
     DBLookupComboBox1->setCurrentIndex(0);
     // The sub-subsidiary level takes the voucher rows' caption of the field.
-    if (DM) {
-        const int i = DM->sanad_d.fieldIndex(u"TCOD"_s);
-        const QString label = i >= 0 ? DM->sanad_d.fieldDef(i).label.trimmed() : QString();
-        if (!label.isEmpty() && label != u"TCOD"_s) {
-            QStringList items = RG_Sath->items();
-            const int level = RG_Sath->itemIndex();
-            items[4] = label;
-            RG_Sath->setItems(items);
-            RG_Sath->setItemIndex(level);
-            m_model->setCaption(TCOD, label);
-        }
+    if (const QString label = VoucherRowCaption(u"TCOD"_s, QString()); !label.isEmpty()) {
+        QStringList items = RG_Sath->items();
+        const int level = RG_Sath->itemIndex();
+        items[4] = label;
+        RG_Sath->setItems(items);
+        RG_Sath->setItemIndex(level);
+        m_model->setCaption(TCOD, label);
     }
-    if (s_Main)
-        s_Main->BitPrint = BitPrint->isEnabled() ? BitPrint : nullptr;
     range->showWorkingDates();
     announceReportId();
 }

@@ -214,6 +214,14 @@ struct ResultTable::Impl {
             keyIndexValid = false;
     }
 
+    // A number stored in a cell of a numeric column, the cell no longer null.
+    void putNumber(ColumnData &c, int row, int column, qint64 value)
+    {
+        c.numbers[size_t(row)] = value;
+        c.nulls[size_t(row)] = 0;
+        touched(column);
+    }
+
     QByteArray rowKey(int row) const
     {
         QByteArray key;
@@ -479,17 +487,13 @@ void ResultTable::setNull(int row, int column)
 void ResultTable::setInt(int row, int column, qint64 value)
 {
     ColumnData &c = d->cellColumn(row, column, {ColumnKind::Integer});
-    c.numbers[size_t(row)] = value;
-    c.nulls[size_t(row)] = 0;
-    d->touched(column);
+    d->putNumber(c, row, column, value);
 }
 
 void ResultTable::setDate(int row, int column, qint64 yyyymmdd)
 {
     ColumnData &c = d->cellColumn(row, column, {ColumnKind::Date});
-    c.numbers[size_t(row)] = yyyymmdd;
-    c.nulls[size_t(row)] = 0;
-    d->touched(column);
+    d->putNumber(c, row, column, yyyymmdd);
 }
 
 void ResultTable::setText(int row, int column, const QString &value)
@@ -508,17 +512,13 @@ void ResultTable::setAmount(int row, int column, const fb::Decimal &value)
         throw std::overflow_error(QStringLiteral("amount %1 does not fit column %2")
                                       .arg(value.toString(), c.info.name)
                                       .toStdString());
-    c.numbers[size_t(row)] = *units;
-    c.nulls[size_t(row)] = 0;
-    d->touched(column);
+    d->putNumber(c, row, column, *units);
 }
 
 void ResultTable::setAmountUnits(int row, int column, qint64 units)
 {
     ColumnData &c = d->cellColumn(row, column, {ColumnKind::Amount});
-    c.numbers[size_t(row)] = units;
-    c.nulls[size_t(row)] = 0;
-    d->touched(column);
+    d->putNumber(c, row, column, units);
 }
 
 void ResultTable::addAmount(int row, int column, const fb::Decimal &value)
@@ -528,9 +528,7 @@ void ResultTable::addAmount(int row, int column, const fb::Decimal &value)
     qint64 sum = 0;
     if (!units || __builtin_add_overflow(c.numbers[size_t(row)], *units, &sum))
         throw std::overflow_error(QStringLiteral("sum of column %1 does not fit").arg(c.info.name).toStdString());
-    c.numbers[size_t(row)] = sum;
-    c.nulls[size_t(row)] = 0;
-    d->touched(column);
+    d->putNumber(c, row, column, sum);
 }
 
 void ResultTable::setValue(int row, int column, const QVariant &value)

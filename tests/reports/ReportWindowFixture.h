@@ -5,6 +5,7 @@
 #include "ReportsFixture.h"
 
 #include "data/SessionIdentity.h"
+#include "printing/ReportExport.h"
 #include "reports/ReportWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramValues.h"
@@ -12,9 +13,20 @@
 #include "tests/common/MessageLog.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace reportstest {
+
+// Writes a printed report to `pdf` and checks the file is a PDF.
+inline void ExpectPdfWritten(const PreparedReport &report, const QString &pdf)
+{
+    QString message;
+    ASSERT_TRUE(reportexport::writePdf(report, pdf, &message)) << message.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+}
 
 class ReportWindowFixture : public ::testing::Test {
 protected:

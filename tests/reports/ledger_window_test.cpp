@@ -128,11 +128,7 @@ TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
     EXPECT_FALSE(laid.totals.contains(k.mandeh));
     const QString pdf = qEnvironmentVariableIsSet("LEDGER_PDF") ? qEnvironmentVariable("LEDGER_PDF")
                                                                  : work.path() + u"/daftar.pdf"_s;
-    QString message;
-    ASSERT_TRUE(reportexport::writePdf(laid.report, pdf, &message)) << message.toStdString();
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.read(5) == "%PDF-");
+    ExpectPdfWritten(laid.report, pdf);
 }
 
 TEST_F(LedgerWindowTest, DetailAndVoucherRowAccountsChooseTheirBooks)

@@ -174,11 +174,7 @@ TEST_F(TrialBalanceWindowTest, PrintsTheShownRowsToPdf)
     ASSERT_EQ(laid.status, LayoutOutcome::Laid) << laid.message.toStdString();
     EXPECT_EQ(laid.totals.value(TrialBalanceModel::GTDD), laid.totals.value(TrialBalanceModel::GTDC));
     const QString pdf = work.path() + u"/taraz.pdf"_s;
-    QString message;
-    ASSERT_TRUE(reportexport::writePdf(laid.report, pdf, &message)) << message.toStdString();
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.read(5) == "%PDF-");
+    ExpectPdfWritten(laid.report, pdf);
 }
 
 TEST_F(TrialBalanceWindowTest, BadInputIsRefusedAndLeavesNoTable)
