@@ -35,7 +35,15 @@ const QString BalanceFormat = u" ###,###,###,###,### ; (###,###,###,###,###) ; "
 } // namespace
 
 AccountDetailWindow::AccountDetailWindow(QWidget *parent)
-    : ChildForm(u"View_DetailC"_s, u"ريز حساب"_s, 9029, parent)
+    : AccountDetailWindow(u"View_DetailC"_s, LayoutFile, true, parent)
+{
+}
+
+AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layoutFile, bool runningColumns,
+                                         QWidget *parent)
+    : ChildForm(key, u"ريز حساب"_s, 9029, parent)
+    , m_layoutFile(layoutFile)
+    , m_runningColumns(runningColumns)
 {
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
@@ -63,6 +71,9 @@ AccountDetailWindow::AccountDetailWindow(QWidget *parent)
     for (int f : {AccountDetailModel::BEDZ, AccountDetailModel::BESZ, AccountDetailModel::TYPZ,
                   AccountDetailModel::ARZNAME, AccountDetailModel::MANDEHZ})
         DBGrid1->view()->setColumnHidden(f, true);
+    if (!m_runningColumns)
+        for (int f : {AccountDetailModel::MANDEH, AccountDetailModel::MANDVALE})
+            DBGrid1->view()->setColumnHidden(f, true);
     m_navigator = new GridRowNavigator(DBGrid1->view(), this);
     m_navigator->removeRow = [this](int row) {
         const QModelIndex src = DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(row, 0));
@@ -94,8 +105,10 @@ AccountDetailWindow::AccountDetailWindow(QWidget *parent)
     PopupMenu1->addSeparator();
     item("N4", u"ذخیره ستون بندی"_s, &AccountDetailWindow::saveLayout);
     item("N5", u"حذف ستون بندی"_s, &AccountDetailWindow::deleteLayout);
-    PopupMenu1->addSeparator();
-    item("N8", u"محاسبه مجدد جمع و مانده"_s, &AccountDetailWindow::recomputeTotals);
+    if (m_runningColumns) {
+        PopupMenu1->addSeparator();
+        item("N8", u"محاسبه مجدد جمع و مانده"_s, &AccountDetailWindow::recomputeTotals);
+    }
     AttachGridPopup(DBGrid1, PopupMenu1);
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
     connect(DBGrid1, &PelGrid::filterApplied, this, [this] {
@@ -149,7 +162,7 @@ bool AccountDetailWindow::fill(const AccountDetailRequest &request)
         return !ProcessCancelled;
     });
     done = outcome == AccountDetail::Outcome::Done;
-    if (done)
+    if (done && m_runningColumns)
         setFooters(m_detail.totals());
     return done;
 }
@@ -195,7 +208,7 @@ void AccountDetailWindow::showEvent(QShowEvent *e)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (LoadReportLayout(DBGrid1, LayoutFile))
+    if (LoadReportLayout(DBGrid1, m_layoutFile))
         for (const char *f : {"BEDH", "BEST", "BEDZ", "BESZ", "MANDEH", "MANDEHZ"})
             DBGrid1->setFooterText(QLatin1String(f), QString());
     // The detail-account columns follow the detail level.
@@ -246,9 +259,9 @@ void AccountDetailWindow::showVoucherOfLine()
 
 void AccountDetailWindow::bringVoucherWindowForward() { BringVoucherWindowForward(m_navigator); }
 
-void AccountDetailWindow::saveLayout() { SaveReportLayout(DBGrid1, LayoutFile); }
+void AccountDetailWindow::saveLayout() { SaveReportLayout(DBGrid1, m_layoutFile); }
 
-void AccountDetailWindow::deleteLayout() { DeleteReportLayout(LayoutFile); }
+void AccountDetailWindow::deleteLayout() { DeleteReportLayout(m_layoutFile); }
 
 void AccountDetailWindow::recomputeTotals()
 {

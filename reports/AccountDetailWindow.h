@@ -46,6 +46,10 @@ public:
     QMenu *PopupMenu1;
 
 protected:
+    // A view under another registration key and layout file; without the
+    // running columns it shows the rows as read, with no recompute command.
+    AccountDetailWindow(const QString &key, const QString &layoutFile, bool runningColumns, QWidget *parent);
+
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -54,6 +58,8 @@ private:
     void setFooters(const AccountDetailTotals &t);
     std::vector<int> shownOrder() const;
 
+    QString m_layoutFile;
+    bool m_runningColumns = true;
     AccountDetail m_detail;
     AccountDetailModel *m_model;
     GridRowNavigator *m_navigator;

@@ -4,7 +4,7 @@
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
 #include "data/results/ResultTableModel.h"
-#include "reports/AccountDetailWindow.h"
+#include "reports/VoucherRowsWindow.h"
 #include "reports/BalanceNoticeDialog.h"
 #include "reports/GridRowNavigator.h"
 #include "reports/MatchedRowsWindow.h"
@@ -754,7 +754,7 @@ void LedgerWindow::drillDown()
         request.selection.text += u" And vs.BEST > 0"_s;
     request.allYears = m_allYears;
     request.currencyColumns = m_book.choice().currency;
-    AccountDetailWindow::openFilled(request);
+    VoucherRowsWindow::openWithRows(request);
 }
 
 void LedgerWindow::toggleFullGrid() { Panel1->setVisible(!m_items.value(u"N1"_s)->isChecked()); }

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "reports/AccountDetailWindow.h"
+#include "reports/VoucherRowsWindow.h"
 #include "reports/LedgerWindow.h"
 #include "reports/ComprehensiveReportWindow.h"
 #include "reports/FinancialStatementWindow.h"
@@ -32,5 +33,8 @@ void RegisterReportWindows()
     });
     WindowFactories::add(QStringLiteral("View_DetailC"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new AccountDetailWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("ViewDetailC"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new VoucherRowsWindow(parent) : nullptr;
     });
 }
