@@ -5,6 +5,7 @@
 //
 //   addChart(db); VoucherWriter w(db, tr); w.write(code, date, sortRows);
 //   bench::bigCompany(100000, 10)  -- built once, kept in the temporary folder
+#include "bench/BenchGoals.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Decimal.h"
 #include "data/fb/Engine.h"
@@ -28,13 +29,6 @@ constexpr int kYear = 1403;
 constexpr int kRowsPerVoucher = 10;
 inline const QString kDraft = QStringLiteral("تنظيم");
 inline const QString kOrdinary = QStringLiteral("سند معمولي");
-
-// Benches show no window: the offscreen platform unless one is set.
-inline void useOffscreenUnlessSet()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
 
 // An integer option "--name N" of the command line.
 inline int intOption(const QStringList &args, const char *name, int fallback)

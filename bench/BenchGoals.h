@@ -17,13 +17,6 @@ inline void goal(const char *what, double measured, const char *unit, double tar
     std::printf("goal: %s %.2f%s (target %.2f%s) %s\n", what, measured, unit, target, unit, met ? "met" : "missed");
 }
 
-// The same line with the unit after the target, as the print benchmarks call it.
-inline void goal(const char *what, double measured, double target, const char *unit)
-{
-    std::printf("goal: %s %.2f %s (target %.2f %s) %s\n", what, measured, unit, target, unit,
-                measured < target ? "met" : "missed");
-}
-
 // The same line with the figures already written out and the verdict given.
 inline void goal(const QString &what, const QString &measured, const QString &target, bool met)
 {
@@ -42,7 +35,6 @@ inline double peakMemoryMb()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
-inline double peakMegabytes() { return peakMemoryMb(); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -52,7 +44,7 @@ inline double secondsSince(Clock::time_point start)
 }
 
 // Windows are drawn off screen unless the caller chose a platform.
-inline void offscreenUnlessSet()
+inline void useOffscreenUnlessSet()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

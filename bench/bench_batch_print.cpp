@@ -17,7 +17,7 @@ namespace {
 
 using bench::Clock;
 using bench::goal;
-using bench::peakMegabytes;
+using bench::peakMemoryMb;
 using bench::secondsSince;
 
 // Reads, lays out and writes one layout; the seconds it took, -1 on failure.
@@ -72,7 +72,7 @@ double run(fb::Attachment &db, VoucherBatchLayout layout, const QString &pdf, in
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
     fb::prepareEngine();
@@ -91,10 +91,10 @@ int main(int argc, char **argv)
     db.detach();
     if (summary < 0 || standard < 0)
         return 1;
-    const double peak = peakMegabytes();
+    const double peak = peakMemoryMb();
     std::printf("summary layout: %.2f s, standard layout: %.2f s, peak memory %.0f MB\n", summary, standard, peak);
-    goal("1000 vouchers to PDF, summary layout", summary, 10, "s");
-    goal("1000 vouchers to PDF, standard layout", standard, 10, "s");
-    goal("peak memory", peak, 300, "MB");
+    goal("1000 vouchers to PDF, summary layout", summary, " s", 10);
+    goal("1000 vouchers to PDF, standard layout", standard, " s", 10);
+    goal("peak memory", peak, " MB", 300);
     return 0;
 }

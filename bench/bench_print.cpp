@@ -15,7 +15,7 @@ namespace {
 
 using bench::Clock;
 using bench::goal;
-using bench::peakMegabytes;
+using bench::peakMemoryMb;
 using bench::secondsSince;
 
 // A journal-like table: description, account code, date and seven amount columns.
@@ -57,7 +57,7 @@ std::unique_ptr<TablePrintSource> journal(int rows)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenUnlessSet();
+    bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const auto src = journal(10000);
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     const QImage first = preview.grab().toImage();
     const double previewOpen = secondsSince(previewStart);
-    const double peak = peakMegabytes();
+    const double peak = peakMemoryMb();
 
     std::printf("rows: 10000, columns: 10, pages: %d\n", pages);
     std::printf("layout with page count: %.2f s, PDF: %.2f s, together %.2f s (%.0f pages/s)\n", layout, pdf, total,
@@ -111,8 +111,8 @@ int main(int argc, char **argv)
     std::printf("preview (layout %.2f s and first page on screen): %.2f s, picture %dx%d\n", previewLayout,
                 previewOpen, first.width(), first.height());
     std::printf("peak memory: %.0f MB\n", peak);
-    goal("10000 rows laid out, counted and written to PDF", total, 2.0, "s");
-    goal("peak memory", peak, 200, "MB");
-    goal("preview first page on screen", previewOpen, 0.5, "s");
+    goal("10000 rows laid out, counted and written to PDF", total, " s", 2.0);
+    goal("peak memory", peak, " MB", 200);
+    goal("preview first page on screen", previewOpen, " s", 0.5);
     return 0;
 }

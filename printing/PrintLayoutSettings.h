@@ -1,7 +1,7 @@
 #pragma once
 // The remembered print settings of one report identifier: the boxes of the
 // print manager as texts under their setting keys, with the defaults of the
-// two storage modes, and the stored column specifications ("F_" + label).
+// two storage modes, and the stored column layouts ("F_" + label).
 #include <QHash>
 #include <QString>
 #include <QStringList>
