@@ -195,7 +195,9 @@ void DataModule::Connect(const QString &connectionString)
     // left alone). Neither may stop a login: what fails now is tried again at
     // the next one.
     try {
-        if (RecogniseCompanyDatabase(DB) == CompanyDatabaseKind::Current) {
+        const CompanyDatabaseKind kind = RecogniseCompanyDatabase(DB);
+        companyDatabase_ = kind != CompanyDatabaseKind::Foreign; // read once per connection
+        if (kind == CompanyDatabaseKind::Current) {
             ScriptIndexes::createMissing(DB, schema::companyScriptPath());
             IndexStatistics::refreshWhenStale(DB);
         }
