@@ -24,6 +24,8 @@ const std::vector<KeyInfo> &keyInfos()
 {
     static const std::vector<KeyInfo> infos = {
         {TurnoverKey::Group, "GRUP", "K.GCOD", "GRUP_NAME", "GRUP N_GRUP ON N_GRUP.CODE = t.GRUP", {}},
+        {TurnoverKey::AccountType, "GRUPDEF", "G.FTYPE", "GRPDF_NAME",
+         "GRUPDEF N_GRUPDEF ON N_GRUPDEF.CODE = t.GRUPDEF", {}},
         {TurnoverKey::General, "KCOD", "D.KCOD", "KOLL_NAME", "KOLL N_KCOD ON N_KCOD.KCOD = t.KCOD", {}},
         {TurnoverKey::Subsidiary, "MCOD", "D.MCOD", "MOIN_NAME",
          "MOIN N_MCOD ON N_MCOD.KCOD = t.KCOD AND N_MCOD.MCOD = t.MCOD", {TurnoverKey::General}},
@@ -100,7 +102,8 @@ QString TurnoverQuery::sql(const TurnoverRequest &request, bool activeYear)
     for (const QString &k : keys)
         summed += k + QStringLiteral(", ");
     summed += sums + QStringLiteral(" FROM ")
-        + voucherRowSource(request.condition, hasKey(request, TurnoverKey::Group))
+        + voucherRowSource(request.condition, hasKey(request, TurnoverKey::Group),
+                           hasKey(request, TurnoverKey::AccountType))
         + voucherRowFilter(request.condition, request.params, activeYear ? std::optional<qint64>(0) : std::nullopt)
               .where;
     if (!keys.isEmpty())

@@ -28,6 +28,7 @@ namespace results {
 // The codes a turnover can be summed by (the voucher view's column names).
 enum class TurnoverKey {
     Group,         // GRUP (of the general account)
+    AccountType,   // GRUPDEF (the group's account type)
     General,       // KCOD
     Subsidiary,    // MCOD
     SubSubsidiary, // TCOD
@@ -54,7 +55,7 @@ struct TurnoverRequest {
     // for each value in `params`. Columns it may use: the header's FYEAR,
     // SHOM, CODE, DAT, ATTR, FTYPE, GSND, SATF; the row's SRT, RADF, KCOD,
     // MCOD, TCOD, BCOD, BCOD2, BCOD3, ZCOD, ZCOD2, ZCOD3, KALA, TYPZ, PCOD,
-    // PDAT, BEDH, BEST, BEDZ, BESZ, SYST, SYSC, SYSR, SYSP, TICK; GRUP; and
+    // PDAT, BEDH, BEST, BEDZ, BESZ, SYST, SYSC, SYSR, SYSP, TICK; GRUP; GRUPDEF; and
     // PERSON_<column> of the row's detail account. Program text only: values
     // typed by the user go in `params`. Empty: every row.
     QString condition;

@@ -36,15 +36,26 @@ bool mentionsGroup(const QString &condition)
     return word.match(condition).hasMatch();
 }
 
+bool mentionsAccountType(const QString &condition)
+{
+    static const QRegularExpression word(QStringLiteral("\\bGRUPDEF\\b"), QRegularExpression::CaseInsensitiveOption);
+    return word.match(condition).hasMatch();
+}
+
 } // namespace
 
-QString voucherRowSource(const QString &condition, bool withGroup)
+QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType)
 {
     QString rows = QStringLiteral("SELECT ") + QLatin1String(RowColumns);
     QString from = QStringLiteral(" FROM SANAD_D D JOIN SANAD_M M ON M.CODE = D.SHOM");
-    if (withGroup || mentionsGroup(condition)) {
+    const bool accountType = withAccountType || mentionsAccountType(condition);
+    if (withGroup || accountType || mentionsGroup(condition)) {
         rows += QStringLiteral(", K.GCOD AS GRUP");
         from += QStringLiteral(" JOIN KOLL K ON K.KCOD = D.KCOD");
+    }
+    if (accountType) {
+        rows += QStringLiteral(", G.FTYPE AS GRUPDEF");
+        from += QStringLiteral(" JOIN GRUP G ON G.CODE = K.GCOD");
     }
     const QStringList person = personColumns(condition);
     if (!person.isEmpty()) {

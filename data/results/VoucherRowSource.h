@@ -1,8 +1,8 @@
 #pragma once
 // The voucher rows as the voucher view shows them, for queries that filter
 // (and sum) them before any name is joined: the row table joined to its
-// header, plus the general account or the row's detail account only when a
-// condition names GRUP or PERSON_<column>. Conditions are written over the
+// header, plus the general account (and its group) or the row's detail
+// account only when a condition names GRUP (GRUPDEF) or PERSON_<column>. Conditions are written over the
 // view under the alias `vs`. The view's one-year limit of the company
 // (COMPANY.ACTIVEYEAR) is read once and becomes a bound condition.
 #include <QString>
@@ -17,8 +17,8 @@ class Transaction;
 namespace results {
 
 // "(SELECT ... FROM SANAD_D D JOIN SANAD_M M ...) vs" for a condition (the
-// GRUP column when `withGroup`).
-QString voucherRowSource(const QString &condition, bool withGroup);
+// GRUP column when `withGroup`, the account type GRUPDEF when `withAccountType`).
+QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType = false);
 
 // The WHERE clause (empty when there is nothing to ask) and its parameters:
 // the condition with its values, then the company's year limit when set.

@@ -36,8 +36,9 @@ protected:
                 fb::executeSql(db, tr, sql, params);
             };
             exec(QStringLiteral("INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')"));
+            exec(QStringLiteral("INSERT INTO GRUPDEF (CODE, NAME) VALUES (2, 'بدهی')"));
             exec(QStringLiteral("INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'جاری', 1)"));
-            exec(QStringLiteral("INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (21, 'بدهی', 1)"));
+            exec(QStringLiteral("INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (21, 'بدهی', 2)"));
             for (int k : {1101, 1102, 2101}) {
                 exec(QStringLiteral("INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (?, ?, ?, 'دائم')"),
                      {k, k / 100, QStringLiteral("کل %1").arg(k)});
@@ -175,6 +176,12 @@ TEST_F(TurnoverQueryTest, SumsAsThePlainSumOverTheVoucherView)
         {"leading digits of a code", {K::General, K::Subsidiary},
          QStringLiteral("CAST(vs.KCOD AS VARCHAR(10)) STARTING WITH ? AND vs.GRUP >= ?"),
          QVariantList{QStringLiteral("11"), 11}},
+        {"by account type", {K::AccountType}, QStringLiteral("vs.FYEAR = ? AND ") + states,
+         QVariantList{1403} + allStates},
+        {"one account type by group and general", {K::AccountType, K::Group, K::General},
+         QStringLiteral("vs.GRUPDEF = ? AND vs.DAT > 0"), QVariantList{2}},
+        {"account types of chosen general accounts", {K::AccountType},
+         QStringLiteral("vs.KCOD IN (?, ?) AND vs.ATTR IN (?, 'X')"), QVariantList{1101, 2101, Final}},
         {"one total", {}, QString(), {}},
         {"nothing qualifies", {K::General}, QStringLiteral("vs.ATTR IN ('X')"), {}},
     };
@@ -214,6 +221,18 @@ TEST_F(TurnoverQueryTest, NamesComeOntoTheSummedRowsAndTheActiveYearHolds)
     const int noDetail = table.findRow({1102, 2, QVariant(), QVariant()});
     ASSERT_GE(noDetail, 0);
     EXPECT_TRUE(table.isNull(noDetail, table.requireColumn(QStringLiteral("PERSON_NAME"))));
+
+    // The account type's name comes through its groups.
+    TurnoverRequest byType;
+    byType.keys = {TurnoverKey::AccountType};
+    ResultTable types;
+    addTurnoverColumns(types, byType);
+    TurnoverQuery::appendTo(types, db, byType);
+    ASSERT_EQ(types.rowCount(), 2);
+    types.setKeyColumns({types.requireColumn(QStringLiteral("GRUPDEF"))});
+    const int liabilities = types.findRow({2});
+    ASSERT_GE(liabilities, 0);
+    EXPECT_EQ(types.text(liabilities, types.requireColumn(QStringLiteral("GRPDF_NAME"))).trimmed(), QStringLiteral("بدهی"));
 
     // A name that needs a key not summed by is left out.
     TurnoverRequest bySubsidiaryOnly;
