@@ -39,12 +39,25 @@ QString fromVoucherLine(const ReportRange &r) { return u"از سند : "_s + r.f
 QString toVoucherLine(const ReportRange &r) { return u"تا سند : "_s + r.toVoucher; }
 // The two voucher items stand side by side on one line.
 QString voucherRangeLine(const ReportRange &r) { return fromVoucherLine(r) + u"    "_s + toVoucherLine(r); }
+// "level:codes:description" for each step of the path while a step has codes.
+QStringList criteriaLines(const ReportRange &r)
+{
+    QStringList lines;
+    for (const QStringList &row : r.criteria) {
+        if (row.value(1).trimmed().isEmpty())
+            break;
+        lines << row.value(0) + u':' + row.value(1) + u':' + row.value(2);
+    }
+    return lines;
+}
 
 } // namespace
 
 QStringList rangeLines(const QString &reportId, const ReportRange &r)
 {
-    if (reportId == u"KTarazM"_s || reportId.startsWith(u"KTarazD_"_s))
+    if (reportId == u"KTarazM"_s)
+        return QStringList{yearLine(r), fromDateLine(r), toDateLine(r), voucherRangeLine(r)} + criteriaLines(r);
+    if (reportId.startsWith(u"KTarazD_"_s))
         return {yearLine(r), fromDateLine(r), toDateLine(r), voucherRangeLine(r)};
     if (reportId.startsWith(u"TarazD_"_s)) {
         QStringList lines;

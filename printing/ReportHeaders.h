@@ -18,6 +18,9 @@ struct ReportRange {
     QString fromVoucher, toVoucher;
     QString year;                 // the login fiscal year
     bool allYears = false;        // the trial balance's "all years": no year line
+    // The account review's path: one row a step (level, chosen codes,
+    // description); the window fills it, the controls do not say it.
+    QList<QStringList> criteria;
 
     // The range controls of a report window, by their names: the radio group
     // "RG_Range" and the serial boxes "R_F" and "R_T"; the period and the year

@@ -16,6 +16,7 @@ namespace {
 std::vector<TurnoverKey> keysOf(ReviewLevel level)
 {
     switch (level) {
+    case ReviewLevel::AccountType: return {TurnoverKey::AccountType};
     case ReviewLevel::Group: return {TurnoverKey::Group};
     case ReviewLevel::General: return {TurnoverKey::General};
     case ReviewLevel::Subsidiary: return {TurnoverKey::General, TurnoverKey::Subsidiary};
@@ -39,6 +40,7 @@ QString placeholders(qsizetype n)
 QString levelName(ReviewLevel level, const QString &subSubsidiaryCaption, const QString &detailCaption)
 {
     switch (level) {
+    case ReviewLevel::AccountType: return u"سرگروه"_s;
     case ReviewLevel::Group: return u"گروه"_s;
     case ReviewLevel::General: return u"کل"_s;
     case ReviewLevel::Subsidiary: return u"معين"_s;
@@ -46,6 +48,18 @@ QString levelName(ReviewLevel level, const QString &subSubsidiaryCaption, const 
     case ReviewLevel::Detail: return detailCaption;
     }
     return {};
+}
+
+BoundCondition reviewPeriod(fb::Attachment &db, const ReportChoice &choice)
+{
+    ReportYears years;
+    if (reportframe::needsYears(choice)) {
+        ReportChoice working = choice;
+        if (working.range == ReportRangeKind::ByNumber)
+            working.range = ReportRangeKind::ByDate; // the working period still bounds the years
+        years = reportframe::readYears(db, working);
+    }
+    return reportframe::build(choice, years).period;
 }
 
 bool passes(ReviewAccountFilter filter, const AccountReviewLine &line)
@@ -89,15 +103,16 @@ std::vector<AccountReviewLine> readLevel(fb::Attachment &db, ReviewLevel level, 
     const QString nameColumn = results::turnoverNameColumn(request.keys.back());
     const int nameAt = nameColumn.isEmpty() ? -1 : table.columnIndex(nameColumn);
     const auto keyAt = [&table](TurnoverKey k) { return table.columnIndex(results::turnoverKeyColumn(k)); };
-    const int groupAt = keyAt(TurnoverKey::Group), kAt = keyAt(TurnoverKey::General),
+    const int typeAt = keyAt(TurnoverKey::AccountType), groupAt = keyAt(TurnoverKey::Group), kAt = keyAt(TurnoverKey::General),
               mAt = keyAt(TurnoverKey::Subsidiary), tAt = keyAt(TurnoverKey::SubSubsidiary),
               bAt = keyAt(TurnoverKey::Detail);
-    const bool byFilter = level != ReviewLevel::Group;
+    const bool byFilter = level != ReviewLevel::AccountType && level != ReviewLevel::Group;
 
     std::vector<AccountReviewLine> lines;
     for (int r = 0; r < table.rowCount(); ++r) {
         const auto key = [&](int at) { return at < 0 ? 0 : table.intValue(r, at); };
         AccountReviewLine line;
+        line.type = key(typeAt);
         line.group = key(groupAt);
         line.kcod = key(kAt);
         line.mcod = key(mAt);
@@ -107,6 +122,7 @@ std::vector<AccountReviewLine> readLevel(fb::Attachment &db, ReviewLevel level, 
         line.credit = Money::fromCents(table.amountUnits(r, creditAt));
         line.name = nameAt < 0 ? QString() : table.text(r, nameAt).trimmed();
         switch (level) {
+        case ReviewLevel::AccountType: line.code = QString::number(line.type); break;
         case ReviewLevel::Group: line.code = QString::number(line.group); break;
         case ReviewLevel::General: line.code = QString::number(line.kcod); break;
         case ReviewLevel::Subsidiary: line.code = u"%1.%2"_s.arg(line.kcod).arg(line.mcod); break;
@@ -114,7 +130,8 @@ std::vector<AccountReviewLine> readLevel(fb::Attachment &db, ReviewLevel level, 
         case ReviewLevel::Detail: line.code = QString::number(line.bcod); break;
         }
         // An account of the level only: rows without its code are not counted here.
-        const qint64 own = level == ReviewLevel::Group           ? line.group
+        const qint64 own = level == ReviewLevel::AccountType     ? line.type
+                           : level == ReviewLevel::Group         ? line.group
                            : level == ReviewLevel::General       ? line.kcod
                            : level == ReviewLevel::Subsidiary    ? line.mcod
                            : level == ReviewLevel::SubSubsidiary ? line.tcod
@@ -124,7 +141,8 @@ std::vector<AccountReviewLine> readLevel(fb::Attachment &db, ReviewLevel level, 
         lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end(), [](const AccountReviewLine &a, const AccountReviewLine &b) {
-        return std::tie(a.group, a.kcod, a.mcod, a.tcod, a.bcod) < std::tie(b.group, b.kcod, b.mcod, b.tcod, b.bcod);
+        return std::tie(a.type, a.group, a.kcod, a.mcod, a.tcod, a.bcod)
+               < std::tie(b.type, b.group, b.kcod, b.mcod, b.tcod, b.bcod);
     });
     return lines;
 }
@@ -140,6 +158,7 @@ BoundCondition selectionOf(ReviewLevel level, const std::vector<AccountReviewLin
             c.params << l.*field;
     };
     switch (level) {
+    case ReviewLevel::AccountType: listOf(u"GRUPDEF"_s, &AccountReviewLine::type); break;
     case ReviewLevel::Group: listOf(u"GRUP"_s, &AccountReviewLine::group); break;
     case ReviewLevel::General: listOf(u"KCOD"_s, &AccountReviewLine::kcod); break;
     case ReviewLevel::Detail: listOf(u"BCOD"_s, &AccountReviewLine::bcod); break;

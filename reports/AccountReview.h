@@ -1,10 +1,12 @@
 #pragma once
 // The account review "بررسي حسابها": a walk through the chart along any path
-// of levels (group, general, subsidiary, sub-subsidiary, detail account).
+// of levels (account type, group, general, subsidiary, sub-subsidiary,
+// detail account).
 // Each level is one turnover summed by the database over the rows of the
 // range, narrowed by the lines chosen at the earlier steps of the path; the
 // path keeps every step's lines so that stepping back costs nothing.
 #include "accounts/LinkList.h"
+#include "reports/ReportConditions.h"
 #include "shell/Money.h"
 
 #include <QString>
@@ -15,7 +17,9 @@ namespace fb {
 class Attachment;
 }
 
-enum class ReviewLevel { Group, General, Subsidiary, SubSubsidiary, Detail };
+// The levels in the order of the chart, from the top.
+enum class ReviewLevel { AccountType, Group, General, Subsidiary, SubSubsidiary, Detail };
+constexpr int ReviewLevelCount = 6;
 
 // The account filter: applied to the levels from the general account down,
 // on the whole units of the sums.
@@ -24,7 +28,7 @@ enum class ReviewAccountFilter { All, WithTurnover, ZeroBalance, DebitBalance, C
 struct AccountReviewLine {
     QString code; // as shown: "1102", "1102.1", "1102.1.2"
     QString name;
-    qint64 group = 0, kcod = 0, mcod = 0, tcod = 0, bcod = 0;
+    qint64 type = 0, group = 0, kcod = 0, mcod = 0, tcod = 0, bcod = 0;
     Money debit, credit;
     Money debitBalance() const { return debit > credit ? debit - credit : Money(); }
     Money creditBalance() const { return credit > debit ? credit - debit : Money(); }
@@ -32,7 +36,7 @@ struct AccountReviewLine {
 
 namespace accountreview {
 
-// The level's name on the path ("گروه", "کل", "معين"...; the sub-subsidiary
+// The level's name on the path ("سرگروه", "گروه", "کل", "معين"...; the sub-subsidiary
 // and detail levels take the captions of their voucher-row fields).
 QString levelName(ReviewLevel level, const QString &subSubsidiaryCaption = QStringLiteral("تفصیلی"),
                   const QString &detailCaption = QStringLiteral("حساب تفصيلي"));
@@ -41,6 +45,14 @@ QString levelName(ReviewLevel level, const QString &subSubsidiaryCaption = QStri
 // voucher view under the alias "vs"), in code order.
 std::vector<AccountReviewLine> readLevel(fb::Attachment &db, ReviewLevel level, const BoundCondition &where,
                                          ReviewAccountFilter filter);
+
+// The rows of the range a report choice gives (range, states, year and the
+// opening and closing voucher rules), over the voucher view under the alias
+// "vs". The first and last years of the all-years voucher rules are looked
+// for among the vouchers of the working period whenever the range is not
+// "all", so also for a range of voucher numbers. Call
+// reportframe::checkChoice() first.
+BoundCondition reviewPeriod(fb::Attachment &db, const ReportChoice &choice);
 
 // Whether a line passes the account filter.
 bool passes(ReviewAccountFilter filter, const AccountReviewLine &line);

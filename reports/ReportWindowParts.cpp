@@ -348,9 +348,17 @@ void ReportRangeControls::rangeKindChosen()
     DBEnd->setVisible(byDate);
     R_F->setVisible(byNumber);
     R_T->setVisible(byNumber);
+    if (m_allYearsInEveryKind)
+        return;
     CB_KOllSal->setVisible(!byNumber);
     if (byNumber)
         CB_KOllSal->setChecked(false);
+}
+
+void ReportRangeControls::keepAllYearsInEveryKind()
+{
+    m_allYearsInEveryKind = true;
+    CB_KOllSal->show();
 }
 
 void ReportRangeControls::showWorkingDates()
@@ -376,8 +384,8 @@ ReportChoice ReportRangeControls::choice() const
     c.finalVouchers = CLB_Sanad->item(0)->checkState() == Qt::Checked;
     c.confirmedVouchers = CLB_Sanad->item(1)->checkState() == Qt::Checked;
     c.draftVouchers = CLB_Sanad->item(2)->checkState() == Qt::Checked;
-    // By number the year condition always applies.
-    c.allYears = c.range != ReportRangeKind::ByNumber && CB_KOllSal->isChecked();
+    // By number the year condition applies unless the window keeps all years there too.
+    c.allYears = (m_allYearsInEveryKind || c.range != ReportRangeKind::ByNumber) && CB_KOllSal->isChecked();
     c.loginYear = Session().year();
     c.openingVoucher = CB_Eft->isChecked();
     c.closingVoucher = CB_Ekt->isChecked();

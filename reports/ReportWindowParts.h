@@ -87,6 +87,9 @@ public:
     std::optional<ReportChoice> loginYearPeriod() const;
     // Checks the three voucher states (on showing the window).
     void checkAllStates();
+    // "كليه سالها" stays shown and keeps its check in every range kind, by
+    // voucher numbers too (the windows that take all years by number).
+    void keepAllYearsInEveryKind();
 
     RadioGroup *RG_Range;
     PersianDateEdit *DBStart;
@@ -100,6 +103,9 @@ public:
     QCheckBox *CB_Eft;
     QCheckBox *CB_Ekt;
     QTableWidget *SG1;
+
+private:
+    bool m_allYearsInEveryKind = false;
 };
 
 // The result grid of a report window: footers, the filter row, clipboard

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "reports/AccountDetailWindow.h"
+#include "reports/AccountReviewWindow.h"
 #include "reports/VoucherRowsWindow.h"
 #include "reports/LedgerWindow.h"
 #include "reports/ComprehensiveReportWindow.h"
@@ -30,6 +31,9 @@ void RegisterReportWindows()
     });
     WindowFactories::add(QStringLiteral("H37C"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new ComprehensiveReportWindow(parent) : nullptr;
+    });
+    WindowFactories::add(QStringLiteral("H38C"), [](QWidget *parent) -> QObject * {
+        return DM && DM->DB.isAttached() ? new AccountReviewWindow(parent) : nullptr;
     });
     WindowFactories::add(QStringLiteral("View_DetailC"), [](QWidget *parent) -> QObject * {
         return DM && DM->DB.isAttached() ? new AccountDetailWindow(parent) : nullptr;

@@ -110,3 +110,55 @@ TEST_F(AccountReviewTest, AccountFilterSkipsGroupsAndReadsWholeUnits)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AccountReviewTest, AccountTypesNarrowTheGeneralAccountsAndKeepEveryType)
+{
+    AccountReviewPath path;
+    // The account filter leaves the type level alone: the credit-balance type stays.
+    ASSERT_EQ(path.drill(c.dm->DB, period(), ReviewLevel::AccountType, {}, -1, ReviewAccountFilter::DebitBalance),
+              AccountReviewPath::Outcome::Shown);
+    EXPECT_EQ(sums(path.lines()), (std::map<QString, std::pair<Money, Money>>{{u"1"_s, {rials(500), rials(1200)}},
+                                                                              {u"2"_s, {rials(1000), rials(300)}}}));
+    EXPECT_EQ(path.lines()[1].name, u"بدهی"_s);
+    EXPECT_EQ(accountreview::levelName(ReviewLevel::AccountType), u"سرگروه"_s);
+
+    ASSERT_EQ(path.drill(c.dm->DB, period(), ReviewLevel::General, {}, 0, ReviewAccountFilter::All),
+              AccountReviewPath::Outcome::Shown);
+    EXPECT_EQ(sums(path.lines()), (std::map<QString, std::pair<Money, Money>>{{u"1101"_s, {Money(), rials(1200)}},
+                                                                              {u"1102"_s, {rials(500), Money()}}}));
+    EXPECT_EQ(path.steps()[0].codes, u"1"_s);
+    EXPECT_EQ(path.steps()[0].description, u"دارایی"_s);
+
+    // The voucher rows of the chosen type, as the detail view asks for them.
+    path.back();
+    const BoundCondition rows = path.detailSelection(period(), {1});
+    EXPECT_EQ(sums(accountreview::readLevel(c.dm->DB, ReviewLevel::Subsidiary, rows, ReviewAccountFilter::All)),
+              (std::map<QString, std::pair<Money, Money>>{{u"2101.1"_s, {rials(1000), rials(300)}}}));
+}
+
+TEST_F(AccountReviewTest, AllYearsOpeningVoucherRuleLooksFromTheWorkingPeriodForEveryRangeButAll)
+{
+    // 1101 has 40 debit in 1402 and the 1403 opening voucher's 1000.
+    struct Case {
+        ReportRangeKind range;
+        Money debit;
+    };
+    for (const Case &k : {Case{ReportRangeKind::ByNumber, rials(1040)}, Case{ReportRangeKind::All, rials(40)}}) {
+        SCOPED_TRACE(int(k.range));
+        ReportChoice choice = standardPeriod();
+        choice.range = k.range;
+        choice.fromDate = 14030101;
+        choice.allYears = true;
+        ASSERT_TRUE(reportframe::checkChoice(choice).isEmpty());
+        const BoundCondition rows = accountreview::reviewPeriod(c.dm->DB, choice);
+        std::vector<AccountReviewLine> lines =
+            accountreview::readLevel(c.dm->DB, ReviewLevel::General, rows, ReviewAccountFilter::All);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].code, u"1101"_s);
+        EXPECT_EQ(lines[0].debit, k.debit);
+    }
+}
+
+} // namespace

@@ -1,0 +1,474 @@
+#include "reports/AccountReviewWindow.h"
+
+#include "data/DataModule.h"
+#include "printing/ReportHeaders.h"
+#include "reports/AccountDetailWindow.h"
+#include "reports/AccountReviewLinesModel.h"
+#include "reports/GridRowNavigator.h"
+#include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowParts.h"
+#include "shell/GridHelpers.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/PelGrid.h"
+#include "shell/ProgramValues.h"
+#include "shell/RadioGroup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using M = AccountReviewLinesModel;
+
+namespace {
+
+constexpr int PathRows = 13; // the titles and up to twelve steps
+
+const QString NoLinesNotice = u"اطلاعاتی به ازای سرفصل مذکور وجود ندارد"_s;
+const QString NoLevelNotice = u"سطحي براي بررسي انتخاب نشده است، ابتدا يکي از سطوح سرگروه، گروه، کل يا معين را انتخاب نمائيد"_s;
+
+QString levelCaption(ReviewLevel level)
+{
+    return accountreview::levelName(level, SubSubsidiaryCaption(), DetailAccountCaption());
+}
+
+} // namespace
+
+AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s, u"بررسي حسابها"_s, 1366, parent)
+{
+    const ReportTopPanel frame = AddReportTopPanel(this);
+    Panel1 = frame.panel;
+    range = new ReportRangeControls(Panel1);
+    range->SG1->hide(); // no range grid here: the path narrows the accounts
+    range->keepAllYearsInEveryKind();
+    range->CB_Ekt->setChecked(false);
+    frame.row->addWidget(range, 1);
+
+    auto *side = new QVBoxLayout;
+    CB_show = new QComboBox(Panel1);
+    CB_show->setObjectName(u"CB_show"_s);
+    CB_show->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با گردش طي دوره"_s, u"فقط حسابهاي با مانده صفر"_s,
+                       u"فقط حسابهاي با مانده بدهکار"_s, u"فقط حسابهاي با مانده بستانکار"_s, u"فقط حسابهاي با مانده"_s});
+    CB_show->setCurrentIndex(-1);
+    CB_show->setPlaceholderText(u"تمام حسابها"_s);
+    side->addWidget(CB_show);
+    // The refresh is the window's main button: F9 presses it.
+    const ReportButtons buttons = StackReportButtons(Panel1, side, u"به لحظه رسانی"_s, u"چـــاپ"_s);
+    BitBtn1 = buttons.build;
+    BitPrint = buttons.print;
+    frame.row->addLayout(side);
+
+    auto *pathBox = new QGroupBox(u"سطوح انتخاب شده در گزارش"_s, Panel1);
+    auto *pathLay = new QVBoxLayout(pathBox);
+    pathLay->setContentsMargins(2, 2, 2, 2);
+    SG1 = new QTableWidget(PathRows, 3, pathBox);
+    SG1->setObjectName(u"PathGrid"_s);
+    SG1->horizontalHeader()->hide();
+    SG1->verticalHeader()->hide();
+    SG1->verticalHeader()->setDefaultSectionSize(20);
+    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SG1->setFocusPolicy(Qt::NoFocus);
+    SG1->setColumnWidth(0, 70);
+    SG1->setColumnWidth(1, 110);
+    SG1->horizontalHeader()->setStretchLastSection(true);
+    SG1->setFixedSize(380, 6 * 20 + 2 * SG1->frameWidth());
+    const QStringList titles{u"حساب"_s, u"مقدار"_s, u"شرح"_s};
+    for (int c = 0; c < 3; ++c)
+        SG1->setItem(0, c, new QTableWidgetItem(titles[c]));
+    pathLay->addWidget(SG1);
+    frame.row->addWidget(pathBox);
+    frame.window->addWidget(Panel1);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(u"ToolBar1"_s);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto command = [this](const char *name, const QString &text, auto &&run) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [run] { RunReportCommand(run); });
+        ToolBar1->addAction(a);
+        addAction(a); // the shortcuts work anywhere in the window
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        return a;
+    };
+    ToolButton1 = command("ToolButton1", u"ريز اسناد"_s, [this] { showVoucherRows(); });
+    ToolBar1->addSeparator();
+    const char *const names[] = {"T_SarGruh", "T_Gruh", "T_Koll", "T_Moin", "T_Tfsl", "T_Bcod1"};
+    for (int l = 0; l < ReviewLevelCount; ++l) {
+        const auto level = ReviewLevel(l);
+        QAction *a = command(names[l], accountreview::levelName(level), [this, level] { drillTo(level); });
+        a->setCheckable(true);
+        m_levelButtons[size_t(l)] = a;
+    }
+    ToolBar1->addSeparator();
+    ToolButton2 = command("ToolButton2", u"قبلی"_s, [this] { stepBack(); });
+    ToolButton2->setShortcut(QKeySequence(Qt::Key_Backspace));
+    ToolButton2->setToolTip(u"قبلی (Backspace)"_s);
+    ToolButton6 = command("ToolButton6", u"ابتدا "_s, [this] { backToStart(); });
+    ToolButton6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+    ToolButton6->setToolTip(u"ابتدا (Ctrl+Backspace)"_s);
+    frame.window->addWidget(ToolBar1);
+
+    m_model = new AccountReviewLinesModel(this);
+    DBGrid1 = MakeResultGrid(this, m_model);
+    for (int f = 0; f < M::FieldCount; ++f)
+        DBGrid1->view()->setColumnWidth(f, M::isAmount(f) ? 140 : f == M::Name ? 260 : 110);
+    frame.window->addWidget(DBGrid1, 1);
+    m_navigator = new GridRowNavigator(DBGrid1->view(), this);
+    DBGrid1->view()->installEventFilter(this);
+
+    Popup1 = new QMenu(this);
+    const auto item = [this](const char *name, const QString &text, void (AccountReviewWindow::*run)()) {
+        QAction *a = Popup1->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, run] { RunReportCommand([this, run] { (this->*run)(); }); });
+    };
+    item("N2", u"مشاهدة ريز حساب"_s, &AccountReviewWindow::showVoucherRows);
+    item("N3", u"ذخيرة ستونبندي"_s, &AccountReviewWindow::saveLayout);
+    item("N4", u"حذف ستونبندي"_s, &AccountReviewWindow::deleteLayout);
+    AttachGridPopup(DBGrid1, Popup1);
+
+    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this,
+            [this] { RunReportCommand([this] { showVoucherRows(); }); });
+    connect(DBGrid1, &PelGrid::sortMarkingChanged, this,
+            [this] { RunReportCommand([this] { gridhelpers::sortVirtualTable(DBGrid1); }); });
+    connect(DBGrid1, &PelGrid::filterApplied, this, [this] {
+        RunReportCommand([this] {
+            gridhelpers::applyFilter(DBGrid1);
+            updateFooters();
+        });
+    });
+
+    ConnectReportButtons(this, {BitBtn1, BitPrint});
+    // Changes of the range and options show at once at the current level;
+    // the dates only write the working dates until "به لحظه رسانی".
+    connect(range->RG_Range, &RadioGroup::clicked, this, [this] { refreshFromControls(); });
+    for (QLineEdit *e : {range->R_F, range->R_T})
+        connect(e, &QLineEdit::textEdited, this, [this] { refreshFromControls(); });
+    for (QCheckBox *b : {range->CB_KOllSal, range->CB_Eft, range->CB_Ekt})
+        connect(b, &QCheckBox::clicked, this, [this] { refreshFromControls(); });
+    connect(CB_show, &QComboBox::activated, this, [this] { refreshFromControls(); });
+
+    showLevel();
+}
+
+QString AccountReviewWindow::reportId() { return u"KTarazM"_s; }
+
+QString AccountReviewWindow::layoutFileName() { return u"KTarazM.ini"_s; }
+
+void AccountReviewWindow::showEvent(QShowEvent *e)
+{
+    ChildForm::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    QAction *subSubsidiary = levelButton(ReviewLevel::SubSubsidiary);
+    QAction *detail = levelButton(ReviewLevel::Detail);
+    subSubsidiary->setText(levelCaption(ReviewLevel::SubSubsidiary));
+    detail->setText(levelCaption(ReviewLevel::Detail));
+    subSubsidiary->setVisible(TcodLevelActive);
+    detail->setVisible(BcodLevelActive);
+    CB_show->setCurrentIndex(-1);
+    range->checkAllStates();
+    range->showWorkingDates();
+    RunReportCommand([this] { LoadReportLayout(DBGrid1, layoutFileName()); });
+}
+
+void AccountReviewWindow::activated()
+{
+    ChildForm::activated();
+    HandReportWindowToMain(BitPrint, m_navigator);
+    range->checkAllStates();
+    range->rangeKindChosen();
+    AnnounceReportId(reportId());
+    range->showWorkingDates();
+}
+
+NavigableDataset *AccountReviewWindow::navigatorDataset() const { return m_navigator; }
+
+void AccountReviewWindow::closeEvent(QCloseEvent *e)
+{
+    TakeReportWindowFromMain(this, m_navigator);
+    ChildForm::closeEvent(e);
+}
+
+bool AccountReviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on a line goes one level deeper.
+    if (watched == DBGrid1->view() && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier
+            && m_model->rowCount() > 0) {
+            RunReportCommand([this] { drillToNextLevel(); });
+            return true;
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+ReviewAccountFilter AccountReviewWindow::accountFilter() const
+{
+    const int i = CB_show->currentIndex();
+    return i <= 0 ? ReviewAccountFilter::All : ReviewAccountFilter(i);
+}
+
+bool AccountReviewWindow::allYears() const { return range->choice().allYears; }
+
+std::optional<BoundCondition> AccountReviewWindow::period() const
+{
+    ReportChoice choice = range->choice();
+    choice.grid = {};          // no range grid
+    choice.detailAccess = {};  // nor detail access condition
+    const QString refusal = reportframe::checkChoice(choice);
+    if (!refusal.isEmpty()) {
+        MainWindow::showMessage(refusal, MsgPlainError);
+        return std::nullopt;
+    }
+    return accountreview::reviewPeriod(DM->DB, choice);
+}
+
+int AccountReviewWindow::currentLine() const
+{
+    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    return cur.isValid() ? DBGrid1->proxy()->mapToSource(cur).row() : -1;
+}
+
+std::vector<int> AccountReviewWindow::chosenLines() const
+{
+    std::vector<int> lines;
+    for (int r : DBGrid1->selectedRows(false))
+        lines.push_back(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(r, 0)).row());
+    if (lines.empty() && currentLine() >= 0)
+        lines.push_back(currentLine());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+bool AccountReviewWindow::levelAvailable(ReviewLevel level) const
+{
+    if (level == ReviewLevel::SubSubsidiary)
+        return TcodLevelActive;
+    if (level == ReviewLevel::Detail)
+        return BcodLevelActive;
+    return true;
+}
+
+bool AccountReviewWindow::drillTo(ReviewLevel level)
+{
+    // A button already on the path stays down and nothing happens.
+    if (m_path.onPath(level) || !levelAvailable(level)) {
+        showPath();
+        return false;
+    }
+    const std::optional<BoundCondition> base = period();
+    if (!base) {
+        showPath();
+        return false;
+    }
+    const std::vector<int> chosen = m_path.depth() > 0 ? chosenLines() : std::vector<int>();
+    const int current = currentLine();
+    clearGridFilter();
+    AccountReviewPath::Outcome outcome = AccountReviewPath::Outcome::NoLines;
+    try {
+        outcome = m_path.drill(DM->DB, *base, level, chosen, current, accountFilter());
+    } catch (...) {
+        showPath();
+        throw;
+    }
+    showLevel();
+    if (outcome == AccountReviewPath::Outcome::NoLines) {
+        MainWindow::showMessage(NoLinesNotice, MsgNotice);
+        return false;
+    }
+    if (m_model->rowCount() > 0) {
+        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, M::Code));
+        DBGrid1->view()->setFocus();
+    }
+    return true;
+}
+
+bool AccountReviewWindow::drillToNextLevel()
+{
+    if (m_path.depth() == 0)
+        return false;
+    for (int l = int(m_path.steps().back().level) + 1; l < ReviewLevelCount; ++l)
+        if (levelAvailable(ReviewLevel(l)) && !m_path.onPath(ReviewLevel(l)))
+            return drillTo(ReviewLevel(l));
+    return false;
+}
+
+bool AccountReviewWindow::stepBack()
+{
+    if (!m_path.back())
+        return false;
+    showLevel();
+    const int row = m_path.returnRow();
+    if (row >= 0) {
+        const QModelIndex at = DBGrid1->proxy()->mapFromSource(m_model->index(row, M::Code));
+        DBGrid1->view()->setCurrentIndex(at);
+        DBGrid1->view()->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    return true;
+}
+
+void AccountReviewWindow::backToStart()
+{
+    m_path.toStart();
+    showLevel();
+}
+
+bool AccountReviewWindow::refresh()
+{
+    if (m_path.depth() == 0)
+        return false;
+    const std::optional<BoundCondition> base = period();
+    if (!base)
+        return false;
+    clearGridFilter();
+    const AccountReviewPath::Outcome outcome = m_path.refresh(DM->DB, *base, accountFilter());
+    showLevel();
+    if (outcome == AccountReviewPath::Outcome::NoLines) {
+        stepBack(); // the level drilled from, on its line
+        MainWindow::showMessage(NoLinesNotice, MsgNotice);
+        return false;
+    }
+    if (m_model->rowCount() > 0)
+        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, M::Code));
+    return true;
+}
+
+void AccountReviewWindow::refreshFromControls()
+{
+    RunReportCommand([this] { refresh(); });
+}
+
+bool AccountReviewWindow::build()
+{
+    if (m_path.depth() == 0) {
+        MainWindow::showMessage(NoLevelNotice, MsgNotice);
+        return false;
+    }
+    return refresh();
+}
+
+void AccountReviewWindow::clearGridFilter()
+{
+    bool any = false;
+    for (int f = 0; f < M::FieldCount; ++f)
+        if (!DBGrid1->filterText(M::fieldName(f)).isEmpty()) {
+            DBGrid1->setFilterText(M::fieldName(f), QString());
+            any = true;
+        }
+    if (any)
+        gridhelpers::applyFilter(DBGrid1);
+}
+
+void AccountReviewWindow::showLevel()
+{
+    DBGrid1->sortMarkers().clear();
+    DBGrid1->proxy()->setSortKeys({});
+    if (m_path.depth() > 0)
+        m_model->setLines(&m_path.lines(), m_path.steps().back().level);
+    else
+        m_model->setLines(nullptr, ReviewLevel::General);
+    updateFooters();
+    showPath();
+}
+
+void AccountReviewWindow::updateFooters()
+{
+    const bool shown = m_path.depth() > 0;
+    for (int f = M::SumBedh; f <= M::MBest; ++f) {
+        Money total;
+        for (int r = 0; r < DBGrid1->proxy()->rowCount(); ++r)
+            if (const AccountReviewLine *l =
+                    m_model->line(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(r, 0)).row()))
+                total += M::amountOf(*l, f);
+        DBGrid1->setFooterText(M::fieldName(f), shown ? total.format(u" ###,###,###,###,###.##  ; "_s) : QString());
+    }
+}
+
+QList<QStringList> AccountReviewWindow::pathRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < SG1->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 3; ++c)
+            cells << (SG1->item(r, c) ? SG1->item(r, c)->text() : QString());
+        if (cells.join(QString()).isEmpty())
+            break;
+        rows << cells;
+    }
+    return rows;
+}
+
+void AccountReviewWindow::showPath()
+{
+    const auto &steps = m_path.steps();
+    for (int r = 1; r < PathRows; ++r) {
+        const size_t i = size_t(r - 1);
+        const bool onPath = i < steps.size();
+        // A step shows its chosen accounts once the path has gone on from it.
+        const bool left = i + 1 < steps.size();
+        const QStringList cells{onPath ? levelCaption(steps[i].level) : QString(), left ? steps[i].codes : QString(),
+                                left ? steps[i].description : QString()};
+        for (int c = 0; c < 3; ++c)
+            SG1->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    for (int l = 0; l < ReviewLevelCount; ++l)
+        m_levelButtons[size_t(l)]->setChecked(m_path.onPath(ReviewLevel(l)));
+    ToolButton2->setEnabled(m_path.depth() > 0);
+    ToolButton6->setEnabled(m_path.depth() > 0);
+}
+
+void AccountReviewWindow::showVoucherRows()
+{
+    const std::optional<BoundCondition> base = period();
+    if (!base)
+        return;
+    AccountDetailRequest request;
+    request.selection = m_path.detailSelection(*base, m_path.depth() > 0 ? chosenLines() : std::vector<int>());
+    request.allYears = allYears();
+    request.sumFormat = u" ###,###,###,###,###.## "_s;
+    request.balanceFormat = u" ###,###,###,###,###.## ; (###,###,###,###,###.##) ; "_s;
+    AccountDetailWindow::openFilled(request);
+}
+
+void AccountReviewWindow::print(bool withSender)
+{
+    if (m_path.depth() == 0 || m_model->rowCount() == 0)
+        RefuseUnbuiltReport();
+    ReportPrintRequest r;
+    r.reportId = reportId();
+    r.title = windowTitle();
+    r.model = DBGrid1->proxy();
+    for (int f = 0; f < M::FieldCount; ++f) {
+        if (DBGrid1->view()->isColumnHidden(f))
+            r.hiddenColumns << f;
+        if (M::isAmount(f))
+            r.amountColumns << f;
+    }
+    // The page header reads the range and the path as they are now.
+    ReportRange printed = ReportRange::readFrom(this);
+    printed.criteria = pathRows();
+    r.headerLines = reportheaders::rangeLines(r.reportId, printed);
+    HandToPrintManager(r, withSender, this);
+}
+
+void AccountReviewWindow::saveLayout() { SaveReportLayout(DBGrid1, layoutFileName()); }
+
+void AccountReviewWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }
