@@ -39,7 +39,7 @@ namespace {
 constexpr int PathRows = 13; // the titles and up to twelve steps
 
 const QString NoLinesNotice = u"اطلاعاتی به ازای سرفصل مذکور وجود ندارد"_s;
-const QString NoLevelNotice = u"سطحي براي بررسي انتخاب نشده است، ابتدا يکي از سطوح سرگروه، گروه، کل يا معين را انتخاب نمائيد"_s;
+const QString NoLevelNotice = u"سطوح مورد نظر جهت تهيه گزارش انتخاب نشده است"_s;
 
 QString levelCaption(ReviewLevel level)
 {
@@ -316,13 +316,18 @@ bool AccountReviewWindow::stepBack()
     if (!m_path.back())
         return false;
     showLevel();
+    showReturnRow();
+    return true;
+}
+
+void AccountReviewWindow::showReturnRow()
+{
     const int row = m_path.returnRow();
     if (row >= 0) {
         const QModelIndex at = DBGrid1->proxy()->mapFromSource(m_model->index(row, M::Code));
         DBGrid1->view()->setCurrentIndex(at);
         DBGrid1->view()->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    return true;
 }
 
 void AccountReviewWindow::backToStart()
@@ -342,7 +347,7 @@ bool AccountReviewWindow::refresh()
     const AccountReviewPath::Outcome outcome = m_path.refresh(DM->DB, *base, accountFilter());
     showLevel();
     if (outcome == AccountReviewPath::Outcome::NoLines) {
-        stepBack(); // the level drilled from, on its line
+        showReturnRow(); // the path has left the level: the one drilled from, on its line
         MainWindow::showMessage(NoLinesNotice, MsgNotice);
         return false;
     }

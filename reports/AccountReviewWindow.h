@@ -91,6 +91,8 @@ private:
     // and the level buttons.
     void showLevel();
     void showPath();
+    // Makes the line the path left this level from current and selected.
+    void showReturnRow();
     void updateFooters();
     void clearGridFilter();
     void refreshFromControls();
