@@ -18,6 +18,12 @@ namespace comprehensiveclosing {
 
 std::vector<ClosingVoucherRow> plan(fb::Attachment &db, const ComprehensiveReport &report, QString *refusal)
 {
+    return plan(db, report, report.shownRows(), refusal);
+}
+
+std::vector<ClosingVoucherRow> plan(fb::Attachment &db, const ComprehensiveReport &report,
+                                    const std::vector<int> &shownRows, QString *refusal)
+{
     refusal->clear();
     const auto &levels = report.choice().levels;
     const auto levelAt = [&levels](L l) {
@@ -65,9 +71,11 @@ std::vector<ClosingVoucherRow> plan(fb::Attachment &db, const ComprehensiveRepor
     };
     std::vector<ClosingVoucherRow> rows;
     int n = 0;
-    for (int i = 0; i < int(report.rows().size()); ++i) {
+    for (int i : shownRows) {
+        if (i < 0 || i >= int(report.rows().size()))
+            continue;
         const ComprehensiveRow &r = report.rows()[size_t(i)];
-        if (report.isHidden(i) || (r.amounts[0] <= Money() && r.amounts[1] <= Money()))
+        if (r.totalRow || report.isHidden(i) || (r.amounts[0] <= Money() && r.amounts[1] <= Money()))
             continue;
         ++n;
         ClosingVoucherRow v;
@@ -130,15 +138,15 @@ namespace {
 
 const QString TransferFailed = u"انتقال سند با مشكل مواجه شد، عمليات صدور سند لغو شد."_s;
 
-Outcome writeVoucher(DataModule &dm, const ComprehensiveReport &report, int date, const QString &description,
-                     const std::function<void(int, int)> &progress)
+Outcome writeVoucher(DataModule &dm, const ComprehensiveReport &report, const std::vector<int> &shownRows, int date,
+                     const QString &description, const std::function<void(int, int)> &progress)
 {
     if (yearend::showRefusal(pendingVoucherRefusal(dm)))
         return Outcome::Refused;
     if (yearend::showRefusal(descriptionRefusal(description)))
         return Outcome::Refused;
     QString refusal;
-    const std::vector<ClosingVoucherRow> rows = plan(dm.DB, report, &refusal);
+    const std::vector<ClosingVoucherRow> rows = plan(dm.DB, report, shownRows, &refusal);
     if (!refusal.isEmpty()) {
         yearend::showError(refusal);
         yearend::showError(TransferFailed);
@@ -163,11 +171,11 @@ Outcome writeVoucher(DataModule &dm, const ComprehensiveReport &report, int date
 
 } // namespace
 
-Outcome issue(DataModule &dm, const ComprehensiveReport &report, int date, const QString &description,
-              const std::function<void(int, int)> &progress)
+Outcome issue(DataModule &dm, const ComprehensiveReport &report, const std::vector<int> &shownRows, int date,
+              const QString &description, const std::function<void(int, int)> &progress)
 {
     return yearend::atCommandEdge(Outcome::Refused,
-                                  [&] { return writeVoucher(dm, report, date, description, progress); });
+                                  [&] { return writeVoucher(dm, report, shownRows, date, description, progress); });
 }
 
 } // namespace comprehensiveclosing

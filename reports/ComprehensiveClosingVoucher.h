@@ -32,7 +32,11 @@ struct ClosingVoucherRow {
 
 namespace comprehensiveclosing {
 
-// The rows in the report's order; the first refusal in `refusal` (then no rows).
+// The rows in the order of `shownRows` (the report rows the grid shows, in
+// its order; total rows are passed over); the first refusal in `refusal`
+// (then no rows). Without `shownRows`: every row not hidden, in report order.
+std::vector<ClosingVoucherRow> plan(fb::Attachment &db, const ComprehensiveReport &report,
+                                    const std::vector<int> &shownRows, QString *refusal);
 std::vector<ClosingVoucherRow> plan(fb::Attachment &db, const ComprehensiveReport &report, QString *refusal);
 
 // The planned rows as rows of a generated voucher.
@@ -52,7 +56,7 @@ enum class Outcome {
 // `description` on its header and every row, and leaves it unsaved. Every
 // refusal and failure shows its message and writes nothing. `progress` is
 // called after each row written (rows written, rows to write).
-Outcome issue(DataModule &dm, const ComprehensiveReport &report, int date, const QString &description,
-              const std::function<void(int done, int total)> &progress = {});
+Outcome issue(DataModule &dm, const ComprehensiveReport &report, const std::vector<int> &shownRows, int date,
+              const QString &description, const std::function<void(int done, int total)> &progress = {});
 
 } // namespace comprehensiveclosing

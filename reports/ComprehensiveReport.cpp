@@ -231,14 +231,50 @@ void ComprehensiveReport::clear()
     m_built = false;
 }
 
-std::vector<Money> ComprehensiveReport::totals() const
+std::vector<Money> ComprehensiveReport::totals() const { return totalsOf(shownRows()); }
+
+std::vector<Money> ComprehensiveReport::totalsOf(const std::vector<int> &rows) const
 {
     std::vector<Money> t(m_columns.size());
-    for (const ComprehensiveRow &r : m_rows)
-        if (r.noShow != HiddenMark) // a folded heading carries its hidden rows
-            for (size_t c = 0; c < t.size(); ++c)
-                t[c] += r.amounts[c];
+    for (int i : rows) {
+        if (i < 0 || i >= int(m_rows.size()))
+            continue;
+        const ComprehensiveRow &r = m_rows[size_t(i)];
+        if (r.totalRow || r.noShow == HiddenMark) // a folded heading carries its hidden rows
+            continue;
+        for (size_t c = 0; c < t.size(); ++c)
+            t[c] += r.amounts[c];
+    }
     return t;
+}
+
+std::vector<int> ComprehensiveReport::shownRows() const
+{
+    std::vector<int> shown;
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (m_rows[size_t(i)].noShow != HiddenMark)
+            shown.push_back(i);
+    return shown;
+}
+
+void ComprehensiveReport::appendTotalRows(const std::vector<int> &rows)
+{
+    if (!m_built)
+        return;
+    ComprehensiveRow blank;
+    blank.key.assign(m_choice.levels.size(), NoValue);
+    blank.amounts.assign(m_columns.size(), Money());
+    blank.filled.assign(m_columns.size(), false);
+    blank.noShow = TotalMark;
+    blank.totalRow = true;
+    blank.serial = int(m_rows.size()) + 1;
+    ComprehensiveRow total = blank;
+    total.serial = blank.serial + 1;
+    total.name = u"جمع كل"_s;
+    total.amounts = totalsOf(rows);
+    total.filled.assign(m_columns.size(), true);
+    m_rows.push_back(blank);
+    m_rows.push_back(total);
 }
 
 ComprehensiveReport::Outcome ComprehensiveReport::build(fb::Attachment &db, const ComprehensiveChoice &choice,

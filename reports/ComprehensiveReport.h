@@ -55,8 +55,9 @@ struct ComprehensiveRow {
     QString name;
     std::vector<Money> amounts;     // one per amount column
     std::vector<bool> filled;       // whether an amount is set (an unset one shows blank)
-    QString noShow;                 // fold mark: empty, "+" folded, "1" hidden
+    QString noShow;                 // fold mark: empty, "+" folded, "1" hidden, "." total row
     bool collapsed = false;         // folded already when an outer heading was folded
+    bool totalRow = false;          // the blank line or the "جمع كل" line of a pair of total rows
 };
 
 struct ComprehensiveColumn {
@@ -85,8 +86,17 @@ public:
     const std::vector<ComprehensiveRow> &rows() const { return m_rows; }
     QString refusal() const { return m_refusal; }
 
-    // Column totals of the rows shown.
+    // Column totals of the report rows shown (total rows left out).
     std::vector<Money> totals() const;
+    // Column totals of the given rows that are report rows and not hidden
+    // (a folded heading carries its hidden rows).
+    std::vector<Money> totalsOf(const std::vector<int> &rows) const;
+    // Appends a blank total row and a "جمع كل" row carrying totalsOf(rows);
+    // each call appends another pair after every row. Total rows never fold,
+    // print or enter the closing voucher.
+    void appendTotalRows(const std::vector<int> &rows);
+    // Every row that is not hidden, in report order.
+    std::vector<int> shownRows() const;
 
     // ---- the tree: a folded heading carries the "M_" amounts of its hidden
     // subtree; unfolding takes them out again. A folded heading inside a
@@ -98,6 +108,7 @@ public:
     bool isHidden(int row) const { return m_rows[size_t(row)].noShow == HiddenMark; }
     static inline const QString FoldedMark = QStringLiteral("+");
     static inline const QString HiddenMark = QStringLiteral("1");
+    static inline const QString TotalMark = QStringLiteral(".");
 
     // ---- pieces the build uses, open to tests
     // The age offsets of one row's period columns (first in, first out).

@@ -26,9 +26,15 @@ void ComprehensiveReportModel::refresh()
     beginResetModel();
     m_shown.clear();
     for (int i = 0; i < int(m_report.rows().size()); ++i)
-        if (!m_report.isHidden(i))
+        if (!m_report.isHidden(i) && !(m_totalRowsLeftOut && m_report.rows()[size_t(i)].totalRow))
             m_shown << i;
     endResetModel();
+}
+
+void ComprehensiveReportModel::setTotalRowsLeftOut(bool leftOut)
+{
+    m_totalRowsLeftOut = leftOut;
+    refresh();
 }
 
 int ComprehensiveReportModel::levelCount() const

@@ -11,8 +11,10 @@ class ComprehensiveReportModel : public QAbstractTableModel {
 public:
     explicit ComprehensiveReportModel(const ComprehensiveReport &report, QObject *parent = nullptr);
 
-    // Call after a build or a fold.
+    // Call after a build, a fold or new total rows.
     void refresh();
+    // While printing the total rows are left out.
+    void setTotalRowsLeftOut(bool leftOut);
     int levelCount() const;
     int noShowColumn() const { return levelCount(); }
     int nameColumn() const { return levelCount() + 1; }
@@ -28,4 +30,5 @@ public:
 private:
     const ComprehensiveReport &m_report;
     QList<int> m_shown;
+    bool m_totalRowsLeftOut = false;
 };

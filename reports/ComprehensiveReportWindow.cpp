@@ -7,6 +7,7 @@
 #include "reports/ComprehensiveReportModel.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
+#include "shell/GridCommands.h"
 #include "shell/GridLayouts.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -14,6 +15,7 @@
 #include "shell/ProcessCancel.h"
 #include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
+#include "shell/StatisticsDialog.h"
 #include "shell/Rights.h"
 #include "vouchers/YearEndChecks.h"
 
@@ -117,20 +119,33 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     m_model = new ComprehensiveReportModel(m_report, this);
     DBGrid1->setModel(m_model);
     DBGrid1->setFooterVisible(true);
+    DBGrid1->setFilterRowVisible(true);
     DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     lay->addWidget(DBGrid1, 1);
 
     Popup1 = new QMenu(this);
-    const auto item = [this](const char *name, const QString &text, void (ComprehensiveReportWindow::*slot)()) {
+    const auto item = [this](const char *name, const QString &text, void (ComprehensiveReportWindow::*slot)(),
+                             const QKeySequence &key = {}) {
         QAction *a = Popup1->addAction(text);
         a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            DBGrid1->addAction(a);
+        }
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
+    showSubtree = Popup1->addAction(u"نمايش زير شاخهها"_s);
+    showSubtree->setCheckable(true);
+    connect(Popup1, &QMenu::aboutToShow, this, [this] { popupShown(); });
     item("N2", u"مشاهدة ريز حساب"_s, &ComprehensiveReportWindow::drillDown);
     Popup1->addSeparator();
-    item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::unfoldAll);
-    item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::foldAll);
+    item("N6", u"محاسبه"_s, &ComprehensiveReportWindow::showColumnStatistics, QKeySequence(Qt::CTRL | Qt::Key_M));
+    item("N7", u"محاسبه مجدد مقادير"_s, &ComprehensiveReportWindow::appendTotalRows);
+    Popup1->addSeparator();
+    item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::unfoldAll, QKeySequence(Qt::CTRL | Qt::Key_A));
+    item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::foldAll, QKeySequence(Qt::CTRL | Qt::Key_Z));
     Popup1->addSeparator();
     QAction *closingVoucher = Popup1->addAction(u"ايجاد سند حسابداري براي صفر کردن ستونهاي مانده (بستن حسابها)"_s);
     closingVoucher->setObjectName(u"NB"_s);
@@ -150,6 +165,7 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { RunReportCommand([this, i] { toggleRow(i.row()); }); });
 
+    connect(DBGrid1, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { applyGridFilter(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     connect(RG_Cols, &QComboBox::currentIndexChanged, this, [this] { RunReportCommand([this] { columnModeChosen(); }); });
@@ -304,13 +320,59 @@ void ComprehensiveReportWindow::showResult()
                                     : c == m_model->nameColumn()     ? 260
                                     : c == m_model->noShowColumn()   ? 24
                                                                      : 60);
-    const std::vector<Money> totals = m_report.totals();
+    showFooterTotals();
+    if (m_model->rowCount() > 0)
+        view->setCurrentIndex(DBGrid1->proxy()->index(0, m_model->nameColumn()));
+}
+
+void ComprehensiveReportWindow::showFooterTotals()
+{
+    const std::vector<Money> totals = m_report.totalsOf(gridReportRows());
     for (size_t c = 0; c < totals.size(); ++c)
         DBGrid1->setFooterText(m_report.columns()[c].field,
                                totals[c].format(u" ###,###,###,###,##0.###;( ###,###,###,###,##0.###); "_s));
     DBGrid1->setFooterText(u"Name"_s, u"جمع كل"_s);
-    if (m_model->rowCount() > 0)
-        view->setCurrentIndex(DBGrid1->proxy()->index(0, m_model->nameColumn()));
+}
+
+std::vector<int> ComprehensiveReportWindow::gridReportRows() const
+{
+    std::vector<int> rows;
+    const GridProxyModel *proxy = DBGrid1->proxy();
+    for (int r = 0; r < proxy->rowCount(); ++r) {
+        const int reportRow = m_model->reportRow(proxy->mapToSource(proxy->index(r, 0)).row());
+        if (reportRow >= 0)
+            rows.push_back(reportRow);
+    }
+    return rows;
+}
+
+void ComprehensiveReportWindow::applyGridFilter()
+{
+    gridcommands::DBGridEhApplyFilter(DBGrid1);
+    showFooterTotals();
+}
+
+void ComprehensiveReportWindow::appendTotalRows()
+{
+    if (!m_report.isBuilt())
+        return;
+    const int current = currentReportRow();
+    const int column = std::max(0, DBGrid1->view()->currentIndex().column());
+    m_report.appendTotalRows(gridReportRows());
+    m_model->refresh();
+    const int shown = m_model->rowOfReportRow(current);
+    if (shown >= 0)
+        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_model->index(shown, column)));
+}
+
+void ComprehensiveReportWindow::showColumnStatistics() { ShowColumnStatistics(DBGrid1); }
+
+void ComprehensiveReportWindow::popupShown()
+{
+    const int r = currentReportRow();
+    const bool totalRow = r >= 0 && m_report.rows()[size_t(r)].totalRow;
+    showSubtree->setEnabled(!totalRow);
+    showSubtree->setChecked(r < 0 || m_report.rows()[size_t(r)].noShow != ComprehensiveReport::FoldedMark);
 }
 
 int ComprehensiveReportWindow::currentReportRow() const
@@ -332,6 +394,7 @@ void ComprehensiveReportWindow::toggleRow(int gridRow)
     if (!changed)
         return;
     m_model->refresh();
+    showFooterTotals();
     const int shown = m_model->rowOfReportRow(r);
     if (shown >= 0)
         DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_model->index(shown, m_model->nameColumn())));
@@ -404,7 +467,7 @@ bool ComprehensiveReportWindow::issueClosingVoucher()
             s_Main->HintMessage(u"ايجاد رديف "_s + QString::number(done) + u" سند حسابداري"_s);
     };
     const comprehensiveclosing::Outcome outcome =
-        comprehensiveclosing::issue(*DM, m_report, WorkingDate, description, showRow);
+        comprehensiveclosing::issue(*DM, m_report, gridReportRows(), WorkingDate, description, showRow);
     if (s_Main)
         s_Main->HintMessage(QString());
     DBGrid1->setUpdatesEnabled(true);
@@ -422,5 +485,16 @@ void ComprehensiveReportWindow::print(bool withSender)
     r.hiddenColumns << m_model->noShowColumn();
     for (int c = m_model->firstAmountColumn(); c < m_model->columnCount(); ++c)
         r.amountColumns << c;
+    // The print shows every report row the tree shows: the grid's filter
+    // row is dropped (for good) and the total rows are left out meanwhile.
+    for (const FilterCell &cell : DBGrid1->filterCells())
+        DBGrid1->setFilterText(cell.field, QString());
+    DBGrid1->proxy()->setGridFilter(GridFilter{});
+    struct TotalRowsLeftOut {
+        ComprehensiveReportModel *m;
+        explicit TotalRowsLeftOut(ComprehensiveReportModel *model) : m(model) { m->setTotalRowsLeftOut(true); }
+        ~TotalRowsLeftOut() { m->setTotalRowsLeftOut(false); }
+    } leftOut(m_model);
     HandToPrintManager(r, withSender, this);
+    showFooterTotals();
 }

@@ -28,6 +28,15 @@ public:
     void drillDown();  // drill-down
     void unfoldAll(); // unfold all
     void foldAll(); // fold all
+    // "محاسبه مجدد مقادير": a blank row and a "جمع كل" row with the sums of
+    // the report rows the grid shows (its filter row applied).
+    void appendTotalRows();
+    // The grid's filter row becomes the filter of the shown rows; a cell that
+    // cannot be used gets its message and the filter stays as it was.
+    void applyGridFilter();
+    void showColumnStatistics();
+    // The report rows the grid shows, in its order.
+    std::vector<int> gridReportRows() const;
     // The closing voucher of the shown rows, left pending in the voucher
     // window; the description is asked first. False when refused.
     bool issueClosingVoucher();
@@ -63,6 +72,7 @@ public:
     QPushButton *BitPrint;
     PelGrid *DBGrid1;
     QMenu *Popup1;
+    QAction *showSubtree; // "نمايش زير شاخهها": state of the current row only
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -71,6 +81,8 @@ protected:
 private:
     void columnModeChosen();
     void showResult();
+    void showFooterTotals();
+    void popupShown();
     int currentReportRow() const;
 
     ComprehensiveReport m_report;

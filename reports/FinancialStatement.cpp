@@ -1,10 +1,7 @@
 #include "reports/FinancialStatement.h"
 
-#include "data/fb/Transaction.h"
 #include "data/fb/Queries.h"
-#include "data/fb/RowStream.h"
-#include "data/results/TurnoverQuery.h"
-#include "reports/StreamValues.h"
+#include "reports/GeneralAccountTurnover.h"
 
 #include <QHash>
 #include <algorithm>
@@ -191,41 +188,33 @@ std::vector<StatementAccount> readAccounts(fb::Attachment &db, const StatementRe
 {
     // Summed by general account only: the group, its type and the names are
     // the chart's, looked up for the summed rows.
-    results::TurnoverRequest turnover;
-    turnover.keys = {results::TurnoverKey::General};
-    turnover.names = false;
-    const BoundCondition condition = reportframe::withVoucherGroup(request.period, request.voucherGroup);
-    turnover.condition = condition.text;
-    turnover.params = condition.params;
+    QHash<int, StatementAccount> chart;
+    std::vector<int> codes;
+    for (const QVariantList &r :
+         fb::queryRows(db,
+                       u"Select K.KCOD, K.NAME, G.CODE, G.NAME, G.FTYPE From KOLL K Join GRUP G On G.CODE = K.GCOD "
+                       "Where G.FTYPE Between ? And ?"_s,
+                       {request.firstType, request.lastType})) {
+        StatementAccount a;
+        a.kcod = r.value(0).toInt();
+        a.kollName = r.value(1).toString().trimmed();
+        a.grup = r.value(2).toInt();
+        a.grupName = r.value(3).toString().trimmed();
+        a.type = r.value(4).toInt();
+        chart.insert(a.kcod, a);
+        codes.push_back(a.kcod);
+    }
     std::vector<StatementAccount> accounts;
-    fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
-        QHash<int, StatementAccount> chart;
-        for (const QVariantList &r :
-             fb::queryRows(db, tr,
-                           u"Select K.KCOD, K.NAME, G.CODE, G.NAME, G.FTYPE From KOLL K Join GRUP G On G.CODE = K.GCOD "
-                           "Where G.FTYPE Between ? And ?"_s,
-                           {request.firstType, request.lastType})) {
-            StatementAccount a;
-            a.kcod = r.value(0).toInt();
-            a.kollName = r.value(1).toString().trimmed();
-            a.grup = r.value(2).toInt();
-            a.grupName = r.value(3).toString().trimmed();
-            a.type = r.value(4).toInt();
-            chart.insert(a.kcod, a);
-        }
-        const auto st = results::TurnoverQuery::open(db, turnover, &tr);
-        const int cKcod = st->requireColumn(u"KCOD"_s), cDebit = st->requireColumn(u"BEDH"_s),
-                  cCredit = st->requireColumn(u"BEST"_s);
-        while (st->next()) {
-            const auto it = chart.constFind(int(streamvalues::codeOf(*st, cKcod)));
-            if (it == chart.constEnd())
-                continue; // an account of other types
-            StatementAccount a = *it;
-            a.debit = streamvalues::moneyOf(*st, cDebit);
-            a.credit = streamvalues::moneyOf(*st, cCredit);
-            accounts.push_back(a);
-        }
-    });
+    const BoundCondition selection = reportframe::withVoucherGroup(request.period, request.voucherGroup);
+    for (const GeneralAccountSum &sum : generalturnover::sum(db, selection, codes)) {
+        const auto it = chart.constFind(sum.kcod);
+        if (it == chart.constEnd())
+            continue; // an account moved to another type meanwhile
+        StatementAccount a = *it;
+        a.debit = sum.debit;
+        a.credit = sum.credit;
+        accounts.push_back(a);
+    }
     std::sort(accounts.begin(), accounts.end(), [](const StatementAccount &a, const StatementAccount &b) {
         return std::tie(a.type, a.grup, a.kcod) < std::tie(b.type, b.grup, b.kcod);
     });

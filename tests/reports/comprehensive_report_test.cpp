@@ -277,3 +277,60 @@ TEST_F(ComprehensiveReportTest, ClosingVoucherReversesTheShownBalances)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComprehensiveReportTest, TotalRowsSumTheShownRowsAndStayOutOfFoldsAndTheVoucher)
+{
+    ComprehensiveReport r = build(choice({L::General, L::Subsidiary}, C::FourColumns));
+    const size_t reportRows = r.rows().size();
+    int bank = -1;
+    for (int i = 0; i < int(r.rows().size()); ++i)
+        if (r.rows()[size_t(i)].key[0] == 1102 && r.rows()[size_t(i)].depth == 1)
+            bank = i;
+    ASSERT_GE(bank, 0);
+    ASSERT_TRUE(r.fold(bank));
+    const std::vector<Money> before = r.totals();
+    r.appendTotalRows(r.shownRows());
+    r.appendTotalRows(r.shownRows());
+    ASSERT_EQ(r.rows().size(), reportRows + 4);
+    for (size_t pair : {reportRows, reportRows + 2}) {
+        const ComprehensiveRow &blank = r.rows()[pair], &total = r.rows()[pair + 1];
+        EXPECT_TRUE(blank.totalRow && total.totalRow);
+        EXPECT_EQ(blank.noShow, ComprehensiveReport::TotalMark);
+        EXPECT_TRUE(blank.name.isEmpty());
+        EXPECT_EQ(total.name, u"جمع كل"_s);
+        // The folded heading carries its subsidiaries; the first pair is not counted again.
+        EXPECT_EQ(total.amounts, before);
+    }
+    EXPECT_EQ(r.totals(), before);
+    EXPECT_EQ(before[0], rials(1500)); // debit turnover of the period: 1000 + 300 + 200
+    // Only the given rows count: the bank's folded row alone.
+    EXPECT_EQ(r.totalsOf({bank})[0], rials(500));
+    // Total rows neither fold nor stop the folding of the rows above them.
+    EXPECT_FALSE(r.fold(int(reportRows) + 1));
+    ASSERT_TRUE(r.unfold(bank));
+    r.foldAll();
+    r.unfoldAll();
+    EXPECT_EQ(r.totals(), before);
+    EXPECT_EQ(r.rows()[reportRows + 1].noShow, ComprehensiveReport::TotalMark);
+    // The closing voucher takes the given rows in their order and never a total row.
+    QString refusal;
+    const std::vector<ClosingVoucherRow> all = comprehensiveclosing::plan(c.dm->DB, r, &refusal);
+    ASSERT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    EXPECT_EQ(all.size(), 4u);
+    std::vector<int> reversed = r.shownRows();
+    std::reverse(reversed.begin(), reversed.end());
+    std::vector<int> subsidiaryRows;
+    for (int i : reversed)
+        if (r.rows()[size_t(i)].depth == 2 && r.rows()[size_t(i)].key[0] != 1102)
+            subsidiaryRows.push_back(i);
+    subsidiaryRows.push_back(int(reportRows) + 1);
+    const std::vector<ClosingVoucherRow> some = comprehensiveclosing::plan(c.dm->DB, r, subsidiaryRows, &refusal);
+    ASSERT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    ASSERT_EQ(some.size(), 2u);
+    EXPECT_EQ(some[0].kcod, 2101);
+    EXPECT_EQ(some[1].kcod, 1101);
+}
+
+} // namespace

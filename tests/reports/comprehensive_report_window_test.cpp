@@ -15,17 +15,21 @@
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/RadioGroup.h"
+#include "shell/StatisticsDialog.h"
 #include "vouchers/GeneratedVoucher.h"
 #include "vouchers/VoucherWindows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +94,101 @@ TEST_F(ComprehensiveReportWindowTest, LevelsInTheListsOrderFoldAndPrint)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
+}
+
+// The grid's keys, its filter row, the total rows and the column statistics.
+TEST_F(ComprehensiveReportWindowTest, KeysFilterRowTotalRowsAndStatistics)
+{
+    ComprehensiveReportWindow *w = open();
+    ASSERT_TRUE(w);
+    w->setLevelChecked(L::General, true);
+    w->setLevelChecked(L::Subsidiary, true);
+    w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
+    ASSERT_TRUE(w->build());
+    QTableView *view = w->DBGrid1->view();
+    GridProxyModel *proxy = w->DBGrid1->proxy();
+    const int rows = proxy->rowCount();
+    const QString allDebit = w->DBGrid1->footerText(u"M_Bedh"_s).trimmed();
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    view->setFocus();
+    QApplication::processEvents();
+    // Ctrl+Z folds every heading, Ctrl+A unfolds them all.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(proxy->rowCount(), 3); // the three general accounts
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(proxy->rowCount(), rows);
+
+    // The filter row: the general account 1102 and its two subsidiaries.
+    // (The grid makes its filter cells anew whenever the rows are reset.)
+    const auto filterGeneral = [w](const QString &typed) {
+        QLineEdit *cell = nullptr;
+        for (QLineEdit *e : w->DBGrid1->findChildren<QLineEdit *>())
+            if (e->property("pelColumn").toInt() == 0 && e->isVisible())
+                cell = e;
+        ASSERT_TRUE(cell);
+        cell->clear();
+        QTest::keyClicks(cell, typed);
+        QTest::keyClick(cell, Qt::Key_Return);
+    };
+    filterGeneral(u"1102"_s);
+    ASSERT_EQ(proxy->rowCount(), 3);
+    for (int r = 0; r < proxy->rowCount(); ++r)
+        EXPECT_EQ(proxy->index(r, 0).data(Qt::EditRole).toLongLong(), 1102);
+    const int debitColumn = w->model()->firstAmountColumn();
+    // 1102/1: 500 and 200, 1102/2: 300.
+    EXPECT_EQ(w->DBGrid1->footerText(u"M_Bedh"_s).trimmed(), u"1,000"_s);
+    // A text in a number column is refused with a message.
+    const int shown = messages.count();
+    filterGeneral(u"x"_s);
+    ASSERT_EQ(messages.count(), shown + 1);
+    EXPECT_EQ(proxy->rowCount(), 3);
+    filterGeneral(u"1102"_s);
+
+    // Ctrl+M: the statistics of the debit column over the rows shown.
+    view->setFocus();
+    view->setCurrentIndex(proxy->index(1, debitColumn));
+    QString sum, count;
+    QTimer::singleShot(0, [&] {
+        StatisticsDialog *d = statisticsDialog();
+        sum = d->EditSum->text().trimmed();
+        count = d->EditCnt->text().trimmed();
+        d->reject();
+    });
+    QTest::keyClick(view, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(sum, u"1,000"_s);
+    EXPECT_EQ(count, u"3"_s);
+
+    // Total rows of the filtered grid, then the filter cleared: the pair
+    // comes last and carries the 1102 rows only; a second use adds another.
+    auto *totals = w->Popup1->findChild<QAction *>(u"N7"_s);
+    ASSERT_TRUE(totals);
+    totals->trigger();
+    filterGeneral(QString());
+    ASSERT_EQ(proxy->rowCount(), rows + 2);
+    EXPECT_EQ(proxy->index(rows + 1, w->model()->nameColumn()).data().toString(), u"جمع كل"_s);
+    EXPECT_EQ(proxy->index(rows + 1, debitColumn).data().toString().trimmed(), u"1,000"_s);
+    EXPECT_EQ(proxy->index(rows, w->model()->noShowColumn()).data().toString(), u"."_s);
+    totals->trigger();
+    ASSERT_EQ(proxy->rowCount(), rows + 4);
+    EXPECT_EQ(proxy->index(rows + 3, debitColumn).data().toString().trimmed(), allDebit);
+    EXPECT_EQ(w->DBGrid1->footerText(u"M_Bedh"_s).trimmed(), allDebit);
+    // A total row neither folds nor offers its subtree.
+    w->toggleRow(rows + 1);
+    EXPECT_EQ(proxy->rowCount(), rows + 4);
+    view->setCurrentIndex(proxy->index(rows + 1, 0));
+    emit w->Popup1->aboutToShow();
+    EXPECT_FALSE(w->showSubtree->isEnabled());
+    view->setCurrentIndex(proxy->index(0, 0));
+    emit w->Popup1->aboutToShow();
+    EXPECT_TRUE(w->showSubtree->isEnabled());
+    EXPECT_TRUE(w->showSubtree->isChecked());
+    // Printing leaves the total rows out and drops the filter row for good.
+    filterGeneral(u"1101"_s);
+    EXPECT_LT(proxy->rowCount(), rows);
+    w->print(false);
+    EXPECT_TRUE(w->DBGrid1->filterText(u"KCOD"_s).isEmpty());
+    EXPECT_EQ(proxy->rowCount(), rows + 4);
 }
 
 TEST_F(ComprehensiveReportWindowTest, PicturesOfTwoLevelOrders)
