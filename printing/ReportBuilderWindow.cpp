@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -259,10 +258,9 @@ QWidget *ReportBuilderWindow::columnListBox(const QString &caption, QListWidget 
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
         QMenu menu(this);
         QAction *all = menu.addAction(u"انتخاب همه"_s);
-        QAction *none = menu.addAction(u"پاك كردن همه"_s);
+        menu.addAction(u"پاك كردن همه"_s);
         if (QAction *picked = menu.exec(list->viewport()->mapToGlobal(at)))
             checkAll(list, picked == all);
-        Q_UNUSED(none);
     });
     return w;
 }
