@@ -70,6 +70,24 @@ ReportFieldKind ReportBuilder::kindOf(const fb::FieldDef &field)
     }
 }
 
+QList<ReportField> ReportBuilder::lookupFieldsOf(const QString &table)
+{
+    // The account names the data module's tables show beside their codes.
+    const ReportField kollName{u"KOLLNAME"_s, u"نام كل"_s, ReportFieldKind::Text,
+                               {u"KOLL"_s, {u"KCOD"_s}, {u"KCOD"_s}, u"NAME"_s}};
+    const ReportField moinName{u"MOINNAME"_s, u"نام معين"_s, ReportFieldKind::Text,
+                               {u"MOIN"_s, {u"KCOD"_s, u"MCOD"_s}, {u"KCOD"_s, u"MCOD"_s}, u"NAME"_s}};
+    const ReportField tfslName{u"TFSLNAME"_s, u"نام جزء"_s, ReportFieldKind::Text,
+                               {u"TFSL"_s, {u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}, {u"KCOD"_s, u"MCOD"_s, u"TCOD"_s},
+                                u"TNAME"_s}};
+    const QString t = table.toUpper();
+    if (t == u"PERSON"_s)
+        return {moinName, tfslName};
+    if (t == u"PERSONTYPE"_s)
+        return {kollName, moinName, tfslName};
+    return {};
+}
+
 ReportBuilder ReportBuilder::forDataset(const fb::Dataset &dataset)
 {
     QList<ReportField> fields;
@@ -77,11 +95,47 @@ ReportBuilder ReportBuilder::forDataset(const fb::Dataset &dataset)
         const fb::FieldDef &f = dataset.fieldDef(i);
         if (f.type == fb::ColumnType::Blob || !plainIdentifier(f.name))
             continue;
-        fields.append({f.name, f.label.isEmpty() ? f.name : f.label, kindOf(f)});
+        fields.append({f.name, f.label.isEmpty() ? f.name : f.label, kindOf(f), {}});
+    }
+    for (const ReportField &l : lookupFieldsOf(dataset.table())) {
+        bool keysShown = true;
+        for (const QString &k : l.lookup.sourceFields)
+            keysShown = keysShown && dataset.fieldIndex(k) >= 0;
+        if (keysShown)
+            fields.append(l);
     }
     ReportBuilder b(dataset.table(), fields);
     b.setSourceFilter(dataset.serverFilter(), dataset.serverFilterParams());
     return b;
+}
+
+QString ReportBuilder::columnOf(int index, Joins *joins) const
+{
+    if (index < 0 || index >= m_fields.size())
+        return {};
+    const ReportField &f = m_fields[index];
+    if (!f.isLookup())
+        return plainIdentifier(f.name) ? m_table + u'.' + f.name : QString();
+    const ReportLookup &l = f.lookup;
+    bool plain = plainIdentifier(l.table) && plainIdentifier(l.resultField) && !l.keyFields.isEmpty()
+                 && l.keyFields.size() == l.sourceFields.size();
+    for (const QString &k : l.keyFields + l.sourceFields)
+        plain = plain && plainIdentifier(k);
+    if (!plain)
+        return {};
+    const QString key = l.table.toUpper() + u'|' + l.keyFields.join(u',').toUpper() + u'|'
+                        + l.sourceFields.join(u',').toUpper();
+    qsizetype n = joins->keys.indexOf(key);
+    if (n < 0) {
+        joins->keys << key;
+        n = joins->keys.size() - 1;
+        const QString alias = u"ALIAS_"_s + QString::number(n + 1);
+        QStringList pairs;
+        for (qsizetype k = 0; k < l.keyFields.size(); ++k)
+            pairs << alias + u'.' + l.keyFields[k] + u" = "_s + m_table + u'.' + l.sourceFields[k];
+        joins->clauses << u" LEFT JOIN "_s + l.table + u' ' + alias + u" ON "_s + pairs.join(u" AND "_s);
+    }
+    return u"ALIAS_"_s + QString::number(n + 1) + u'.' + l.resultField;
 }
 
 int ReportBuilder::fieldByLabel(const QString &label) const
@@ -137,15 +191,16 @@ bool ReportBuilder::valueOf(const ReportField &f, const QString &typed, QVariant
     return true;
 }
 
-bool ReportBuilder::conditionSql(const ReportCondition &c, QString *sql, QVariantList *params, QString *message) const
+bool ReportBuilder::conditionSql(const ReportCondition &c, Joins *joins, QString *sql, QVariantList *params,
+                                 QString *message) const
 {
     const int fi = fieldByLabel(c.fieldLabel);
-    if (fi < 0 || !plainIdentifier(m_fields[fi].name)) {
+    const QString column = columnOf(fi, joins);
+    if (column.isEmpty()) {
         *message = u"فيلد \""_s + c.fieldLabel.trimmed().left(60) + u"\" در جدول گزارش وجود ندارد"_s;
         return false;
     }
     const ReportField &f = m_fields[fi];
-    const QString column = m_table + u'.' + f.name;
     const QString rel = c.relation.trimmed();
     const auto one = [&](const QString &typed) {
         QVariant v;
@@ -218,14 +273,20 @@ bool ReportBuilder::conditionSql(const ReportCondition &c, QString *sql, QVarian
 }
 
 ReportBuilderQuery ReportBuilder::build(const QList<ReportColumnChoice> &columns,
-                                        const QList<ReportCondition> &conditions, const QList<int> &sortFields) const
+                                        const QList<ReportCondition> &conditions, const QList<int> &sortFields,
+                                        const QList<int> &groupOrder) const
 {
     ReportBuilderQuery q;
     if (!plainIdentifier(m_table) || columns.isEmpty()) {
         q.message = badConditionsText();
         return q;
     }
-    // Conditions first: they may refuse before anything is built.
+    // The chosen columns number the look-up tables first, in list order.
+    Joins joins;
+    QStringList columnExprs;
+    for (const ReportColumnChoice &c : columns)
+        columnExprs << columnOf(c.field, &joins);
+    // Conditions: they may refuse before anything is run.
     QString where;
     int used = 0, open = 0, close = 0;
     for (const ReportCondition &c : conditions) {
@@ -251,7 +312,7 @@ ReportBuilderQuery ReportBuilder::build(const QList<ReportColumnChoice> &columns
         open += o;
         close += cl;
         QString one;
-        if (!conditionSql(c, &one, &q.params, &q.message))
+        if (!conditionSql(c, &joins, &one, &q.params, &q.message))
             return q;
         where += keyword + (c.negated ? u"NOT "_s : QString()) + QString(o, u'(') + one + QString(cl, u')');
     }
@@ -263,42 +324,61 @@ ReportBuilderQuery ReportBuilder::build(const QList<ReportColumnChoice> &columns
     for (const ReportColumnChoice &c : columns)
         grouping = grouping || c.grouped;
     QStringList select, groupBy;
-    for (const ReportColumnChoice &c : columns) {
-        if (c.field < 0 || c.field >= m_fields.size() || !plainIdentifier(m_fields[c.field].name)) {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const ReportColumnChoice &c = columns[i];
+        const QString &column = columnExprs[i];
+        if (column.isEmpty()) {
             q.message = badConditionsText();
             return q;
         }
-        const QString column = m_table + u'.' + m_fields[c.field].name;
         QString expr = column;
+        ReportFieldKind kind = m_fields[c.field].kind;
         if (grouping && c.grouped)
             groupBy << column;
         else if (grouping) {
             switch (c.aggregate) {
-            case ReportAggregate::Sum: expr = u"SUM("_s + column + u')'; break;
+            case ReportAggregate::Sum:
+                expr = u"SUM("_s + column + u')';
+                if (kind == ReportFieldKind::Date) // a sum of dates is no date
+                    kind = ReportFieldKind::Number;
+                break;
             case ReportAggregate::Maximum: expr = u"MAX("_s + column + u')'; break;
             case ReportAggregate::Minimum: expr = u"MIN("_s + column + u')'; break;
-            case ReportAggregate::Count: expr = u"COUNT("_s + column + u')'; break;
+            case ReportAggregate::Count:
+                expr = u"COUNT("_s + column + u')';
+                kind = ReportFieldKind::Number;
+                break;
             }
         }
         select << expr + u" AS FLD"_s + QString::number(c.field);
         q.resultFields << c.field;
+        q.resultKinds << kind;
     }
-    q.sql = u"SELECT "_s + select.join(u", "_s) + u" FROM "_s + m_table + u" WHERE "_s
-            + (where.isEmpty() ? u"1 = 1"_s : u'(' + where + u')');
+    QStringList order;
+    if (grouping) {
+        // The groups in the order asked for; grouped columns not named there follow.
+        for (int f : groupOrder)
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                if (columns[i].field == f && columns[i].grouped && !order.contains(columnExprs[i]))
+                    order << columnExprs[i];
+        for (const QString &g : groupBy)
+            if (!order.contains(g))
+                order << g;
+    } else {
+        for (int f : sortFields) // a look-up field sorted on joins its table too
+            if (const QString column = columnOf(f, &joins); !column.isEmpty())
+                order << column;
+    }
+    q.sql = u"SELECT "_s + select.join(u", "_s) + u" FROM "_s + m_table + joins.clauses.join(QString())
+            + u" WHERE "_s + (where.isEmpty() ? u"1 = 1"_s : u'(' + where + u')');
     if (!m_filter.isEmpty()) {
         q.sql += u" AND ("_s + m_filter + u')';
         q.params += m_filterParams;
     }
     if (grouping)
         q.sql += u" GROUP BY "_s + groupBy.join(u", "_s);
-    else {
-        QStringList order;
-        for (int f : sortFields)
-            if (f >= 0 && f < m_fields.size() && plainIdentifier(m_fields[f].name))
-                order << m_table + u'.' + m_fields[f].name;
-        if (!order.isEmpty())
-            q.sql += u" ORDER BY "_s + order.join(u", "_s);
-    }
+    if (!order.isEmpty())
+        q.sql += u" ORDER BY "_s + order.join(u", "_s);
     q.ok = true;
     return q;
 }

@@ -1,20 +1,30 @@
 #include "printing/ReportBuilderWindow.h"
 #include "data/DataModule.h"
 #include "data/fb/Queries.h"
-#include "data/session/DatasetNavigable.h"
+#include "printing/ColumnSpec.h"
 #include "printing/GuardedCommand.h"
 #include "printing/PrintManager.h"
 #include "printing/PrintValues.h"
+#include "printing/ReportExport.h"
+#include "shell/FormKeys.h"
 #include "shell/PersianDate.h"
+#include "shell/TableExport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,83 +32,242 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum ConditionColumn { Conjunction, Open, Field, Relation, Value, State, Close, ColumnCount };
+constexpr int FieldRole = Qt::UserRole;          // the entry's field index
+constexpr int AggregateRole = Qt::UserRole + 1;  // "C", "S", "X" or "N" of a grouping entry
 
-QComboBox *pickList(const QStringList &items, QWidget *parent)
+const QString AggregateLetters = u"CSXN"_s;
+
+// The cells of the conditions grid that are chosen from a list edit in a combo box.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QHash<int, QStringList> lists; // by column
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!lists.contains(index.column()))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *c = new QComboBox(parent);
+        c->addItems(lists.value(index.column()));
+        c->setMaxVisibleItems(20);
+        return c;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *c = qobject_cast<QComboBox *>(editor))
+            c->setCurrentIndex(qMax(0, c->findText(index.data().toString())));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *c = qobject_cast<QComboBox *>(editor))
+            model->setData(index, c->currentText());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+};
+
+QListWidgetItem *entryOf(const QListWidget *list, int field)
 {
-    auto *c = new QComboBox(parent);
-    c->addItems(items);
-    return c;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(FieldRole).toInt() == field)
+            return list->item(i);
+    return nullptr;
 }
 
-QString comboText(const QTableWidget *grid, int row, int column)
+bool enabled(const QListWidgetItem *item) { return item && (item->flags() & Qt::ItemIsEnabled); }
+
+bool chosen(const QListWidgetItem *item) { return enabled(item) && item->checkState() == Qt::Checked; }
+
+ReportAggregate aggregateOf(const QString &letter)
 {
-    if (const auto *c = qobject_cast<const QComboBox *>(grid->cellWidget(row, column)))
-        return c->currentText();
-    const QTableWidgetItem *i = grid->item(row, column);
-    return i ? i->text() : QString();
+    switch (AggregateLetters.indexOf(letter)) {
+    case 1: return ReportAggregate::Sum;
+    case 2: return ReportAggregate::Maximum;
+    case 3: return ReportAggregate::Minimum;
+    default: return ReportAggregate::Count; // "C", a blank or anything else
+    }
 }
 
 } // namespace
 
 QString ReportBuilderWindow::refusalText() { return u"در حال حاضر استفاده از گزارش ساز برای این قسمت مقدور نیست"_s; }
 
-ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : QWidget(parent)
+QString ReportBuilderWindow::nothingToExportText() { return u"اطلاعاتي براي ارسال به Excel وجود ندارد"_s; }
+
+QStringList ReportBuilderWindow::aggregateCaptions()
 {
-    setObjectName(u"S_SearchDlg"_s);
-    setWindowTitle(u" گزارش ساز"_s);
+    return {u"محاسبه تعداد"_s, u"محاسبه مجموع"_s, u"محاسبه بيشترين"_s, u"محاسبه كمترين"_s};
+}
+
+ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_SearchDlg"_s, u" گزارش ساز"_s, 3004, parent)
+{
     setLayoutDirection(Qt::RightToLeft);
     auto *box = new QVBoxLayout(this);
-    auto *tabs = new QTabWidget(this);
-    auto *columnsPage = new QWidget(tabs);
+    m_tabs = new QTabWidget(this);
+
+    // Columns: the three check lists with their move buttons, and the aggregates while grouping.
+    auto *columnsPage = new QWidget(m_tabs);
     auto *cols = new QHBoxLayout(columnsPage);
-    auto *l1 = new QVBoxLayout;
-    l1->addWidget(new QLabel(u"انتخاب ستونهاي گزارش"_s, columnsPage));
     CLBox1 = new QListWidget(columnsPage);
-    CLBox1->setDragDropMode(QAbstractItemView::InternalMove);
-    l1->addWidget(CLBox1);
-    auto *l2 = new QVBoxLayout;
-    l2->addWidget(new QLabel(u"ترتيب گزارش (سورت)"_s, columnsPage));
     CLBox2 = new QListWidget(columnsPage);
-    CLBox2->setDragDropMode(QAbstractItemView::InternalMove);
-    l2->addWidget(CLBox2);
-    cols->addLayout(l1);
-    cols->addLayout(l2);
-    tabs->addTab(columnsPage, u"سـتـون بـنـدي"_s);
-    auto *conditionsPage = new QWidget(tabs);
+    CLBox3 = new QListWidget(columnsPage);
+    cols->addWidget(columnListBox(u"انتخاب ستونهاي گزارش"_s, CLBox1), 1);
+    cols->addWidget(columnListBox(u"ترتيب گزارش (سورت)"_s, CLBox2), 1);
+    cols->addWidget(columnListBox(u"گروه بندي دادهها"_s, CLBox3), 1);
+    m_aggregatePanel = new QWidget(columnsPage);
+    auto *agg = new QVBoxLayout(m_aggregatePanel);
+    agg->setContentsMargins(0, 0, 0, 0);
+    agg->addWidget(new QLabel(u"ستونهاي محاسبه شده"_s, m_aggregatePanel));
+    CLBox4 = new QListWidget(m_aggregatePanel);
+    CLBox4->setObjectName(u"CLBox4"_s);
+    agg->addWidget(CLBox4, 1);
+    RG_1 = new QComboBox(m_aggregatePanel);
+    RG_1->setObjectName(u"RG_1"_s);
+    RG_1->addItems(aggregateCaptions());
+    agg->addWidget(RG_1);
+    cols->addWidget(m_aggregatePanel, 1);
+    m_aggregatePanel->hide();
+    m_tabs->addTab(columnsPage, u"سـتـون بـنـدي"_s);
+    connect(CLBox1, &QListWidget::itemChanged, this, &ReportBuilderWindow::columnChecked);
+    connect(CLBox2, &QListWidget::itemChanged, this, [this] { refreshMoveButtons(CLBox2); });
+    connect(CLBox3, &QListWidget::itemChanged, this, [this] {
+        if (!m_filling)
+            refreshGrouping();
+    });
+    connect(CLBox4, &QListWidget::currentRowChanged, this, &ReportBuilderWindow::aggregatedColumnChanged);
+    connect(RG_1, &QComboBox::currentIndexChanged, this, &ReportBuilderWindow::aggregateChanged);
+
+    // Conditions.
+    auto *conditionsPage = new QWidget(m_tabs);
     auto *cl = new QVBoxLayout(conditionsPage);
-    DBGrid2 = new QTableWidget(0, ColumnCount, conditionsPage);
-    DBGrid2->setHorizontalHeaderLabels({u"عطف"_s, u"پرانتز باز"_s, u"نام فيلد"_s, u"شرط"_s, u"مقدار "_s,
-                                        u"وضعيت"_s, u"پرانتز بسته"_s});
+    m_conditions = new QStandardItemModel(0, ConditionColumns, this);
+    m_conditions->setHorizontalHeaderLabels({u"عطف"_s, u"پرانتز باز"_s, u"نام فيلد"_s, u"شرط"_s, u"مقدار "_s,
+                                             u"وضعيت"_s, u"پرانتز بسته"_s});
+    DBGrid2 = new QTableView(conditionsPage);
+    DBGrid2->setObjectName(u"DBGrid2"_s);
+    DBGrid2->setModel(m_conditions);
+    DBGrid2->setItemDelegate(new PickListDelegate(DBGrid2));
+    DBGrid2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(Field, QHeaderView::ResizeToContents);
+    DBGrid2->installEventFilter(this);
+    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *clear = menu.addAction(u"پاك كردن كليه شرايط"_s);
+        clear->setEnabled(m_conditions->rowCount() > 0);
+        QAction *pick = menu.addAction(u"انتخاب گزينه ها"_s);
+        pick->setShortcut(QKeySequence(u"Ctrl+Return"_s));
+        QAction *remove = menu.addAction(u"حذف رديف"_s);
+        remove->setShortcut(QKeySequence(u"Ctrl+Del"_s));
+        QAction *picked = menu.exec(DBGrid2->viewport()->mapToGlobal(at));
+        guardedDb([&] {
+            if (picked == clear)
+                clearConditions();
+            else if (picked == pick)
+                openPickList();
+            else if (picked == remove)
+                deleteCondition();
+        });
+    });
+    connect(m_conditions, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
+        conditionChanged(item->row(), item->column());
+    });
     cl->addWidget(DBGrid2);
+    auto *navigator = new QHBoxLayout; // DBNavigator1: insert and delete of condition rows
     auto *add = new QPushButton(u"شرط جديد"_s, conditionsPage);
-    connect(add, &QPushButton::clicked, this, &ReportBuilderWindow::addCondition);
-    cl->addWidget(add, 0, Qt::AlignLeading);
-    tabs->addTab(conditionsPage, u"شـرايـط"_s);
-    box->addWidget(tabs, 1);
+    auto *remove = new QPushButton(u"حذف رديف"_s, conditionsPage);
+    connect(add, &QPushButton::clicked, this, [this] { addCondition(); });
+    connect(remove, &QPushButton::clicked, this, &ReportBuilderWindow::deleteCondition);
+    navigator->addWidget(add);
+    navigator->addWidget(remove);
+    navigator->addStretch();
+    cl->addLayout(navigator);
+    m_tabs->addTab(conditionsPage, u"شـرايـط"_s);
+    box->addWidget(m_tabs, 1);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel(u"عنوان "_s, this));
     List_Title = new QLineEdit(u"گزارش"_s, this);
-    buttons->addWidget(List_Title);
+    buttons->addWidget(List_Title, 1);
     auto *BitBtn3 = new QPushButton(u"ايجاد گزارش"_s, this);
-    auto *BitPrint = new QPushButton(u"  چاپ"_s, this);
+    BitBtn3->setObjectName(u"BitBtn3"_s);
+    BitPrint = new QPushButton(u"  چاپ"_s, this);
+    BitPrint->setObjectName(u"BitPrint"_s);
+    BitPrint->setProperty("reportName", u"List_Print"_s);
+    auto *BitBtn1 = new QPushButton(u"ارسال به Excel"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
     auto *BitBtn4 = new QPushButton(u" خروج"_s, this);
-    buttons->addWidget(BitBtn3);
-    buttons->addWidget(BitPrint);
-    buttons->addWidget(BitBtn4);
+    BitBtn4->setObjectName(u"BitBtn4"_s);
+    for (QPushButton *b : {BitBtn3, BitPrint, BitBtn1, BitBtn4})
+        buttons->addWidget(b);
     box->addLayout(buttons);
+
     DBGrid1 = new QTableWidget(this);
+    DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *full = menu.addAction(u"تمام صفحه"_s);
+        full->setCheckable(true);
+        full->setChecked(m_tabs->isHidden());
+        if (menu.exec(DBGrid1->viewport()->mapToGlobal(at)) == full)
+            toggleFullPage();
+    });
     box->addWidget(DBGrid1, 1);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { guardedDb([this] { createReport(); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { guardedDb([this] { printList(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] {
-        if (parentWidget())
-            parentWidget()->close();
-        else
-            close();
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { guardedDb([this] { sendToExcel(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { FormKeys::closeForm(this); });
+}
+
+ReportBuilderWindow::~ReportBuilderWindow() = default;
+
+QWidget *ReportBuilderWindow::columnListBox(const QString &caption, QListWidget *list)
+{
+    auto *w = new QWidget(list->parentWidget());
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(caption, w));
+    list->setParent(w);
+    l->addWidget(list, 1);
+    auto *row = new QHBoxLayout;
+    const QStringList captions = {u"اولين"_s, u"قبلي"_s, u"بعدي"_s, u"آخرين"_s};
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *b = new QPushButton(captions[i], w);
+        b->setEnabled(false);
+        row->addWidget(b);
+        buttons << b;
+        connect(b, &QPushButton::clicked, this, [this, list, i] {
+            const int at = list->currentRow();
+            const int to = i == 0 ? 0 : i == 1 ? at - 1 : i == 2 ? at + 1 : list->count() - 1;
+            moveEntry(list, to);
+        });
+    }
+    l->addLayout(row);
+    m_moveButtons.insert(list, buttons);
+    connect(list, &QListWidget::currentRowChanged, this, [this, list] { refreshMoveButtons(list); });
+    connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { refreshMoveButtons(list); });
+    // Popup: select all, clear all.
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
+        QMenu menu(this);
+        QAction *all = menu.addAction(u"انتخاب همه"_s);
+        menu.addAction(u"پاك كردن همه"_s);
+        if (QAction *picked = menu.exec(list->viewport()->mapToGlobal(at)))
+            checkAll(list, picked == all);
     });
+    return w;
+}
+
+QList<QPushButton *> ReportBuilderWindow::moveButtons(const QListWidget *list) const
+{
+    return m_moveButtons.value(list);
 }
 
 bool ReportBuilderWindow::setSource(const fb::Dataset *dataset)
@@ -114,51 +283,300 @@ bool ReportBuilderWindow::setSource(const fb::Dataset *dataset)
         dataset = &DM->v_sanad;
     }
     m_builder = std::make_unique<ReportBuilder>(ReportBuilder::forDataset(*dataset));
-    CLBox1->clear();
-    CLBox2->clear();
-    for (int i = 0; i < m_builder->fields().size(); ++i) {
-        for (QListWidget *list : {CLBox1, CLBox2}) {
-            auto *item = new QListWidgetItem(m_builder->fields()[i].label, list);
-            item->setData(Qt::UserRole, i);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(list == CLBox1 ? Qt::Checked : Qt::Unchecked);
-        }
-    }
+    fillColumnLists();
     return true;
 }
 
-void ReportBuilderWindow::addCondition()
+void ReportBuilderWindow::activated()
+{
+    ChildForm::activated();
+    // The main window's print items print this list.
+    if (s_Main)
+        s_Main->BitPrint = BitPrint;
+}
+
+void ReportBuilderWindow::fillColumnLists()
+{
+    m_filling = true;
+    for (QListWidget *list : {CLBox1, CLBox2, CLBox3, CLBox4})
+        list->clear();
+    QStringList labels;
+    for (int i = 0; i < m_builder->fields().size(); ++i) {
+        const QString &label = m_builder->fields()[i].label;
+        labels << label;
+        for (QListWidget *list : {CLBox1, CLBox2, CLBox3}) {
+            auto *item = new QListWidgetItem(label, list);
+            item->setData(FieldRole, i);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(list == CLBox1 ? Qt::Checked : Qt::Unchecked);
+            if (list == CLBox3)
+                item->setData(AggregateRole, u"C"_s);
+        }
+    }
+    auto *pick = static_cast<PickListDelegate *>(DBGrid2->itemDelegate());
+    pick->lists = {{Conjunction, {QString(), u"و"_s, u"يا"_s}},
+                   {Open, {QString(), u"("_s, u"(("_s, u"((("_s, u"(((("_s, u"((((("_s}},
+                   {Field, labels},
+                   {Relation, ReportBuilder::relations()},
+                   {State, {u"باشد"_s, u"نباشد"_s}},
+                   {Close, {QString(), u")"_s, u"))"_s, u")))"_s, u"))))"_s, u")))))"_s}}};
+    m_filling = false;
+    for (QListWidget *list : {CLBox1, CLBox2, CLBox3})
+        refreshMoveButtons(list);
+    refreshGrouping();
+}
+
+void ReportBuilderWindow::refreshMoveButtons(QListWidget *list)
+{
+    const QList<QPushButton *> b = m_moveButtons.value(list);
+    if (b.size() != 4)
+        return;
+    // None without a selection; towards the start only after the first
+    // entry, towards the end only before the last (the first entry counts as first).
+    const int row = list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
+    const bool back = row > 0, forward = row == 0 || (row > 0 && row < list->count() - 1);
+    b[0]->setEnabled(back);
+    b[1]->setEnabled(back);
+    b[2]->setEnabled(forward);
+    b[3]->setEnabled(forward);
+}
+
+void ReportBuilderWindow::moveEntry(QListWidget *list, int to)
+{
+    const int from = list->currentRow();
+    if (from < 0 || to < 0 || to >= list->count() || to == from)
+        return;
+    m_filling = true;
+    QListWidgetItem *item = list->takeItem(from);
+    list->insertItem(to, item);
+    m_filling = false;
+    list->setCurrentRow(to);
+    item->setSelected(true);
+    refreshMoveButtons(list);
+    if (list == CLBox3)
+        refreshGrouping();
+}
+
+void ReportBuilderWindow::columnChecked(QListWidgetItem *item)
+{
+    if (m_filling || !item)
+        return;
+    // A column that is not listed can be neither sorted nor grouped on.
+    const bool on = item->checkState() == Qt::Checked;
+    m_filling = true;
+    for (QListWidget *list : {CLBox2, CLBox3})
+        if (QListWidgetItem *e = entryOf(list, item->data(FieldRole).toInt())) {
+            e->setFlags(on ? e->flags() | Qt::ItemIsEnabled : e->flags() & ~Qt::ItemIsEnabled);
+            if (!on)
+                e->setCheckState(Qt::Unchecked);
+        }
+    m_filling = false;
+    refreshGrouping();
+}
+
+void ReportBuilderWindow::checkAll(QListWidget *list, bool checked)
+{
+    m_filling = true;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *e = list->item(i);
+        if (list == CLBox1) {
+            e->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+            for (QListWidget *other : {CLBox2, CLBox3})
+                if (QListWidgetItem *o = entryOf(other, e->data(FieldRole).toInt())) {
+                    o->setFlags(checked ? o->flags() | Qt::ItemIsEnabled : o->flags() & ~Qt::ItemIsEnabled);
+                    if (!checked)
+                        o->setCheckState(Qt::Unchecked);
+                }
+        } else if (!checked || enabled(e)) {
+            e->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    m_filling = false;
+    refreshGrouping();
+}
+
+void ReportBuilderWindow::refreshGrouping()
+{
+    bool grouping = false;
+    for (int i = 0; i < CLBox3->count(); ++i)
+        grouping = grouping || chosen(CLBox3->item(i));
+    const int keep = CLBox4->currentItem() ? CLBox4->currentItem()->data(FieldRole).toInt() : -1;
+    m_filling = true;
+    CLBox4->clear();
+    if (grouping)
+        for (int i = 0; i < CLBox3->count(); ++i) {
+            QListWidgetItem *e = CLBox3->item(i);
+            if (!enabled(e) || e->checkState() == Qt::Checked)
+                continue;
+            auto *a = new QListWidgetItem(e->text(), CLBox4);
+            a->setData(FieldRole, e->data(FieldRole));
+        }
+    m_filling = false;
+    m_aggregatePanel->setVisible(grouping);
+    if (CLBox4->count() > 0) {
+        QListWidgetItem *again = entryOf(CLBox4, keep);
+        CLBox4->setCurrentItem(again ? again : CLBox4->item(0));
+    }
+    aggregatedColumnChanged();
+}
+
+void ReportBuilderWindow::aggregatedColumnChanged()
+{
+    if (m_filling)
+        return;
+    QListWidgetItem *a = CLBox4->currentItem();
+    QListWidgetItem *e = a ? entryOf(CLBox3, a->data(FieldRole).toInt()) : nullptr;
+    if (!e || !m_builder) {
+        RG_1->setEnabled(false);
+        return;
+    }
+    // Only numbers are summed or compared; any other column is counted.
+    const ReportFieldKind kind = m_builder->fields()[e->data(FieldRole).toInt()].kind;
+    const bool numeric = kind != ReportFieldKind::Text;
+    QString letter = e->data(AggregateRole).toString().trimmed();
+    if (!numeric || !AggregateLetters.contains(letter) || letter.isEmpty())
+        letter = u"C"_s;
+    e->setData(AggregateRole, letter);
+    RG_1->setCurrentIndex(int(AggregateLetters.indexOf(letter)));
+    RG_1->setEnabled(numeric);
+}
+
+void ReportBuilderWindow::aggregateChanged(int index)
+{
+    QListWidgetItem *a = CLBox4->currentItem();
+    if (QListWidgetItem *e = a ? entryOf(CLBox3, a->data(FieldRole).toInt()) : nullptr)
+        e->setData(AggregateRole, AggregateLetters.mid(qBound(0, index, 3), 1));
+}
+
+QList<ReportColumnChoice> ReportBuilderWindow::chosenColumns(QList<int> *sort, QList<int> *groupOrder) const
+{
+    QList<ReportColumnChoice> columns;
+    for (int i = 0; i < CLBox1->count(); ++i) {
+        const QListWidgetItem *c = CLBox1->item(i);
+        if (c->checkState() != Qt::Checked)
+            continue;
+        const int field = c->data(FieldRole).toInt();
+        const QListWidgetItem *g = entryOf(CLBox3, field);
+        columns << ReportColumnChoice{field, chosen(g),
+                                      aggregateOf(g ? g->data(AggregateRole).toString().trimmed() : QString())};
+    }
+    for (int i = 0; i < CLBox2->count(); ++i)
+        if (chosen(CLBox2->item(i)))
+            *sort << CLBox2->item(i)->data(FieldRole).toInt();
+    for (int i = 0; i < CLBox3->count(); ++i)
+        if (chosen(CLBox3->item(i)))
+            *groupOrder << CLBox3->item(i)->data(FieldRole).toInt();
+    return columns;
+}
+
+bool ReportBuilderWindow::addCondition()
 {
     if (!m_builder)
+        return false;
+    const int row = m_conditions->rowCount();
+    QList<QStandardItem *> cells;
+    for (int c = 0; c < ConditionColumns; ++c)
+        cells << new QStandardItem;
+    cells[Conjunction]->setText(row > 0 ? u"و"_s : QString());
+    cells[Relation]->setText(u"="_s);
+    cells[State]->setText(u"باشد"_s);
+    m_filling = true;
+    m_conditions->appendRow(cells);
+    m_filling = false;
+    DBGrid2->setCurrentIndex(m_conditions->index(row, 0));
+    return true;
+}
+
+void ReportBuilderWindow::deleteCondition()
+{
+    const int row = DBGrid2->currentIndex().row();
+    if (row >= 0 && row < m_conditions->rowCount())
+        m_conditions->removeRow(row);
+}
+
+void ReportBuilderWindow::clearConditions()
+{
+    if (m_conditions->rowCount() == 0)
         return;
-    const int row = DBGrid2->rowCount();
-    DBGrid2->insertRow(row);
-    QStringList labels;
-    for (const ReportField &f : m_builder->fields())
-        labels << f.label;
-    DBGrid2->setCellWidget(row, Conjunction, pickList({u""_s, u"و"_s, u"يا"_s}, DBGrid2));
-    if (row > 0)
-        qobject_cast<QComboBox *>(DBGrid2->cellWidget(row, Conjunction))->setCurrentIndex(1);
-    DBGrid2->setCellWidget(row, Open, pickList({u""_s, u"("_s, u"(("_s, u"((("_s, u"(((("_s, u"((((("_s}, DBGrid2));
-    DBGrid2->setCellWidget(row, Field, pickList(labels, DBGrid2));
-    DBGrid2->setCellWidget(row, Relation, pickList(ReportBuilder::relations(), DBGrid2));
-    DBGrid2->setItem(row, Value, new QTableWidgetItem);
-    DBGrid2->setCellWidget(row, State, pickList({u"باشد"_s, u"نباشد"_s}, DBGrid2));
-    DBGrid2->setCellWidget(row, Close, pickList({u""_s, u")"_s, u"))"_s, u")))"_s, u"))))"_s, u")))))"_s}, DBGrid2));
+    if (MainWindow::showMessage(u"در صورت ادامه كليه شرايط تعريف شده پاك خواهد شد ، ادامه؟ "_s, MsgWarningAsk)
+        != MsgYes)
+        return;
+    m_conditions->removeRows(0, m_conditions->rowCount());
+}
+
+void ReportBuilderWindow::conditionChanged(int row, int column)
+{
+    if (m_filling)
+        return;
+    QStandardItem *value = m_conditions->item(row, Value);
+    if (!value || value->text().isEmpty())
+        return;
+    const QString relation = m_conditions->item(row, Relation) ? m_conditions->item(row, Relation)->text() : QString();
+    const bool listOfValues = relation == u"مقادير"_s || relation == u"بين"_s;
+    const bool severalValues = value->text().contains(u',') || value->text().contains(u"و"_s);
+    m_filling = true;
+    if (column == Field || (column == Relation && severalValues && !listOfValues))
+        value->setText(QString());
+    m_filling = false;
+}
+
+void ReportBuilderWindow::openPickList()
+{
+    const QModelIndex at = DBGrid2->currentIndex();
+    if (!at.isValid() || at.column() == Value)
+        return;
+    DBGrid2->edit(at);
+    if (auto *c = qobject_cast<QComboBox *>(QApplication::focusWidget()))
+        c->showPopup();
+}
+
+void ReportBuilderWindow::toggleFullPage() { m_tabs->setVisible(m_tabs->isHidden()); }
+
+bool ReportBuilderWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid2 && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const bool ctrl = k->modifiers() & Qt::ControlModifier;
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (enter && ctrl) {
+            openPickList();
+            return true;
+        }
+        if (enter) {
+            if (m_conditions->rowCount() == 0)
+                addCondition();
+            else
+                FormKeys::DBGridKeyPress(DBGrid2, k, [this] { return addCondition(); });
+            return true;
+        }
+        if (ctrl && k->key() == Qt::Key_Delete) {
+            deleteCondition();
+            return true;
+        }
+        if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+            addCondition();
+            return true;
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
 }
 
 QList<ReportCondition> ReportBuilderWindow::typedConditions() const
 {
+    const auto cell = [this](int r, int c) {
+        const QStandardItem *i = m_conditions->item(r, c);
+        return i ? i->text() : QString();
+    };
     QList<ReportCondition> out;
-    for (int r = 0; r < DBGrid2->rowCount(); ++r) {
+    for (int r = 0; r < m_conditions->rowCount(); ++r) {
         ReportCondition c;
-        c.conjunction = comboText(DBGrid2, r, Conjunction);
-        c.openBrackets = comboText(DBGrid2, r, Open);
-        c.fieldLabel = comboText(DBGrid2, r, Field);
-        c.relation = comboText(DBGrid2, r, Relation);
-        c.value = comboText(DBGrid2, r, Value);
-        c.negated = comboText(DBGrid2, r, State) == u"نباشد"_s;
-        c.closeBrackets = comboText(DBGrid2, r, Close);
+        c.conjunction = cell(r, Conjunction);
+        c.openBrackets = cell(r, Open);
+        c.fieldLabel = cell(r, Field);
+        c.relation = cell(r, Relation);
+        c.value = cell(r, Value);
+        c.negated = cell(r, State) == u"نباشد"_s;
+        c.closeBrackets = cell(r, Close);
         out << c;
     }
     return out;
@@ -168,17 +586,13 @@ bool ReportBuilderWindow::createReport()
 {
     DBGrid1->clear();
     DBGrid1->setRowCount(0);
+    DBGrid1->setColumnCount(0);
+    m_exactRows.clear();
     if (!m_builder || !DM)
         return false;
-    QList<ReportColumnChoice> columns;
-    for (int i = 0; i < CLBox1->count(); ++i)
-        if (CLBox1->item(i)->checkState() == Qt::Checked)
-            columns << ReportColumnChoice{CLBox1->item(i)->data(Qt::UserRole).toInt()};
-    QList<int> sort;
-    for (int i = 0; i < CLBox2->count(); ++i)
-        if (CLBox2->item(i)->checkState() == Qt::Checked)
-            sort << CLBox2->item(i)->data(Qt::UserRole).toInt();
-    const ReportBuilderQuery q = m_builder->build(columns, typedConditions(), sort);
+    QList<int> sort, groupOrder;
+    const QList<ReportColumnChoice> columns = chosenColumns(&sort, &groupOrder);
+    const ReportBuilderQuery q = m_builder->build(columns, typedConditions(), sort, groupOrder);
     if (!q.ok) {
         MainWindow::showMessage(q.message, MsgPlainError);
         return false;
@@ -191,23 +605,43 @@ bool ReportBuilderWindow::createReport()
         return false;
     }
     m_resultFields = q.resultFields;
+    m_resultKinds = q.resultKinds;
     QStringList captions;
     for (int f : q.resultFields)
         captions << m_builder->fields()[f].label;
     DBGrid1->setColumnCount(int(captions.size()));
     DBGrid1->setHorizontalHeaderLabels(captions);
     DBGrid1->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r)
+    for (int r = 0; r < int(rows.size()); ++r) {
+        QStringList exact;
         for (int c = 0; c < int(captions.size()); ++c) {
             const QVariant v = rows[size_t(r)].value(c);
-            const ReportFieldKind kind = m_builder->fields()[q.resultFields[c]].kind;
-            QString text = v.toString().trimmed();
-            if (kind == ReportFieldKind::Amount)
-                text = printvalues::exactValue(v).toString();
-            else if (kind == ReportFieldKind::Date && !v.isNull())
-                text = FormatDateInt(v.toLongLong());
-            DBGrid1->setItem(r, c, new QTableWidgetItem(text));
+            QString text = v.isNull() ? QString() : v.toString().trimmed();
+            QString shown = text;
+            switch (m_resultKinds[c]) {
+            case ReportFieldKind::Amount:
+                text = v.isNull() ? QString() : printvalues::exactValue(v).toString();
+                shown = v.isNull() ? QString() : printvalues::amountText(printvalues::exactValue(v));
+                break;
+            case ReportFieldKind::Date: shown = v.isNull() ? QString() : FormatDateInt(v.toLongLong()); break;
+            case ReportFieldKind::Number:
+                // Codes kept as floating columns come as doubles: their digits as such.
+                if (!v.isNull())
+                    text = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
+                                                           : printvalues::exactValue(v).toString();
+                shown = text;
+                break;
+            case ReportFieldKind::Text: break;
+            }
+            exact << (m_resultKinds[c] == ReportFieldKind::Date ? shown : text);
+            auto *item = new QTableWidgetItem(shown);
+            if (m_resultKinds[c] != ReportFieldKind::Text)
+                item->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            DBGrid1->setItem(r, c, item);
         }
+        m_exactRows << exact;
+    }
+    DBGrid1->resizeColumnsToContents();
     if (rows.empty()) {
         MainWindow::showMessage(ReportBuilder::notFoundText(), MsgPlainError);
         return false;
@@ -215,38 +649,69 @@ bool ReportBuilderWindow::createReport()
     return true;
 }
 
-void ReportBuilderWindow::printList()
+std::unique_ptr<TablePrintSource> ReportBuilderWindow::resultSource() const
 {
-    if (!m_builder || DBGrid1->rowCount() == 0) {
-        MainWindow::showMessage(PrintManager::emptyReportText(), MsgNotice);
-        return;
-    }
     QList<PrintColumn> columns;
     for (int c = 0; c < m_resultFields.size(); ++c) {
         const ReportField &f = m_builder->fields()[m_resultFields[c]];
+        const ReportFieldKind kind = m_resultKinds.value(c);
         PrintColumn col;
         col.name = u"fld"_s + QString::number(m_resultFields[c]);
         col.caption = f.label;
-        col.displayWidth = f.kind == ReportFieldKind::Text ? 20 : 12;
-        if (f.kind == ReportFieldKind::Amount) {
+        col.displayWidth = kind == ReportFieldKind::Text ? 20 : 12;
+        if (kind == ReportFieldKind::Amount) {
             col.kind = PrintColumnKind::Amount;
             col.printTag = 1501;
             col.scale = 2;
-        } else if (f.kind != ReportFieldKind::Text)
-            col.kind = f.kind == ReportFieldKind::Date ? PrintColumnKind::Date : PrintColumnKind::Integer;
-        if (f.kind != ReportFieldKind::Text)
+        } else if (kind != ReportFieldKind::Text)
+            col.kind = kind == ReportFieldKind::Date ? PrintColumnKind::Date : PrintColumnKind::Integer;
+        if (kind != ReportFieldKind::Text)
             col.alignment = Qt::AlignTrailing;
         columns << col;
     }
-    TablePrintSource source(columns);
-    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < DBGrid1->columnCount(); ++c)
-            cells << (DBGrid1->item(r, c) ? DBGrid1->item(r, c)->text() : QString());
-        source.addRow(cells);
+    auto source = std::make_unique<TablePrintSource>(columns);
+    for (const QStringList &row : m_exactRows)
+        source->addRow(row);
+    return source;
+}
+
+void ReportBuilderWindow::printList()
+{
+    if (!m_builder || m_exactRows.isEmpty()) {
+        MainWindow::showMessage(PrintManager::emptyReportText(), MsgNotice);
+        return;
     }
+    const auto source = resultSource();
     PrintRequest request;
     request.reportId = u"List_Print"_s;
     request.title = List_Title->text();
-    PrintManager::instance().print(source, request, this);
+    PrintManager::instance().print(*source, request, this);
+}
+
+void ReportBuilderWindow::sendToExcel()
+{
+    if (!m_builder || m_exactRows.isEmpty()) {
+        MainWindow::showMessage(nothingToExportText(), MsgNotice);
+        return;
+    }
+    const QString chosenPath =
+        QFileDialog::getSaveFileName(this, u"ارسال به Excel"_s, QString(), u"Excel (*.xlsx)"_s);
+    if (!chosenPath.isEmpty())
+        exportResult(tableexport::withExtension(chosenPath, u"xlsx"_s));
+}
+
+bool ReportBuilderWindow::exportResult(const QString &path)
+{
+    if (!m_builder || m_exactRows.isEmpty()) {
+        MainWindow::showMessage(nothingToExportText(), MsgNotice);
+        return false;
+    }
+    const auto source = resultSource();
+    QString message;
+    if (!reportexport::writeSpreadsheet(*source, BuildColumnList(source->columns(), {}), List_Title->text(), path,
+                                        &message)) {
+        MainWindow::showMessage(message, MsgPlainError);
+        return false;
+    }
+    return true;
 }

@@ -2,7 +2,10 @@
 // Reading back the files the program writes as zip archives (xlsx, docx).
 #include <QByteArray>
 #include <QHash>
+#include <QFile>
 #include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
 #include <zlib.h>
 
 // The entries of a zip file (stored or deflated), read through its central directory.
@@ -37,6 +40,42 @@ inline QHash<QString, QByteArray> unzip(const QByteArray &zip)
         }
         out.insert(name, bytes);
         at += 46 + nameLen + extra + comment;
+    }
+    return out;
+}
+
+// The cells of the first sheet of a workbook, by reference ("A1"): the shown
+// text (shared strings resolved) and the cell type ("" for a number cell).
+struct SheetCells {
+    QHash<QString, QString> text;
+    QHash<QString, QString> type;
+    QByteArray sheet; // the sheet's XML
+};
+
+inline SheetCells readSheetCells(const QString &xlsxPath)
+{
+    SheetCells out;
+    QFile f(xlsxPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QHash<QString, QByteArray> files = unzip(f.readAll());
+    out.sheet = files.value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    QStringList shared;
+    QXmlStreamReader sst(files.value(QStringLiteral("xl/sharedStrings.xml")));
+    while (!sst.atEnd())
+        if (sst.readNext() == QXmlStreamReader::StartElement && sst.name() == QStringLiteral("t"))
+            shared << sst.readElementText();
+    QXmlStreamReader xml(out.sheet);
+    QString ref;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QStringLiteral("c")) {
+            ref = xml.attributes().value(QStringLiteral("r")).toString();
+            out.type.insert(ref, xml.attributes().value(QStringLiteral("t")).toString());
+        } else if (xml.isStartElement() && xml.name() == QStringLiteral("v")) {
+            const QString v = xml.readElementText();
+            out.text.insert(ref, out.type.value(ref) == QStringLiteral("s") ? shared.value(v.toInt()) : v);
+        }
     }
     return out;
 }

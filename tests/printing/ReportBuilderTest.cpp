@@ -5,8 +5,8 @@
 #include "shell/MessageDialog.h"
 #include "tests/common/MessageLog.h"
 
-#include <QComboBox>
 #include <QListWidget>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include "data/fb/Queries.h"
 #include "tests/common/CompanyFixture.h"
@@ -41,7 +41,8 @@ protected:
     ReportBuilder builder() const { return ReportBuilder::forDataset(company.dm().sanad_m); }
     QString label(const QString &name) const
     {
-        for (const ReportField &f : builder().fields())
+        const ReportBuilder b = builder(); // the fields live as long as their builder
+        for (const ReportField &f : b.fields())
             if (f.name.compare(name, Qt::CaseInsensitive) == 0)
                 return f.label;
         return name;
@@ -202,7 +203,9 @@ TEST_F(ReportBuilderTest, GroupingSumsPerGroupInTheDatabase)
          {field(u"CODE"_s), false, ReportAggregate::Count}},
         {}, {field(u"CODE"_s)});
     ASSERT_TRUE(q.ok);
-    EXPECT_FALSE(q.sql.contains(u"ORDER BY"_s));
+    // The sort list is not used: the groups come in their own order.
+    EXPECT_FALSE(q.sql.contains(u"ORDER BY SANAD_M.CODE"_s));
+    EXPECT_TRUE(q.sql.endsWith(u"ORDER BY SANAD_M.ATTR"_s)) << q.sql.toStdString();
     const auto rows = fb::queryRows(company.dm().DB, q.sql, q.params);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(fb::toDecimal(rows.front().value(1))->toString(), u"1280.50"_s);
@@ -223,10 +226,10 @@ TEST_F(ReportBuilderTest, WindowListsTheHeadersItsTypedConditionSelects)
     ASSERT_EQ(log.count(), 1);
     EXPECT_EQ(log.last().text, u"ليست شامل اقلام سند باشد ؟"_s);
     window.addCondition();
-    auto *grid = window.conditions();
-    qobject_cast<QComboBox *>(grid->cellWidget(0, 2))->setCurrentText(label(u"SHRH"_s));
-    qobject_cast<QComboBox *>(grid->cellWidget(0, 3))->setCurrentText(u"شامل"_s);
-    grid->item(0, 4)->setText(u"'s; DROP"_s);
+    QStandardItemModel *grid = window.conditionRows();
+    grid->item(0, ReportBuilderWindow::Field)->setText(label(u"SHRH"_s));
+    grid->item(0, ReportBuilderWindow::Relation)->setText(u"شامل"_s);
+    grid->item(0, ReportBuilderWindow::Value)->setText(u"'s; DROP"_s);
     EXPECT_TRUE(window.createReport()) << log.last().text.toStdString();
     ASSERT_EQ(window.result()->rowCount(), 1);
     const int shrh = int(window.columnList()->findItems(label(u"SHRH"_s), Qt::MatchExactly).size());
@@ -236,7 +239,7 @@ TEST_F(ReportBuilderTest, WindowListsTheHeadersItsTypedConditionSelects)
         found = found || window.result()->item(0, c)->text() == u"it's; DROP TABLE SANAD_M --"_s;
     EXPECT_TRUE(found);
     // Nothing found: the message, an empty list.
-    grid->item(0, 4)->setText(u"هيچ"_s);
+    grid->item(0, ReportBuilderWindow::Value)->setText(u"هيچ"_s);
     log.clear();
     EXPECT_FALSE(window.createReport());
     EXPECT_EQ(log.last().text, ReportBuilder::notFoundText());
@@ -244,6 +247,24 @@ TEST_F(ReportBuilderTest, WindowListsTheHeadersItsTypedConditionSelects)
     log.clear();
     EXPECT_FALSE(ReportBuilderWindow().setSource(nullptr));
     EXPECT_EQ(log.last().text, ReportBuilderWindow::refusalText());
+}
+
+} // namespace
+
+namespace {
+
+// Answering Yes over the voucher headers lists the voucher rows of the voucher view.
+TEST_F(ReportBuilderTest, VoucherRowsAreListedFromTheVoucherViewOnYes)
+{
+    testsupport::MessageLog log(MsgYes);
+    ReportBuilderWindow window;
+    ASSERT_TRUE(window.setSource(&company.dm().sanad_m));
+    EXPECT_EQ(log.last().text, u"ليست شامل اقلام سند باشد ؟"_s);
+    QStringList labels;
+    for (int i = 0; i < window.columnList()->count(); ++i)
+        labels << window.columnList()->item(i)->text();
+    EXPECT_TRUE(labels.contains(u"BEDH"_s)) << labels.join(u' ').toStdString();
+    EXPECT_FALSE(labels.contains(u"SUMBEDH"_s));
 }
 
 } // namespace

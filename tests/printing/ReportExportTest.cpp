@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QPainter>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -160,31 +159,12 @@ TEST(ReportExportTest, SpreadsheetReadBackHoldsNumbersAndTexts)
     const QString path = dir.filePath(u"report.xlsx"_s);
     QString message;
     ASSERT_TRUE(reportexport::writeSpreadsheet(*src, columns, u"دفتر معين"_s, path, &message));
-    const QHash<QString, QByteArray> files = unzip(readFile(path));
-    ASSERT_TRUE(files.contains(u"xl/worksheets/sheet1.xml"_s));
-    const QByteArray sheet = files.value(u"xl/worksheets/sheet1.xml"_s);
-    EXPECT_TRUE(sheet.contains("rightToLeft=\"1\""));
-
-    QStringList shared;
-    QXmlStreamReader sst(files.value(u"xl/sharedStrings.xml"_s));
-    while (!sst.atEnd())
-        if (sst.readNext() == QXmlStreamReader::StartElement && sst.name() == u"t"_s)
-            shared << sst.readElementText();
+    const SheetCells read = readSheetCells(path);
+    ASSERT_FALSE(read.sheet.isEmpty());
+    EXPECT_TRUE(read.sheet.contains("rightToLeft=\"1\""));
     // Cells by reference: numbers stay numbers, texts come through the shared strings.
-    QHash<QString, QString> cells;
-    QHash<QString, QString> types;
-    QXmlStreamReader xml(sheet);
-    QString ref;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"c"_s) {
-            ref = xml.attributes().value(u"r"_s).toString();
-            types.insert(ref, xml.attributes().value(u"t"_s).toString());
-        } else if (xml.isStartElement() && xml.name() == u"v"_s) {
-            const QString v = xml.readElementText();
-            cells.insert(ref, types.value(ref) == u"s"_s ? shared.value(v.toInt()) : v);
-        }
-    }
+    const QHash<QString, QString> &cells = read.text;
+    const QHash<QString, QString> &types = read.type;
     EXPECT_EQ(cells.value(u"A1"_s), u"شرح سند"_s);
     EXPECT_EQ(cells.value(u"B1"_s), u"بدهكار"_s);
     for (int r = 0; r < src->rowCount(); ++r) {
