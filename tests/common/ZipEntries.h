@@ -1,6 +1,7 @@
 #pragma once
 // Reading back the files the program writes as zip archives (xlsx, docx).
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QString>
 #include <zlib.h>
@@ -39,4 +40,11 @@ inline QHash<QString, QByteArray> unzip(const QByteArray &zip)
         at += 46 + nameLen + extra + comment;
     }
     return out;
+}
+
+// One entry of a zip file as text (empty when the file or the entry is missing).
+inline QString zipEntryText(const QString &zipPath, const QString &entry)
+{
+    QFile f(zipPath);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(unzip(f.readAll()).value(entry)) : QString();
 }
