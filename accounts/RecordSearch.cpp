@@ -47,7 +47,6 @@ QString latinNumber(const QString &text)
     return out;
 }
 
-std::optional<fb::Decimal> numberOf(const QString &text) { return fb::Decimal::parse(latinNumber(text)); }
 
 // The Like pattern of a typed text: literal characters, each run of blanks
 // standing for any text, the whole anywhere in the value.
@@ -157,6 +156,10 @@ SearchOperator nextSearchOperator(SearchOperator op)
 
 namespace recordsearch {
 
+std::optional<fb::Decimal> typedNumber(const QString &text) { return fb::Decimal::parse(latinNumber(text)); }
+
+QString notANumberText(const SearchField &field) { return u"مقدار "_s + field.label.trimmed() + u" عدد نيست"_s; }
+
 QList<SearchField> lookupFieldsOf(const QString &table)
 {
     QList<SearchField> out;
@@ -249,15 +252,17 @@ RecordSearchStatement build(const RecordSearchRequest &r)
             text = foldedLike(col, c.op != SearchOperator::Equal, w, params);
         } else if (isText(f->type)) {
             text = u"("_s + foldedLike(col, c.op != SearchOperator::Equal, w, params);
-            text += u" or ("_s + col + (c.op == SearchOperator::Equal ? u" = "_s : u" <> "_s) + textParameter(w) + u"))"_s;
+            // "=": contains or equals; any other operator: neither.
+            const bool equal = c.op == SearchOperator::Equal;
+            text += (equal ? u" or ("_s : u" and ("_s) + col + (equal ? u" = "_s : u" <> "_s) + textParameter(w) + u"))"_s;
             params << w;
         } else if (isDateTime(f->type)) {
             text = col + comparison(c.op) + u"?"_s;
             params << w;
         } else {
-            const auto n = numberOf(c.value);
+            const auto n = recordsearch::typedNumber(c.value);
             if (!n) {
-                s.error = u"مقدار "_s + f->label.trimmed() + u" عدد نيست"_s;
+                s.error = recordsearch::notANumberText(*f);
                 return s;
             }
             text = col + comparison(c.op) + numberParameter(*n);
@@ -274,7 +279,7 @@ RecordSearchStatement build(const RecordSearchRequest &r)
     QString all;
     if (!r.allColumnsText.isEmpty()) {
         const QString u = r.allColumnsText.trimmed();
-        const auto n = numberOf(r.allColumnsText);
+        const auto n = recordsearch::typedNumber(r.allColumnsText);
         QStringList items;
         for (const SearchField &f : r.fields) {
             const QString col = column(f.name);

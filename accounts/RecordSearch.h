@@ -5,6 +5,7 @@
 // only from the dataset's own fields. Texts match literally ("%", "_" and
 // quotes are ordinary characters) with either form of yeh and kaf.
 #include "accounts/LinkList.h"
+#include "data/fb/Decimal.h"
 #include "data/fb/Statement.h"
 
 #include <QList>
@@ -76,5 +77,9 @@ QList<SearchField> lookupFieldsOf(const QString &table);
 // Result column name of a field ("X_" + name).
 inline QString resultColumn(const QString &field) { return QStringLiteral("X_") + field; }
 RecordSearchStatement build(const RecordSearchRequest &request);
+// A typed number (Persian or Arabic digits, separators) exactly; nullopt when it is none.
+std::optional<fb::Decimal> typedNumber(const QString &text);
+// The refusal of a condition whose value is not a number.
+QString notANumberText(const SearchField &field);
 
 } // namespace recordsearch

@@ -38,8 +38,8 @@ SearchStart startFromMainWindow()
     if (!s_Main)
         return s;
     s.navigatorSource = s_Main->navigatorSource();
-    const QWidget *active = s_Main->activeChild();
-    s.focusedField = focusedFieldOf(active);
+    s.window = s_Main->activeChild();
+    s.focusedField = focusedFieldOf(s.window);
     if (const QWidget *vouchers = s_Main->childWindow(u"H1C"_s)) {
         s.voucherWindowOpen = true;
         const QWidget *rows = vouchers->findChild<PelGrid *>(u"DBGrid1"_s);

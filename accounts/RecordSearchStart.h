@@ -10,6 +10,7 @@ class QWidget;
 
 struct SearchStart {
     QObject *navigatorSource = nullptr; // the navigator's dataset
+    QWidget *window = nullptr;          // the working window (its grid, for rows in memory)
     QString focusedField;               // field of the working window's focused control
     bool voucherWindowOpen = false;
     bool focusInVoucherRows = false;    // the focus was in the voucher window's row grid

@@ -1,5 +1,6 @@
 #include "accounts/RecordSearchWindow.h"
 
+#include "accounts/LocalRecordSearch.h"
 #include "accounts/QueryRows.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Dataset.h"
@@ -115,6 +116,7 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
 
     m_rows = new QueryRows(nullptr, this);
+    m_matching = new MatchingRowsModel(this);
     DBGrid1 = new PelGrid(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setModel(m_rows);
@@ -158,8 +160,8 @@ void RecordSearchWindow::showResult(bool visible)
     BitPrint->setVisible(visible);
     if (s_Main) {
         if (visible)
-            s_Main->scExcelDataset = m_rows;
-        else if (s_Main->scExcelDataset == m_rows)
+            s_Main->scExcelDataset = resultModel();
+        else if (s_Main->scExcelDataset == resultModel())
             s_Main->scExcelDataset = nullptr;
     }
     resize(width(), visible ? HeightWithResult : HeightWithoutResult);
@@ -167,12 +169,21 @@ void RecordSearchWindow::showResult(bool visible)
         sub->resize(sub->width(), (visible ? HeightWithResult : HeightWithoutResult) + 30);
 }
 
+QAbstractItemModel *RecordSearchWindow::resultModel() const
+{
+    return m_grid ? static_cast<QAbstractItemModel *>(m_matching) : m_rows;
+}
+
 bool RecordSearchWindow::bindTo(const SearchStart &start)
 {
     m_source = qobject_cast<DatasetNavigable *>(start.navigatorSource);
+    m_grid = nullptr;
     m_fields.clear();
     m_table.clear();
     m_voucherRows = false;
+    DBGrid1->setModel(m_rows);
+    if (!m_source && bindToGrid(start))
+        return true;
     const auto refuse = [this] {
         MainWindow::showMessage(u"جستجو در اين پنجره امکانپذير نيست"_s, MsgErrorIn);
         m_source = nullptr;
@@ -212,6 +223,33 @@ bool RecordSearchWindow::bindTo(const SearchStart &start)
     return true;
 }
 
+bool RecordSearchWindow::bindToGrid(const SearchStart &start)
+{
+    // A report's result: the rows of the window's grid, searched where they are.
+    auto *rows = qobject_cast<NavigableDataset *>(start.navigatorSource);
+    if (!rows || !rows->isClientDataset() || !rows->isOpen() || !start.window)
+        return false;
+    PelGrid *grid = start.window->findChild<PelGrid *>(u"DBGrid1"_s);
+    if (!grid)
+        grid = spreadsheetexport::gridOf(start.window);
+    if (!grid || !grid->sourceModel())
+        return false;
+    m_fields = recordsearch::fieldsOfGrid(*grid);
+    if (m_fields.isEmpty())
+        return false;
+    m_grid = grid;
+    m_matching->setSourceModel(grid->sourceModel());
+    m_matching->setRows({});
+    DBGrid1->setModel(m_matching);
+    setProperty("searchSource", QVariant::fromValue<QObject *>(rows));
+    fillFieldLists(start.focusedField);
+    for (QLineEdit *e : {ES1, ES2, ES3, EditAll})
+        e->clear();
+    showResult(false);
+    ES1->setFocus();
+    return true;
+}
+
 void RecordSearchWindow::fillFieldLists(const QString &focusedField)
 {
     int preset = -1;
@@ -239,10 +277,6 @@ void RecordSearchWindow::fillFieldLists(const QString &focusedField)
 RecordSearchRequest RecordSearchWindow::request() const
 {
     RecordSearchRequest r;
-    if (!m_source)
-        return r;
-    const fb::Dataset &ds = m_source->dataset();
-    r.table = m_table;
     r.fields = m_fields;
     const QComboBox *lists[] = {CB1, CB2, CB3};
     const QLineEdit *values[] = {ES1, ES2, ES3};
@@ -255,14 +289,21 @@ RecordSearchRequest RecordSearchWindow::request() const
         r.conditions << c;
     }
     r.allColumnsText = EditAll->text();
+    if (!m_source)
+        return r;
+    r.table = m_table;
     r.fiscalYear = Session().year();
     if (!m_voucherRows)
-        r.windowFilter = {ds.serverFilter(), ds.serverFilterParams()};
+        r.windowFilter = {m_source->dataset().serverFilter(), m_source->dataset().serverFilterParams()};
     return r;
 }
 
 void RecordSearchWindow::search()
 {
+    if (m_grid) {
+        searchGrid();
+        return;
+    }
     if (!m_source)
         return;
     showResult(false);
@@ -295,15 +336,68 @@ void RecordSearchWindow::search()
     DBGrid1->view()->setFocus();
 }
 
+void RecordSearchWindow::searchGrid()
+{
+    showResult(false);
+    const LocalSearchOutcome found = recordsearch::matchRows(request(), *m_grid);
+    if (!found.error.isEmpty()) {
+        MainWindow::showMessage(found.error, MsgErrorIn, windowTitle());
+        return;
+    }
+    m_matching->setRows(found.rows);
+    if (found.rows.isEmpty()) {
+        MainWindow::showMessage(u"مشخصات مذكور پيدا نشد"_s, MsgNotice);
+        return;
+    }
+    DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, 0));
+    if (found.rows.size() == 1) {
+        jumpInGrid(true);
+        return;
+    }
+    for (const SearchField &f : m_fields)
+        DBGrid1->setColumnTitle(f.name, f.label);
+    conditionColumnsFirst();
+    showResult(true);
+    DBGrid1->view()->setFocus();
+}
+
+void RecordSearchWindow::jumpInGrid(bool closeAfter)
+{
+    const QModelIndex i = DBGrid1->view()->currentIndex();
+    if (!m_grid || !i.isValid())
+        return;
+    const int row = m_matching->mapToSource(DBGrid1->proxy()->mapToSource(i)).row();
+    QAbstractItemModel *rows = m_grid->sourceModel();
+    // The first column the working grid shows, on the found row.
+    QModelIndex target;
+    for (int c = 0; c < rows->columnCount() && !target.isValid(); ++c) {
+        const QModelIndex shown = m_grid->proxy()->mapFromSource(rows->index(row, c));
+        if (shown.isValid() && !m_grid->view()->isColumnHidden(shown.column()))
+            target = shown;
+    }
+    if (!target.isValid()) { // the working grid's own filter hides it
+        MainWindow::showMessage(u"مشخصات مذكور پيدا نشد"_s, MsgNotice);
+        return;
+    }
+    m_grid->view()->setCurrentIndex(target);
+    m_grid->view()->scrollTo(target);
+    if (closeAfter)
+        close();
+}
+
 void RecordSearchWindow::chooseCurrentRow()
 {
     const QModelIndex i = DBGrid1->view()->currentIndex();
-    if (i.isValid())
+    if (i.isValid() && !m_grid)
         m_rows->setCurrent(DBGrid1->proxy()->mapToSource(i).row());
 }
 
 void RecordSearchWindow::jumpToCurrent(bool closeAfter)
 {
+    if (m_grid) {
+        jumpInGrid(closeAfter);
+        return;
+    }
     if (!m_source || m_rows->current() < 0)
         return;
     if (m_voucherRows) {
@@ -334,7 +428,7 @@ void RecordSearchWindow::conditionColumnsFirst()
         const QString field = cb->currentData().toString();
         if (field.isEmpty() || moved.contains(field))
             continue;
-        const int column = DBGrid1->columnOfField(recordsearch::resultColumn(field));
+        const int column = DBGrid1->columnOfField(m_grid ? field : recordsearch::resultColumn(field));
         if (column >= 0)
             header->moveSection(header->visualIndex(column), int(moved.size()));
         moved << field;
@@ -343,9 +437,9 @@ void RecordSearchWindow::conditionColumnsFirst()
 
 void RecordSearchWindow::printResult()
 {
-    if (!m_rows->isOpen())
+    if (!m_grid && !m_rows->isOpen())
         return;
-    ModelPrintSource source(*m_rows);
+    ModelPrintSource source(*resultModel());
     PrintRequest request;
     request.reportId = u"XSearch"_s;
     request.title = u" چاپ نتيجه جستجو "_s;
@@ -364,7 +458,7 @@ bool RecordSearchWindow::exportResult(const QString &path)
 
 void RecordSearchWindow::closeEvent(QCloseEvent *e)
 {
-    if (s_Main && s_Main->scExcelDataset == m_rows)
+    if (s_Main && s_Main->scExcelDataset == resultModel())
         s_Main->scExcelDataset = nullptr;
     setProperty("searchSource", QVariant());
     QWidget::closeEvent(e);

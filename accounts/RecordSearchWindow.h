@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractItemModel;
+
 class DatasetNavigable;
+class MatchingRowsModel;
 class PelGrid;
 class QComboBox;
 class QLineEdit;
@@ -35,13 +38,15 @@ public:
     // its headers, or its rows through the voucher view); false (after the
     // message) when that dataset cannot be searched.
     bool bindTo(const SearchStart &start);
-    bool bindTo(QObject *navigatorSource) { return bindTo(SearchStart{navigatorSource, {}, false, false}); }
+    bool bindTo(QObject *navigatorSource) { return bindTo(SearchStart{navigatorSource, nullptr, {}, false, false}); }
     // Runs the search (the search button).
     void search();
     // Moves the working window to the result's current row; `close` after it.
     void jumpToCurrent(bool closeAfter);
     RecordSearchRequest request() const;
     QueryRows *result() const { return m_rows; }
+    // What the grid shows: the rows read, or the found rows of a grid in memory.
+    QAbstractItemModel *resultModel() const;
     // The searched table (the voucher view when the voucher rows are searched).
     QString searchedTable() const { return m_table; }
     // The result to the print manager ("XSearch"), or to an .xlsx workbook.
@@ -66,10 +71,15 @@ private:
     // The columns of the condition fields first, in condition order.
     void conditionColumnsFirst();
     void chooseCurrentRow();
+    bool bindToGrid(const SearchStart &start);
+    void searchGrid();
+    void jumpInGrid(bool closeAfter);
     // Up / Down between the lists, the operator buttons or the value boxes.
     bool moveBetweenConditions(QObject *o, int step);
 
     QPointer<DatasetNavigable> m_source;
+    QPointer<PelGrid> m_grid; // rows in memory: the working window's grid
+    MatchingRowsModel *m_matching = nullptr;
     QString m_table;
     bool m_voucherRows = false; // the voucher view is searched
     QList<SearchField> m_fields;

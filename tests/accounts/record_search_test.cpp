@@ -73,6 +73,7 @@ TEST_F(RecordSearchTest, ConditionsOnCodeAndName)
         {{{u"NAME"_s, SearchOperator::Equal, u"علي كريمي"_s}}, {}, {101}},
         {{{u"NAME"_s, SearchOperator::Equal, u"O'Brien 50%"_s}}, {}, {103}},        // quote and % literally
         {{{u"NAME"_s, SearchOperator::Equal, u"%"_s}}, {}, {103}},
+        {{{u"NAME"_s, SearchOperator::NotEqual, u"O'Brien"_s}}, {}, {101, 102, 40000}}, // neither contains nor equals
         {{{u"NAME"_s, SearchOperator::Equal, u"' or 1=1 --"_s}}, {}, {}},
         {{{u"CODE"_s, SearchOperator::Less, u"103"_s}, {u"NAME"_s, SearchOperator::Equal, u"پارس"_s, false}}, {}, {102}},
         {{{u"CODE"_s, SearchOperator::Equal, u"101"_s}, {u"CODE"_s, SearchOperator::Equal, u"104"_s, true}}, {}, {101, 104}},
@@ -154,13 +155,13 @@ TEST_F(RecordSearchTest, FocusedFieldIsOfferedAsTheSecondCondition)
 {
     DatasetNavigable nav(dm->person);
     RecordSearchWindow w;
-    ASSERT_TRUE(w.bindTo(SearchStart{&nav, u"NAME"_s, false, false}));
+    ASSERT_TRUE(w.bindTo(SearchStart{&nav, nullptr, u"NAME"_s, false, false}));
     EXPECT_EQ(w.CB1->currentIndex(), 0);
     EXPECT_EQ(w.CB2->currentData().toString(), u"NAME"_s);
     EXPECT_EQ(w.CB3->currentIndex(), 1);
 
     RecordSearchWindow plain;
-    ASSERT_TRUE(plain.bindTo(SearchStart{&nav, u"NO_SUCH_FIELD"_s, false, false}));
+    ASSERT_TRUE(plain.bindTo(SearchStart{&nav, nullptr, u"NO_SUCH_FIELD"_s, false, false}));
     EXPECT_EQ(plain.CB2->currentIndex(), 1);
     EXPECT_EQ(plain.CB3->currentIndex(), 2);
 }
