@@ -5,6 +5,8 @@
 #include "data/fb/Decimal.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Statement.h"
+#include "printing/PrintValues.h"
+#include "shell/PersianDate.h"
 
 #include <QHash>
 
@@ -158,6 +160,19 @@ namespace recordsearch {
 
 std::optional<fb::Decimal> typedNumber(const QString &text) { return fb::Decimal::parse(latinNumber(text)); }
 
+std::function<QString(const QVariant &)> displayOf(const SearchField &f)
+{
+    // The program's date columns hold the calendar's yyyymmdd integers.
+    static const QStringList dates = {u"DAT"_s, u"PDAT"_s, u"SDAT"_s, u"EDAT"_s, u"BDAT"_s, u"IDAT"_s, u"GVDT"_s};
+    if (f.lookup)
+        return {};
+    if ((f.type == ColumnType::Integer || f.type == ColumnType::BigInt) && dates.contains(f.name.toUpper()))
+        return [](const QVariant &v) { return v.isNull() ? QString() : FormatDateInt(v.toLongLong()); };
+    if (f.type == ColumnType::Numeric && f.scale != 0)
+        return [](const QVariant &v) { return v.isNull() ? QString() : printvalues::amountText(printvalues::exactValue(v)); };
+    return {};
+}
+
 QString notANumberText(const SearchField &field) { return u"مقدار "_s + field.label.trimmed() + u" عدد نيست"_s; }
 
 QList<SearchField> lookupFieldsOf(const QString &table)
@@ -176,7 +191,7 @@ QList<SearchField> fieldsOf(const fb::Dataset &ds)
         const fb::FieldDef &d = ds.fieldDef(i);
         if (d.column.isEmpty() || !searchable(d.type))
             continue;
-        out.append({d.name, d.label.isEmpty() ? d.name : d.label, d.type, {}});
+        out.append({d.name, d.label.isEmpty() ? d.name : d.label, d.type, {}, d.scale});
     }
     return withLookups(ds.table(), out);
 }
@@ -195,7 +210,7 @@ QList<SearchField> fieldsOfTable(fb::Attachment &db, fb::Transaction &tr, const 
         const int f = labelsFrom ? labelsFrom->fieldIndex(c.name) : -1;
         if (f >= 0 && !labelsFrom->fieldDef(f).label.isEmpty())
             label = labelsFrom->fieldDef(f).label;
-        out.append({c.name, label, c.type, {}});
+        out.append({c.name, label, c.type, {}, c.scale});
     }
     return withLookups(table, out);
 }

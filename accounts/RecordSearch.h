@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QPair>
+#include <functional>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,8 @@ struct SearchField {
     QString name;
     QString label;
     fb::ColumnType type = fb::ColumnType::Unknown;
-    std::optional<SearchLookup> lookup; // a look-up field (not searched by the all-columns text)
+    std::optional<SearchLookup> lookup;
+    int scale = 0; // digits after the point of a number // a look-up field (not searched by the all-columns text)
 };
 
 // "=", "<>", ">", "<", "تهي" (empty), in the order the operator button cycles.
@@ -77,6 +79,9 @@ QList<SearchField> lookupFieldsOf(const QString &table);
 // Result column name of a field ("X_" + name).
 inline QString resultColumn(const QString &field) { return QStringLiteral("X_") + field; }
 RecordSearchStatement build(const RecordSearchRequest &request);
+// How a result column shows its values: dates (the calendar's integers) as
+// yyyy/mm/dd, amounts with separators; an empty function for plain text.
+std::function<QString(const QVariant &)> displayOf(const SearchField &field);
 // A typed number (Persian or Arabic digits, separators) exactly; nullopt when it is none.
 std::optional<fb::Decimal> typedNumber(const QString &text);
 // The refusal of a condition whose value is not a number.

@@ -8,6 +8,7 @@
 #include "data/session/DatasetNavigable.h"
 #include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
+#include "data/results/VoucherViewCaptions.h"
 #include "printing/ModelPrintSource.h"
 #include "printing/PrintManager.h"
 #include "shell/MainWindow.h"
@@ -26,7 +27,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,6 +39,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int HeightWithoutResult = 163;
 constexpr int HeightWithResult = 365;
+constexpr int TopEdge = 200;
 } // namespace
 
 namespace recordsearch {
@@ -164,9 +168,36 @@ void RecordSearchWindow::showResult(bool visible)
         else if (s_Main->scExcelDataset == resultModel())
             s_Main->scExcelDataset = nullptr;
     }
-    resize(width(), visible ? HeightWithResult : HeightWithoutResult);
-    if (auto *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
-        sub->resize(sub->width(), (visible ? HeightWithResult : HeightWithoutResult) + 30);
+    fitFrame();
+}
+
+void RecordSearchWindow::fitFrame()
+{
+    const int height = qMax(DBGrid1->isVisibleTo(this) ? HeightWithResult : HeightWithoutResult, minimumSizeHint().height());
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub) {
+        resize(width(), height);
+        return;
+    }
+    // Its own size under the working window, even when that one is maximised.
+    if (sub->isMaximized())
+        sub->showNormal();
+    const int frame = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub)
+        + 2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const QWidget *area = sub->parentWidget();
+    if (!m_placed && area) {
+        m_placed = true;
+        const int w = qMin(area->width(), 980);
+        sub->setGeometry(area->width() - w, qMax(0, qMin(TopEdge, area->height() - height - frame)), w, height + frame);
+        return;
+    }
+    sub->resize(sub->width(), height + frame);
+}
+
+void RecordSearchWindow::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    fitFrame();
 }
 
 QAbstractItemModel *RecordSearchWindow::resultModel() const
@@ -202,6 +233,9 @@ bool RecordSearchWindow::bindTo(const SearchStart &start)
         if (m_voucherRows) {
             m_table = DM->v_sanad.table();
             m_fields = recordsearch::fieldsOfTable(DM->DB, DM->ReadTransaction, m_table, &DM->v_sanad);
+            for (SearchField &f : m_fields)
+                if (!f.lookup && f.label == f.name)
+                    f.label = VoucherViewCaption(f.name);
         } else {
             m_table = window.table();
             m_fields = recordsearch::fieldsOf(window);
@@ -328,9 +362,13 @@ void RecordSearchWindow::search()
         jumpToCurrent(true);
         return;
     }
-    for (const SearchField &f : m_fields)
+    for (const SearchField &f : m_fields) {
         DBGrid1->setColumnTitle(recordsearch::resultColumn(f.name), f.label);
+        if (const auto display = recordsearch::displayOf(f))
+            m_rows->setDisplay(recordsearch::resultColumn(f.name), display);
+    }
     conditionColumnsFirst();
+    fitColumns();
     showResult(true);
     DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, 0));
     DBGrid1->view()->setFocus();
@@ -357,6 +395,7 @@ void RecordSearchWindow::searchGrid()
     for (const SearchField &f : m_fields)
         DBGrid1->setColumnTitle(f.name, f.label);
     conditionColumnsFirst();
+    fitColumns();
     showResult(true);
     DBGrid1->view()->setFocus();
 }
@@ -433,6 +472,14 @@ void RecordSearchWindow::conditionColumnsFirst()
             header->moveSection(header->visualIndex(column), int(moved.size()));
         moved << field;
     }
+}
+
+void RecordSearchWindow::fitColumns()
+{
+    QTableView *view = DBGrid1->view();
+    view->resizeColumnsToContents();
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        view->setColumnWidth(c, qBound(60, view->columnWidth(c), 320));
 }
 
 void RecordSearchWindow::printResult()

@@ -64,12 +64,17 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void showResult(bool visible);
+    // The frame's height for the result shown or not; placed once, at the top edge.
+    void fitFrame();
     void fillFieldLists(const QString &focusedField);
     // The columns of the condition fields first, in condition order.
     void conditionColumnsFirst();
+    // Each column as wide as its texts, within bounds.
+    void fitColumns();
     void chooseCurrentRow();
     bool bindToGrid(const SearchStart &start);
     void searchGrid();
@@ -82,6 +87,7 @@ private:
     MatchingRowsModel *m_matching = nullptr;
     QString m_table;
     bool m_voucherRows = false; // the voucher view is searched
+    bool m_placed = false;
     QList<SearchField> m_fields;
     QueryRows *m_rows = nullptr;
     SearchOperator m_ops[3] = {SearchOperator::Equal, SearchOperator::Equal, SearchOperator::Equal};

@@ -98,7 +98,16 @@ TEST_F(VoucherSearchTest, QuotesAndPercentAreLiteralAndTheChosenRowIsShown)
 
     // "پرداخت" is in three rows of two vouchers; "%" alone only in one.
     searchDescription(s, u"پرداخت"_s);
-    EXPECT_EQ(s->result()->count(), 3);
+    ASSERT_EQ(s->result()->count(), 3);
+    // Dates as the calendar's text, amounts with separators.
+    QueryRows &found = *s->result();
+    const int date = found.fieldIndex(u"X_DAT"_s), debit = found.fieldIndex(u"X_BEDH"_s);
+    ASSERT_TRUE(date >= 0 && debit >= 0);
+    EXPECT_EQ(found.data(found.index(0, date)).toString(), u"1403/02/02"_s);
+    company->company().execute("UPDATE SANAD_D SET BEDH = 1234567.5 WHERE SHOM = 2 AND SRT = 1");
+    searchDescription(s, u"پرداخت"_s);
+    ASSERT_TRUE(found.locate({u"X_SRT"_s, u"X_CODE"_s}, {1, 2}));
+    EXPECT_EQ(found.data(found.index(found.current(), debit)).toString(), u"1,234,567.5"_s);
     searchDescription(s, u"%"_s);
     EXPECT_EQ(dm().sanad_d.asInt("SRT"), 1);
 
@@ -144,4 +153,32 @@ TEST_F(VoucherSearchTest, ElsewhereTheUserChoosesHeadersOrRows)
     company->company().execute("INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, USR, SYST, SYSC, SHRH, BEDH, BEST) VALUES (9, 1, 1, 1101, 1, 5, 0, 0, 'کرايه انبار', 0, 0)");
     searchDescription(s, u"کرايه"_s);
     EXPECT_EQ(dm().sanad_m.asInt("CODE"), 1);
+}
+
+// Pictures of the search window over the voucher window (only with
+// PEL_SHOT_DIR set): the conditions, and the rows found.
+TEST_F(VoucherSearchTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("PEL_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PEL_SHOT_DIR not set";
+    main->resize(1300, 900);
+    VoucherWindow *w = openFromMenu();
+    ASSERT_TRUE(w);
+    w->DBGrid1->view()->setFocus();
+    RecordSearchWindow *s = startSearch();
+    ASSERT_TRUE(s);
+    s->CB1->setCurrentIndex(s->CB1->findData(u"SHRH"_s));
+    s->ES1->setText(u"پرداخت"_s);
+    s->EditAll->setText(u"O'Neil 10%"_s);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(folder + u"/search-conditions.png"_s));
+    s->EditAll->clear();
+    s->search();
+    QApplication::processEvents();
+    ASSERT_EQ(s->result()->count(), 3);
+    s->result()->setCurrent(0);
+    s->jumpToCurrent(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(folder + u"/search-result.png"_s));
 }
