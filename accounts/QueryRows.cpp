@@ -119,13 +119,21 @@ int QueryRows::rowCount(const QModelIndex &parent) const { return parent.isValid
 
 int QueryRows::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_fields.size()); }
 
+void QueryRows::setDisplay(const QString &field, std::function<QString(const QVariant &)> display)
+{
+    m_displays.insert(field.toUpper(), std::move(display));
+}
+
 QVariant QueryRows::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
     const QVariant v = m_rows[index.row()].value(index.column());
     switch (role) {
-    case Qt::DisplayRole: return FieldMapper::plainText(v).trimmed();
+    case Qt::DisplayRole:
+        if (const auto d = m_displays.constFind(m_fields.value(index.column()).toUpper()); d != m_displays.constEnd())
+            return (*d)(v);
+        return FieldMapper::plainText(v).trimmed();
     case Qt::EditRole: return v;
     case Qt::TextAlignmentRole: {
         const bool text = v.metaType().id() == QMetaType::QString || !v.isValid();

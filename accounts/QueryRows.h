@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace fb {
@@ -19,6 +20,8 @@ public:
     explicit QueryRows(fb::Attachment *db = nullptr, QObject *parent = nullptr);
 
     void setTitle(const QString &field, const QString &title);
+    // How the grid shows the values of a field (default: as plain text).
+    void setDisplay(const QString &field, std::function<QString(const QVariant &)> display);
 
     // Reads the rows; the current row becomes the first one.
     void open(const QString &sql, const QVariantList &params = {});
@@ -62,6 +65,7 @@ private:
     QStringList m_fields;
     std::vector<QVariantList> m_rows;
     QHash<QString, QString> m_titles;
+    QHash<QString, std::function<QString(const QVariant &)>> m_displays; // by field (upper case)
     int m_current = -1;
     bool m_atEnd = false;
 };

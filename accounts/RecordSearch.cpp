@@ -4,6 +4,11 @@
 #include "data/fb/Dataset.h"
 #include "data/fb/Decimal.h"
 #include "data/fb/Queries.h"
+#include "data/fb/Statement.h"
+#include "printing/PrintValues.h"
+#include "shell/PersianDate.h"
+
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +27,8 @@ bool isDateTime(ColumnType t) { return t == ColumnType::Date || t == ColumnType:
 const QChar ArabicYeh(0x064A), PersianYeh(0x06CC), ArabicKaf(0x0643), PersianKaf(0x06A9);
 
 QString column(const QString &field) { return u"MD."_s + fb::checkedIdentifier(field); }
+
+bool searchable(ColumnType t) { return t != ColumnType::Blob && t != ColumnType::Unknown; }
 
 // Typed digits (Persian, Arabic) as Latin, separators dropped.
 QString latinNumber(const QString &text)
@@ -42,7 +49,6 @@ QString latinNumber(const QString &text)
     return out;
 }
 
-std::optional<fb::Decimal> numberOf(const QString &text) { return fb::Decimal::parse(latinNumber(text)); }
 
 // The Like pattern of a typed text: literal characters, each run of blanks
 // standing for any text, the whole anywhere in the value.
@@ -94,6 +100,42 @@ QString comparison(SearchOperator op)
 // takes the number's own precision, so no column type makes it overflow.
 QString numberParameter(const fb::Decimal &n) { return u"Cast(? As Numeric(18, %1))"_s.arg(n.scale); }
 
+// The look-up fields of the program, by searched table.
+struct LookupDef {
+    const char16_t *table;
+    const char16_t *name;
+    const char16_t *label;
+    SearchLookup lookup;
+};
+
+const QList<LookupDef> &lookupDefs()
+{
+    static const QList<LookupDef> defs = {
+        {u"PERSON", u"KIND_NAME", u"نام نوع تفصيلي", {u"PERSONTYPE"_s, u"NAME"_s, {{u"CODE"_s, u"ATTR"_s}}}},
+        {u"SANAD_M", u"GSND_NAME", u"نام گروه سند", {u"GSND"_s, u"NAME"_s, {{u"CODE"_s, u"GSND"_s}}}},
+        {u"KOLL", u"GRUP_NAME", u"نام گروه", {u"GRUP"_s, u"NAME"_s, {{u"CODE"_s, u"GCOD"_s}}}},
+        {u"MOIN", u"KOLL_NAME", u"نام حساب كل", {u"KOLL"_s, u"NAME"_s, {{u"KCOD"_s, u"KCOD"_s}}}},
+        {u"TFSL", u"MOIN_NAME", u"نام حساب معين", {u"MOIN"_s, u"NAME"_s, {{u"KCOD"_s, u"KCOD"_s}, {u"MCOD"_s, u"MCOD"_s}}}},
+    };
+    return defs;
+}
+
+// Each look-up field placed after the last searched column it is keyed by.
+QList<SearchField> withLookups(const QString &table, QList<SearchField> fields)
+{
+    for (const SearchField &l : recordsearch::lookupFieldsOf(table)) {
+        int at = -1;
+        for (const auto &[key, own] : l.lookup->keys) {
+            for (int i = 0; i < fields.size(); ++i)
+                if (!fields[i].lookup && fields[i].name.compare(own, Qt::CaseInsensitive) == 0)
+                    at = qMax(at, i);
+        }
+        if (at >= 0)
+            fields.insert(at + 1, l);
+    }
+    return fields;
+}
+
 const SearchField *findField(const QList<SearchField> &fields, const QString &name)
 {
     for (const SearchField &f : fields)
@@ -116,29 +158,96 @@ SearchOperator nextSearchOperator(SearchOperator op)
 
 namespace recordsearch {
 
+std::optional<fb::Decimal> typedNumber(const QString &text) { return fb::Decimal::parse(latinNumber(text)); }
+
+std::function<QString(const QVariant &)> displayOf(const SearchField &f)
+{
+    // The program's date columns hold the calendar's yyyymmdd integers.
+    static const QStringList dates = {u"DAT"_s, u"PDAT"_s, u"SDAT"_s, u"EDAT"_s, u"BDAT"_s, u"IDAT"_s, u"GVDT"_s};
+    if (f.lookup)
+        return {};
+    if ((f.type == ColumnType::Integer || f.type == ColumnType::BigInt) && dates.contains(f.name.toUpper()))
+        return [](const QVariant &v) { return v.isNull() ? QString() : FormatDateInt(v.toLongLong()); };
+    if (f.type == ColumnType::Numeric && f.scale != 0)
+        return [](const QVariant &v) { return v.isNull() ? QString() : printvalues::amountText(printvalues::exactValue(v)); };
+    return {};
+}
+
+QString notANumberText(const SearchField &field) { return u"مقدار "_s + field.label.trimmed() + u" عدد نيست"_s; }
+
+QList<SearchField> lookupFieldsOf(const QString &table)
+{
+    QList<SearchField> out;
+    for (const LookupDef &d : lookupDefs())
+        if (table.compare(QStringView(d.table), Qt::CaseInsensitive) == 0)
+            out.append({QString::fromUtf16(d.name), QString::fromUtf16(d.label), ColumnType::VarChar, d.lookup});
+    return out;
+}
+
 QList<SearchField> fieldsOf(const fb::Dataset &ds)
 {
     QList<SearchField> out;
     for (int i = 0; i < ds.fieldCount(); ++i) {
         const fb::FieldDef &d = ds.fieldDef(i);
-        if (d.column.isEmpty() || d.type == ColumnType::Blob || d.type == ColumnType::Unknown)
+        if (d.column.isEmpty() || !searchable(d.type))
             continue;
-        out.append({d.name, d.label.isEmpty() ? d.name : d.label, d.type});
+        out.append({d.name, d.label.isEmpty() ? d.name : d.label, d.type, {}, d.scale});
     }
-    return out;
+    return withLookups(ds.table(), out);
+}
+
+QList<SearchField> fieldsOfTable(fb::Attachment &db, fb::Transaction &tr, const QString &table,
+                                 const fb::Dataset *labelsFrom)
+{
+    // Described, not read: the statement is prepared only.
+    fb::Statement st(db, tr, u"Select * From "_s + fb::checkedIdentifier(table));
+    QList<SearchField> out;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        const fb::ColumnInfo &c = st.column(i);
+        if (!searchable(c.type))
+            continue;
+        QString label = c.name;
+        const int f = labelsFrom ? labelsFrom->fieldIndex(c.name) : -1;
+        if (f >= 0 && !labelsFrom->fieldDef(f).label.isEmpty())
+            label = labelsFrom->fieldDef(f).label;
+        out.append({c.name, label, c.type, {}, c.scale});
+    }
+    return withLookups(table, out);
 }
 
 RecordSearchStatement build(const RecordSearchRequest &r)
 {
     RecordSearchStatement s;
     QStringList select;
+    QString joins;
+    QList<SearchLookup> joined;
+    QHash<QString, QString> expressions; // field name (upper) -> its column expression
     bool hasYear = false, hasShom = false, hasCode = false;
     for (const SearchField &f : r.fields) {
-        select << column(f.name) + u" as "_s + fb::checkedIdentifier(recordsearch::resultColumn(f.name));
-        const QString upper = f.name.toUpper();
-        hasYear = hasYear || upper == u"FYEAR"_s;
-        hasShom = hasShom || upper == u"SHOM"_s;
-        hasCode = hasCode || upper == u"CODE"_s;
+        QString expr;
+        if (f.lookup) {
+            // One join per look-up table and key, aliased L1, L2...
+            qsizetype n = joined.indexOf(*f.lookup);
+            if (n < 0) {
+                joined << *f.lookup;
+                n = joined.size() - 1;
+                const QString alias = u"L"_s + QString::number(n + 1);
+                QStringList on;
+                for (const auto &[key, own] : f.lookup->keys)
+                    on << alias + u"."_s + fb::checkedIdentifier(key) + u" = "_s + column(own);
+                joins += u" Left Join "_s + fb::checkedIdentifier(f.lookup->table) + u" "_s + alias + u" on "_s
+                    + on.join(u" and "_s);
+            }
+            expr = u"L"_s + QString::number(n + 1) + u"."_s + fb::checkedIdentifier(f.lookup->column);
+        } else {
+            expr = column(f.name);
+            const QString upper = f.name.toUpper();
+            hasYear = hasYear || upper == u"FYEAR"_s;
+            hasShom = hasShom || upper == u"SHOM"_s;
+            hasCode = hasCode || upper == u"CODE"_s;
+        }
+        expressions.insert(f.name.toUpper(), expr);
+        select << expr + u" as "_s + fb::checkedIdentifier(recordsearch::resultColumn(f.name));
     }
     QVariantList params;
 
@@ -149,7 +258,7 @@ RecordSearchStatement build(const RecordSearchRequest &r)
         const SearchField *f = c.field.isEmpty() ? nullptr : findField(r.fields, c.field);
         if (!f || (c.value.isEmpty() && c.op != SearchOperator::Empty))
             continue;
-        const QString col = column(f->name);
+        const QString col = expressions.value(f->name.toUpper());
         const QString w = c.value.trimmed();
         QString text;
         if (c.op == SearchOperator::Empty) {
@@ -158,15 +267,17 @@ RecordSearchStatement build(const RecordSearchRequest &r)
             text = foldedLike(col, c.op != SearchOperator::Equal, w, params);
         } else if (isText(f->type)) {
             text = u"("_s + foldedLike(col, c.op != SearchOperator::Equal, w, params);
-            text += u" or ("_s + col + (c.op == SearchOperator::Equal ? u" = "_s : u" <> "_s) + textParameter(w) + u"))"_s;
+            // "=": contains or equals; any other operator: neither.
+            const bool equal = c.op == SearchOperator::Equal;
+            text += (equal ? u" or ("_s : u" and ("_s) + col + (equal ? u" = "_s : u" <> "_s) + textParameter(w) + u"))"_s;
             params << w;
         } else if (isDateTime(f->type)) {
             text = col + comparison(c.op) + u"?"_s;
             params << w;
         } else {
-            const auto n = numberOf(c.value);
+            const auto n = recordsearch::typedNumber(c.value);
             if (!n) {
-                s.error = u"مقدار "_s + f->label.trimmed() + u" عدد نيست"_s;
+                s.error = recordsearch::notANumberText(*f);
                 return s;
             }
             text = col + comparison(c.op) + numberParameter(*n);
@@ -183,11 +294,11 @@ RecordSearchStatement build(const RecordSearchRequest &r)
     QString all;
     if (!r.allColumnsText.isEmpty()) {
         const QString u = r.allColumnsText.trimmed();
-        const auto n = numberOf(r.allColumnsText);
+        const auto n = recordsearch::typedNumber(r.allColumnsText);
         QStringList items;
         for (const SearchField &f : r.fields) {
             const QString col = column(f.name);
-            if (f.type == ColumnType::Boolean || isDateTime(f.type))
+            if (f.lookup || f.type == ColumnType::Boolean || isDateTime(f.type))
                 continue;
             if (f.type == ColumnType::TextBlob) {
                 items << foldedLike(col, false, u, params);
@@ -215,7 +326,7 @@ RecordSearchStatement build(const RecordSearchRequest &r)
     QString where;
     QVariantList whereParams;
     if (hasYear) {
-        where = u" FYear = ? And "_s;
+        where = u" MD.FYear = ? And "_s;
         whereParams << r.fiscalYear;
     }
     if (conditions.isEmpty() && all.isEmpty())
@@ -227,7 +338,8 @@ RecordSearchStatement build(const RecordSearchRequest &r)
         where += u" And ("_s + r.windowFilter.text + u")"_s;
         whereParams += r.windowFilter.params;
     }
-    s.sql = u"Select "_s + select.join(u", "_s) + u" From "_s + fb::checkedIdentifier(r.table) + u" MD Where "_s + where;
+    s.sql = u"Select "_s + select.join(u", "_s) + u" From "_s + fb::checkedIdentifier(r.table) + u" MD"_s + joins + u" Where "_s
+        + where;
     if (hasShom)
         s.sql += u" Order By MD.Shom"_s;
     else if (hasCode)

@@ -5,20 +5,37 @@
 // only from the dataset's own fields. Texts match literally ("%", "_" and
 // quotes are ordinary characters) with either form of yeh and kaf.
 #include "accounts/LinkList.h"
+#include "data/fb/Decimal.h"
 #include "data/fb/Statement.h"
 
 #include <QList>
+#include <QPair>
+#include <functional>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
 namespace fb {
+class Attachment;
 class Dataset;
+class Transaction;
 }
+
+// A field whose value is shown from a look-up table: the row of `table`
+// whose key columns equal the searched table's columns, and of it `column`.
+struct SearchLookup {
+    QString table;
+    QString column;
+    QList<QPair<QString, QString>> keys; // (look-up table's key, searched table's column)
+    bool operator==(const SearchLookup &) const = default;
+};
 
 struct SearchField {
     QString name;
     QString label;
     fb::ColumnType type = fb::ColumnType::Unknown;
+    std::optional<SearchLookup> lookup;
+    int scale = 0; // digits after the point of a number // a look-up field (not searched by the all-columns text)
 };
 
 // "=", "<>", ">", "<", "تهي" (empty), in the order the operator button cycles.
@@ -50,10 +67,24 @@ struct RecordSearchStatement {
 
 namespace recordsearch {
 
-// The offered fields of a dataset: those written to its table.
+// The offered fields of a dataset: those written to its table, each
+// followed by the look-up fields that show a name for it.
 QList<SearchField> fieldsOf(const fb::Dataset &ds);
+// The offered fields of a table or view as the database describes it
+// (labels from `labelsFrom` when it has the field).
+QList<SearchField> fieldsOfTable(fb::Attachment &db, fb::Transaction &tr, const QString &table,
+                                 const fb::Dataset *labelsFrom = nullptr);
+// The program's look-up fields of a table (they name codes of other tables).
+QList<SearchField> lookupFieldsOf(const QString &table);
 // Result column name of a field ("X_" + name).
 inline QString resultColumn(const QString &field) { return QStringLiteral("X_") + field; }
 RecordSearchStatement build(const RecordSearchRequest &request);
+// How a result column shows its values: dates (the calendar's integers) as
+// yyyy/mm/dd, amounts with separators; an empty function for plain text.
+std::function<QString(const QVariant &)> displayOf(const SearchField &field);
+// A typed number (Persian or Arabic digits, separators) exactly; nullopt when it is none.
+std::optional<fb::Decimal> typedNumber(const QString &text);
+// The refusal of a condition whose value is not a number.
+QString notANumberText(const SearchField &field);
 
 } // namespace recordsearch

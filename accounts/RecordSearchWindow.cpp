@@ -1,23 +1,35 @@
 #include "accounts/RecordSearchWindow.h"
 
+#include "accounts/LocalRecordSearch.h"
 #include "accounts/QueryRows.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Dataset.h"
 #include "data/fb/DbError.h"
 #include "data/session/DatasetNavigable.h"
 #include "accounts/WindowCommands.h"
+#include "data/DataModule.h"
+#include "data/results/VoucherViewCaptions.h"
+#include "printing/ModelPrintSource.h"
+#include "printing/PrintManager.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
+#include "shell/SpreadsheetExport.h"
 #include "shell/StatisticsDialog.h"
+#include "shell/TableExport.h"
 #include "shell/WindowFactories.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -27,6 +39,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int HeightWithoutResult = 163;
 constexpr int HeightWithResult = 365;
+constexpr int TopEdge = 200;
 } // namespace
 
 namespace recordsearch {
@@ -107,59 +120,135 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
 
     m_rows = new QueryRows(nullptr, this);
+    m_matching = new MatchingRowsModel(this);
     DBGrid1 = new PelGrid(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setModel(m_rows);
     DBGrid1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->view()->installEventFilter(this);
-    connect(DBGrid1->view(), &QTableView::doubleClicked, this,
-            [this](const QModelIndex &i) { runCommand([this, i] { m_rows->setCurrent(DBGrid1->proxy()->mapToSource(i).row()); jumpToCurrent(true); }); });
+    // A click moves the working window to the row; a double click also closes.
+    connect(DBGrid1->view(), &QTableView::clicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(false); }); });
+    connect(DBGrid1->view(), &QTableView::doubleClicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(true); }); });
     QMenu *menu = gridPopup(DBGrid1);
     addPopupItem(menu, DBGrid1, u"انتخاب"_s, QKeySequence(Qt::Key_Return), [this] {
-        const QModelIndex i = DBGrid1->view()->currentIndex();
-        if (i.isValid())
-            m_rows->setCurrent(DBGrid1->proxy()->mapToSource(i).row());
+        chooseCurrentRow();
         jumpToCurrent(false);
     });
     addPopupItem(menu, DBGrid1, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(DBGrid1); });
+    connect(menu->addAction(u"ارسال به Excel"_s), &QAction::triggered, this, [this] {
+        runCommand([this] {
+            const QString chosen = QFileDialog::getSaveFileName(this, u"ارسال به Excel"_s, QString(), u"Excel (*.xlsx)"_s);
+            if (!chosen.isEmpty())
+                exportResult(tableexport::withExtension(chosen, u"xlsx"_s));
+        });
+    });
+    // Ctrl+P is taken by the window's own key handling (the main window's
+    // print item serves the window being searched).
+    QAction *print = menu->addAction(u"چاپ"_s);
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print, &QAction::triggered, this, [this] { runCommand([this] { printResult(); }); });
+    connect(BitPrint, &QPushButton::clicked, this, [this] { runCommand([this] { printResult(); }); });
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(grid);
     lay->addWidget(DBGrid1, 1);
     showResult(false);
-    for (QWidget *w : {static_cast<QWidget *>(ES1), static_cast<QWidget *>(ES2), static_cast<QWidget *>(ES3),
-                       static_cast<QWidget *>(EditAll)})
+    for (QWidget *w : std::initializer_list<QWidget *>{CB1, CB2, CB3, Button1, Button2, Button3, ES1, ES2, ES3,
+                                                        SpeedButton4, SpeedButton5, EditAll, BitBtn4, BitBtn1, BitPrint})
         w->installEventFilter(this);
 }
 
 void RecordSearchWindow::showResult(bool visible)
 {
     DBGrid1->setVisible(visible);
-    BitPrint->setVisible(false); // printing the result goes through the print manager's "XSearch" layout
-    resize(width(), visible ? HeightWithResult : HeightWithoutResult);
-    if (auto *sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
-        sub->resize(sub->width(), (visible ? HeightWithResult : HeightWithoutResult) + 30);
+    BitPrint->setVisible(visible);
+    if (s_Main) {
+        if (visible)
+            s_Main->scExcelDataset = resultModel();
+        else if (s_Main->scExcelDataset == resultModel())
+            s_Main->scExcelDataset = nullptr;
+    }
+    fitFrame();
 }
 
-bool RecordSearchWindow::bindTo(QObject *navigatorSource)
+void RecordSearchWindow::fitFrame()
 {
-    m_source = qobject_cast<DatasetNavigable *>(navigatorSource);
+    const int height = qMax(DBGrid1->isVisibleTo(this) ? HeightWithResult : HeightWithoutResult, minimumSizeHint().height());
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub) {
+        resize(width(), height);
+        return;
+    }
+    // Its own size under the working window, even when that one is maximised.
+    if (sub->isMaximized())
+        sub->showNormal();
+    const int frame = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub)
+        + 2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const QWidget *area = sub->parentWidget();
+    if (!m_placed && area) {
+        m_placed = true;
+        const int w = qMin(area->width(), 980);
+        sub->setGeometry(area->width() - w, qMax(0, qMin(TopEdge, area->height() - height - frame)), w, height + frame);
+        return;
+    }
+    sub->resize(sub->width(), height + frame);
+}
+
+void RecordSearchWindow::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    fitFrame();
+}
+
+QAbstractItemModel *RecordSearchWindow::resultModel() const
+{
+    return m_grid ? static_cast<QAbstractItemModel *>(m_matching) : m_rows;
+}
+
+bool RecordSearchWindow::bindTo(const SearchStart &start)
+{
+    m_source = qobject_cast<DatasetNavigable *>(start.navigatorSource);
+    m_grid = nullptr;
     m_fields.clear();
-    if (!m_source || !m_source->dataset().isOpen() || m_source->dataset().table().isEmpty()
-        || (m_fields = recordsearch::fieldsOf(m_source->dataset())).isEmpty()) {
+    m_table.clear();
+    m_voucherRows = false;
+    DBGrid1->setModel(m_rows);
+    if (!m_source && bindToGrid(start))
+        return true;
+    const auto refuse = [this] {
         MainWindow::showMessage(u"جستجو در اين پنجره امکانپذير نيست"_s, MsgErrorIn);
         m_source = nullptr;
         return false;
+    };
+    if (!m_source || !m_source->dataset().isOpen() || m_source->dataset().table().isEmpty())
+        return refuse();
+    fb::Dataset &window = m_source->dataset();
+    // From the voucher window the search covers the voucher rows (through
+    // the voucher view) unless the user keeps it to the headers.
+    if (start.voucherWindowOpen && DM && &window == &DM->sanad_m) {
+        m_voucherRows = start.focusInVoucherRows
+            || MainWindow::showMessage(u"جستجو شامل اقلام سند نیز باشد ؟"_s, MsgConfirmAsk, windowTitle()) != MsgNo;
     }
+    try {
+        if (m_voucherRows) {
+            m_table = DM->v_sanad.table();
+            m_fields = recordsearch::fieldsOfTable(DM->DB, DM->ReadTransaction, m_table, &DM->v_sanad);
+            for (SearchField &f : m_fields)
+                if (!f.lookup && f.label == f.name)
+                    f.label = VoucherViewCaption(f.name);
+        } else {
+            m_table = window.table();
+            m_fields = recordsearch::fieldsOf(window);
+        }
+    } catch (const fb::DbError &) {
+        MainWindow::showMessage(u"امکان جستجو وجود ندارد"_s, MsgErrorIn);
+        m_source = nullptr;
+        return false;
+    }
+    if (m_fields.isEmpty())
+        return refuse();
     setProperty("searchSource", QVariant::fromValue<QObject *>(m_source.data()));
-    for (QComboBox *cb : {CB1, CB2, CB3}) {
-        cb->clear();
-        for (const SearchField &f : m_fields)
-            cb->addItem(f.label.left(49), f.name);
-    }
-    CB1->setCurrentIndex(0);
-    CB2->setCurrentIndex(m_fields.size() > 1 ? 1 : 0);
-    CB3->setCurrentIndex(m_fields.size() > 2 ? 2 : 0);
+    fillFieldLists(start.focusedField);
     for (QLineEdit *e : {ES1, ES2, ES3, EditAll})
         e->clear();
     m_rows->close();
@@ -168,13 +257,60 @@ bool RecordSearchWindow::bindTo(QObject *navigatorSource)
     return true;
 }
 
+bool RecordSearchWindow::bindToGrid(const SearchStart &start)
+{
+    // A report's result: the rows of the window's grid, searched where they are.
+    auto *rows = qobject_cast<NavigableDataset *>(start.navigatorSource);
+    if (!rows || !rows->isClientDataset() || !rows->isOpen() || !start.window)
+        return false;
+    PelGrid *grid = start.window->findChild<PelGrid *>(u"DBGrid1"_s);
+    if (!grid)
+        grid = spreadsheetexport::gridOf(start.window);
+    if (!grid || !grid->sourceModel())
+        return false;
+    m_fields = recordsearch::fieldsOfGrid(*grid);
+    if (m_fields.isEmpty())
+        return false;
+    m_grid = grid;
+    m_matching->setSourceModel(grid->sourceModel());
+    m_matching->setRows({});
+    DBGrid1->setModel(m_matching);
+    setProperty("searchSource", QVariant::fromValue<QObject *>(rows));
+    fillFieldLists(start.focusedField);
+    for (QLineEdit *e : {ES1, ES2, ES3, EditAll})
+        e->clear();
+    showResult(false);
+    ES1->setFocus();
+    return true;
+}
+
+void RecordSearchWindow::fillFieldLists(const QString &focusedField)
+{
+    int preset = -1;
+    for (QComboBox *cb : {CB1, CB2, CB3}) {
+        const QSignalBlocker quiet(cb);
+        cb->clear();
+        for (const SearchField &f : m_fields)
+            cb->addItem(f.label.left(49), f.name);
+    }
+    for (int i = 1; i < m_fields.size() && !focusedField.isEmpty(); ++i)
+        if (m_fields[i].name.compare(focusedField, Qt::CaseInsensitive) == 0)
+            preset = i;
+    // The focused field of the working window is offered as condition 2.
+    const int last = int(m_fields.size()) - 1;
+    CB1->setCurrentIndex(0);
+    if (preset > 0) {
+        CB2->setCurrentIndex(preset);
+        CB3->setCurrentIndex(qMin(1, last));
+    } else {
+        CB2->setCurrentIndex(qMin(1, last));
+        CB3->setCurrentIndex(qMin(2, last));
+    }
+}
+
 RecordSearchRequest RecordSearchWindow::request() const
 {
     RecordSearchRequest r;
-    if (!m_source)
-        return r;
-    const fb::Dataset &ds = m_source->dataset();
-    r.table = ds.table();
     r.fields = m_fields;
     const QComboBox *lists[] = {CB1, CB2, CB3};
     const QLineEdit *values[] = {ES1, ES2, ES3};
@@ -187,13 +323,21 @@ RecordSearchRequest RecordSearchWindow::request() const
         r.conditions << c;
     }
     r.allColumnsText = EditAll->text();
+    if (!m_source)
+        return r;
+    r.table = m_table;
     r.fiscalYear = Session().year();
-    r.windowFilter = {ds.serverFilter(), ds.serverFilterParams()};
+    if (!m_voucherRows)
+        r.windowFilter = {m_source->dataset().serverFilter(), m_source->dataset().serverFilterParams()};
     return r;
 }
 
 void RecordSearchWindow::search()
 {
+    if (m_grid) {
+        searchGrid();
+        return;
+    }
     if (!m_source)
         return;
     showResult(false);
@@ -218,54 +362,215 @@ void RecordSearchWindow::search()
         jumpToCurrent(true);
         return;
     }
-    for (const SearchField &f : m_fields)
+    for (const SearchField &f : m_fields) {
         DBGrid1->setColumnTitle(recordsearch::resultColumn(f.name), f.label);
+        if (const auto display = recordsearch::displayOf(f))
+            m_rows->setDisplay(recordsearch::resultColumn(f.name), display);
+    }
+    conditionColumnsFirst();
+    fitColumns();
     showResult(true);
     DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, 0));
     DBGrid1->view()->setFocus();
 }
 
-void RecordSearchWindow::jumpToCurrent(bool closeAfter)
+void RecordSearchWindow::searchGrid()
 {
-    if (!m_source || m_rows->current() < 0)
-        return;
-    fb::Dataset &ds = m_source->dataset();
-    if (ds.state() == fb::DatasetState::Edit || ds.state() == fb::DatasetState::Insert) {
-        MainWindow::showMessage(u"اطلاعات در وضعيت ويرايش است"_s, MsgErrorIn);
+    showResult(false);
+    const LocalSearchOutcome found = recordsearch::matchRows(request(), *m_grid);
+    if (!found.error.isEmpty()) {
+        MainWindow::showMessage(found.error, MsgErrorIn, windowTitle());
         return;
     }
-    if (!recordsearch::locateResult(ds, *m_rows, m_rows->current())) {
+    m_matching->setRows(found.rows);
+    if (found.rows.isEmpty()) {
         MainWindow::showMessage(u"مشخصات مذكور پيدا نشد"_s, MsgNotice);
         return;
+    }
+    DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, 0));
+    if (found.rows.size() == 1) {
+        jumpInGrid(true);
+        return;
+    }
+    for (const SearchField &f : m_fields)
+        DBGrid1->setColumnTitle(f.name, f.label);
+    conditionColumnsFirst();
+    fitColumns();
+    showResult(true);
+    DBGrid1->view()->setFocus();
+}
+
+void RecordSearchWindow::jumpInGrid(bool closeAfter)
+{
+    const QModelIndex i = DBGrid1->view()->currentIndex();
+    if (!m_grid || !i.isValid())
+        return;
+    const int row = m_matching->mapToSource(DBGrid1->proxy()->mapToSource(i)).row();
+    QAbstractItemModel *rows = m_grid->sourceModel();
+    // The first column the working grid shows, on the found row.
+    QModelIndex target;
+    for (int c = 0; c < rows->columnCount() && !target.isValid(); ++c) {
+        const QModelIndex shown = m_grid->proxy()->mapFromSource(rows->index(row, c));
+        if (shown.isValid() && !m_grid->view()->isColumnHidden(shown.column()))
+            target = shown;
+    }
+    if (!target.isValid()) { // the working grid's own filter hides it
+        MainWindow::showMessage(u"مشخصات مذكور پيدا نشد"_s, MsgNotice);
+        return;
+    }
+    m_grid->view()->setCurrentIndex(target);
+    m_grid->view()->scrollTo(target);
+    if (closeAfter)
+        close();
+}
+
+void RecordSearchWindow::chooseCurrentRow()
+{
+    const QModelIndex i = DBGrid1->view()->currentIndex();
+    if (i.isValid() && !m_grid)
+        m_rows->setCurrent(DBGrid1->proxy()->mapToSource(i).row());
+}
+
+void RecordSearchWindow::jumpToCurrent(bool closeAfter)
+{
+    if (m_grid) {
+        jumpInGrid(closeAfter);
+        return;
+    }
+    if (!m_source || m_rows->current() < 0)
+        return;
+    if (m_voucherRows) {
+        const qint64 code = m_rows->value(recordsearch::resultColumn(u"CODE"_s)).toLongLong();
+        const int row = m_rows->value(recordsearch::resultColumn(u"SRT"_s)).toInt();
+        if (!recordsearch::jumpToVoucherRow(code, row))
+            return;
+    } else {
+        fb::Dataset &ds = m_source->dataset();
+        if (ds.state() == fb::DatasetState::Edit || ds.state() == fb::DatasetState::Insert) {
+            MainWindow::showMessage(u"اطلاعات در وضعيت ويرايش است"_s, MsgErrorIn);
+            return;
+        }
+        if (!recordsearch::locateResult(ds, *m_rows, m_rows->current())) {
+            MainWindow::showMessage(u"مشخصات مذكور پيدا نشد"_s, MsgNotice);
+            return;
+        }
     }
     if (closeAfter)
         close();
 }
 
+void RecordSearchWindow::conditionColumnsFirst()
+{
+    QHeaderView *header = DBGrid1->view()->horizontalHeader();
+    QStringList moved;
+    for (const QComboBox *cb : {CB1, CB2, CB3}) {
+        const QString field = cb->currentData().toString();
+        if (field.isEmpty() || moved.contains(field))
+            continue;
+        const int column = DBGrid1->columnOfField(m_grid ? field : recordsearch::resultColumn(field));
+        if (column >= 0)
+            header->moveSection(header->visualIndex(column), int(moved.size()));
+        moved << field;
+    }
+}
+
+void RecordSearchWindow::fitColumns()
+{
+    QTableView *view = DBGrid1->view();
+    view->resizeColumnsToContents();
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        view->setColumnWidth(c, qBound(60, view->columnWidth(c), 320));
+}
+
+void RecordSearchWindow::printResult()
+{
+    if (!m_grid && !m_rows->isOpen())
+        return;
+    ModelPrintSource source(*resultModel());
+    PrintRequest request;
+    request.reportId = u"XSearch"_s;
+    request.title = u" چاپ نتيجه جستجو "_s;
+    PrintManager::instance().print(source, request, this);
+}
+
+bool RecordSearchWindow::exportResult(const QString &path)
+{
+    QString error;
+    if (!spreadsheetexport::exportGrid(DBGrid1, path, &error)) {
+        MainWindow::showMessage(u"ايجاد فايل Excel ممكن نيست\n"_s + error, MsgErrorIn);
+        return false;
+    }
+    return true;
+}
+
+void RecordSearchWindow::closeEvent(QCloseEvent *e)
+{
+    if (s_Main && s_Main->scExcelDataset == resultModel())
+        s_Main->scExcelDataset = nullptr;
+    setProperty("searchSource", QVariant());
+    QWidget::closeEvent(e);
+}
+
+bool RecordSearchWindow::moveBetweenConditions(QObject *o, int step)
+{
+    const QList<QList<QWidget *>> columns = {{CB1, CB2, CB3}, {Button1, Button2, Button3}, {ES1, ES2, ES3}};
+    for (const QList<QWidget *> &c : columns) {
+        const int k = int(c.indexOf(static_cast<QWidget *>(o)));
+        if (k < 0)
+            continue;
+        if (k + step >= 0 && k + step < 3 && c[k + step]->isVisible())
+            c[k + step]->setFocus();
+        return true;
+    }
+    return false;
+}
+
 bool RecordSearchWindow::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_F3) {
-            EditAll->setFocus();
+    const auto isPrintKey = [](const QKeyEvent *k) { return k->key() == Qt::Key_P && k->modifiers() == Qt::ControlModifier; };
+    if (e->type() == QEvent::ShortcutOverride && isPrintKey(static_cast<QKeyEvent *>(e)) && o == DBGrid1->view()) {
+        e->accept(); // not the main window's print: this window's result
+        return true;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    const bool plain = k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier;
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (o == DBGrid1->view()) {
+        if (isPrintKey(k)) {
+            runCommand([this] { printResult(); });
             return true;
         }
         if (k->key() == Qt::Key_Escape) {
             close();
             return true;
         }
-        if (o != DBGrid1->view() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            runCommand([this] { search(); });
+        return QWidget::eventFilter(o, e);
+    }
+    if (k->key() == Qt::Key_F3) {
+        EditAll->setFocus();
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (enter && k->modifiers().testFlag(Qt::ControlModifier)) {
+        if (auto *cb = qobject_cast<QComboBox *>(o))
+            cb->showPopup();
+        return true;
+    }
+    if (enter) {
+        runCommand([this] { search(); });
+        return true;
+    }
+    if (plain && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
+        const int step = k->key() == Qt::Key_Down ? 1 : -1;
+        if (moveBetweenConditions(o, step))
             return true;
-        }
-        if (k->key() == Qt::Key_Down && (o == ES1 || o == ES2)) {
-            (o == ES1 ? ES2 : ES3)->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_Up && (o == ES2 || o == ES3)) {
-            (o == ES2 ? ES1 : ES2)->setFocus();
-            return true;
-        }
+        focusNextPrevChild(step > 0);
+        return true;
     }
     return QWidget::eventFilter(o, e);
 }
@@ -273,8 +578,10 @@ bool RecordSearchWindow::eventFilter(QObject *o, QEvent *e)
 void RegisterRecordSearchWindow()
 {
     WindowFactories::add(u"S_CodeC"_s, [](QWidget *parent) -> QObject * {
+        // Taken before the window opens: the focus is still in the working window.
+        const SearchStart start = recordsearch::startFromMainWindow();
         auto *w = new RecordSearchWindow(parent);
-        if (!w->bindTo(s_Main ? s_Main->navigatorSource() : nullptr)) {
+        if (!w->bindTo(start)) {
             delete w;
             throw SilentAbort();
         }

@@ -3,11 +3,15 @@
 // working window with up to three conditions and a text over all columns,
 // lists what it finds and moves the working window to the chosen row.
 #include "accounts/RecordSearch.h"
+#include "accounts/RecordSearchStart.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractItemModel;
+
 class DatasetNavigable;
+class MatchingRowsModel;
 class PelGrid;
 class QComboBox;
 class QLineEdit;
@@ -30,15 +34,24 @@ class RecordSearchWindow : public QWidget
 public:
     explicit RecordSearchWindow(QWidget *parent = nullptr);
 
-    // Binds the window to the navigator's dataset; false (after the message)
-    // when that dataset cannot be searched.
-    bool bindTo(QObject *navigatorSource);
+    // Binds the window to the navigator's dataset (for the voucher window:
+    // its headers, or its rows through the voucher view); false (after the
+    // message) when that dataset cannot be searched.
+    bool bindTo(const SearchStart &start);
+    bool bindTo(QObject *navigatorSource) { return bindTo(SearchStart{navigatorSource, nullptr, {}, false, false}); }
     // Runs the search (the search button).
     void search();
     // Moves the working window to the result's current row; `close` after it.
     void jumpToCurrent(bool closeAfter);
     RecordSearchRequest request() const;
     QueryRows *result() const { return m_rows; }
+    // What the grid shows: the rows read, or the found rows of a grid in memory.
+    QAbstractItemModel *resultModel() const;
+    // The searched table (the voucher view when the voucher rows are searched).
+    QString searchedTable() const { return m_table; }
+    // The result to the print manager ("XSearch"), or to an .xlsx workbook.
+    void printResult();
+    bool exportResult(const QString &path);
 
     QComboBox *CB1 = nullptr, *CB2 = nullptr, *CB3 = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
@@ -50,11 +63,31 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void showResult(bool visible);
+    // The frame's height for the result shown or not; placed once, at the top edge.
+    void fitFrame();
+    void fillFieldLists(const QString &focusedField);
+    // The columns of the condition fields first, in condition order.
+    void conditionColumnsFirst();
+    // Each column as wide as its texts, within bounds.
+    void fitColumns();
+    void chooseCurrentRow();
+    bool bindToGrid(const SearchStart &start);
+    void searchGrid();
+    void jumpInGrid(bool closeAfter);
+    // Up / Down between the lists, the operator buttons or the value boxes.
+    bool moveBetweenConditions(QObject *o, int step);
 
     QPointer<DatasetNavigable> m_source;
+    QPointer<PelGrid> m_grid; // rows in memory: the working window's grid
+    MatchingRowsModel *m_matching = nullptr;
+    QString m_table;
+    bool m_voucherRows = false; // the voucher view is searched
+    bool m_placed = false;
     QList<SearchField> m_fields;
     QueryRows *m_rows = nullptr;
     SearchOperator m_ops[3] = {SearchOperator::Equal, SearchOperator::Equal, SearchOperator::Equal};

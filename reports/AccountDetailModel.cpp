@@ -1,5 +1,9 @@
 #include "reports/AccountDetailModel.h"
 
+#include "data/results/VoucherViewCaptions.h"
+
+#include <QHash>
+
 #include <iterator>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +23,19 @@ const QString CurrencyFormat = u" ###,###,###,###.###;0; "_s;
 
 QVariant whole(qint64 v) { return v ? QVariant(v) : QVariant(); }
 
+// The voucher view's captions, and those of the running balances.
+QStringList captions()
+{
+    const QHash<QString, QString> balances = {
+        {u"MANDEH"_s, u"مانده"_s}, {u"MANDVALE"_s, u"مانده مقدار"_s}, {u"MANDEHZ"_s, u"مانده(ارزي)"_s}};
+    QStringList out;
+    for (const char *name : FieldNames) {
+        const QString field = QString::fromLatin1(name);
+        out << balances.value(field, VoucherViewCaption(field));
+    }
+    return out;
+}
+
 } // namespace
 
 QString DateText(int d)
@@ -33,14 +50,7 @@ static_assert(std::size(FieldNames) == AccountDetailModel::FieldCount);
 QString AccountDetailModel::fieldName(int field) { return fieldAt(FieldNames, field); }
 
 AccountDetailModel::AccountDetailModel(AccountDetail &detail, QObject *parent)
-    : FieldColumnsModel(fieldList(FieldNames),
-                 {u"سال"_s, u"شمارة"_s, u"کدمطلق"_s, u"عطف"_s, u"تاريخ"_s, u"كل"_s, u"معين"_s,
-                  u"جزء معين"_s, u"تفصيلي"_s, u"شرح"_s, u"بدهكار"_s, u"بستانكار"_s, u"مانده"_s,
-                  u"مقدار"_s, u"مانده مقدار"_s, u"کدپيگيري"_s, u"تاریخ پیگیری"_s, u"رديف"_s,
-                  u"شرح خلاصه"_s, u"وضعيت"_s, u"نام حساب اصلي"_s, u"نام گروه"_s, u"نام كل"_s,
-                  u"ماهيت حساب"_s, u"نام معين"_s, u"نام جزء"_s, u"نام تفصيلي"_s, u"نوع ارز"_s,
-                  u"نام ارز"_s, u"بدهکار ارزي"_s, u"بسنانکارارزي"_s, u"مانده(ارزي)"_s},
-                 parent),
+    : FieldColumnsModel(fieldList(FieldNames), captions(), parent),
       m_detail(detail)
 {
 }

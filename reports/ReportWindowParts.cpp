@@ -1,5 +1,6 @@
 #include "reports/ReportWindowParts.h"
 
+#include "accounts/RangeGridPickers.h"
 #include "reports/ReportPrintHandOff.h"
 
 #include "data/DataModule.h"
@@ -305,6 +306,10 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
     }
     lay->addWidget(SG1, 0, 5, 3, 1);
     lay->setColumnStretch(6, 1);
+    connect(SG1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (rangegrid::hasPickers(this))
+            RunReportCommand([&] { rangegrid::pickForCell(SG1, row, column); });
+    });
 
     connect(RG_Range, &RadioGroup::clicked, this, [this] { rangeKindChosen(); });
     connect(DBStart, &PersianDateEdit::dateChanged, this, [](qint64 d) {

@@ -586,6 +586,9 @@ void MainWindow::actform(QWidget *sender)
 
 void MainWindow::deactform(QWidget *sender)
 {
+    // The search window never took the toolbar: the window it searched keeps it.
+    if (sender && sender->objectName() == u"S_CodeC"_s)
+        return;
     // The search window serving this dataset goes with it.
     if (QWidget *search = childWindow(u"S_CodeC"_s)) {
         if (search != activeChild() && m_source

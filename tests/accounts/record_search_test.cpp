@@ -1,15 +1,23 @@
 // The generic search window's statement on the detail-account table: codes,
-// names in either letter form, typed quotes and "%" taken literally, and the
-// jump back to the found row.
+// names in either letter form, typed quotes and "%" taken literally, the
+// kind's name shown from its own table, and the jump back to the found row;
+// the window's keys, its preset from the focused field, print and export.
 #include "AccountsFixture.h"
 #include "accounts/QueryRows.h"
 #include "accounts/RecordSearch.h"
 #include "accounts/RecordSearchWindow.h"
 #include "data/session/DatasetNavigable.h"
+#include "printing/PrintManager.h"
+#include "printing/PrintManagerDialog.h"
+#include "shell/PelGrid.h"
+#include "tests/common/ZipEntries.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -65,6 +73,7 @@ TEST_F(RecordSearchTest, ConditionsOnCodeAndName)
         {{{u"NAME"_s, SearchOperator::Equal, u"علي كريمي"_s}}, {}, {101}},
         {{{u"NAME"_s, SearchOperator::Equal, u"O'Brien 50%"_s}}, {}, {103}},        // quote and % literally
         {{{u"NAME"_s, SearchOperator::Equal, u"%"_s}}, {}, {103}},
+        {{{u"NAME"_s, SearchOperator::NotEqual, u"O'Brien"_s}}, {}, {101, 102, 40000}}, // neither contains nor equals
         {{{u"NAME"_s, SearchOperator::Equal, u"' or 1=1 --"_s}}, {}, {}},
         {{{u"CODE"_s, SearchOperator::Less, u"103"_s}, {u"NAME"_s, SearchOperator::Equal, u"پارس"_s, false}}, {}, {102}},
         {{{u"CODE"_s, SearchOperator::Equal, u"101"_s}, {u"CODE"_s, SearchOperator::Equal, u"104"_s, true}}, {}, {101, 104}},
@@ -72,6 +81,10 @@ TEST_F(RecordSearchTest, ConditionsOnCodeAndName)
         {{}, u"سهم"_s, {103, 104}},                                                   // text only in text columns
         {{{u"CODE"_s, SearchOperator::Less, u"104"_s}}, u"سهم"_s, {103}},              // both must hold
         {{}, {}, {101, 102, 103, 104, 40000}},
+        // The kind's name, shown from the kinds table, typed with Arabic kaf.
+        {{{u"KIND_NAME"_s, SearchOperator::Equal, u"بانكها"_s}}, {}, {40000}},
+        {{{u"KIND_NAME"_s, SearchOperator::NotEqual, u"بانکها"_s}}, {}, {101, 102, 103, 104}},
+        {{}, u"اشخاص"_s, {}},                                                      // names of kinds are not in every column
     };
     for (const Case &c : cases) {
         EXPECT_EQ(codesFound(request(c.conditions, c.all)), c.expected)
@@ -118,4 +131,114 @@ TEST_F(RecordSearchTest, WindowSearchesAndJumpsToTheRow)
     log.clear();
     EXPECT_FALSE(other.bindTo(nullptr));
     EXPECT_TRUE(texts().contains(u"جستجو در اين پنجره امکانپذير نيست"_s));
+}
+
+TEST_F(RecordSearchTest, KindNameFollowsItsCodeAndIsJoinedOnce)
+{
+    const QList<SearchField> fields = recordsearch::fieldsOf(dm->person);
+    qsizetype attr = -1, kind = -1;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        attr = fields[i].name == u"ATTR"_s ? i : attr;
+        kind = fields[i].name == u"KIND_NAME"_s ? i : kind;
+    }
+    ASSERT_GE(attr, 0);
+    EXPECT_EQ(kind, attr + 1);
+    const RecordSearchStatement s = recordsearch::build(
+        request({{u"KIND_NAME"_s, SearchOperator::Equal, u"بانک"_s}, {u"KIND_NAME"_s, SearchOperator::Equal, u"اشخاص"_s, true}}));
+    EXPECT_EQ(s.sql.count(u"Left Join PERSONTYPE"_s), 1) << s.sql.toStdString();
+    EXPECT_EQ(codesFound(request({{u"KIND_NAME"_s, SearchOperator::Equal, u"بانک"_s},
+                                  {u"KIND_NAME"_s, SearchOperator::Equal, u"اشخاص"_s, true}})),
+              (QList<qint64>{101, 102, 103, 104, 40000}));
+}
+
+TEST_F(RecordSearchTest, FocusedFieldIsOfferedAsTheSecondCondition)
+{
+    DatasetNavigable nav(dm->person);
+    RecordSearchWindow w;
+    ASSERT_TRUE(w.bindTo(SearchStart{&nav, nullptr, u"NAME"_s, false, false}));
+    EXPECT_EQ(w.CB1->currentIndex(), 0);
+    EXPECT_EQ(w.CB2->currentData().toString(), u"NAME"_s);
+    EXPECT_EQ(w.CB3->currentIndex(), 1);
+
+    RecordSearchWindow plain;
+    ASSERT_TRUE(plain.bindTo(SearchStart{&nav, nullptr, u"NO_SUCH_FIELD"_s, false, false}));
+    EXPECT_EQ(plain.CB2->currentIndex(), 1);
+    EXPECT_EQ(plain.CB3->currentIndex(), 2);
+}
+
+TEST_F(RecordSearchTest, KeysOfTheWindow)
+{
+    DatasetNavigable nav(dm->person);
+    dm->person.first();
+    RecordSearchWindow w;
+    ASSERT_TRUE(w.bindTo(&nav));
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const auto key = [](QWidget *to, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(to, &press);
+    };
+    w.ES1->setFocus();
+    key(w.ES1, Qt::Key_Down);
+    EXPECT_TRUE(w.ES2->hasFocus());
+    key(w.ES2, Qt::Key_Down);
+    EXPECT_TRUE(w.ES3->hasFocus());
+    key(w.ES3, Qt::Key_Up);
+    EXPECT_TRUE(w.ES2->hasFocus());
+    key(w.CB1, Qt::Key_Down);
+    EXPECT_TRUE(w.CB2->hasFocus());
+    key(w.ES2, Qt::Key_F3);
+    EXPECT_TRUE(w.EditAll->hasFocus());
+
+    // Typed text and Enter search; two rows stay listed, the grid has the focus.
+    typeText(w.EditAll, u"O'Brien"_s);
+    key(w.EditAll, Qt::Key_Return);
+    ASSERT_TRUE(w.result()->isOpen());
+    ASSERT_EQ(w.result()->count(), 2);
+    EXPECT_TRUE(w.DBGrid1->isVisible());
+    EXPECT_TRUE(w.BitPrint->isVisible());
+    QTableView *view = w.DBGrid1->view();
+    EXPECT_TRUE(view->hasFocus());
+    // Enter in the grid moves the working window to the row and keeps the window.
+    view->setCurrentIndex(view->model()->index(1, 0));
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(dm->person.asInt(u"CODE"_s), 104);
+    EXPECT_TRUE(w.isVisible());
+    // Esc closes.
+    key(view, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(RecordSearchTest, ResultIsPrintedAndExported)
+{
+    DatasetNavigable nav(dm->person);
+    RecordSearchWindow w;
+    ASSERT_TRUE(w.bindTo(&nav));
+    w.CB1->setCurrentIndex(w.CB1->findData(u"NAME"_s));
+    w.ES1->setText(u"O'Brien"_s);
+    w.search();
+    ASSERT_EQ(w.result()->count(), 2);
+    // The condition's column comes first.
+    EXPECT_EQ(w.DBGrid1->view()->horizontalHeader()->logicalIndex(0), w.DBGrid1->columnOfField(u"X_NAME"_s));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"search.xlsx"_s);
+    ASSERT_TRUE(w.exportResult(path));
+    const QString sheet = zipEntryText(path, u"xl/worksheets/sheet1.xml"_s);
+    const QString strings = zipEntryText(path, u"xl/sharedStrings.xml"_s);
+    EXPECT_TRUE(sheet.contains(u"rightToLeft=\"1\""_s));
+    EXPECT_TRUE(strings.contains(u"O'Brien 50% سهم"_s)) << strings.toStdString();
+    EXPECT_TRUE(strings.contains(u"نام نوع تفصيلي"_s));
+    EXPECT_TRUE(sheet.contains(u"<v>103</v>"_s) && sheet.contains(u"<v>104</v>"_s)) << sheet.toStdString(); // codes as numbers
+
+    PrintManagerDialog dialog;
+    PrintManager::instance().setDialog(&dialog);
+    int columns = 0;
+    QTimer::singleShot(0, &dialog, [&] {
+        columns = int(dialog.columnList().size());
+        dialog.reject();
+    });
+    w.printResult();
+    PrintManager::instance().setDialog(nullptr);
+    EXPECT_EQ(columns, w.result()->columnCount());
 }

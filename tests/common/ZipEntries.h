@@ -1,8 +1,8 @@
 #pragma once
 // Reading back the files the program writes as zip archives (xlsx, docx).
 #include <QByteArray>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -78,4 +78,11 @@ inline SheetCells readSheetCells(const QString &xlsxPath)
         }
     }
     return out;
+}
+
+// One entry of a zip file as text (empty when the file or the entry is missing).
+inline QString zipEntryText(const QString &zipPath, const QString &entry)
+{
+    QFile f(zipPath);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(unzip(f.readAll()).value(entry)) : QString();
 }

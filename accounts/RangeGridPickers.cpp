@@ -1,0 +1,102 @@
+#include "accounts/RangeGridPickers.h"
+
+#include "accounts/AccountPickerWindow.h"
+#include "accounts/SearchPopupWindow.h"
+#include "data/DataModule.h"
+#include "data/FieldMapper.h"
+#include "shell/MainWindow.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *it = grid->item(row, column);
+    return it ? it->text().trimmed() : QString();
+}
+
+void setCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *it = grid->item(row, column))
+        it->setText(text);
+    else
+        grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+// A chosen code as the cell shows it: empty for none or 0.
+QString codeText(const QString &code)
+{
+    const QString t = code.trimmed();
+    return t.isEmpty() || t.toLongLong() == 0 ? QString() : t;
+}
+
+bool pickAccount(QTableWidget *grid, int row, int column)
+{
+    const int level = row - rangegrid::GeneralRow + 1; // 1 general .. 3 sub-subsidiary
+    const QString mask = QString(level, u'1') + QString(6 - level, u'0');
+    const QString tcod = level >= 3 ? cellText(grid, rangegrid::SubSubsidiaryRow, column) : QString();
+    if (!s_Main)
+        return false;
+    s_Main->Ret_Cod(mask, level, cellText(grid, rangegrid::GeneralRow, column).toInt(),
+                    level >= 2 ? cellText(grid, rangegrid::SubsidiaryRow, column).toInt() : 0,
+                    tcod.isEmpty() ? QVariant() : QVariant(tcod.toLongLong()));
+    AccountPickerWindow *picker = accountPicker();
+    if (picker->Q_Select == u"False"_s)
+        return false;
+    const PickerResult &r = picker->result();
+    const QString codes[] = {r.LKoll, r.LMoin, r.LTfsl};
+    for (int i = 0; i < level; ++i)
+        setCell(grid, rangegrid::GeneralRow + i, column, codeText(codes[i]));
+    return true;
+}
+
+bool pickCodeAndName(QTableWidget *grid, int row, int column, fb::Dataset &table)
+{
+    SearchPopupWindow *p = searchPopup();
+    p->DS1 = &table;
+    p->L_Fld1 = u"Code"_s;
+    p->L_Fld2 = u"Name"_s;
+    p->L_Fld3.clear();
+    p->L_Cond = {};
+    p->Tag = 0;
+    p->Edit1->setText(cellText(grid, row, column));
+    if (p->exec() != QDialog::Accepted || !p->chosenCode().isValid())
+        return false;
+    setCell(grid, row, column, FieldMapper::plainText(p->chosenCode()).trimmed());
+    return true;
+}
+
+} // namespace
+
+namespace rangegrid {
+
+bool hasPickers(const QWidget *window)
+{
+    static const QStringList names = {u"H31C"_s, u"H37C"_s, u"H38C"_s};
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (names.contains(w->objectName()))
+            return true;
+    return false;
+}
+
+bool pickForCell(QTableWidget *grid, int row, int column)
+{
+    if (!grid || !DM || column < 1 || column >= grid->columnCount())
+        return false;
+    switch (row) {
+    case GeneralRow:
+    case SubsidiaryRow:
+    case SubSubsidiaryRow: return pickAccount(grid, row, column);
+    case DetailRow: return pickCodeAndName(grid, row, column, DM->person);
+    case VoucherGroupRow: return pickCodeAndName(grid, row, column, DM->GSnd);
+    case DetailKindRow:
+        return cellText(grid, row, 0) == u"نوع تفصيلي"_s && pickCodeAndName(grid, row, column, DM->Persontype);
+    default: return false;
+    }
+}
+
+} // namespace rangegrid

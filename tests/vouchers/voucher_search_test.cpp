@@ -1,0 +1,184 @@
+// The search window opened from the voucher window: the voucher rows are
+// searched through the voucher view (without a question when the focus is in
+// the rows, after one otherwise), Persian letter forms, quotes and "%" match
+// literally, and a found row brings its voucher and row up in the window.
+#include "VoucherWindowFixture.h"
+
+#include "accounts/QueryRows.h"
+#include "accounts/RecordSearchWindow.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+class VoucherSearchTest : public VoucherWindowTest {
+protected:
+    void SetUp() override
+    {
+        VoucherWindowTest::SetUp();
+        addVoucher(1, 14030201, {u"کرايه دفتر"_s, u"صندوق"_s});
+        addVoucher(2, 14030202, {u"پيش پرداخت 10% O'Neil"_s, u"پيش پرداخت 10 O'Neil"_s});
+        addVoucher(3, 14030203, {u"خريد كالا"_s, u"پرداخت بانک"_s});
+        dm().sanad_m.refresh();
+    }
+    // A balanced voucher of the login year, one row per description.
+    void addVoucher(int code, int date, const QStringList &descriptions)
+    {
+        testsupport::TempCompany &c = company->company();
+        c.execute("INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, ATTR, FTYPE, USRA) VALUES (?, 1, 1403, 0, ?, 'تنظيم', 'سند معمولي', 5)",
+                  {code, date});
+        for (int i = 0; i < descriptions.size(); ++i)
+            c.execute("INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, USR, SYST, SYSC, SHRH, BEDH, BEST) "
+                      "VALUES (?, ?, ?, ?, 1, 5, 0, 0, ?, ?, ?)",
+                      {code, i + 1, i + 1, i == 0 ? 1101 : 1102, descriptions[i], i == 0 ? 10 : 0, i == 0 ? 0 : 10});
+    }
+    // The search command of the main window; the search window it opened.
+    RecordSearchWindow *startSearch()
+    {
+        // A search window closed before is gone first, as between two commands of the user.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main->action(u"ActionSearch"_s)->trigger();
+        QApplication::processEvents();
+        return qobject_cast<RecordSearchWindow *>(main->childWindow(u"S_CodeC"_s));
+    }
+    void searchDescription(RecordSearchWindow *s, const QString &text)
+    {
+        s->CB1->setCurrentIndex(s->CB1->findData(u"SHRH"_s));
+        s->ES1->setText(text);
+        s->search();
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(VoucherSearchTest, FromTheRowsOneMatchBringsItsVoucherRowUp)
+{
+    VoucherWindow *w = openFromMenu();
+    ASSERT_TRUE(w);
+    dm().sanad_m.last();
+    w->DBGrid1->view()->setFocus();
+    messages.clear();
+    RecordSearchWindow *s = startSearch();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString(); // no question
+    EXPECT_EQ(s->searchedTable(), u"V_SANAD"_s);
+
+    searchDescription(s, u"كرايه"_s); // typed with Arabic kaf and yeh
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), 1);
+    EXPECT_EQ(dm().sanad_d.asInt("SRT"), 1);
+    const QModelIndexList selected = w->DBGrid1->view()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(w->DBGrid1->proxy()->mapToSource(selected.first()).row(), dm().sanad_d.recNo());
+    EXPECT_TRUE(main->childWindow(u"S_CodeC"_s) == nullptr || !main->childWindow(u"S_CodeC"_s)->isVisible());
+}
+
+TEST_F(VoucherSearchTest, QuotesAndPercentAreLiteralAndTheChosenRowIsShown)
+{
+    VoucherWindow *w = openFromMenu();
+    ASSERT_TRUE(w);
+    w->DBGrid1->view()->setFocus();
+    RecordSearchWindow *s = startSearch();
+    ASSERT_TRUE(s);
+
+    searchDescription(s, u"10%"_s);
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), 2);
+    EXPECT_EQ(dm().sanad_d.asInt("SRT"), 1);
+
+    s = startSearch();
+    ASSERT_TRUE(s);
+    searchDescription(s, u"O'Neil"_s);
+    ASSERT_EQ(s->result()->count(), 2);
+    ASSERT_TRUE(s->result()->locate({u"X_SRT"_s}, {2}));
+    s->jumpToCurrent(false);
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), 2);
+    EXPECT_EQ(dm().sanad_d.asInt("SRT"), 2);
+
+    // "پرداخت" is in three rows of two vouchers; "%" alone only in one.
+    searchDescription(s, u"پرداخت"_s);
+    ASSERT_EQ(s->result()->count(), 3);
+    // Dates as the calendar's text, amounts with separators.
+    QueryRows &found = *s->result();
+    const int date = found.fieldIndex(u"X_DAT"_s), debit = found.fieldIndex(u"X_BEDH"_s);
+    ASSERT_TRUE(date >= 0 && debit >= 0);
+    EXPECT_EQ(found.data(found.index(0, date)).toString(), u"1403/02/02"_s);
+    company->company().execute("UPDATE SANAD_D SET BEDH = 1234567.5 WHERE SHOM = 2 AND SRT = 1");
+    searchDescription(s, u"پرداخت"_s);
+    ASSERT_TRUE(found.locate({u"X_SRT"_s, u"X_CODE"_s}, {1, 2}));
+    EXPECT_EQ(found.data(found.index(found.current(), debit)).toString(), u"1,234,567.5"_s);
+    searchDescription(s, u"%"_s);
+    EXPECT_EQ(dm().sanad_d.asInt("SRT"), 1);
+
+    // A voucher being edited cannot be left for another.
+    s = startSearch();
+    ASSERT_TRUE(s);
+    searchDescription(s, u"O'Neil"_s);
+    ASSERT_EQ(s->result()->count(), 2);
+    run([&] { dm().sanad_m.edit(); });
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
+    messages.clear();
+    s->result()->setCurrent(0);
+    s->jumpToCurrent(false);
+    EXPECT_TRUE(messages.contains(u"سند حسابداري در وضعيت ويرايش است و قابل احضار نيست"_s)) << messages.join(u'|').toStdString();
+}
+
+TEST_F(VoucherSearchTest, ElsewhereTheUserChoosesHeadersOrRows)
+{
+    VoucherWindow *w = openFromMenu();
+    ASSERT_TRUE(w);
+    w->DBEdit3->setFocus();
+
+    answers = {MsgNo};
+    messages.clear();
+    ASSERT_TRUE(main->action(u"ActionSearch"_s)->isEnabled());
+    ASSERT_EQ(main->navigatorSource(), w->navigatorDataset());
+    RecordSearchWindow *s = startSearch();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(messages.contains(u"جستجو شامل اقلام سند نیز باشد ؟"_s)) << messages.join(u'|').toStdString();
+    EXPECT_EQ(s->searchedTable(), u"SANAD_M"_s);
+    // The focused field (the header's description) is offered as condition 2.
+    EXPECT_EQ(s->CB2->currentData().toString(), u"SHRH"_s);
+    s->close();
+    QApplication::processEvents();
+
+    answers = {MsgYes};
+    s = startSearch();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->searchedTable(), u"V_SANAD"_s);
+    // Only the login year's rows are searched.
+    company->company().execute("INSERT INTO SAL_MALI (SAL, SDAT, EDAT, LOCKED) VALUES (1404, 14040101, 14041229, 'N')");
+    company->company().execute("INSERT INTO SANAD_M (CODE, COMP, FYEAR, SHOM, DAT, ATTR, FTYPE, USRA) VALUES (9, 1, 1404, 0, 14040105, 'تنظيم', 'سند معمولي', 5)");
+    company->company().execute("INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, USR, SYST, SYSC, SHRH, BEDH, BEST) VALUES (9, 1, 1, 1101, 1, 5, 0, 0, 'کرايه انبار', 0, 0)");
+    searchDescription(s, u"کرايه"_s);
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), 1);
+}
+
+// Pictures of the search window over the voucher window (only with
+// PEL_SHOT_DIR set): the conditions, and the rows found.
+TEST_F(VoucherSearchTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("PEL_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PEL_SHOT_DIR not set";
+    main->resize(1300, 900);
+    VoucherWindow *w = openFromMenu();
+    ASSERT_TRUE(w);
+    w->DBGrid1->view()->setFocus();
+    RecordSearchWindow *s = startSearch();
+    ASSERT_TRUE(s);
+    s->CB1->setCurrentIndex(s->CB1->findData(u"SHRH"_s));
+    s->ES1->setText(u"پرداخت"_s);
+    s->EditAll->setText(u"O'Neil 10%"_s);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(folder + u"/search-conditions.png"_s));
+    s->EditAll->clear();
+    s->search();
+    QApplication::processEvents();
+    ASSERT_EQ(s->result()->count(), 3);
+    s->result()->setCurrent(0);
+    s->jumpToCurrent(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(folder + u"/search-result.png"_s));
+}
