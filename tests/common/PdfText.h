@@ -1,0 +1,30 @@
+#pragma once
+// The text of a written PDF as poppler's pdftotext reads it back (pages
+// `first` to `last`, 0 for the document's ends). The extracted text holds
+// the shaped letters' presentation forms and direction marks: compatibility
+// normalisation gives the letters back. nullopt when pdftotext is missing.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+#include <optional>
+
+inline std::optional<QString> PdfText(const QString &pdf, int first = 0, int last = 0)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return std::nullopt;
+    QStringList args;
+    if (first > 0)
+        args << QStringLiteral("-f") << QString::number(first);
+    if (last > 0)
+        args << QStringLiteral("-l") << QString::number(last);
+    args << pdf << QStringLiteral("-");
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(60000))
+        return QString();
+    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    return text;
+}
