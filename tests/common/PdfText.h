@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+inline bool PdfToTextInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+
 inline std::optional<QString> PdfText(const QString &pdf, int first = 0, int last = 0)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -28,3 +30,17 @@ inline std::optional<QString> PdfText(const QString &pdf, int first = 0, int las
     text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
     return text;
 }
+
+// pdftotext may move the blanks, colons and dots around a right-to-left
+// line's numbers: a phrase is looked for as its run of words and numbers.
+inline QString PdfWords(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("\\p{L}[\\p{L}\\p{M}\\x{200C}]*|\\p{N}+"));
+    QStringList words;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        words << it.next().captured();
+    return QLatin1Char(' ') + words.join(QLatin1Char(' ')) + QLatin1Char(' ');
+}
+
+inline bool HasPhrase(const QString &text, const QString &phrase) { return PdfWords(text).contains(PdfWords(phrase)); }
+
