@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -88,4 +89,72 @@ PrintRequest requestWithRange(const QString &reportId, const QString &title, con
     return request;
 }
 
+QString ledgerTitle(const QString &bookCaption) { return u"دفتر "_s + bookCaption; }
+
+ReportBandEvents ledgerBands(LedgerHeading heading)
+{
+    ReportBandEvents bands;
+    bands.headerItemsAt = [heading = std::move(heading)](int row, double, const PrintLayoutSettings &s) {
+        return heading.itemsAt(row, s.flag(u"NewPageGroup"_s));
+    };
+    bands.minHeaderHeightMm = 27;
+    bands.minFooterHeightMm = 16;
+    return bands;
+}
+
+QString noticeTitle() { return u"اعلاميه بدهکاري / بستانکاري"_s; }
+
+ReportBandEvents noticeBands(const QString &date, const QString &addressee, const QString &sentence)
+{
+    ReportBandEvents bands;
+    bands.headerItemsAt = [date, addressee, sentence](int, double w, const PrintLayoutSettings &) {
+        return QList<HeaderItem>{{u"تاريخ: "_s + date, QRectF(w - 160, 5, 150, 20)},
+                                 {u"به: "_s + addressee, QRectF(10, 80, w - 20, 20)},
+                                 {sentence, QRectF(10, 105, w - 20, 80), true}};
+    };
+    bands.minHeaderHeightMm = 30;
+    bands.minFooterHeightMm = 16;
+    return bands;
+}
+
 } // namespace reportheaders
+
+void LedgerHeading::addRow(const LedgerHeadingRow &row)
+{
+    if (m_distinct.isEmpty() || !(m_distinct.last() == row))
+        m_distinct.append(row);
+    m_rowEntry.push_back(int(m_distinct.size()) - 1);
+}
+
+QList<HeaderItem> LedgerHeading::itemsAt(int row, bool newPagePerGroup) const
+{
+    if (row < 0 || row >= int(m_rowEntry.size()))
+        return {};
+    return items(m_distinct[m_rowEntry[row]], newPagePerGroup);
+}
+
+QList<HeaderItem> LedgerHeading::items(const LedgerHeadingRow &r, bool newPage) const
+{
+    // Each line shows when its code box holds a code, or with a page per
+    // group when the book's level reaches it.
+    const auto bookIn = [this](std::initializer_list<Book> books) {
+        return std::find(books.begin(), books.end(), book) != books.end();
+    };
+    const auto line = [](const QString &caption, const QString &code, const QString &name) {
+        return caption + code + u" . "_s + name;
+    };
+    QList<HeaderItem> out;
+    if (book == Book::Journal && newPage) {
+        out.append({u"سند : "_s + (r.voucher != 0 ? QString::number(r.voucher) : QString()), QRectF(5, 3, 200, 20)});
+        out.append({u"تاريخ : "_s + FormatDateInt(r.date), QRectF(5, 21, 200, 20)});
+    }
+    if (codeBoxes[0] || (newPage && bookIn({Book::General, Book::Subsidiary, Book::SubSubsidiary, Book::AccountAndDetail})))
+        out.append({line(u"كل : "_s, r.general, r.generalName), QRectF(5, 3, 200, 20)});
+    if (codeBoxes[1] || (newPage && bookIn({Book::Subsidiary, Book::SubSubsidiary, Book::AccountAndDetail})))
+        out.append({line(u"معين : "_s, r.subsidiary, r.subsidiaryName), QRectF(5, 21, 200, 20)});
+    if (codeBoxes[2] || (newPage && bookIn({Book::SubSubsidiary, Book::AccountAndDetail})))
+        out.append({line(subSubsidiaryLabel + u": "_s, r.subSubsidiary, r.subSubsidiaryName), QRectF(5, 39, 200, 20)});
+    if (codeBoxes[3] || (newPage && bookIn({Book::Detail, Book::AccountAndDetail})))
+        out.append({line(detailLabel + u": "_s, r.detail, r.detailName), QRectF(5, 80, 300, 20)});
+    return out;
+}

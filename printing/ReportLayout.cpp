@@ -87,6 +87,17 @@ private:
     void printPageHeader(double top);
     void printPageFooter();
     QString cellText(int row, const Item &item) const;
+    QStringList headerLinesOf(int row) const
+    {
+        return m_req.bands.headerLinesAt && row < m_src.rowCount() ? m_req.bands.headerLinesAt(row, m_s)
+                                                                  : m_req.headerLines;
+    }
+    QList<HeaderItem> headerItemsOf(int row) const
+    {
+        return m_req.bands.headerItemsAt && row < m_src.rowCount() ? m_req.bands.headerItemsAt(row, m_W, m_s)
+                                                                  : QList<HeaderItem>();
+    }
+    bool showsAbsoluteCode() const { return m_req.bands.absoluteCodeAt && m_s.flag(u"Motlagh"_s); }
     bool isAmount(int field) const
     {
         return m_cols[field].kind == PrintColumnKind::Amount || FieldPrintTag{m_cols[field].printTag}.isAmount();
@@ -118,6 +129,7 @@ private:
     bool m_pageStart = true;
     int m_groupField = -1;
     int m_pageRow = 0;        // the first row of the page being laid out
+    int m_lastRow = 0;        // the row printed last
     int m_groupStartPage = 0; // the page the current group started on
     QList<int> m_pageGroupStart; // per page: its group's first page
     QList<int> m_resetFields;    // fields whose change shows no-repeat values again
@@ -193,17 +205,24 @@ bool Builder::measure()
     m_table = m_s.number(u"CrossType"_s, 0) != 1;
     m_horLine = m_s.flag(u"HorizonLine"_s);
     const QFontMetricsF head(r.fonts[m_colHead], measuringDevice());
-    m_headerH = qMax(0, m_s.number(u"Header_Height"_s, 22)) * U;
-    // The band grows to hold the identifier's header lines (the range lines of a report window).
-    if (m_req.headerLines.size() > 3) {
+    m_headerH = qMax(qMax(0, m_s.number(u"Header_Height"_s, 22)), m_req.bands.minHeaderHeightMm) * U;
+    // The band grows to hold the identifier's header lines (the range lines of
+    // a report window, a voucher's heading) and items.
+    const QStringList firstLines = headerLinesOf(0);
+    if (firstLines.size() > 3) {
         const double headerLine = QFontMetricsF(r.fonts[m_header], measuringDevice()).height();
-        m_headerH = qMax(m_headerH, 5 + 21.0 * (m_req.headerLines.size() - 1) + headerLine + 2);
+        m_headerH = qMax(m_headerH, 5 + 21.0 * (firstLines.size() - 1) + headerLine + 2);
     }
-    m_footerH = qMax(0, m_s.number(u"Footer_Height"_s, 8)) * U;
-    // The footer holds the footnote, the signature captions and the preparer's line.
+    for (const HeaderItem &item : headerItemsOf(0))
+        m_headerH = qMax(m_headerH, item.rect.bottom() + 2);
+    m_footerH = qMax(qMax(0, m_s.number(u"Footer_Height"_s, 8)), m_req.bands.minFooterHeightMm) * U;
+    // The footer holds the footnote, the signature captions, the preparer's
+    // line and the absolute code under the page number.
     const double footerLine = QFontMetricsF(r.fonts[m_footer], measuringDevice()).height();
-    const bool footnote = !m_s.value(u"E_ZirNevis"_s).trimmed().isEmpty();
-    m_footerH = qMax(m_footerH, (footnote ? 31 : 1) + 2 * footerLine + 6);
+    const double cellTop = m_s.value(u"E_ZirNevis"_s).trimmed().isEmpty() ? 1 : 31;
+    m_footerH = qMax(m_footerH, cellTop + 2 * footerLine + 6);
+    if (showsAbsoluteCode())
+        m_footerH = qMax(m_footerH, cellTop + 34 + footerLine + 2);
     m_colHeadH = qMax(qMax(0, m_s.number(u"ColumnHeader_Height"_s, 6)) * U,
                       head.height() * (m_twoLine ? 2 : m_n) + 2 + (m_n > 1 || m_twoLine ? 4 : 0));
     m_rowH = qMax(qMax(0, m_s.number(u"Dist_Bet_Rows"_s, 10)) * U, m_lineHeight * m_n + 4);
@@ -312,11 +331,12 @@ void Builder::printPageHeader(double top)
     addText(QRectF(x, top + 4 + companyH, w, companyH), m_req.company2, m_company, Centre);
     addText(QRectF(x, top + qMin(46.0, qMax(0.0, m_headerH - titleH)), w, titleH), title, m_title, Centre);
     // Items of the identifier on the right side, 21 units apart from the top.
-    const QStringList lines =
-        m_req.bands.headerLinesAt && m_pageRow < m_src.rowCount() ? m_req.bands.headerLinesAt(m_pageRow) : m_req.headerLines;
+    const QStringList lines = headerLinesOf(m_pageRow);
     for (int i = 0; i < lines.size(); ++i)
         if (5 + 21 * i + headerLine <= m_headerH)
             addText(QRectF(x + w - 205, top + 5 + 21 * i, 200, headerLine), lines[i], m_header, Right);
+    for (const HeaderItem &item : headerItemsOf(m_pageRow))
+        addText(item.rect.translated(x, top), item.text, m_header, item.wrap ? quint16(Right | PageItem::Wrap) : Right);
     if (m_s.flag(u"PrintSaat"_s))
         addText(QRectF(x + 4, top + 4, 150, headerLine), u"ساعت : "_s + m_req.timeText, m_header, Left);
     if (m_s.flag(u"PicDarj"_s) && !m_req.logo.isNull()) {
@@ -498,6 +518,7 @@ void Builder::printRow(int row)
             }
     m_y += B;
     m_pageStart = false;
+    m_lastRow = row;
     if (m_horLine) {
         if (m_table)
             addLine(m_x0, m_y, m_x0 + m_W, m_y, true);
@@ -595,14 +616,20 @@ void Builder::printPageFooter()
             addLine(x + 150 + j * c, top + cellTop, x + 150 + j * c, top + H - 1);
             addText(QRectF(x + 150 + j * c + 2, top + cellTop + 2, c - 4, line), signs[j], m_footer, Centre);
         }
+        // The preparer goes into the right-most cell, the only one when no caption is filled.
         QString preparer;
         if (m_s.flag(u"UserName"_s))
-            preparer = m_req.userName;
+            preparer = m_req.bands.preparerAt ? m_req.bands.preparerAt(m_lastRow) : m_req.userName;
         if (m_s.flag(u"PrintDate"_s))
             preparer += u' ' + m_req.dateText;
-        if (!signs.isEmpty() && !preparer.trimmed().isEmpty())
-            addText(QRectF(x + 150 + (signs.size() - 1) * c + 2, top + cellTop + 2 + line, c - 5, line),
+        if (!preparer.trimmed().isEmpty())
+            addText(QRectF(x + 150 + qMax(0, int(signs.size()) - 1) * c + 2, top + cellTop + 2 + line, c - 5, line),
                     preparer.trimmed(), m_footer, Centre);
+        if (cellTop + 29 < H - 1)
+            addLine(x + 1, top + cellTop + 29, x + 150, top + cellTop + 29);
+        if (showsAbsoluteCode())
+            addText(QRectF(x + 5, top + cellTop + 34, 140, line),
+                    u"كد مطلق : "_s + m_req.bands.absoluteCodeAt(m_lastRow), m_footer, Centre);
         if (m_s.flag(u"ChapSafhe"_s)) {
             addText(QRectF(x + 2, top + cellTop + 3, 146, line), u"صفحه "_s + QString::number(m_page + 1 - (m_req.bands.pageNumbersPerGroup ? m_groupStartPage : 0)), m_footer,
                     Centre);

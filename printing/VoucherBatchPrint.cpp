@@ -2,6 +2,7 @@
 #include "data/fb/Dataset.h"
 #include "data/fb/Queries.h"
 #include "printing/PrintValues.h"
+#include "printing/VoucherPageBands.h"
 #include "shell/Digits.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -63,32 +64,35 @@ QString standardSql(bool bySubsidiary, const QString &cond)
 {
     const QString from = u" FROM V_SANAD V WHERE "_s + cond;
     const QString amount = u"CAST(%1 AS NUMERIC(18,2))"_s;
+    // The account headings carry none of a row's own columns.
+    const QString noRowColumns = u", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"_s;
     QStringList parts;
     // General-account lines carry the debit and credit totals.
     parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, 0, 0, CAST(0 AS BIGINT), 0, CAST(TRIM(TRAILING FROM V.KOLL_NAME) AS VARCHAR(205)), "
              "CAST(0 AS NUMERIC(18,2)), CAST(0 AS NUMERIC(18,2)), "_s
                  + amount.arg(u"SUM(COALESCE(V.BEDH, 0))"_s) + u", "_s + amount.arg(u"SUM(COALESCE(V.BEST, 0))"_s)
                  + u", CAST(NULL AS BIGINT), CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS VARCHAR(15)), "
-                   "CAST(NULL AS INTEGER)"_s
+                   "CAST(NULL AS INTEGER), CAST(NULL AS NUMERIC(18,2)), CAST(NULL AS NUMERIC(18,2)), "
+                   "CAST(NULL AS INTEGER), CAST(NULL AS INTEGER), CAST(NULL AS VARCHAR(30))"_s
                  + from + u" GROUP BY V.SHOM, V.RSIGN, V.KCOD, V.KOLL_NAME"_s;
     if (bySubsidiary) {
         parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, V.MCOD, 0, CAST(0 AS BIGINT), 0, '  ' || TRIM(TRAILING FROM COALESCE(V.MOIN_NAME, '')), "
                  "CAST(0 AS NUMERIC(18,2)), "_s
                      + amount.arg(u"SUM(ABS(COALESCE(V.BEDH, 0)) + ABS(COALESCE(V.BEST, 0)))"_s)
-                     + u", 0, 0, NULL, NULL, NULL, NULL"_s + from
+                     + u", 0, 0"_s + noRowColumns + from
                      + u" GROUP BY V.SHOM, V.RSIGN, V.KCOD, V.MCOD, V.MOIN_NAME"_s;
         parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, V.MCOD, ABS(V.TCOD), CAST(0 AS BIGINT), 0, "
-                 "'    ' || TRIM(TRAILING FROM COALESCE(V.TFSL_NAME, '')), 0, 0, 0, 0, NULL, NULL, NULL, NULL"_s
-                     + from + u" AND V.TCOD > 0 GROUP BY V.SHOM, V.RSIGN, V.KCOD, V.MCOD, V.TCOD, V.TFSL_NAME"_s;
+                 "'    ' || TRIM(TRAILING FROM COALESCE(V.TFSL_NAME, '')), 0, 0, 0, 0"_s
+                     + noRowColumns + from + u" AND V.TCOD > 0 GROUP BY V.SHOM, V.RSIGN, V.KCOD, V.MCOD, V.TCOD, V.TFSL_NAME"_s;
         parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, V.MCOD, ABS(COALESCE(V.TCOD, 0)), ABS(V.BCOD), 0, "
-                 "'      ' || TRIM(TRAILING FROM COALESCE(V.PERSON_NAME, '')), 0, 0, 0, 0, NULL, NULL, NULL, NULL"_s
-                     + from
+                 "'      ' || TRIM(TRAILING FROM COALESCE(V.PERSON_NAME, '')), 0, 0, 0, 0"_s
+                     + noRowColumns + from
                      + u" AND V.BCOD > 0 GROUP BY V.SHOM, V.RSIGN, V.KCOD, V.MCOD, V.TCOD, V.BCOD, V.PERSON_NAME"_s;
     }
     parts << u"SELECT V.SHOM, V.RSIGN, V.KCOD, V.MCOD, ABS(COALESCE(V.TCOD, 0)), ABS(V.BCOD), V.SRT, "_s
                  + (bySubsidiary ? u"'> '"_s : u"'     > '"_s)
                  + u" || TRIM(TRAILING FROM COALESCE(V.SHRH, '')), ABS(COALESCE(V.BEDH, 0)) + ABS(COALESCE(V.BEST, 0)), 0, 0, 0, "
-                   "V.ZCOD, V.VALE, V.PCOD, V.PDAT"_s
+                   "V.ZCOD, V.VALE, V.PCOD, V.PDAT, V.BEDZ, V.BESZ, V.ZCOD2, V.ZCOD3, V.KALA_CCOD"_s
                  + from;
     return parts.join(u" UNION ALL "_s) + u" ORDER BY 1, 2, 3, 4, 5, 6 NULLS LAST, 7"_s;
 }
@@ -125,15 +129,8 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
     }
     QVariantList params;
     const QString headCond = rangeCondition(u"M"_s, range, year, &params);
-    // The voucher headers of the range: each voucher's page header.
-    QHash<qint64, QStringList> headers;
-    for (const QVariantList &h : fb::queryRows(
-             m_db, u"SELECT M.SHOM, M.DAT, M.SHRH FROM SANAD_M M WHERE "_s + headCond + u" ORDER BY M.SHOM"_s,
-             params)) {
-        const qint64 serial = h.value(0).toLongLong();
-        headers.insert(serial, {u"تاريخ : "_s + FormatDateInt(h.value(1).toLongLong()),
-                                u"شماره : "_s + QString::number(serial), h.value(2).toString().trimmed()});
-    }
+    // The voucher headers of the range: each voucher's page header and footer.
+    const QHash<qint64, VoucherHeading> headers = voucherbands::readHeadings(m_db, headCond, params);
     if (headers.isEmpty()) {
         out.message = emptyRangeText();
         return out;
@@ -177,7 +174,10 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
             all += viewParams;
         PrintColumn jozt = column(u"jozt"_s, u"رقم جزء"_s, PrintColumnKind::Text, 9);
         PrintColumn jozm = column(u"jozm"_s, u"رقم معين"_s, PrintColumnKind::Text, 9);
-        jozt.alignment = jozm.alignment = Qt::AlignTrailing;
+        // Currency amounts are shown, never summed.
+        PrintColumn bedz = column(u"Bedz"_s, u"بدهکار(ارز)"_s, PrintColumnKind::Text, 15);
+        PrintColumn besz = column(u"BesZ"_s, u"بستانکار(ارز)"_s, PrintColumnKind::Text, 15);
+        jozt.alignment = jozm.alignment = bedz.alignment = besz.alignment = Qt::AlignTrailing;
         out.source = std::make_shared<TablePrintSource>(QList<PrintColumn>{
             column(u"Shom"_s, u"شماره سند"_s, PrintColumnKind::Integer, 8, false),
             column(u"RSign"_s, u"RSign"_s, PrintColumnKind::Integer, 1, false),
@@ -192,7 +192,10 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
             column(u"zcod"_s, u"مركز"_s, PrintColumnKind::Integer, 6),
             column(u"vale"_s, u"مقدار"_s, PrintColumnKind::Integer, 8),
             column(u"pcod"_s, u"پيگيري"_s, PrintColumnKind::Text, 10),
-            column(u"PDat"_s, u"تاريخ پيگيري"_s, PrintColumnKind::Date, 10)});
+            column(u"PDat"_s, u"تاريخ پيگيري"_s, PrintColumnKind::Date, 10), bedz, besz,
+            column(u"ZCod2"_s, u"س ش 2"_s, PrintColumnKind::Integer, 6),
+            column(u"ZCod3"_s, u"س ش 3"_s, PrintColumnKind::Integer, 6),
+            column(u"Kala"_s, u"ک کالا"_s, PrintColumnKind::Text, 8)});
         qint64 serial = -1;
         int counter = 0;
         QList<bool> shaded;
@@ -218,15 +221,15 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
                                 codeText(v.value(3)), codeText(v.value(4)), codeText(v.value(5)),
                                 v.value(7).toString(), part(8), part(9), bedh.toString(), best.toString(),
                                 codeText(v.value(12)), codeText(v.value(13)), v.value(14).toString().trimmed(),
-                                v.value(15).isNull() ? QString() : FormatDateInt(v.value(15).toLongLong())});
+                                v.value(15).isNull() ? QString() : FormatDateInt(v.value(15).toLongLong()),
+                                part(16), part(17), codeText(v.value(18)), codeText(v.value(19)),
+                                v.value(20).toString().trimmed()});
         }
         out.request.bands.shadedRow = [shaded](int row) { return shaded.value(row); };
         out.request.bands.noRepeatResetColumns = {u"RSign"_s, u"Shom"_s};
     }
     const std::shared_ptr<TablePrintSource> source = out.source;
-    out.request.bands.headerLinesAt = [headers, source](int row) {
-        return headers.value(source->text(row, 0).toLongLong());
-    };
+    voucherbands::install(out.request.bands, headers, [source](int row) { return source->text(row, 0).toLongLong(); });
     out.ok = true;
     return out;
 }

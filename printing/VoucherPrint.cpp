@@ -2,9 +2,9 @@
 #include "data/DataModule.h"
 #include "printing/DatasetPrintSource.h"
 #include "printing/PrintManager.h"
+#include "printing/VoucherPageBands.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
-#include "shell/PersianDate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,9 +36,11 @@ void printCurrentVoucher(QWidget *parent)
     PrintRequest request;
     request.reportId = u"Sanad_Sadeh"_s;
     request.title = u"سند حسابداري"_s;
-    request.headerLines = {u"تاريخ : "_s + FormatDateInt(head.asInt(u"DAT"_s)),
-                           u"شماره : "_s + head.asString(u"SHOM"_s).trimmed(),
-                           head.asString(u"SHRH"_s).trimmed()};
+    // Every row is the one voucher's: its heading as stored.
+    const QHash<qint64, VoucherHeading> heading =
+        voucherbands::readHeadings(DM->DB, u"M.CODE = ?"_s, {head.asInt(u"CODE"_s)});
+    const qint64 serial = heading.isEmpty() ? 0 : heading.begin().key();
+    voucherbands::install(request.bands, heading, [serial](int) { return serial; });
     PrintManager::instance().print(rows, request, parent);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Printing the voucher shown in the voucher window: its rows through the
-// print manager under "Sanad_Sadeh", with the voucher's date, number,
-// description and reference number in the page header.
+// print manager under "Sanad_Sadeh", with the voucher's page header and
+// footer.
 class QWidget;
 
 namespace voucherprint {

@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/fb/Queries.h"
 #include "data/results/ResultTableModel.h"
+#include "printing/ReportHeaders.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "shell/MainWindow.h"
@@ -87,13 +88,16 @@ BalanceNoticeDialog::BalanceNoticeDialog(QWidget *parent) : QDialog(parent)
     resize(760, 420);
 }
 
-void BalanceNoticeDialog::print(bool withSender)
+void BalanceNoticeDialog::print(bool withSender) { HandToPrintManager(printRequest(), withSender, this); }
+
+ReportPrintRequest BalanceNoticeDialog::printRequest() const
 {
     ReportPrintRequest r;
     r.reportId = u"Elamie"_s;
-    // The notice's heading: to whom, the date and the sentence.
-    r.title = u"به: "_s + EditTo->text().trimmed() + u"    تاريخ: "_s + S_From->text() + u"\n"_s + EditText->text();
+    r.title = reportheaders::noticeTitle();
+    // The letter's heading as the dialog holds it now.
+    r.bands = reportheaders::noticeBands(S_From->text(), EditTo->text().trimmed(), EditText->text().trimmed());
     r.model = Grid->model();
     r.amountColumns = {m_notice.debitColumn(), m_notice.creditColumn()};
-    HandToPrintManager(r, withSender, this);
+    return r;
 }

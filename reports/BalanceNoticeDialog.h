@@ -3,6 +3,7 @@
 // date, the sender (the company), the addressee and the sentence above the
 // chosen ledger lines; printed through the print manager under "Elamie".
 #include "reports/BalanceNotice.h"
+#include "reports/ReportPrintHandOff.h"
 
 #include <QDialog>
 
@@ -25,6 +26,9 @@ public:
     explicit BalanceNoticeDialog(QWidget *parent = nullptr);
 
     void print(bool withSender);
+    // What the print manager gets: the chosen lines under the letter's
+    // date, addressee and sentence, read from the dialog now.
+    ReportPrintRequest printRequest() const;
     BalanceNotice &notice() { return m_notice; }
 
     QLineEdit *S_From;

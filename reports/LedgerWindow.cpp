@@ -8,6 +8,7 @@
 #include "reports/BalanceNoticeDialog.h"
 #include "reports/GridRowNavigator.h"
 #include "reports/MatchedRowsWindow.h"
+#include "printing/ReportHeaders.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/VoucherCallUp.h"
@@ -904,10 +905,15 @@ void LedgerWindow::print(bool withSender)
         MainWindow::showMessage(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgPlainError);
         Abort();
     }
+    HandToPrintManager(printRequest(), withSender, this);
+}
+
+ReportPrintRequest LedgerWindow::printRequest() const
+{
     const auto &k = m_book.columns();
     ReportPrintRequest r;
     r.reportId = reportId();
-    r.title = windowTitle() + u" - "_s + itemText();
+    r.title = reportheaders::ledgerTitle(itemText());
     r.model = DBGrid1->proxy();
     for (int f = 0; f < m_book.table().columnCount(); ++f)
         if (DBGrid1->view()->isColumnHidden(f))
@@ -917,5 +923,45 @@ void LedgerWindow::print(bool withSender)
     // The print engine groups by one field; the composite keys group by their
     // most detailed code.
     r.groupColumn = group.contains(u'+') ? group.section(u'(', -1).section(u')', 0, 0) : group;
-    HandToPrintManager(r, withSender, this);
+    // The header's range and account lines, taken now.
+    r.headerLines = reportheaders::rangeLines(r.reportId, ReportRange::readFrom(this));
+    r.bands = reportheaders::ledgerBands(pageHeading());
+    return r;
+}
+
+LedgerHeading LedgerWindow::pageHeading() const
+{
+    LedgerHeading h;
+    switch (m_book.choice().type) {
+    case LedgerBookType::Journal:
+    case LedgerBookType::JournalBySubsidiary: h.book = LedgerHeading::Book::Journal; break;
+    case LedgerBookType::General: h.book = LedgerHeading::Book::General; break;
+    case LedgerBookType::Subsidiary: h.book = LedgerHeading::Book::Subsidiary; break;
+    case LedgerBookType::SubSubsidiary: h.book = LedgerHeading::Book::SubSubsidiary; break;
+    case LedgerBookType::Detail: h.book = LedgerHeading::Book::Detail; break;
+    case LedgerBookType::AccountAndDetail: h.book = LedgerHeading::Book::AccountAndDetail; break;
+    }
+    const QComboBox *boxes[] = {CBKoll, CBMoin, CBTfsl, CBBcod};
+    for (int i = 0; i < 4; ++i)
+        h.codeBoxes[i] = !boxes[i]->currentText().trimmed().isEmpty();
+    h.subSubsidiaryLabel = subSubsidiaryCaption();
+    h.detailLabel = detailCaption();
+    // The printed rows are the grid's, in its order.
+    const auto &t = m_book.table();
+    const auto &k = m_book.columns();
+    const auto code = [&](int row, int column) {
+        return t.isNull(row, column) || t.intValue(row, column) == 0 ? QString() : QString::number(t.intValue(row, column));
+    };
+    const QAbstractItemModel *grid = DBGrid1->proxy();
+    for (int p = 0; p < grid->rowCount(); ++p) {
+        const int row = m_model->tableRow(DBGrid1->proxy()->mapToSource(grid->index(p, 0)).row());
+        if (row < 0) {
+            h.addRow({});
+            continue;
+        }
+        h.addRow({t.intValue(row, k.shom), int(t.date(row, k.dat)), code(row, k.dkcod), t.text(row, k.kollName).trimmed(),
+                  code(row, k.dmcod), t.text(row, k.moinName).trimmed(), code(row, k.dtcod),
+                  t.text(row, k.tfslName).trimmed(), code(row, k.dbcod), t.text(row, k.personName).trimmed()});
+    }
+    return h;
 }

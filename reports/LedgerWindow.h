@@ -8,12 +8,14 @@
 // showAccount(), showDetailAccount() and showVoucherRowAccount().
 #include "reports/LedgerBook.h"
 #include "reports/LedgerMatching.h"
+#include "reports/ReportPrintHandOff.h"
 #include "shell/ChildForm.h"
 
 #include <QHash>
 #include <memory>
 
 class GridRowNavigator;
+class LedgerHeading;
 class PelGrid;
 class QAction;
 class QCheckBox;
@@ -51,6 +53,9 @@ public:
     // ---- commands
     bool build();          // the build; false when refused, failed or cancelled
     void print(bool withSender);
+    // What the print manager gets: the grid's rows with the page header's
+    // ranges and account lines, read from the window now.
+    ReportPrintRequest printRequest() const;
     void levelChosen(bool fromClick);
     void CBKollExit();
     void CBMoinExit();
@@ -125,6 +130,7 @@ private:
                    const QString &message, const QString &allText);
     QString subSubsidiaryCaption() const;
     QString detailCaption() const;
+    LedgerHeading pageHeading() const;
 
     LedgerBook m_book;
     std::unique_ptr<LedgerMatching> m_matching;

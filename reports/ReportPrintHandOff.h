@@ -3,6 +3,8 @@
 // identifier (the key of its saved layouts), its title, the rows to print (a
 // grid model whose amount cells carry exact decimals) and the columns never
 // offered.
+#include "printing/ReportBandEvents.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,7 @@ struct ReportPrintRequest {
     QList<int> amountColumns;      // model columns carrying the amount print mark
     QString groupColumn;           // field whose changes start a group; empty: none
     QStringList headerLines;       // the page header's range lines, taken when the print starts
+    ReportBandEvents bands;        // the identifier's own header items and band heights
 };
 
 // Prepares the print manager under the request's identifier; shows its

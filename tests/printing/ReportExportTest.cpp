@@ -1,4 +1,5 @@
 #include "PrintFixtures.h"
+#include "tests/common/PdfText.h"
 #include "tests/common/ZipEntries.h"
 #include "printing/PrintValues.h"
 #include "printing/ReportExport.h"
@@ -39,9 +40,6 @@ QByteArray readFile(const QString &path)
 
 TEST(ReportExportTest, PdfHoldsCaptionsAndExactTotals)
 {
-    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const auto src = LedgerLikeSource(10000, 2);
     const LayoutOutcome out = laidOut(*src);
     ASSERT_EQ(out.status, LayoutOutcome::Laid);
@@ -50,13 +48,10 @@ TEST(ReportExportTest, PdfHoldsCaptionsAndExactTotals)
     QString message;
     ASSERT_TRUE(reportexport::writePdf(out.report, pdf, &message)) << message.toStdString();
 
-    QProcess p;
-    p.start(pdftotext, {u"-f"_s, QString::number(out.report.pageCount()), pdf, u"-"_s});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    // The extracted text holds the shaped letters' presentation forms and
-    // direction marks: compatibility normalisation gives the letters back.
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(u"[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]"_s));
+    const std::optional<QString> read = PdfText(pdf, out.report.pageCount());
+    if (!read)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QString &text = *read;
     EXPECT_TRUE(text.contains(u"جمع كل"_s)) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains(u"شرح سند"_s));
     EXPECT_TRUE(text.contains(u"بستانكار"_s));

@@ -2,6 +2,7 @@
 // summary and standard layouts laid out a voucher a page, and the report
 // headers that carry a window's ranges.
 #include "data/SessionIdentity.h"
+#include "printing/ReportExport.h"
 #include "printing/ReportHeaders.h"
 #include "printing/ReportLayout.h"
 #include "printing/VoucherBatchPrint.h"
@@ -10,8 +11,10 @@
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/FbTestSupport.h"
 #include "tests/common/MessageLog.h"
+#include "tests/common/PdfText.h"
 
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -29,7 +32,9 @@ QStringList pageTexts(const PreparedReport &r, int page)
     return out;
 }
 
-LayoutOutcome layOut(const PrintSource &source, const PrintRequest &request)
+// Laid out as the print manager would, with page N of M and `flags` set.
+LayoutOutcome layOut(const PrintSource &source, const PrintRequest &request,
+                     const QList<std::pair<QString, bool>> &flags = {}, int *questions = nullptr)
 {
     ReportRequest req;
     req.reportId = request.reportId;
@@ -40,7 +45,14 @@ LayoutOutcome layOut(const PrintSource &source, const PrintRequest &request)
     req.columns = BuildColumnList(source.columns(), {});
     req.settings.setFlag(u"ChapSafhe"_s, true);
     req.settings.setFlag(u"TedadSafhe"_s, true);
-    return ReportLayoutEngine().layOut(source, req, [] { return true; });
+    req.userName = u"کاربر جاري"_s;
+    for (const auto &[key, on] : flags)
+        req.settings.setFlag(key, on);
+    return ReportLayoutEngine().layOut(source, req, [questions] {
+        if (questions)
+            ++*questions;
+        return true;
+    });
 }
 
 class VoucherBatchPrintTest : public ::testing::Test {
@@ -209,6 +221,121 @@ TEST_F(VoucherBatchPrintTest, StandardLayoutsPrintHeadingsBeforeRowsNumberedAndS
     ASSERT_TRUE(general.ok);
     EXPECT_EQ(general.request.reportId, u"Sanad_Standard_Koll"_s);
     EXPECT_EQ(general.source->rowCount(), 4);
+}
+
+TEST_F(VoucherBatchPrintTest, VoucherHeaderAndFooterFollowThePrintManagersChoices)
+{
+    auto &c = company.company();
+    c.execute(u"INSERT INTO USERS (U_NAME, U_CODE, ISMANAGER) VALUES ('مريم احمدي', 2, 0)"_s);
+    c.execute(u"UPDATE SANAD_M SET SATF = 7, USRA = 2 WHERE CODE = 2"_s);
+    c.execute(u"UPDATE SANAD_M SET USRA = 9 WHERE CODE = 3"_s); // a user since removed
+    const VoucherBatch batch = prepare(serials(u"2"_s, u"3"_s));
+    ASSERT_TRUE(batch.ok) << batch.message.toStdString();
+    struct Case {
+        const char *what;
+        bool serial, reference, absolute, preparer;
+        QStringList shown, hidden; // on the first voucher's page
+    };
+    const Case cases[] = {
+        {"everything chosen", true, true, true, true,
+         {u"شماره : 2"_s, u"عطف : 7"_s, u"كد مطلق : 2"_s, u"مريم احمدي"_s},
+         {u"کاربر جاري"_s}},
+        {"nothing chosen", false, false, false, false,
+         {u"شماره : "_s, u"شرح سند 2"_s},
+         {u"شماره : 2"_s, u"عطف : 7"_s, u"كد مطلق : 2"_s, u"مريم احمدي"_s}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const LayoutOutcome out = layOut(*batch.source, batch.request,
+                                         {{u"Serial"_s, k.serial}, {u"Atf"_s, k.reference},
+                                          {u"Motlagh"_s, k.absolute}, {u"UserName"_s, k.preparer}});
+        ASSERT_EQ(out.status, LayoutOutcome::Laid);
+        ASSERT_EQ(out.report.pageCount(), 2);
+        const QStringList texts = pageTexts(out.report, 0);
+        for (const QString &t : k.shown)
+            EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+        for (const QString &t : k.hidden)
+            EXPECT_FALSE(texts.contains(t)) << t.toStdString();
+    }
+    // Each voucher's own creator and code on its own page, read back from the PDF.
+    const LayoutOutcome out = layOut(*batch.source, batch.request, {{u"Motlagh"_s, true}});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"vouchers.pdf"_s);
+    QString message;
+    ASSERT_TRUE(reportexport::writePdf(out.report, pdf, &message)) << message.toStdString();
+    const std::optional<QString> first = PdfText(pdf, 1, 1), second = PdfText(pdf, 2, 2);
+    if (!first)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const QString &t : {u"مريم احمدي"_s, u"عطف"_s, u"مطلق"_s, u"شرح سند 2"_s})
+        EXPECT_TRUE(first->contains(t)) << t.toStdString() << '\n' << first->toStdString();
+    EXPECT_TRUE(second->contains(u"شرح سند 3"_s));
+    EXPECT_TRUE(second->contains(u"9"_s));
+    EXPECT_FALSE(second->contains(u"مريم احمدي"_s));
+}
+
+TEST_F(VoucherBatchPrintTest, StandardLayoutCarriesCurrencyCentresAndGoodsAndNarrowPaperLeavesThemOut)
+{
+    auto &c = company.company();
+    c.execute(u"INSERT INTO MRKZ (CODE, NAME) VALUES (5, 'اداري')"_s);
+    c.execute(u"INSERT INTO MRKZ (CODE, NAME) VALUES (6, 'فروش')"_s);
+    c.execute(u"INSERT INTO PART (CODE, CCOD, NAME) VALUES (12, 'K-12', 'كالا')"_s);
+    c.execute(u"UPDATE SANAD_D SET BEDZ = 10.25, ZCOD2 = 5, ZCOD3 = 6, KALA = 12 WHERE SHOM = 2 AND SRT = 1"_s);
+    c.execute(u"UPDATE SANAD_D SET BESZ = 10.25 WHERE SHOM = 2 AND SRT = 2"_s);
+    const VoucherBatch batch = prepare(serials(u"2"_s, u"2"_s), VoucherBatchLayout::StandardBySubsidiary);
+    ASSERT_TRUE(batch.ok) << batch.message.toStdString();
+    const PrintSource &s = *batch.source;
+    const QList<PrintColumn> cols = s.columns();
+    QStringList names, captions;
+    for (const PrintColumn &col : cols) {
+        names << col.name;
+        captions << col.caption;
+    }
+    const QStringList tail = names.mid(names.size() - 5);
+    ASSERT_EQ(tail, (QStringList{u"Bedz"_s, u"BesZ"_s, u"ZCod2"_s, u"ZCod3"_s, u"Kala"_s}));
+    EXPECT_EQ(captions.mid(captions.size() - 5),
+              (QStringList{u"بدهکار(ارز)"_s, u"بستانکار(ارز)"_s, u"س ش 2"_s, u"س ش 3"_s, u"ک کالا"_s}));
+    const auto cells = [&](int row) {
+        QStringList out;
+        for (const QString &n : tail)
+            out << s.text(row, int(names.indexOf(n)));
+        return out;
+    };
+    // Lines: general, subsidiary, detail account, row 1; general, subsidiary, row 2.
+    ASSERT_EQ(s.rowCount(), 7);
+    EXPECT_EQ(cells(3), (QStringList{u"10.25"_s, u""_s, u"5"_s, u"6"_s, u"K-12"_s}));
+    EXPECT_EQ(cells(6), (QStringList{u""_s, u"10.25"_s, u""_s, u""_s, u""_s}));
+    for (int heading : {0, 1, 2, 4, 5})
+        EXPECT_EQ(cells(heading), (QStringList{u""_s, u""_s, u""_s, u""_s, u""_s})) << heading;
+
+    // A4 portrait cannot hold every column: the print manager asks once and
+    // leaves the last ones out; the accounts and amounts stay.
+    int questions = 0;
+    const LayoutOutcome narrow = layOut(s, batch.request, {}, &questions);
+    ASSERT_EQ(narrow.status, LayoutOutcome::Laid);
+    EXPECT_EQ(questions, 1);
+    const QStringList texts = pageTexts(narrow.report, 0);
+    for (const QString &t : {u"نام حساب"_s, u"بدهكار"_s, u"بستانكار"_s, u"> رديف 1"_s})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+    EXPECT_FALSE(texts.contains(u"ک کالا"_s));
+    EXPECT_FALSE(texts.contains(u"K-12"_s));
+    // Answering no prints nothing.
+    ReportRequest req;
+    req.reportId = batch.request.reportId;
+    req.bands = batch.request.bands;
+    req.columns = BuildColumnList(cols, {});
+    EXPECT_EQ(ReportLayoutEngine().layOut(s, req, [] { return false; }).status, LayoutOutcome::Cancelled);
+    // On A3 landscape everything fits without a question.
+    questions = 0;
+    req.settings.setValue(u"PaperType"_s, u"2"_s);
+    req.settings.setValue(u"Print_Type"_s, u"1"_s);
+    const LayoutOutcome a3 = ReportLayoutEngine().layOut(s, req, [&] {
+        ++questions;
+        return true;
+    });
+    ASSERT_EQ(a3.status, LayoutOutcome::Laid);
+    EXPECT_EQ(questions, 0);
+    for (const QString &t : {u"ک کالا"_s, u"K-12"_s, u"10.25"_s, u"س ش 2"_s})
+        EXPECT_TRUE(pageTexts(a3.report, 0).contains(t)) << t.toStdString();
 }
 
 TEST(ReportHeadersTest, RangeLinesFollowTheIdentifierAndTheRangeKind)

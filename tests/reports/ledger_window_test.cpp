@@ -20,6 +20,7 @@
 #include "shell/Rights.h"
 #include "shell/WindowFactories.h"
 #include "tests/common/MessageLog.h"
+#include "tests/common/PdfText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -214,6 +216,138 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
     EXPECT_EQ(d->notice().lines().amount(1, d->notice().balanceColumn()), fb::Decimal(-112000, 2));
     holdForScreenshot();
     d->close();
+}
+
+// What the print manager was handed, copied so it outlives the window.
+std::unique_ptr<TablePrintSource> CopyOfPrintedRows(const ReportPrintRequest &r)
+{
+    ModelPrintSource source(*r.model);
+    for (int c : r.hiddenColumns)
+        source.setHidden(c);
+    for (int c : r.amountColumns)
+        source.setPrintTag(c, 1);
+    QList<PrintColumn> columns = source.columns();
+    for (PrintColumn &c : columns)
+        if (FieldPrintTag{c.printTag}.isAmount())
+            c.kind = PrintColumnKind::Amount;
+    auto copy = std::make_unique<TablePrintSource>(columns);
+    for (int row = 0; row < source.rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < columns.size(); ++c)
+            cells << (columns[c].kind == PrintColumnKind::Amount ? source.amount(row, c).toString()
+                                                                 : source.text(row, c));
+        copy->addRow(cells);
+    }
+    return copy;
+}
+
+// The request laid out with the stored defaults (a page per group) and read back from its PDF, page by page.
+QStringList PrintedPages(const PrintSource &rows, const ReportPrintRequest &r, const QString &pdf)
+{
+    ReportRequest request;
+    request.userName = Session().Label_User;
+    request.reportId = r.reportId;
+    request.title = r.title;
+    request.groupColumn = r.groupColumn;
+    request.headerLines = r.headerLines;
+    request.bands = r.bands;
+    request.columns = BuildColumnList(rows.columns(), {});
+    const LayoutOutcome laid = ReportLayoutEngine().layOut(rows, request, [] { return true; });
+    EXPECT_EQ(laid.status, LayoutOutcome::Laid) << laid.message.toStdString();
+    ExpectPdfWritten(laid.report, pdf);
+    QStringList pages;
+    for (int p = 1; p <= laid.report.pageCount(); ++p)
+        pages << PdfText(pdf, p, p).value_or(QString());
+    return pages;
+}
+
+TEST_F(LedgerWindowTest, PrintedPagesShowTheRangeAndTheirOwnAccountAfterTheWindowCloses)
+{
+    if (!PdfToTextInstalled())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QPointer<LedgerWindow> w = open();
+    ASSERT_TRUE(w);
+    w->RG_Sath->setItemIndex(2); // the general ledger of every general account
+    w->levelChosen(true);
+    period(w, 14030401, 14031229);
+    ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
+    const ReportPrintRequest request = w->printRequest();
+    EXPECT_EQ(request.reportId, u"Daftar_کل"_s);
+    const std::unique_ptr<TablePrintSource> rows = CopyOfPrintedRows(request);
+    // The window closes and the period moves on before the pages are laid out.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->close();
+    for (int i = 0; i < 20 && !w.isNull(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(w.isNull());
+    dm().TD.FDay = 14030101;
+
+    const QStringList pages = PrintedPages(*rows, request, work.path() + u"/daftar-koll.pdf"_s);
+    ASSERT_EQ(pages.size(), 3); // a page per general account
+    const QStringList accounts = {u"كل : 1101 . صندوق"_s, u"كل : 1102 . بانک"_s, u"كل : 2101 . حسابهای پرداختنی"_s};
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const QString &text = pages[p];
+        EXPECT_TRUE(text.contains(u"دفتر کل"_s)) << text.toStdString();
+        EXPECT_TRUE(HasPhrase(text, u"از تاريخ : 1403/04/01"_s));
+        EXPECT_TRUE(HasPhrase(text, u"تا تاريخ : 1403/12/29"_s));
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(HasPhrase(text, accounts[a]), a == p) << accounts[a].toStdString();
+        EXPECT_FALSE(HasPhrase(text, u"معين : 1 . صندوق ریالی"_s));
+    }
+}
+
+TEST_F(LedgerWindowTest, SubsidiaryLedgerByVoucherRangeNamesItsAccountsOnly)
+{
+    if (!PdfToTextInstalled())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    LedgerWindow *w = open();
+    ASSERT_TRUE(w);
+    w->showAccount(1101, 1, 0, 3);
+    w->range->RG_Range->setItemIndex(2);
+    w->range->rangeKindChosen();
+    w->range->R_F->setText(u"2"_s);
+    w->range->R_T->setText(u"6"_s);
+    ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
+    const ReportPrintRequest request = w->printRequest();
+    const QStringList pages = PrintedPages(*CopyOfPrintedRows(request), request, work.path() + u"/daftar-moin.pdf"_s);
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString &t : {u"دفتر معين"_s, u"از سند : 2"_s, u"تا سند : 6"_s, u"كل : 1101 . صندوق"_s,
+                             u"معين : 1 . صندوق ریالی"_s})
+        EXPECT_TRUE(HasPhrase(pages[0], t)) << t.toStdString() << '\n' << pages[0].toStdString();
+    // No sub-subsidiary code was typed: its line stays out.
+    QStringList items;
+    for (const HeaderItem &i : request.bands.headerItemsAt(0, 700, PrintLayoutSettings::defaults(PrintLayoutSettings::Mode::Database)))
+        items << i.text;
+    EXPECT_EQ(items, (QStringList{u"كل : 1101 . صندوق"_s, u"معين : 1 . صندوق ریالی"_s}));
+    EXPECT_FALSE(HasPhrase(pages[0], u"از تاريخ"_s));
+}
+
+TEST_F(LedgerWindowTest, TheNoticePrintsItsLetterHeadingAsTheDialogHeldIt)
+{
+    if (!PdfToTextInstalled())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    LedgerWindow *w = open();
+    ASSERT_TRUE(w);
+    w->showAccount(1101, 1, 0, 3);
+    period(w, 14030401, 14031229);
+    w->CB_First->setChecked(false);
+    ASSERT_TRUE(w->build());
+    QPointer<BalanceNoticeDialog> d = BalanceNoticeDialog::prepareAndShow(
+        w->book(), {0, 2}, {w->CBKoll->currentText(), w->CBMoin->currentText(), {}, {}},
+        {w->KollName->text(), w->MoinName->text(), {}, {}}, w, false);
+    d->EditTo->setText(u"آقاي رضا کریمی"_s);
+    const ReportPrintRequest request = d->printRequest();
+    const std::unique_ptr<TablePrintSource> rows = CopyOfPrintedRows(request);
+    // The dialog is changed and closed before the pages are laid out.
+    d->EditTo->setText(u"ديگري"_s);
+    delete d;
+    const QStringList pages = PrintedPages(*rows, request, work.path() + u"/elamie.pdf"_s);
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString &t : {u"اعلاميه بدهکاري / بستانکاري"_s, u"تاريخ: 1403/05/10"_s, u"به: آقاي رضا کریمی"_s,
+                             u"با احترام، مبالغ زير به حساب بستانکاري شما منظور گرديد."_s, u"حسابدار"_s})
+        EXPECT_TRUE(HasPhrase(pages[0], t)) << t.toStdString() << '\n' << pages[0].toStdString();
+    EXPECT_FALSE(pages[0].contains(u"ديگري"_s));
 }
 
 TEST(BalanceNoticeTest, OneDebitLineAndMixedLines)
