@@ -137,6 +137,10 @@ QList<TitleRow> build(fb::Attachment &db, const TitleListRequest &r)
     case TitleLevel::Detail:
         q.sql = u"Select P.Code, P.Name From Person P Where 1=1"_s;
         addRange(q, u"P.Code"_s, r.detail);
+        if (r.detailKind > 0)
+            q.add(u"P.Attr = ?"_s, {r.detailKind});
+        if (!r.detailAccess.text.isEmpty())
+            q.add(u"("_s + r.detailAccess.text + u")"_s, r.detailAccess.params);
         addVoucherGroup(q, u"P.Gsnd"_s, r.voucherGroup);
         addTurnover(q, r, u"D.BCod = P.Code"_s);
         q.sql += u" Order By P.Code"_s;
@@ -214,21 +218,22 @@ QList<TitleRow> build(fb::Attachment &db, const TitleListRequest &r)
 
 namespace titlelist {
 
-RowsStatement voucherRowsOf(const TitleRow &row, int fiscalYear)
+BoundCondition voucherRowsCondition(const TitleRow &row, int fiscalYear)
 {
-    RowsStatement s;
-    s.sql = u"Select Shom, Dat, Radf, KCod, MCod, TCod, BCod, Shrh, Bedh, Best From V_Sanad Where FYear = ?"_s;
-    s.params << fiscalYear;
-    const std::pair<const char *, qint64> codes[] = {{"GrupDef", row.type},      {"Grup", row.group},
-                                                     {"KCod", row.general},      {"MCod", row.subsidiary},
-                                                     {"TCod", row.subSubsidiary}, {"BCod", row.detail}};
+    BoundCondition c{u"vs.FYEAR = ?"_s, {fiscalYear}};
+    if (row.type > 0) {
+        c.text += u" And vs.GRUP In (Select Code From Grup Where FType = ?)"_s;
+        c.params << row.type;
+    }
+    const std::pair<const char *, qint64> codes[] = {{"GRUP", row.group},          {"KCOD", row.general},
+                                                     {"MCOD", row.subsidiary},     {"TCOD", row.subSubsidiary},
+                                                     {"BCOD", row.detail}};
     for (const auto &[column, value] : codes)
         if (value > 0) {
-            s.sql += u" And "_s + QLatin1String(column) + u" = ?"_s;
-            s.params << value;
+            c.text += u" And vs."_s + QLatin1String(column) + u" = ?"_s;
+            c.params << value;
         }
-    s.sql += u" Order By Shom, Srt"_s;
-    return s;
+    return c;
 }
 
 } // namespace titlelist

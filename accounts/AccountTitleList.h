@@ -5,6 +5,8 @@
 // account had voucher rows in a period, with heading rows of the levels above
 // indented like a tree. The database selects and orders the accounts; the
 // headings are made here from the rows read.
+#include "accounts/LinkList.h"
+
 #include <QList>
 #include <QVariantList>
 #include <QString>
@@ -32,6 +34,8 @@ struct TitleListRequest {
     int fromDate = 0;  // yyyymmdd, 0: from the start
     int toDate = 0;    // 0: to the end
     CodeRange group, general, subsidiary, subSubsidiary, detail, voucherGroup;
+    int detailKind = 0;          // detail level: only accounts of this main kind (0: any)
+    BoundCondition detailAccess; // detail level: the security-level condition on PERSON (empty: none)
 };
 
 // A list row; a code of 0 is empty (it sorts before any code).
@@ -60,12 +64,9 @@ QString noSubSubsidiaryName();
 
 namespace titlelist {
 
-struct RowsStatement {
-    QString sql;
-    QVariantList params;
-};
-// The voucher rows behind a list line: the view's rows of the login year
-// whose codes equal the line's codes that are above 0, in voucher order.
-RowsStatement voucherRowsOf(const TitleRow &row, int fiscalYear);
+// The voucher rows behind a list line, over the voucher view's alias `vs`:
+// the rows of the login year whose codes equal the line's codes that are
+// above 0 (the type through the groups of that type).
+BoundCondition voucherRowsCondition(const TitleRow &row, int fiscalYear);
 
 } // namespace titlelist

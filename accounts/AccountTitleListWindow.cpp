@@ -1,9 +1,14 @@
 #include "accounts/AccountTitleListWindow.h"
 
-#include "accounts/QueryRows.h"
+#include "accounts/AccountPickerWindow.h"
+#include "accounts/DetailRules.h"
+#include "accounts/KindLists.h"
+#include "accounts/SearchPopupWindow.h"
+#include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
-#include "accounts/WindowCommands.h"
+#include "shell/ProgramValues.h"
+#include "shell/Rights.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
@@ -15,19 +20,22 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
+#include <QAction>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +63,27 @@ qint64 cellNumber(const QTableWidget *grid, int row, int column)
 }
 
 QString codeText(qint64 v) { return v > 0 ? QString::number(v) : QString(); }
+
+// A picker's code as a range cell: empty for none or 0.
+QString pickedCode(const QString &code) { return code.trimmed() == u"0"_s ? QString() : code.trimmed(); }
+
+// The generic picker on a code-and-name table, starting from `start`; the
+// chosen code, or nothing when cancelled.
+std::optional<QString> pickFromTable(fb::Dataset &table, const QString &start)
+{
+    SearchPopupWindow *p = searchPopup();
+    p->DS1 = &table;
+    p->L_Fld1 = u"Code"_s;
+    p->L_Fld2 = u"Name"_s;
+    p->L_Fld3.clear();
+    p->L_Cond = {};
+    p->Edit1->setText(start);
+    const int answer = p->exec();
+    const QVariant code = p->chosenCode();
+    if (answer != QDialog::Accepted || !code.isValid() || code.isNull())
+        return std::nullopt;
+    return QString::number(qint64(code.toDouble()));
+}
 
 } // namespace
 
@@ -85,7 +114,38 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     LStart = new QLabel(u"از تاريخ"_s, this);
     LEnd = new QLabel(u"تا تاريخ"_s, this);
 
-    SG1 = new QTableWidget(7, 4, this);
+    LBCod = new QLabel(u"نوع تفصيلي"_s, this);
+    DBBCod = new QComboBox(this);
+    DBBCod->setObjectName(u"DBBCod"_s);
+    DBBCod->installEventFilter(this);
+    connect(DBBCod, &QComboBox::currentIndexChanged, this, [this] {
+        if (!DM || DBBCod->signalsBlocked())
+            return;
+        DM->TD.PersonType = DBBCod->currentData().toInt();
+        DM->TD.notify();
+    });
+    connect(DBStart, &PersianDateEdit::dateChanged, this, [this](qint64 d) {
+        if (DM) {
+            DM->TD.FDay = int(d);
+            DM->TD.notify();
+        }
+    });
+    connect(DBEnd, &PersianDateEdit::dateChanged, this, [this](qint64 d) {
+        if (DM) {
+            DM->TD.TDay = int(d);
+            DM->TD.notify();
+        }
+    });
+
+    SG1 = new TitleRangeGrid(7, 4, this);
+    SG1->setObjectName(u"SG1"_s);
+    SG1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    connect(SG1, &TitleRangeGrid::pickerAsked, this, [this](int row, int column) {
+        runCommand([&] { pickRangeCell(row, column); });
+    });
+    connect(SG1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        runCommand([&] { pickRangeCell(row, column); });
+    });
     SG1->horizontalHeader()->hide();
     SG1->verticalHeader()->hide();
     const QStringList heads{u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
@@ -128,6 +188,8 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     DBGrid1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QMenu *menu = gridPopup(DBGrid1);
     addPopupItem(menu, DBGrid1, u"مشاهدة ريز حساب"_s, {}, [this] { showVoucherRows(); });
+    NFullGrid = addPopupItem(menu, DBGrid1, u"تمام صفحه"_s, {}, [this] { setFullGrid(NFullGrid->isChecked()); });
+    NFullGrid->setCheckable(true);
     addPopupItem(menu, DBGrid1, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(DBGrid1); });
 
     auto *choices = new QGridLayout;
@@ -139,27 +201,77 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     choices->addWidget(DBStart, 3, 1);
     choices->addWidget(LEnd, 4, 0);
     choices->addWidget(DBEnd, 4, 1);
+    choices->addWidget(LBCod, 5, 0);
+    choices->addWidget(DBBCod, 5, 1);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitPrint);
     buttons->addStretch();
-    auto *top = new QHBoxLayout;
+    Panel1 = new QWidget(this);
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(levels);
     top->addLayout(choices);
     top->addWidget(SG1);
     top->addLayout(buttons);
     top->addStretch();
     auto *lay = new QVBoxLayout(this);
-    lay->addLayout(top);
+    lay->addWidget(Panel1);
     lay->addWidget(DBGrid1, 1);
+    fillKinds();
     levelChanged();
 }
 
 void AccountTitleListWindow::activated()
 {
     ChildForm::activated();
+    BitPrint->setEnabled(CanPrint);
+    DBGrid1->view()->setEditTriggers(CanEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                             : QAbstractItemView::NoEditTriggers);
     if (s_Main)
-        s_Main->BitPrint = BitPrint;
+        s_Main->BitPrint = CanPrint ? BitPrint : nullptr;
+    showWorkingDates();
+}
+
+void AccountTitleListWindow::showEvent(QShowEvent *e)
+{
+    ChildForm::showEvent(e);
+    CB_Attr->setCurrentIndex(0);
+}
+
+// The period and the detail kind are the working dates' fields, shared with
+// the report windows.
+void AccountTitleListWindow::showWorkingDates()
+{
+    if (!DM)
+        return;
+    const QSignalBlocker startBlocker(DBStart), endBlocker(DBEnd), kindBlocker(DBBCod);
+    const int today = WorkingDate > 0 ? WorkingDate : DM->TD.CDay;
+    DBStart->setDate(DM->TD.FDay > 0 ? DM->TD.FDay : today);
+    DBEnd->setDate(DM->TD.TDay > 0 ? DM->TD.TDay : today);
+    DBBCod->setCurrentIndex(qMax(0, DBBCod->findData(DM->TD.PersonType)));
+}
+
+void AccountTitleListWindow::fillKinds()
+{
+    const QSignalBlocker blocker(DBBCod);
+    DBBCod->clear();
+    DBBCod->addItem(QString(), 0);
+    if (!DM)
+        return;
+    for (const KindRow &k : kindlists::load(DM->DB))
+        DBBCod->addItem(QString::number(k.code) + u" - "_s + k.name.trimmed(), k.code);
+}
+
+bool AccountTitleListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Delete empties the detail kind.
+    if (watched == DBBCod && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        DBBCod->setCurrentIndex(0);
+        return true;
+    }
+    return ChildForm::eventFilter(watched, event);
 }
 
 void AccountTitleListWindow::levelChanged()
@@ -172,6 +284,8 @@ void AccountTitleListWindow::levelChanged()
     const bool turnover = level >= 3;
     CB_Attr->setVisible(turnover);
     const bool dates = turnover && CB_Attr->currentIndex() > 0;
+    LBCod->setVisible(level == 5);
+    DBBCod->setVisible(level == 5);
     for (QWidget *w : {static_cast<QWidget *>(DBStart), static_cast<QWidget *>(DBEnd),
                        static_cast<QWidget *>(LStart), static_cast<QWidget *>(LEnd)})
         w->setVisible(dates);
@@ -189,6 +303,11 @@ TitleListRequest AccountTitleListWindow::request() const
     CodeRange *ranges[] = {&r.group, &r.general, &r.subsidiary, &r.subSubsidiary, &r.detail, &r.voucherGroup};
     for (int i = 0; i < 6; ++i)
         *ranges[i] = {cellNumber(SG1, i + 1, 1), cellNumber(SG1, i + 1, 2), cellNumber(SG1, i + 1, 3)};
+    if (r.level == TitleLevel::Detail) {
+        r.detailKind = DBBCod->currentData().toInt();
+        if (DM)
+            r.detailAccess = detailrules::securityFilter(*DM, 121).condition();
+    }
     return r;
 }
 
@@ -255,30 +374,64 @@ void AccountTitleListWindow::printList()
 void AccountTitleListWindow::showVoucherRows()
 {
     const QModelIndex current = DBGrid1->view()->currentIndex();
-    if (!current.isValid() || !DM)
+    if (!current.isValid() || !s_Main)
         return;
     const int row = DBGrid1->proxy()->mapToSource(current).row();
     if (row < 0 || row >= m_rows.size())
         return;
-    const titlelist::RowsStatement s = titlelist::voucherRowsOf(m_rows[row], Session().year());
-    auto *view = new QDialog(this);
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setWindowTitle(u"مشاهدة ريز حساب"_s + u" : "_s + m_rows[row].name.trimmed());
-    view->setLayoutDirection(Qt::RightToLeft);
-    auto *rows = new QueryRows(&DM->DB, view);
-    const QStringList fields{u"SHOM"_s, u"DAT"_s, u"RADF"_s, u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"BCOD"_s, u"SHRH"_s,
-                             u"BEDH"_s, u"BEST"_s};
-    const QStringList titles{u"شماره سند"_s, u"تاريخ"_s, u"رديف"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s,
-                             u"تفصيلي"_s, u"شرح"_s, u"بدهكار"_s, u"بستانكار"_s};
-    for (int i = 0; i < fields.size(); ++i)
-        rows->setTitle(fields[i], titles[i]);
-    rows->open(s.sql, s.params);
-    auto *grid = new PelGrid(view);
-    grid->setModel(rows);
-    auto *lay = new QVBoxLayout(view);
-    lay->addWidget(grid);
-    view->resize(900, 400);
-    view->show();
+    const BoundCondition c = titlelist::voucherRowsCondition(m_rows[row], Session().year());
+    QWidget *view = s_Main->openChild(u"ViewDetailC"_s, this);
+    if (view) // else the main window said it is not available
+        QMetaObject::invokeMethod(view, "showSelection", Q_ARG(QString, c.text), Q_ARG(QVariantList, c.params));
+}
+
+void AccountTitleListWindow::setFullGrid(bool on)
+{
+    Panel1->setVisible(!on);
+    NFullGrid->setChecked(on);
+}
+
+void AccountTitleListWindow::setCell(int row, int column, const QString &text)
+{
+    QTableWidgetItem *i = SG1->item(row, column);
+    if (!i)
+        SG1->setItem(row, column, i = new QTableWidgetItem);
+    i->setText(text);
+}
+
+void AccountTitleListWindow::pickRangeCell(int row, int column)
+{
+    if (!DM || !s_Main || row < 1 || column < 1 || column > 3)
+        return;
+    const auto text = [&](int r) {
+        const QTableWidgetItem *i = SG1->item(r, column);
+        return i ? i->text().trimmed() : QString();
+    };
+    const auto code = [&](int r) { return int(cellNumber(SG1, r, column)); };
+    switch (row) {
+    case 1:
+    case 5:
+        if (const auto picked = pickFromTable(row == 1 ? DM->grup : DM->person, text(row)))
+            setCell(row, column, *picked);
+        return;
+    case 2:
+    case 3:
+    case 4: {
+        const QString masks[] = {u"10000"_s, u"11000"_s, u"11100"_s};
+        const int tcod = row == 4 ? code(4) : 0;
+        s_Main->Ret_Cod(masks[row - 2], row - 1, code(2), row >= 3 ? code(3) : 0,
+                        tcod > 0 ? QVariant(tcod) : QVariant());
+        const PickerResult &picked = accountPicker()->result();
+        setCell(2, column, pickedCode(picked.LKoll));
+        if (row >= 3)
+            setCell(3, column, pickedCode(picked.LMoin));
+        if (row == 4)
+            setCell(4, column, pickedCode(picked.LTfsl));
+        return;
+    }
+    default:
+        return; // the voucher-group row has no picker
+    }
 }
 
 void RegisterAccountTitleListWindow()

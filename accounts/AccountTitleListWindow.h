@@ -5,7 +5,10 @@
 #include "accounts/AccountTitleList.h"
 #include "shell/ChildForm.h"
 
+#include <QTableWidget>
+
 class PelGrid;
+class QAction;
 class PersianDateEdit;
 class QButtonGroup;
 class QCheckBox;
@@ -13,7 +16,18 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
-class QTableWidget;
+
+// The range grid: Ctrl+Enter (the shared keys) and a double-click open the
+// picker of the current cell's row.
+class TitleRangeGrid : public QTableWidget
+{
+    Q_OBJECT
+public:
+    using QTableWidget::QTableWidget;
+    Q_INVOKABLE void openPicker() { emit pickerAsked(currentRow(), currentColumn()); }
+signals:
+    void pickerAsked(int row, int column);
+};
 
 class AccountTitleListWindow : public ChildForm
 {
@@ -30,19 +44,35 @@ public:
     // "مشاهدة ريز حساب": the voucher rows of the current line.
     void showVoucherRows();
     const QList<TitleRow> &rows() const { return m_rows; }
+    // The picker of a range cell, by its row: groups, general, subsidiary,
+    // sub-subsidiary accounts, detail accounts (the voucher-group row has none).
+    void pickRangeCell(int row, int column);
+    // "تمام صفحه": the list over the whole window, or back below the choices.
+    void setFullGrid(bool on);
 
     QButtonGroup *RG_Sath = nullptr;
     QCheckBox *CB_Tree = nullptr, *CBGruh = nullptr;
     QComboBox *CB_Attr = nullptr;
+    QComboBox *DBBCod = nullptr; // detail kind (level 5)
+    QLabel *LBCod = nullptr;
     PersianDateEdit *DBStart = nullptr, *DBEnd = nullptr;
     QLabel *LStart = nullptr, *LEnd = nullptr;
-    QTableWidget *SG1 = nullptr;
+    TitleRangeGrid *SG1 = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitPrint = nullptr;
     PelGrid *DBGrid1 = nullptr;
+    QWidget *Panel1 = nullptr; // the choices above the list
+    QAction *NFullGrid = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void levelChanged();
     void fillModel();
+    void fillKinds();
+    void showWorkingDates();
+    void setCell(int row, int column, const QString &text);
 
     QStandardItemModel *m_model = nullptr;
     QList<TitleRow> m_rows;

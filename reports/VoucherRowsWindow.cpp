@@ -20,3 +20,10 @@ VoucherRowsWindow *VoucherRowsWindow::openWithRows(const AccountDetailRequest &r
     RunReportCommand([&] { w->fill(request); });
     return w;
 }
+
+void VoucherRowsWindow::showSelection(const QString &condition, const QVariantList &params)
+{
+    AccountDetailRequest request;
+    request.selection = {condition, params};
+    openWithRows(request);
+}

@@ -13,4 +13,8 @@ public:
     // rows of `request` and brings it forward. A database error becomes the
     // error message; the view is shown whatever happens.
     static VoucherRowsWindow *openWithRows(const AccountDetailRequest &request);
+    // The same for windows that reach the view by its key (the chart's
+    // windows): the rows of the voucher view under the alias `vs` that meet
+    // `condition` with its values.
+    Q_INVOKABLE void showSelection(const QString &condition, const QVariantList &params);
 };

@@ -1,11 +1,72 @@
 #include "shell/SpreadsheetExport.h"
 
 #include "shell/GridHelpers.h"
+#include "shell/Money.h"
 #include "shell/PelGrid.h"
 
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The plain digits of an exact number as a grid shows it: thousands
+// separators dropped, a negative in parentheses given its minus
+// ("(1,234.50)" -> "-1234.50"); empty when the text is no number.
+QString plainNumber(QString text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    text = text.trimmed();
+    if (text.startsWith(u'(') && text.endsWith(u')'))
+        text = u'-' + text.mid(1, text.size() - 2).trimmed();
+    text.remove(u',').remove(QChar(0x066C)).remove(QChar(0x060C));
+    return plain.match(text).hasMatch() ? text : QString();
+}
+
+// An exact sum of plain numbers of any scale, as a count of units at the
+// largest scale seen; `held` turns false past 18 digits.
+class PlainSum
+{
+public:
+    void add(const QString &plain)
+    {
+        if (!held)
+            return;
+        const qsizetype point = plain.indexOf(u'.');
+        const int scale = point < 0 ? 0 : int(plain.size() - point - 1);
+        bool ok = false;
+        qint64 units = QString(plain).remove(u'.').toLongLong(&ok);
+        const int to = qMax(m_scale, scale);
+        if (!ok || !rescale(m_units, m_scale, to) || !rescale(units, scale, to)
+            || __builtin_add_overflow(m_units, units, &m_units) || !Money::inRange(m_units)) {
+            held = false;
+            return;
+        }
+        m_scale = to;
+    }
+    // Plain digits with the largest scale seen ("-1234.50").
+    QString text() const
+    {
+        return FormatScaledNumber(m_units, m_scale, m_scale ? u"0."_s + QString(m_scale, u'0') : u"0"_s);
+    }
+    bool held = true;
+
+private:
+    // `units` at `scale` brought up to `to`; false on overflow.
+    static bool rescale(qint64 &units, int scale, int to)
+    {
+        for (; scale < to; ++scale)
+            if (__builtin_mul_overflow(units, qint64(10), &units))
+                return false;
+        return true;
+    }
+    qint64 m_units = 0;
+    int m_scale = 0;
+};
+
+} // namespace
 
 namespace spreadsheetexport {
 
@@ -31,14 +92,27 @@ ExportTable tableOfGrid(const PelGrid *grid)
     for (int r = 0; r < grid->proxy()->rowCount(); ++r)
         rows << r;
     ExportTable t = gridhelpers::tableOf(grid, rows);
-    static const QRegularExpression plainNumber(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    // Values of the data layer's own exact types (amounts, quantities) go out
+    // as numbers read from their shown text. A column of such values alone is
+    // an amount column and is summed, exactly, under the rows.
+    const int columns = int(t.titles.size());
+    QList<PlainSum> sums(columns);
+    QList<bool> exactOnly(columns, true), anyExact(columns, false);
     for (int r = 0; r < t.values.size(); ++r)
-        for (int c = 0; c < t.values[r].size(); ++c) {
+        for (int c = 0; c < t.values[r].size() && c < columns; ++c) {
             QVariant &v = t.values[r][c];
-            // A value of the data layer's own type (an exact decimal) shows as plain digits.
-            if (v.isValid() && v.typeId() >= QMetaType::User && plainNumber.match(t.texts[r][c]).hasMatch())
-                v = t.texts[r][c].toDouble();
+            const QString plain = v.isValid() && v.typeId() >= QMetaType::User ? plainNumber(t.texts[r][c]) : QString();
+            if (!plain.isEmpty()) {
+                v = plain.toDouble();
+                sums[c].add(plain);
+                anyExact[c] = true;
+            } else if (!t.texts[r][c].trimmed().isEmpty()) {
+                exactOnly[c] = false;
+            }
         }
+    for (int c = 0; c < columns; ++c)
+        if (anyExact[c] && exactOnly[c])
+            t.sums.append({c, sums[c].held ? sums[c].text() : QString()});
     return t;
 }
 

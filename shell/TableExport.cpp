@@ -154,6 +154,28 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
             }
         }
     }
+    if (!t.sums.isEmpty() && !t.texts.isEmpty()) {
+        // Sum cells: bold, their own background, thin borders in the tool-tip colour.
+        const lxw_row_t sumRow = lxw_row_t(t.texts.size() + 1);
+        for (const ColumnSum &sum : t.sums) {
+            lxw_format *f = workbook_add_format(wb);
+            format_set_bold(f);
+            format_set_bg_color(f, 0xFFBC9B);
+            format_set_border(f, LXW_BORDER_THIN);
+            format_set_border_color(f, 0xFFFFE1);
+            const QString numberFormat = t.numberFormats.value(sum.column);
+            if (!numberFormat.isEmpty())
+                format_set_num_format(f, numberFormat.toUtf8().constData());
+            char range[LXW_MAX_CELL_RANGE_LENGTH];
+            lxw_rowcol_to_range(range, 1, lxw_col_t(sum.column), sumRow - 1, lxw_col_t(sum.column));
+            const QByteArray formula = QByteArray("=SUM(") + range + ')';
+            if (sum.exact.isEmpty())
+                worksheet_write_formula(ws, sumRow, lxw_col_t(sum.column), formula.constData(), f);
+            else
+                worksheet_write_formula_num(ws, sumRow, lxw_col_t(sum.column), formula.constData(), f,
+                                            sum.exact.toDouble());
+        }
+    }
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         QFile::remove(partial);

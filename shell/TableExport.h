@@ -4,6 +4,13 @@
 #include <QStringList>
 #include <QVariant>
 
+// A sum under an amount column of a spreadsheet: the column and its exact
+// sum as plain digits ("-1234.50"; empty when it is beyond 18 digits).
+struct ColumnSum {
+    int column = 0;
+    QString exact;
+};
+
 // A block of rows to export: column titles, the shown texts and the values
 // behind them (numbers go to a spreadsheet as numbers).
 struct ExportTable {
@@ -11,6 +18,7 @@ struct ExportTable {
     QList<QStringList> texts;
     QList<QVariantList> values; // same shape as texts; may be empty
     QStringList numberFormats;  // per column: the spreadsheet's format of its number cells (may be empty)
+    QList<ColumnSum> sums;      // spreadsheet only: a sum row under the rows (none when empty)
 };
 
 enum class ExportKind { Text, Csv, Html, Rtf, Spreadsheet };
@@ -34,6 +42,8 @@ QString withExtension(const QString &fileName, const QString &extension);
 bool write(const QString &path, ExportKind kind, const ExportTable &table, QString *error = nullptr);
 
 // Writes an .xlsx workbook with one right-to-left sheet (numbers as numbers).
+// The sums go in the row under the last row as SUM formulas over the rows,
+// each carrying its exact value as the cell's result.
 // The workbook is written beside the file and put in its place only when
 // complete: a failed write leaves an existing file as it was.
 bool writeXlsx(const QString &path, const ExportTable &table, const QString &sheetName = {},

@@ -5,12 +5,23 @@
 #include "accounts/AccountTitleListWindow.h"
 #include "shell/PelGrid.h"
 
+#include "accounts/AccountPickerWindow.h"
+#include "accounts/AccountWindows.h"
+#include "accounts/SearchPopupWindow.h"
+#include "data/fb/Queries.h"
+#include "data/results/VoucherRowSource.h"
+#include "shell/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
-#include "data/fb/Queries.h"
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -138,18 +149,178 @@ TEST_F(TitleListTest, Ranges)
 
 TEST_F(TitleListTest, VoucherRowsBehindALine)
 {
-    TitleRow line;
-    line.general = 1101;
-    line.subsidiary = 1;
-    const auto s = titlelist::voucherRowsOf(line, 1403);
-    const auto rows = fb::queryRows(dm->DB, s.sql, s.params);
-    ASSERT_EQ(rows.size(), 1u);
-    line.subsidiary = 2;
-    const auto none = titlelist::voucherRowsOf(line, 1403);
-    EXPECT_TRUE(fb::queryRows(dm->DB, none.sql, none.params).empty());
-    line.subsidiary = 1;
-    const auto otherYear = titlelist::voucherRowsOf(line, 1402);
-    EXPECT_TRUE(fb::queryRows(dm->DB, otherYear.sql, otherYear.params).empty());
+    exec(u"Update Or Insert Into GrupDef (Code, Name) Values (2, 'بدهي') Matching (Code)"_s);
+    exec(u"Insert Into Grup (Code, Name, FType) Values (21, 'بدهيهاي جاري', 2)"_s);
+    exec(u"Insert Into Koll (KCod, GCod, Name, FType) Values (2101, 21, 'اسناد', 'دائم')"_s);
+    exec(u"Insert Into Moin (KCod, MCod, Name) Values (2101, 1, 'اسناد پرداختني')"_s);
+    addRow(1, 2, 2101, 1, QVariant(), 0, 150000);
+    const auto count = [&](const TitleRow &line, int year) {
+        const BoundCondition c = titlelist::voucherRowsCondition(line, year);
+        const results::VoucherRowFilter f = results::voucherRowFilter(c.text, c.params, std::nullopt);
+        return value(u"Select Count(*) From "_s + results::voucherRowSource(c.text, true) + f.where, f.params).toInt();
+    };
+    struct Case {
+        TitleRow line;
+        int year;
+        int rows;
+    } cases[] = {
+        {{0, 0, 1101, 1, 0, 0, {}, {}, {}, false}, 1403, 1},
+        {{0, 0, 1101, 2, 0, 0, {}, {}, {}, false}, 1403, 0},
+        {{0, 0, 1101, 1, 0, 0, {}, {}, {}, false}, 1402, 0},  // another year
+        {{0, 0, 1101, 1, 50, 0, {}, {}, {}, false}, 1403, 1}, // sub-subsidiary 50
+        {{0, 0, 1101, 1, 5, 0, {}, {}, {}, false}, 1403, 0},
+        {{0, 0, 0, 0, 0, 102, {}, {}, {}, false}, 1403, 1},   // a detail line
+        {{0, 11, 0, 0, 0, 0, {}, {}, {}, false}, 1403, 1},    // the group's rows
+        {{1, 0, 0, 0, 0, 0, {}, {}, {}, false}, 1403, 1},     // the type's rows: not those of group 21
+        {{0, 0, 0, 0, 0, 0, {}, {}, {}, false}, 1403, 2},     // no codes: the year's rows
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(count(c.line, c.year), c.rows) << c.line.type << "/" << c.line.group << "/" << c.line.general << "/"
+                                                 << c.line.subsidiary << "/" << c.line.subSubsidiary << "/"
+                                                 << c.line.detail;
+}
+
+TEST_F(TitleListTest, DetailKindAndAccessLevelNarrowTheDetailLevel)
+{
+    addPerson(103, u"بانک سپه"_s, 4);
+    exec(u"Update Person Set SCur = 2 Where Code = 101"_s);
+    struct Case {
+        int kind;
+        TurnoverChoice choice;
+        bool access; // the security-level filter of level 1, this level only
+        QList<qint64> codes;
+    } cases[] = {
+        {0, TurnoverChoice::All, false, {101, 102, 103}},
+        {1, TurnoverChoice::All, false, {101, 102}},
+        {4, TurnoverChoice::All, false, {103}},
+        {1, TurnoverChoice::WithTurnover, false, {102}},
+        {1, TurnoverChoice::WithoutTurnover, false, {101}},
+        {4, TurnoverChoice::WithTurnover, false, {}},
+        {0, TurnoverChoice::All, true, {102, 103}},
+        {1, TurnoverChoice::WithoutTurnover, true, {}},
+    };
+    for (const Case &c : cases) {
+        TitleListRequest r;
+        r.level = TitleLevel::Detail;
+        r.detailKind = c.kind;
+        r.turnover = c.choice;
+        if (c.access)
+            r.detailAccess = {u"SCur = ?"_s, {0}};
+        QList<qint64> codes;
+        for (const TitleRow &row : list(r))
+            codes << row.detail;
+        EXPECT_EQ(codes, c.codes) << c.kind << " " << int(c.choice) << " " << c.access;
+    }
+}
+
+TEST_F(TitleListTest, WindowTakesTheKindAndTheAccessLevelAtTheDetailLevelOnly)
+{
+    addPerson(103, u"بانک سپه"_s, 4);
+    exec(u"Update Person Set SCur = 2 Where Code = 101"_s);
+    exec(u"Update Company Set SCur = 'Y'"_s);
+    Session().UserAccessLevel = 0;
+    AccountTitleListWindow w;
+    w.show();
+    EXPECT_FALSE(w.DBBCod->isVisible());
+    w.RG_Sath->button(5)->click();
+    EXPECT_TRUE(w.DBBCod->isVisible());
+    EXPECT_TRUE(w.LBCod->isVisible());
+    ASSERT_EQ(w.DBBCod->count(), 3); // none, 1, 4
+    w.DBBCod->setCurrentIndex(w.DBBCod->findData(1));
+    EXPECT_EQ(dm->TD.PersonType, 1); // shared with the report windows
+    w.buildList();
+    QList<qint64> codes;
+    for (const TitleRow &row : w.rows())
+        codes << row.detail;
+    EXPECT_EQ(codes, (QList<qint64>{102})); // 101 is above the user's level
+
+    // Delete empties the kind.
+    w.DBBCod->setFocus();
+    QTest::keyClick(w.DBBCod, Qt::Key_Delete);
+    EXPECT_EQ(w.request().detailKind, 0);
+    EXPECT_EQ(dm->TD.PersonType, 0);
+
+    w.DBBCod->setCurrentIndex(w.DBBCod->findData(4));
+    w.RG_Sath->button(3)->click();
+    EXPECT_FALSE(w.DBBCod->isVisible());
+    EXPECT_EQ(w.request().detailKind, 0); // ignored away from the detail level
+    EXPECT_TRUE(w.request().detailAccess.text.isEmpty());
+}
+
+TEST_F(TitleListTest, FullScreenHidesTheChoicesUntilChosenAgain)
+{
+    AccountTitleListWindow w;
+    w.resize(900, 600);
+    w.show();
+    QAction *full = nullptr;
+    for (QAction *a : w.DBGrid1->actions())
+        if (a->text() == u"تمام صفحه"_s)
+            full = a;
+    ASSERT_TRUE(full);
+    full->trigger();
+    EXPECT_TRUE(full->isChecked());
+    EXPECT_FALSE(w.Panel1->isVisible());
+    full->trigger();
+    EXPECT_FALSE(full->isChecked());
+    EXPECT_TRUE(w.Panel1->isVisible());
+}
+
+TEST_F(TitleListTest, RangeCellsTakeThePickersChoice)
+{
+    MainWindow main;
+    main.setAskOnExit(false);
+    s_Main = &main;
+    RegisterAccountWindows();
+    auto *w = new AccountTitleListWindow;
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+
+    // Ctrl+Enter in the subsidiary row: the picker starts on the row's codes
+    // and writes back the general and subsidiary codes.
+    w->SG1->setItem(2, 1, new QTableWidgetItem(u"1101"_s));
+    w->SG1->setItem(3, 1, new QTableWidgetItem(u"2"_s));
+    w->SG1->setFocus();
+    w->SG1->setCurrentCell(3, 1);
+    QTimer::singleShot(0, [] { accountPicker()->choose(); });
+    QTest::keyClick(w->SG1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(w->SG1->item(2, 1)->text(), u"1101"_s);
+    EXPECT_EQ(w->SG1->item(3, 1)->text(), u"2"_s);
+    EXPECT_EQ(accountPicker()->LType, u"2"_s);
+
+    // A cancelled general pick leaves the cell empty, as the picker returns nothing.
+    w->SG1->setCurrentCell(2, 2);
+    QTimer::singleShot(0, [] { accountPicker()->cancelChoice(); });
+    QTest::keyClick(w->SG1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(w->SG1->item(2, 2)->text().isEmpty());
+
+    // The detail row opens the generic picker on the detail accounts.
+    QTimer::singleShot(0, [] {
+        SearchPopupWindow *p = searchPopup();
+        p->rows().locate(QStringList{u"CODE"_s}, {102});
+        p->BitBtn2->click();
+    });
+    w->pickRangeCell(5, 3);
+    ASSERT_TRUE(w->SG1->item(5, 3));
+    EXPECT_EQ(w->SG1->item(5, 3)->text(), u"102"_s);
+    EXPECT_EQ(w->request().detail.startsWith, 102);
+
+    // The group row: the generic picker on the groups.
+    QTimer::singleShot(0, [] {
+        SearchPopupWindow *p = searchPopup();
+        p->rows().locate(QStringList{u"CODE"_s}, {11});
+        p->BitBtn2->click();
+    });
+    w->pickRangeCell(1, 1);
+    EXPECT_EQ(w->SG1->item(1, 1)->text(), u"11"_s);
+    // The voucher-group row and the captions have no picker.
+    w->pickRangeCell(6, 1);
+    w->pickRangeCell(2, 0);
+    EXPECT_EQ(w->SG1->item(2, 0)->text(), u"كل"_s);
+
+    delete w;
+    delete accountPicker();
+    s_Main = nullptr;
 }
 
 TEST_F(TitleListTest, WindowBuildsTheListFromItsChoices)
