@@ -87,6 +87,17 @@ std::optional<QString> pickFromTable(fb::Dataset &table, const QString &start)
 
 } // namespace
 
+void TitleRangeGrid::openPicker()
+{
+    // The open cell editor is the grid's focused child.
+    if (QWidget *editor = focusWidget(); state() == EditingState && editor && editor != this && isAncestorOf(editor)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        setFocus();
+    }
+    emit pickerAsked(currentRow(), currentColumn());
+}
+
 AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     : ChildForm(u"HListC"_s, u"فهرست عناوين حسابها"_s, 1363, parent)
 {
@@ -226,8 +237,6 @@ void AccountTitleListWindow::activated()
 {
     ChildForm::activated();
     BitPrint->setEnabled(CanPrint);
-    DBGrid1->view()->setEditTriggers(CanEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                             : QAbstractItemView::NoEditTriggers);
     if (s_Main)
         s_Main->BitPrint = CanPrint ? BitPrint : nullptr;
     showWorkingDates();
@@ -298,8 +307,9 @@ TitleListRequest AccountTitleListWindow::request() const
     r.typeHeadings = CB_Tree->isChecked();
     r.groupHeadings = CBGruh->isChecked();
     r.turnover = int(r.level) >= 3 ? TurnoverChoice(CB_Attr->currentIndex()) : TurnoverChoice::All;
-    r.fromDate = int(DBStart->date());
-    r.toDate = int(DBEnd->date());
+    // The period is the working dates' (the date boxes write it; empty: all dates).
+    r.fromDate = DM ? DM->TD.FDay : int(DBStart->date());
+    r.toDate = DM ? DM->TD.TDay : int(DBEnd->date());
     CodeRange *ranges[] = {&r.group, &r.general, &r.subsidiary, &r.subSubsidiary, &r.detail, &r.voucherGroup};
     for (int i = 0; i < 6; ++i)
         *ranges[i] = {cellNumber(SG1, i + 1, 1), cellNumber(SG1, i + 1, 2), cellNumber(SG1, i + 1, 3)};

@@ -24,7 +24,8 @@ class TitleRangeGrid : public QTableWidget
     Q_OBJECT
 public:
     using QTableWidget::QTableWidget;
-    Q_INVOKABLE void openPicker() { emit pickerAsked(currentRow(), currentColumn()); }
+    // A cell being typed keeps what was typed, as the picker's start.
+    Q_INVOKABLE void openPicker();
 signals:
     void pickerAsked(int row, int column);
 };
