@@ -3,6 +3,7 @@
 #include "accounts/AccountPickerWindow.h"
 #include "accounts/DetailRules.h"
 #include "accounts/KindLists.h"
+#include "accounts/LevelLabels.h"
 #include "accounts/SearchPopupWindow.h"
 #include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
@@ -62,6 +63,8 @@ qint64 cellNumber(const QTableWidget *grid, int row, int column)
     return ok && v > 0 ? v : 0;
 }
 
+constexpr int TcodColumn = 6; // of listColumns()
+
 QString codeText(qint64 v) { return v > 0 ? QString::number(v) : QString(); }
 
 // A picker's code as a range cell: empty for none or 0.
@@ -105,9 +108,8 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     auto *levels = new QGroupBox(u"سطح حساب"_s, this);
     auto *levelsLay = new QVBoxLayout(levels);
     RG_Sath = new QButtonGroup(this);
-    const QStringList captions{u"سرگروه حسابها"_s, u"گروه حسابها"_s, u"كــل"_s, u"معين"_s, u"جزء معين"_s, u"تفصيلي"_s};
-    for (int i = 0; i < captions.size(); ++i) {
-        auto *b = new QRadioButton(captions[i], levels);
+    for (int i = 0; i <= int(TitleLevel::Detail); ++i) {
+        auto *b = new QRadioButton(titlelist::levelCaption(TitleLevel(i)), levels);
         RG_Sath->addButton(b, i);
         levelsLay->addWidget(b);
     }
@@ -237,6 +239,12 @@ void AccountTitleListWindow::activated()
 {
     ChildForm::activated();
     BitPrint->setEnabled(CanPrint);
+    // The sub-subsidiary level goes by the company's own title.
+    const QString subSubsidiary = levelLabel(0, u"جزء معين"_s);
+    RG_Sath->button(4)->setText(subSubsidiary);
+    SG1->item(4, 0)->setText(subSubsidiary);
+    m_model->setHeaderData(TcodColumn, Qt::Horizontal, subSubsidiary);
+    levelChanged();
     if (s_Main)
         s_Main->BitPrint = CanPrint ? BitPrint : nullptr;
     showWorkingDates();
@@ -283,11 +291,13 @@ bool AccountTitleListWindow::eventFilter(QObject *watched, QEvent *event)
     return ChildForm::eventFilter(watched, event);
 }
 
+QString AccountTitleListWindow::reportName() const { return u"List_"_s + RG_Sath->checkedButton()->text(); }
+
 void AccountTitleListWindow::levelChanged()
 {
     const int level = RG_Sath->checkedId();
     // The main window's print drop-down lists the layouts saved under this name.
-    BitPrint->setProperty("reportName", u"List_"_s + titlelist::levelCaption(TitleLevel(level)));
+    BitPrint->setProperty("reportName", reportName());
     CB_Tree->setEnabled(level >= 1 && level <= 4);
     CBGruh->setEnabled(level >= 2 && level <= 4);
     const bool turnover = level >= 3;
@@ -332,6 +342,7 @@ void AccountTitleListWindow::buildList()
 void AccountTitleListWindow::fillModel()
 {
     const int level = RG_Sath->checkedId();
+    m_model->setHeaderData(TcodColumn, Qt::Horizontal, level == 5 ? u"كد ارتباط"_s : u"جزء معين"_s);
     m_model->removeRows(0, m_model->rowCount());
     for (const TitleRow &r : m_rows) {
         QList<QStandardItem *> items;
@@ -374,7 +385,7 @@ void AccountTitleListWindow::printList()
         MainWindow::showMessage(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgErrorIn);
         return;
     }
-    const QString report = u"List_"_s + titlelist::levelCaption(TitleLevel(RG_Sath->checkedId()));
+    const QString report = reportName();
     QObject *print = s_Main ? s_Main->longLived(u"HPrintC"_s) : nullptr;
     if (!print || !QMetaObject::invokeMethod(print, "printModel", Q_ARG(QString, report), Q_ARG(QString, windowTitle()),
                                              Q_ARG(QAbstractItemModel *, DBGrid1->proxy())))

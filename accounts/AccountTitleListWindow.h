@@ -42,6 +42,8 @@ public:
     void buildList();
     // "چاپ فهرست".
     void printList();
+    // The print manager's report name: "List_" and the level's caption.
+    QString reportName() const;
     // "مشاهدة ريز حساب": the voucher rows of the current line.
     void showVoucherRows();
     const QList<TitleRow> &rows() const { return m_rows; }

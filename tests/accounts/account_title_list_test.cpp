@@ -279,6 +279,22 @@ TEST_F(TitleListTest, ThePeriodIsTheWorkingDatesShownAndWritten)
     EXPECT_EQ(subsidiaries(), QList<int>{});
 }
 
+TEST_F(TitleListTest, TheSubSubsidiaryLevelGoesByTheCompanysTitle)
+{
+    exec(u"Update Or Insert Into AccLevel (Code, Name, Label, Attr) Values (0, 'TCOD', 'شعبه', 'فعال') Matching (Code)"_s);
+    AccountTitleListWindow w;
+    w.activated();
+    EXPECT_EQ(w.RG_Sath->button(4)->text(), u"شعبه"_s);
+    w.RG_Sath->button(3)->click();
+    EXPECT_EQ(w.reportName(), u"List_معين"_s);
+    EXPECT_EQ(w.SG1->item(4, 0)->text(), u"شعبه"_s);
+    EXPECT_EQ(w.DBGrid1->proxy()->headerData(6, Qt::Horizontal).toString(), u"شعبه"_s);
+    w.RG_Sath->button(4)->click();
+    EXPECT_EQ(w.reportName(), u"List_شعبه"_s);
+    w.buildList();
+    EXPECT_EQ(w.DBGrid1->proxy()->headerData(6, Qt::Horizontal).toString(), u"جزء معين"_s);
+}
+
 TEST_F(TitleListTest, FullScreenHidesTheChoicesUntilChosenAgain)
 {
     AccountTitleListWindow w;
