@@ -3,6 +3,7 @@
 #include "accounts/AccountPickerWindow.h"
 #include "accounts/DetailRules.h"
 #include "accounts/KindLists.h"
+#include "accounts/LevelLabels.h"
 #include "accounts/SearchPopupWindow.h"
 #include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
@@ -62,6 +63,8 @@ qint64 cellNumber(const QTableWidget *grid, int row, int column)
     return ok && v > 0 ? v : 0;
 }
 
+constexpr int TcodColumn = 6; // of listColumns()
+
 QString codeText(qint64 v) { return v > 0 ? QString::number(v) : QString(); }
 
 // A picker's code as a range cell: empty for none or 0.
@@ -87,6 +90,17 @@ std::optional<QString> pickFromTable(fb::Dataset &table, const QString &start)
 
 } // namespace
 
+void TitleRangeGrid::openPicker()
+{
+    // The open cell editor is the grid's focused child.
+    if (QWidget *editor = focusWidget(); state() == EditingState && editor && editor != this && isAncestorOf(editor)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        setFocus();
+    }
+    emit pickerAsked(currentRow(), currentColumn());
+}
+
 AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     : ChildForm(u"HListC"_s, u"فهرست عناوين حسابها"_s, 1363, parent)
 {
@@ -94,9 +108,8 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     auto *levels = new QGroupBox(u"سطح حساب"_s, this);
     auto *levelsLay = new QVBoxLayout(levels);
     RG_Sath = new QButtonGroup(this);
-    const QStringList captions{u"سرگروه حسابها"_s, u"گروه حسابها"_s, u"كــل"_s, u"معين"_s, u"جزء معين"_s, u"تفصيلي"_s};
-    for (int i = 0; i < captions.size(); ++i) {
-        auto *b = new QRadioButton(captions[i], levels);
+    for (int i = 0; i <= int(TitleLevel::Detail); ++i) {
+        auto *b = new QRadioButton(titlelist::levelCaption(TitleLevel(i)), levels);
         RG_Sath->addButton(b, i);
         levelsLay->addWidget(b);
     }
@@ -226,8 +239,12 @@ void AccountTitleListWindow::activated()
 {
     ChildForm::activated();
     BitPrint->setEnabled(CanPrint);
-    DBGrid1->view()->setEditTriggers(CanEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                             : QAbstractItemView::NoEditTriggers);
+    // The sub-subsidiary level goes by the company's own title.
+    const QString subSubsidiary = levelLabel(0, u"جزء معين"_s);
+    RG_Sath->button(4)->setText(subSubsidiary);
+    SG1->item(4, 0)->setText(subSubsidiary);
+    m_model->setHeaderData(TcodColumn, Qt::Horizontal, subSubsidiary);
+    levelChanged();
     if (s_Main)
         s_Main->BitPrint = CanPrint ? BitPrint : nullptr;
     showWorkingDates();
@@ -274,11 +291,13 @@ bool AccountTitleListWindow::eventFilter(QObject *watched, QEvent *event)
     return ChildForm::eventFilter(watched, event);
 }
 
+QString AccountTitleListWindow::reportName() const { return u"List_"_s + RG_Sath->checkedButton()->text(); }
+
 void AccountTitleListWindow::levelChanged()
 {
     const int level = RG_Sath->checkedId();
     // The main window's print drop-down lists the layouts saved under this name.
-    BitPrint->setProperty("reportName", u"List_"_s + titlelist::levelCaption(TitleLevel(level)));
+    BitPrint->setProperty("reportName", reportName());
     CB_Tree->setEnabled(level >= 1 && level <= 4);
     CBGruh->setEnabled(level >= 2 && level <= 4);
     const bool turnover = level >= 3;
@@ -298,8 +317,9 @@ TitleListRequest AccountTitleListWindow::request() const
     r.typeHeadings = CB_Tree->isChecked();
     r.groupHeadings = CBGruh->isChecked();
     r.turnover = int(r.level) >= 3 ? TurnoverChoice(CB_Attr->currentIndex()) : TurnoverChoice::All;
-    r.fromDate = int(DBStart->date());
-    r.toDate = int(DBEnd->date());
+    // The period is the working dates' (the date boxes write it; empty: all dates).
+    r.fromDate = DM ? DM->TD.FDay : int(DBStart->date());
+    r.toDate = DM ? DM->TD.TDay : int(DBEnd->date());
     CodeRange *ranges[] = {&r.group, &r.general, &r.subsidiary, &r.subSubsidiary, &r.detail, &r.voucherGroup};
     for (int i = 0; i < 6; ++i)
         *ranges[i] = {cellNumber(SG1, i + 1, 1), cellNumber(SG1, i + 1, 2), cellNumber(SG1, i + 1, 3)};
@@ -322,6 +342,7 @@ void AccountTitleListWindow::buildList()
 void AccountTitleListWindow::fillModel()
 {
     const int level = RG_Sath->checkedId();
+    m_model->setHeaderData(TcodColumn, Qt::Horizontal, level == 5 ? u"كد ارتباط"_s : u"جزء معين"_s);
     m_model->removeRows(0, m_model->rowCount());
     for (const TitleRow &r : m_rows) {
         QList<QStandardItem *> items;
@@ -364,7 +385,7 @@ void AccountTitleListWindow::printList()
         MainWindow::showMessage(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s, MsgErrorIn);
         return;
     }
-    const QString report = u"List_"_s + titlelist::levelCaption(TitleLevel(RG_Sath->checkedId()));
+    const QString report = reportName();
     QObject *print = s_Main ? s_Main->longLived(u"HPrintC"_s) : nullptr;
     if (!print || !QMetaObject::invokeMethod(print, "printModel", Q_ARG(QString, report), Q_ARG(QString, windowTitle()),
                                              Q_ARG(QAbstractItemModel *, DBGrid1->proxy())))

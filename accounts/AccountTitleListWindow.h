@@ -24,7 +24,8 @@ class TitleRangeGrid : public QTableWidget
     Q_OBJECT
 public:
     using QTableWidget::QTableWidget;
-    Q_INVOKABLE void openPicker() { emit pickerAsked(currentRow(), currentColumn()); }
+    // A cell being typed keeps what was typed, as the picker's start.
+    Q_INVOKABLE void openPicker();
 signals:
     void pickerAsked(int row, int column);
 };
@@ -41,6 +42,8 @@ public:
     void buildList();
     // "چاپ فهرست".
     void printList();
+    // The print manager's report name: "List_" and the level's caption.
+    QString reportName() const;
     // "مشاهدة ريز حساب": the voucher rows of the current line.
     void showVoucherRows();
     const QList<TitleRow> &rows() const { return m_rows; }

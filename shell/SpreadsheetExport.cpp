@@ -1,5 +1,6 @@
 #include "shell/SpreadsheetExport.h"
 
+#include "shell/ChildForm.h"
 #include "shell/GridHelpers.h"
 #include "shell/Money.h"
 #include "shell/PelGrid.h"
@@ -116,9 +117,19 @@ ExportTable tableOfGrid(const PelGrid *grid)
     return t;
 }
 
+QString headerOf(const PelGrid *grid)
+{
+    for (const QWidget *w = grid; w; w = w->parentWidget())
+        if (qobject_cast<const ChildForm *>(w) || w->isWindow())
+            return w->windowTitle().trimmed();
+    return {};
+}
+
 bool exportGrid(const PelGrid *grid, const QString &path, QString *error)
 {
-    return tableexport::writeXlsx(path, tableOfGrid(grid), QString(), error);
+    ExportTable t = tableOfGrid(grid);
+    t.header = headerOf(grid);
+    return tableexport::writeXlsx(path, t, QString(), error);
 }
 
 } // namespace spreadsheetexport

@@ -14,6 +14,10 @@ PelGrid *gridOf(QWidget *window);
 // Every row of the grid in its visible columns. Exact numbers the data layer
 // keeps in its own type (amounts) go out as numbers too.
 ExportTable tableOfGrid(const PelGrid *grid);
+// The caption of the window the grid is on (its child window's, not the main window's).
+QString headerOf(const PelGrid *grid);
+// The sheet: the window's caption in row 1, the column titles in row 2, the
+// rows from row 3 and the sums of the amount columns under them.
 bool exportGrid(const PelGrid *grid, const QString &path, QString *error = nullptr);
 
 } // namespace spreadsheetexport

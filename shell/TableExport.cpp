@@ -109,6 +109,31 @@ QString textOf(ExportKind kind, const ExportTable &t)
 
 } // namespace
 
+namespace {
+
+// Colours of the main window's export (RGB).
+constexpr lxw_color_t HeaderBackground = 0x80FF80;
+constexpr lxw_color_t TitleBackground = 0xB3FFFF;
+constexpr lxw_color_t SumBackground = 0xFFBC9B;
+constexpr lxw_color_t SumBorder = 0xFFFFE1; // the tool-tip background
+
+lxw_format *cellFormat(lxw_workbook *wb, bool bold, lxw_color_t background, bool bordered,
+                       const QString &numberFormat = {})
+{
+    lxw_format *f = workbook_add_format(wb);
+    if (bold)
+        format_set_bold(f);
+    if (background != LXW_COLOR_UNSET)
+        format_set_bg_color(f, background);
+    if (bordered)
+        format_set_border(f, LXW_BORDER_THIN);
+    if (!numberFormat.isEmpty())
+        format_set_num_format(f, numberFormat.toUtf8().constData());
+    return f;
+}
+
+} // namespace
+
 bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetName, QString *error)
 {
     const QString partial = path + QStringLiteral(".partial");
@@ -122,23 +147,31 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
     const QByteArray name = sheetName.left(31).toUtf8();
     lxw_worksheet *ws = workbook_add_worksheet(wb, name.isEmpty() ? nullptr : name.constData());
     worksheet_right_to_left(ws);
-    lxw_format *bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    QList<lxw_format *> numberFormats;
-    for (int c = 0; c < t.numberFormats.size(); ++c) {
-        lxw_format *f = nullptr;
-        if (!t.numberFormats[c].isEmpty()) {
-            f = workbook_add_format(wb);
-            format_set_num_format(f, t.numberFormats[c].toUtf8().constData());
-        }
-        numberFormats.append(f);
+    const bool styled = t.header.has_value();
+    const lxw_row_t titleRow = styled ? 1 : 0, firstRow = titleRow + 1;
+    const int columns = int(t.titles.size());
+    if (styled && !t.header->isEmpty())
+        worksheet_write_string(ws, 0, 0, t.header->toUtf8().constData(),
+                               cellFormat(wb, true, HeaderBackground, false));
+    lxw_format *titleFormat = cellFormat(wb, true, styled ? TitleBackground : LXW_COLOR_UNSET, styled);
+    QList<lxw_format *> dataFormats;
+    for (int c = 0; c < columns; ++c) {
+        const QString numberFormat = t.numberFormats.value(c);
+        dataFormats.append(styled || !numberFormat.isEmpty() ? cellFormat(wb, false, LXW_COLOR_UNSET, styled, numberFormat)
+                                                             : nullptr);
     }
-    for (int c = 0; c < t.titles.size(); ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), t.titles[c].toUtf8().constData(), bold);
+    QList<qsizetype> widths(columns, 0);
+    for (int c = 0; c < columns; ++c) {
+        worksheet_write_string(ws, titleRow, lxw_col_t(c), t.titles[c].toUtf8().constData(), titleFormat);
+        widths[c] = t.titles[c].size();
+    }
     for (int r = 0; r < t.texts.size(); ++r) {
         for (int c = 0; c < t.texts[r].size(); ++c) {
             const QVariant v = t.values.value(r).value(c);
-            const lxw_row_t row = lxw_row_t(r + 1);
+            const lxw_row_t row = firstRow + lxw_row_t(r);
+            lxw_format *format = dataFormats.value(c);
+            if (c < columns)
+                widths[c] = qMax(widths[c], t.texts[r][c].size());
             switch (v.typeId()) {
             case QMetaType::Int:
             case QMetaType::LongLong:
@@ -146,36 +179,37 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
             case QMetaType::UInt:
             case QMetaType::ULongLong:
             case QMetaType::Double:
-                worksheet_write_number(ws, row, lxw_col_t(c), v.toDouble(), numberFormats.value(c));
+                worksheet_write_number(ws, row, lxw_col_t(c), v.toDouble(), format);
                 break;
             default:
                 if (!t.texts[r][c].isEmpty())
-                    worksheet_write_string(ws, row, lxw_col_t(c), t.texts[r][c].toUtf8().constData(), nullptr);
+                    worksheet_write_string(ws, row, lxw_col_t(c), t.texts[r][c].toUtf8().constData(),
+                                           styled ? format : nullptr);
+                else if (styled)
+                    worksheet_write_blank(ws, row, lxw_col_t(c), format);
             }
         }
     }
     if (!t.sums.isEmpty() && !t.texts.isEmpty()) {
-        // Sum cells: bold, their own background, thin borders in the tool-tip colour.
-        const lxw_row_t sumRow = lxw_row_t(t.texts.size() + 1);
+        const lxw_row_t sumRow = firstRow + lxw_row_t(t.texts.size());
         for (const ColumnSum &sum : t.sums) {
-            lxw_format *f = workbook_add_format(wb);
-            format_set_bold(f);
-            format_set_bg_color(f, 0xFFBC9B);
-            format_set_border(f, LXW_BORDER_THIN);
-            format_set_border_color(f, 0xFFFFE1);
-            const QString numberFormat = t.numberFormats.value(sum.column);
-            if (!numberFormat.isEmpty())
-                format_set_num_format(f, numberFormat.toUtf8().constData());
+            lxw_format *f = cellFormat(wb, true, SumBackground, true, t.numberFormats.value(sum.column));
+            format_set_border_color(f, SumBorder);
             char range[LXW_MAX_CELL_RANGE_LENGTH];
-            lxw_rowcol_to_range(range, 1, lxw_col_t(sum.column), sumRow - 1, lxw_col_t(sum.column));
+            lxw_rowcol_to_range(range, firstRow, lxw_col_t(sum.column), sumRow - 1, lxw_col_t(sum.column));
             const QByteArray formula = QByteArray("=SUM(") + range + ')';
             if (sum.exact.isEmpty())
                 worksheet_write_formula(ws, sumRow, lxw_col_t(sum.column), formula.constData(), f);
             else
                 worksheet_write_formula_num(ws, sumRow, lxw_col_t(sum.column), formula.constData(), f,
                                             sum.exact.toDouble());
+            widths[sum.column] = qMax(widths[sum.column], sum.exact.size() + 4);
         }
     }
+    if (styled)
+        for (int c = 0; c < columns; ++c)
+            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), double(qBound(qsizetype(4), widths[c] + 2, qsizetype(60))),
+                                 nullptr);
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         QFile::remove(partial);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 // A sum under an amount column of a spreadsheet: the column and its exact
 // sum as plain digits ("-1234.50"; empty when it is beyond 18 digits).
@@ -19,6 +20,11 @@ struct ExportTable {
     QList<QVariantList> values; // same shape as texts; may be empty
     QStringList numberFormats;  // per column: the spreadsheet's format of its number cells (may be empty)
     QList<ColumnSum> sums;      // spreadsheet only: a sum row under the rows (none when empty)
+    // Spreadsheet only: a header line above the column titles. With it the
+    // sheet takes the look of the main window's export: the header in row 1,
+    // the titles in row 2, the rows from row 3, coloured header, title and sum
+    // cells, thin borders and columns as wide as their texts.
+    std::optional<QString> header;
 };
 
 enum class ExportKind { Text, Csv, Html, Rtf, Spreadsheet };

@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include "shell/PersianDateEdit.h"
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -247,6 +249,52 @@ TEST_F(TitleListTest, WindowTakesTheKindAndTheAccessLevelAtTheDetailLevelOnly)
     EXPECT_TRUE(w.request().detailAccess.text.isEmpty());
 }
 
+TEST_F(TitleListTest, ThePeriodIsTheWorkingDatesShownAndWritten)
+{
+    dm->TD.FDay = 14030101;
+    dm->TD.TDay = 14030131;
+    AccountTitleListWindow w;
+    w.activated();
+    EXPECT_EQ(w.DBStart->date(), 14030101);
+    EXPECT_EQ(w.DBEnd->date(), 14030131);
+    w.RG_Sath->button(3)->click();
+    w.CBGruh->setChecked(false);
+    w.CB_Attr->setCurrentIndex(1); // with turnover
+    const auto subsidiaries = [&] {
+        w.buildList();
+        QList<int> codes;
+        for (const TitleRow &row : w.rows())
+            if (!row.heading)
+                codes << row.subsidiary;
+        return codes;
+    };
+    EXPECT_EQ(subsidiaries(), (QList<int>{1})); // the voucher of 1403/01/05
+
+    // The end typed into its box becomes the working dates' end, for this list and the reports.
+    auto *end = w.DBEnd->findChild<QLineEdit *>();
+    ASSERT_TRUE(end);
+    end->selectAll();
+    typeText(end, u"14030104"_s);
+    EXPECT_EQ(dm->TD.TDay, 14030104);
+    EXPECT_EQ(subsidiaries(), QList<int>{});
+}
+
+TEST_F(TitleListTest, TheSubSubsidiaryLevelGoesByTheCompanysTitle)
+{
+    exec(u"Update Or Insert Into AccLevel (Code, Name, Label, Attr) Values (0, 'TCOD', 'شعبه', 'فعال') Matching (Code)"_s);
+    AccountTitleListWindow w;
+    w.activated();
+    EXPECT_EQ(w.RG_Sath->button(4)->text(), u"شعبه"_s);
+    w.RG_Sath->button(3)->click();
+    EXPECT_EQ(w.reportName(), u"List_معين"_s);
+    EXPECT_EQ(w.SG1->item(4, 0)->text(), u"شعبه"_s);
+    EXPECT_EQ(w.DBGrid1->proxy()->headerData(6, Qt::Horizontal).toString(), u"شعبه"_s);
+    w.RG_Sath->button(4)->click();
+    EXPECT_EQ(w.reportName(), u"List_شعبه"_s);
+    w.buildList();
+    EXPECT_EQ(w.DBGrid1->proxy()->headerData(6, Qt::Horizontal).toString(), u"جزء معين"_s);
+}
+
 TEST_F(TitleListTest, FullScreenHidesTheChoicesUntilChosenAgain)
 {
     AccountTitleListWindow w;
@@ -288,7 +336,27 @@ TEST_F(TitleListTest, RangeCellsTakeThePickersChoice)
     EXPECT_EQ(w->SG1->item(3, 1)->text(), u"2"_s);
     EXPECT_EQ(accountPicker()->LType, u"2"_s);
 
+    // Digits typed into a cell are the picker's start: the picker asked for
+    // while the cell is being typed keeps them.
+    // (Offscreen, the list window is made active again by hand after a picker.)
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->SG1->setItem(3, 2, new QTableWidgetItem);
+    w->SG1->setCurrentCell(3, 2);
+    w->SG1->editItem(w->SG1->item(3, 2));
+    ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget() != w->SG1); // the cell's editor
+    QTest::keyClicks(QApplication::focusWidget(), u"2"_s);
+    w->SG1->setItem(2, 2, new QTableWidgetItem(u"1101"_s));
+    QTimer::singleShot(0, [] { accountPicker()->choose(); });
+    QMetaObject::invokeMethod(w->SG1, "openPicker");
+    ASSERT_TRUE(w->SG1->item(3, 2));
+    EXPECT_EQ(w->SG1->item(3, 2)->text(), u"2"_s);
+    EXPECT_EQ(w->SG1->item(2, 2)->text(), u"1101"_s);
+
     // A cancelled general pick leaves the cell empty, as the picker returns nothing.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->SG1->setFocus();
     w->SG1->setCurrentCell(2, 2);
     QTimer::singleShot(0, [] { accountPicker()->cancelChoice(); });
     QTest::keyClick(w->SG1, Qt::Key_Return, Qt::ControlModifier);

@@ -13,6 +13,9 @@
 #include "tests/common/MessageLog.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -78,6 +81,20 @@ protected:
         return w;
     }
     DataModule &dm() { return company->dm(); }
+
+    // Under a real display, the environment variable `showMs` keeps the main
+    // window up that long with its active window maximised (for a screenshot
+    // taken from outside).
+    void holdForScreenshot(const char *showMs)
+    {
+        const int ms = qEnvironmentVariableIntValue(showMs);
+        if (ms <= 0)
+            return;
+        main->showMaximized();
+        if (QMdiSubWindow *sub = main->MdiArea->currentSubWindow())
+            sub->showMaximized();
+        QTest::qWait(ms);
+    }
 
     QTemporaryDir work;
     std::unique_ptr<testsupport::OpenCompany> company;

@@ -76,19 +76,6 @@ protected:
         dm().TD.TDay = to;
         w->CB_First->setVisible(true);
     }
-
-    // Under a real display, LEDGER_SHOW_MS keeps the window up that long
-    // (for a screenshot taken from outside).
-    void holdForScreenshot()
-    {
-        const int ms = qEnvironmentVariableIntValue("LEDGER_SHOW_MS");
-        if (ms <= 0)
-            return;
-        main->showMaximized();
-        if (QMdiSubWindow *sub = main->MdiArea->currentSubWindow())
-            sub->showMaximized();
-        QTest::qWait(ms);
-    }
 };
 
 TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
@@ -111,7 +98,7 @@ TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
     EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(k.mandeh));
     EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(k.noShow));
     EXPECT_EQ(w->DBGrid1->footerText(u"Mandeh"_s).trimmed(), u"( 700)"_s);
-    holdForScreenshot();
+    holdForScreenshot("LEDGER_SHOW_MS");
 
     // What the print manager gets, laid out to a PDF.
     ModelPrintSource source(*w->DBGrid1->proxy());
@@ -214,7 +201,7 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
     EXPECT_EQ(d->EditTo->text(), u"صندوق ریالی"_s);
     EXPECT_EQ(d->notice().lines().rowCount(), 2);
     EXPECT_EQ(d->notice().lines().amount(1, d->notice().balanceColumn()), fb::Decimal(-112000, 2));
-    holdForScreenshot();
+    holdForScreenshot("LEDGER_SHOW_MS");
     d->close();
 }
 

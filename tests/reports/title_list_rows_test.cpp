@@ -49,8 +49,9 @@ TEST_F(TitleListRowsTest, ALineOpensItsVoucherRowsOfTheLoginYear)
     auto *w = open<AccountTitleListWindow>(u"HListC"_s);
     ASSERT_TRUE(w);
     w->RG_Sath->button(3)->click();
-    w->CBGruh->setChecked(false);
+    w->CB_Tree->setChecked(true); // type and group headings above the lines
     w->buildList();
+    holdForScreenshot("TITLE_LIST_SHOW_MS");
 
     VoucherRowsWindow *view = rowsOf(w, 1102, 1);
     ASSERT_TRUE(view);
@@ -64,6 +65,7 @@ TEST_F(TitleListRowsTest, ALineOpensItsVoucherRowsOfTheLoginYear)
         if (i > 0)
             EXPECT_LE(lines[i - 1].shom, lines[i].shom); // in voucher order
     }
+    holdForScreenshot("TITLE_LIST_SHOW_MS");
 
     // Another line fills the same view again.
     EXPECT_EQ(rowsOf(w, 1101, 1), view);

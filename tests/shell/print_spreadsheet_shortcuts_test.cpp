@@ -1,5 +1,6 @@
 // The main window's spreadsheet items: the active grid to an .xlsx, read back here.
 #include "ShellFixtures.h"
+#include "shell/ChildForm.h"
 #include "shell/PelGrid.h"
 #include "shell/SpreadsheetExport.h"
 #include "tests/common/ZipEntries.h"
@@ -19,6 +20,13 @@ QString zipEntry(const QString &zip, const QString &entry)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(unzip(f.readAll()).value(entry)) : QString();
 }
 
+// The cell of a sheet's XML by its reference ("C12"), as written.
+QString sheetCell(const QString &sheet, const QString &ref)
+{
+    const qsizetype at = sheet.indexOf(u"<c r=\""_s + ref + u'"');
+    return at < 0 ? QString() : sheet.mid(at, sheet.indexOf(u"</c>"_s, at) + 4 - at);
+}
+
 } // namespace
 
 TEST(SpreadsheetExportTest, GridGoesOutWithNumbersAsNumbersRightToLeft)
@@ -31,6 +39,7 @@ TEST(SpreadsheetExportTest, GridGoesOutWithNumbersAsNumbersRightToLeft)
     model.setData(model.index(1, 0), u"صندوق"_s);
     model.setData(model.index(1, 1), qlonglong(-250));
     QWidget window;
+    window.setWindowTitle(u"تراز دوره اي"_s);
     auto *grid = new PelGrid(&window);
     grid->setModel(&model);
     EXPECT_EQ(spreadsheetexport::gridOf(&window), grid);
@@ -43,10 +52,16 @@ TEST(SpreadsheetExportTest, GridGoesOutWithNumbersAsNumbersRightToLeft)
     const QString strings = zipEntry(path, u"xl/sharedStrings.xml"_s);
     ASSERT_FALSE(sheet.isEmpty());
     EXPECT_TRUE(sheet.contains(u"rightToLeft=\"1\""_s));
-    EXPECT_TRUE(sheet.contains(u"<c r=\"B2\"><v>1234567890</v></c>"_s) || sheet.contains(u"<c r=\"B2\" s=\""_s)) << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains(u"<v>-250</v>"_s));
+    // The window's caption in row 1, the titles in row 2, the rows from row 3.
+    EXPECT_TRUE(sheetCell(sheet, u"A1"_s).contains(u"t=\"s\""_s)) << sheet.toStdString();
+    EXPECT_TRUE(sheetCell(sheet, u"B2"_s).contains(u"t=\"s\""_s));
+    EXPECT_TRUE(sheetCell(sheet, u"B3"_s).contains(u"<v>1234567890</v>"_s)) << sheet.toStdString();
+    EXPECT_TRUE(sheetCell(sheet, u"B4"_s).contains(u"<v>-250</v>"_s));
+    EXPECT_TRUE(strings.contains(u"تراز دوره اي"_s));
     EXPECT_TRUE(strings.contains(u"بانک ملي"_s));
     EXPECT_TRUE(strings.contains(u"نام حساب"_s));
+    // Columns as wide as their texts.
+    EXPECT_TRUE(sheet.contains(u"<cols>"_s));
 }
 
 namespace {
@@ -89,12 +104,6 @@ public:
 
 QVariant amount(qint64 cents) { return QVariant::fromValue(Money::fromCents(cents)); }
 
-// The cell of a sheet's XML by its reference ("C12"), as written.
-QString sheetCell(const QString &sheet, const QString &ref)
-{
-    const qsizetype at = sheet.indexOf(u"<c r=\""_s + ref + u'"');
-    return at < 0 ? QString() : sheet.mid(at, sheet.indexOf(u"</c>"_s, at) + 4 - at);
-}
 
 } // namespace
 
@@ -117,15 +126,18 @@ TEST(SpreadsheetExportTest, AmountColumnsGetAnExactSumRowUnderTheRows)
     const QString sheet = zipEntry(path, u"xl/worksheets/sheet1.xml"_s);
     ASSERT_FALSE(sheet.isEmpty());
 
-    // Rows 2-14 hold the data; row 15 the sums, under the amount columns only.
-    EXPECT_TRUE(sheetCell(sheet, u"C2"_s).contains(u"<v>0.1</v>"_s)) << sheetCell(sheet, u"C2"_s).toStdString();
-    EXPECT_TRUE(sheetCell(sheet, u"D12"_s).contains(u"<v>-1234.5</v>"_s)) << sheetCell(sheet, u"D12"_s).toStdString();
-    const QString debit = sheetCell(sheet, u"C15"_s), credit = sheetCell(sheet, u"D15"_s);
-    EXPECT_TRUE(debit.contains(u"<f>SUM(C2:C14)</f><v>10000000000000.99</v>"_s)) << debit.toStdString();
-    EXPECT_TRUE(credit.contains(u"<f>SUM(D2:D14)</f><v>765.75</v>"_s)) << credit.toStdString();
-    EXPECT_TRUE(sheetCell(sheet, u"A15"_s).isEmpty());
-    EXPECT_TRUE(sheetCell(sheet, u"B15"_s).isEmpty()); // codes are no amounts
-    EXPECT_FALSE(sheet.contains(u"<c r=\"A16\""_s));
+    // Rows 3-15 hold the data; row 16 the sums, under the amount columns only.
+    EXPECT_TRUE(sheetCell(sheet, u"C3"_s).contains(u"<v>0.1</v>"_s)) << sheetCell(sheet, u"C3"_s).toStdString();
+    EXPECT_TRUE(sheetCell(sheet, u"D13"_s).contains(u"<v>-1234.5</v>"_s)) << sheetCell(sheet, u"D13"_s).toStdString();
+    const QString debit = sheetCell(sheet, u"C16"_s), credit = sheetCell(sheet, u"D16"_s);
+    EXPECT_TRUE(debit.contains(u"<f>SUM(C3:C15)</f><v>10000000000000.99</v>"_s)) << debit.toStdString();
+    EXPECT_TRUE(credit.contains(u"<f>SUM(D3:D15)</f><v>765.75</v>"_s)) << credit.toStdString();
+    EXPECT_TRUE(sheetCell(sheet, u"A16"_s).isEmpty());
+    EXPECT_TRUE(sheetCell(sheet, u"B16"_s).isEmpty()); // codes are no amounts
+    EXPECT_FALSE(sheet.contains(u"<c r=\"A17\""_s));
+    // The sum cells have their own look: the summary background.
+    const QString styles = zipEntry(path, u"xl/styles.xml"_s);
+    EXPECT_TRUE(styles.contains(u"FFFFBC9B"_s)) << styles.toStdString();
 
     // The table the sheet is made of carries the sums exactly.
     const ExportTable t = spreadsheetexport::tableOfGrid(grid);
@@ -148,8 +160,15 @@ TEST(SpreadsheetExportTest, NoAmountColumnsNoSumRow)
     const QString path = dir.filePath(u"plain.xlsx"_s);
     ASSERT_TRUE(spreadsheetexport::exportGrid(grid, path));
     const QString sheet = zipEntry(path, u"xl/worksheets/sheet1.xml"_s);
-    EXPECT_TRUE(sheet.contains(u"<c r=\"B3\""_s));
+    EXPECT_TRUE(sheet.contains(u"<c r=\"B4\""_s));
     EXPECT_FALSE(sheet.contains(u"<f>"_s));
-    EXPECT_FALSE(sheet.contains(u"<c r=\"A4\""_s));
+    EXPECT_FALSE(sheet.contains(u"<c r=\"A5\""_s));
     EXPECT_TRUE(spreadsheetexport::tableOfGrid(grid).sums.isEmpty());
+
+    // Inside the main window the header is the child window's caption.
+    QWidget frame;
+    frame.setWindowTitle(u"نرم افزار"_s);
+    auto *form = new ChildForm(u"H34C"_s, u"تراز نامه"_s, 1352, &frame);
+    auto *inner = new PelGrid(form);
+    EXPECT_EQ(spreadsheetexport::headerOf(inner), u"تراز نامه"_s);
 }
