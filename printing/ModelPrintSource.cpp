@@ -3,6 +3,7 @@
 #include "shell/Money.h"
 
 #include <QAbstractItemModel>
+#include <cmath>
 
 ModelPrintSource::ModelPrintSource(const QAbstractItemModel &model) : m_model(model) { collect({}, 0); }
 
@@ -29,9 +30,25 @@ ModelPrintSource &ModelPrintSource::setHidden(int column)
     return *this;
 }
 
+ModelPrintSource &ModelPrintSource::setShownOnly(int column)
+{
+    m_shownOnly.insert(column, true);
+    return *this;
+}
+
 static bool isExactNumber(const QVariant &v)
 {
     return v.metaType() == QMetaType::fromType<fb::Decimal>() || v.metaType() == QMetaType::fromType<Money>();
+}
+
+// A text's width in the layout's text units, which are measured on Persian
+// letters: digits and Latin characters are wider, and a cell keeps a margin.
+static int printWidth(const QString &text)
+{
+    double w = 1;
+    for (QChar ch : text)
+        w += ch.isDigit() || ch.unicode() < 0x80 ? 1.4 : 1;
+    return int(std::ceil(w));
 }
 
 QList<PrintColumn> ModelPrintSource::columns() const
@@ -51,8 +68,8 @@ QList<PrintColumn> ModelPrintSource::columns() const
         for (int r = 0; r < qMin(int(m_rows.size()), 200); ++r) {
             const QModelIndex i = m_rows[r].first.sibling(m_rows[r].first.row(), c);
             const QVariant v = m_model.data(i, Qt::EditRole);
-            width = qMax(width, m_model.data(i, Qt::DisplayRole).toString().size() + 2 * m_rows[r].depth);
-            if (col.kind == PrintColumnKind::Text && !v.isNull() && v.isValid()) {
+            width = qMax(width, printWidth(m_model.data(i, Qt::DisplayRole).toString()) + 2 * m_rows[r].depth);
+            if (col.kind == PrintColumnKind::Text && !v.isNull() && v.isValid() && !m_shownOnly.value(c)) {
                 if (isExactNumber(v)) {
                     col.kind = PrintColumnKind::Amount;
                     col.scale = v.metaType() == QMetaType::fromType<Money>() ? 2 : v.value<fb::Decimal>().scale;
@@ -62,7 +79,7 @@ QList<PrintColumn> ModelPrintSource::columns() const
         if (FieldPrintTag{col.printTag}.isAmount())
             col.kind = PrintColumnKind::Amount;
         col.displayWidth = qBound(1, width, 60);
-        col.alignment = col.kind == PrintColumnKind::Text ? Qt::AlignLeading : Qt::AlignTrailing;
+        col.alignment = col.kind == PrintColumnKind::Text && !m_shownOnly.value(c) ? Qt::AlignLeading : Qt::AlignTrailing;
         out.append(col);
     }
     return out;

@@ -16,6 +16,8 @@ public:
     explicit ModelPrintSource(const QAbstractItemModel &model);
     ModelPrintSource &setPrintTag(int column, int tag);
     ModelPrintSource &setHidden(int column);
+    // A column printed as the model shows it and never summed (a running balance).
+    ModelPrintSource &setShownOnly(int column);
 
     QList<PrintColumn> columns() const override;
     int rowCount() const override { return int(m_rows.size()); }
@@ -33,4 +35,5 @@ private:
     QList<Row> m_rows;
     QHash<int, int> m_tags;
     QHash<int, bool> m_hidden;
+    QHash<int, bool> m_shownOnly;
 };

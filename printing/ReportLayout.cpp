@@ -97,6 +97,15 @@ private:
         return m_req.bands.headerItemsAt && row < m_src.rowCount() ? m_req.bands.headerItemsAt(row, m_W, m_s)
                                                                   : QList<HeaderItem>();
     }
+    // The time stands at the header's top left, below any item there.
+    static double timeTop(const QList<HeaderItem> &items, double line)
+    {
+        double top = 4;
+        for (const HeaderItem &item : items)
+            if (item.rect.intersects(QRectF(4, top, 150, line)))
+                top = item.rect.bottom() + 1;
+        return top;
+    }
     bool showsAbsoluteCode() const { return m_req.bands.absoluteCodeAt && m_s.flag(u"Motlagh"_s); }
     bool isAmount(int field) const
     {
@@ -213,8 +222,13 @@ bool Builder::measure()
         const double headerLine = QFontMetricsF(r.fonts[m_header], measuringDevice()).height();
         m_headerH = qMax(m_headerH, 5 + 21.0 * (firstLines.size() - 1) + headerLine + 2);
     }
-    for (const HeaderItem &item : headerItemsOf(0))
+    const QList<HeaderItem> firstItems = headerItemsOf(0);
+    for (const HeaderItem &item : firstItems)
         m_headerH = qMax(m_headerH, item.rect.bottom() + 2);
+    if (m_s.flag(u"PrintSaat"_s)) {
+        const double headerLine = QFontMetricsF(r.fonts[m_header], measuringDevice()).height();
+        m_headerH = qMax(m_headerH, timeTop(firstItems, headerLine) + headerLine + 2);
+    }
     m_footerH = qMax(qMax(0, m_s.number(u"Footer_Height"_s, 8)), m_req.bands.minFooterHeightMm) * U;
     // The footer holds the footnote, the signature captions, the preparer's
     // line and the absolute code under the page number.
@@ -335,10 +349,12 @@ void Builder::printPageHeader(double top)
     for (int i = 0; i < lines.size(); ++i)
         if (5 + 21 * i + headerLine <= m_headerH)
             addText(QRectF(x + w - 205, top + 5 + 21 * i, 200, headerLine), lines[i], m_header, Right);
-    for (const HeaderItem &item : headerItemsOf(m_pageRow))
+    const QList<HeaderItem> items = headerItemsOf(m_pageRow);
+    for (const HeaderItem &item : items)
         addText(item.rect.translated(x, top), item.text, m_header, item.wrap ? quint16(Right | PageItem::Wrap) : Right);
     if (m_s.flag(u"PrintSaat"_s))
-        addText(QRectF(x + 4, top + 4, 150, headerLine), u"ساعت : "_s + m_req.timeText, m_header, Left);
+        addText(QRectF(x + 4, top + timeTop(items, headerLine), 150, headerLine), u"ساعت : "_s + m_req.timeText,
+                m_header, Left);
     if (m_s.flag(u"PicDarj"_s) && !m_req.logo.isNull()) {
         const auto box = [&](const QString &key, int fallback) { return int(m_s.number(key, fallback) * 3.4); };
         if (r.images.isEmpty())

@@ -185,7 +185,7 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
             column(u"kcod"_s, u"كل"_s, PrintColumnKind::Integer, 5),
             column(u"mcod"_s, u"معين"_s, PrintColumnKind::Integer, 5),
             column(u"tcod"_s, u"جزء"_s, PrintColumnKind::Integer, 5),
-            column(u"Tafsil"_s, u"كدتفصيلي"_s, PrintColumnKind::Text, 8),
+            column(u"Tafsil"_s, u"كدتفصيلي"_s, PrintColumnKind::Text, 10),
             column(u"hnam"_s, u"نام حساب"_s, PrintColumnKind::Text, 16), jozt, jozm,
             column(u"bedh"_s, u"بدهكار"_s, PrintColumnKind::Amount, 15),
             column(u"best"_s, u"بستانكار"_s, PrintColumnKind::Amount, 15),

@@ -10,19 +10,35 @@ using namespace Qt::StringLiterals;
 
 namespace voucherprint {
 
-void printCurrentVoucher(QWidget *parent)
+std::optional<PrintRequest> currentVoucherRequest()
 {
     if (!DM)
-        return;
+        return std::nullopt;
     fb::Dataset &head = DM->sanad_m;
     if (head.state() == fb::DatasetState::Edit || head.state() == fb::DatasetState::Insert) {
         MainWindow::showMessage(u"چاپ سند در حال ويرايش امكانپذير نيست"_s, MsgPlainError);
-        return;
+        return std::nullopt;
     }
     if (!head.isOpen() || head.isEmpty() || head.asInt(u"CODE"_s) == 0) {
         MainWindow::showMessage(u"سند حسابداری جهت چاپ وجود ندارد"_s, MsgPlainError);
-        return;
+        return std::nullopt;
     }
+    PrintRequest request;
+    request.reportId = u"Sanad_Sadeh"_s;
+    request.title = u"سند حسابداري"_s;
+    // Every row is the one voucher's: its heading as stored.
+    const QHash<qint64, VoucherHeading> heading =
+        voucherbands::readHeadings(DM->DB, u"M.CODE = ?"_s, {head.asInt(u"CODE"_s)});
+    const qint64 serial = heading.isEmpty() ? 0 : heading.begin().key();
+    voucherbands::install(request.bands, heading, [serial](int) { return serial; });
+    return request;
+}
+
+void printCurrentVoucher(QWidget *parent)
+{
+    const std::optional<PrintRequest> request = currentVoucherRequest();
+    if (!request)
+        return;
     DatasetPrintSource rows(DM->sanad_d);
     // The row's accounts, description and amounts; the bookkeeping fields stay out.
     static const QStringList offered = {u"RADF"_s, u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"BCOD"_s,
@@ -33,15 +49,7 @@ void printCurrentVoucher(QWidget *parent)
             rows.setHidden(name);
     }
     rows.setPrintTag(u"BEDH"_s, 1501).setPrintTag(u"BEST"_s, 1501);
-    PrintRequest request;
-    request.reportId = u"Sanad_Sadeh"_s;
-    request.title = u"سند حسابداري"_s;
-    // Every row is the one voucher's: its heading as stored.
-    const QHash<qint64, VoucherHeading> heading =
-        voucherbands::readHeadings(DM->DB, u"M.CODE = ?"_s, {head.asInt(u"CODE"_s)});
-    const qint64 serial = heading.isEmpty() ? 0 : heading.begin().key();
-    voucherbands::install(request.bands, heading, [serial](int) { return serial; });
-    PrintManager::instance().print(rows, request, parent);
+    PrintManager::instance().print(rows, *request, parent);
 }
 
 } // namespace voucherprint

@@ -88,6 +88,9 @@ BalanceNoticeDialog::BalanceNoticeDialog(QWidget *parent) : QDialog(parent)
     resize(760, 420);
 }
 
+// The grid's model listens to the notice's lines: it goes before them.
+BalanceNoticeDialog::~BalanceNoticeDialog() { delete Grid->model(); }
+
 void BalanceNoticeDialog::print(bool withSender) { HandToPrintManager(printRequest(), withSender, this); }
 
 ReportPrintRequest BalanceNoticeDialog::printRequest() const
@@ -99,5 +102,6 @@ ReportPrintRequest BalanceNoticeDialog::printRequest() const
     r.bands = reportheaders::noticeBands(S_From->text(), EditTo->text().trimmed(), EditText->text().trimmed());
     r.model = Grid->model();
     r.amountColumns = {m_notice.debitColumn(), m_notice.creditColumn()};
+    r.balanceColumns = {m_notice.balanceColumn()};
     return r;
 }

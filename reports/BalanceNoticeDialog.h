@@ -24,6 +24,7 @@ public:
                                                QWidget *parent, bool modal = true);
 
     explicit BalanceNoticeDialog(QWidget *parent = nullptr);
+    ~BalanceNoticeDialog() override;
 
     void print(bool withSender);
     // What the print manager gets: the chosen lines under the letter's

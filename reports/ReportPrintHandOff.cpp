@@ -1,6 +1,5 @@
 #include "reports/ReportPrintHandOff.h"
 
-#include "printing/ModelPrintSource.h"
 #include "printing/PrintManager.h"
 
 namespace {
@@ -18,11 +17,7 @@ void HandToPrintManager(const ReportPrintRequest &request, bool showDialog, QWid
     preparedId() = request.reportId;
     if (!showDialog || !request.model)
         return;
-    ModelPrintSource source(*request.model);
-    for (int c : request.hiddenColumns)
-        source.setHidden(c);
-    for (int c : request.amountColumns)
-        source.setPrintTag(c, AmountPrintTag);
+    const ModelPrintSource source = PrintSourceOf(request);
     PrintRequest print;
     print.reportId = request.reportId;
     print.title = request.title;
@@ -30,6 +25,18 @@ void HandToPrintManager(const ReportPrintRequest &request, bool showDialog, QWid
     print.headerLines = request.headerLines;
     print.bands = request.bands;
     PrintManager::instance().print(source, print, parent);
+}
+
+ModelPrintSource PrintSourceOf(const ReportPrintRequest &request)
+{
+    ModelPrintSource source(*request.model);
+    for (int c : request.hiddenColumns)
+        source.setHidden(c);
+    for (int c : request.amountColumns)
+        source.setPrintTag(c, AmountPrintTag);
+    for (int c : request.balanceColumns)
+        source.setShownOnly(c);
+    return source;
 }
 
 QString PreparedReportId() { return preparedId(); }

@@ -199,6 +199,37 @@ TEST(VoucherPrintTest, NoVoucherIsRefused)
     EXPECT_EQ(log.last().text, u"سند حسابداری جهت چاپ وجود ندارد"_s);
 }
 
+TEST(VoucherPrintTest, TheShownVoucherPrintsItsOwnHeadingCreatorAndCode)
+{
+    testsupport::OpenCompany company;
+    auto &c = company.company();
+    c.execute(u"INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, SHRH, ATTR, FTYPE, USRA) "
+              "VALUES (41, 1, 1403, 14030707, 'خريد لوازم', 'تنظيم', 'سند معمولي', 1)"_s);
+    company.dm().sanad_m.refresh();
+    ASSERT_FALSE(company.dm().sanad_m.isEmpty());
+    const std::optional<PrintRequest> request = voucherprint::currentVoucherRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->reportId, u"Sanad_Sadeh"_s);
+    PrintLayoutSettings s = PrintLayoutSettings::defaults(PrintLayoutSettings::Mode::Database);
+    // The serial and the reference number are the header triggers'.
+    const QString serial = company.dm().sanad_m.asString(u"SHOM"_s).trimmed();
+    const QString reference = company.dm().sanad_m.asString(u"SATF"_s).trimmed();
+    ASSERT_FALSE(reference.isEmpty());
+    EXPECT_EQ(request->bands.headerLinesAt(0, s),
+              (QStringList{u"تاريخ : 1403/07/07"_s, u"شماره : "_s + serial, u"خريد لوازم"_s, u"عطف : "_s + reference}));
+    s.setFlag(u"Serial"_s, false);
+    s.setFlag(u"Atf"_s, false);
+    EXPECT_EQ(request->bands.headerLinesAt(0, s), (QStringList{u"تاريخ : 1403/07/07"_s, u"شماره : "_s, u"خريد لوازم"_s}));
+    EXPECT_EQ(request->bands.preparerAt(0), u"مدير سيستم"_s);
+    EXPECT_EQ(request->bands.absoluteCodeAt(0), u"41"_s);
+    // Being edited: refused.
+    testsupport::MessageLog log;
+    company.dm().sanad_m.edit();
+    EXPECT_FALSE(voucherprint::currentVoucherRequest());
+    EXPECT_EQ(log.last().text, u"چاپ سند در حال ويرايش امكانپذير نيست"_s);
+    company.dm().sanad_m.cancel();
+}
+
 TEST(PrintManagerTest, DeletingSlots)
 {
     testsupport::OpenCompany company;

@@ -95,6 +95,39 @@ TEST(NoticeHeadingTest, DateAddresseeAndSentenceStandWhereTheLetterHasThem)
     EXPECT_TRUE(items[2].wrap);
 }
 
+TEST(LedgerHeadingTest, ThePrintingTimeStandsClearOfTheAccountLines)
+{
+    const auto rows = LedgerLikeSource(3);
+    LedgerHeading h;
+    h.book = LedgerHeading::Book::AccountAndDetail;
+    h.subSubsidiaryLabel = u"جزء معين"_s;
+    h.detailLabel = u"تفصيلي"_s;
+    for (int r = 0; r < 3; ++r)
+        h.addRow({1, 14030101, u"1101"_s, u"صندوق"_s, u"1"_s, u"ریالی"_s, u"3"_s, u"شعبه"_s, u"1001"_s, u"رضا"_s});
+    ReportRequest req;
+    req.reportId = u"Daftar_حساب، تفصيلي"_s;
+    req.timeText = u"10:30"_s;
+    req.bands = reportheaders::ledgerBands(h);
+    req.columns = BuildColumnList(rows->columns(), {});
+    req.settings.setFlag(u"PrintSaat"_s, true);
+    const LayoutOutcome out = ReportLayoutEngine().layOut(*rows, req);
+    ASSERT_EQ(out.status, LayoutOutcome::Laid);
+    QList<QRectF> lines;
+    QRectF time;
+    for (const PageItem &i : out.report.pages[0].items) {
+        if (i.kind != PageItem::Text)
+            continue;
+        if (i.text.startsWith(u"ساعت : "_s))
+            time = i.rect;
+        else if (i.text.contains(u" . "_s))
+            lines << i.rect;
+    }
+    ASSERT_EQ(lines.size(), 4);
+    ASSERT_FALSE(time.isNull());
+    for (const QRectF &l : lines)
+        EXPECT_FALSE(l.intersects(time));
+}
+
 TEST(ReportFooterTest, ThePreparerStandsInTheRightMostCellEvenWithoutCaptions)
 {
     const auto rows = LedgerLikeSource(3);

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
@@ -208,11 +209,7 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
 // What the print manager was handed, copied so it outlives the window.
 std::unique_ptr<TablePrintSource> CopyOfPrintedRows(const ReportPrintRequest &r)
 {
-    ModelPrintSource source(*r.model);
-    for (int c : r.hiddenColumns)
-        source.setHidden(c);
-    for (int c : r.amountColumns)
-        source.setPrintTag(c, 1);
+    const ModelPrintSource source = PrintSourceOf(r);
     QList<PrintColumn> columns = source.columns();
     for (PrintColumn &c : columns)
         if (FieldPrintTag{c.printTag}.isAmount())
@@ -242,6 +239,9 @@ QStringList PrintedPages(const PrintSource &rows, const ReportPrintRequest &r, c
     const LayoutOutcome laid = ReportLayoutEngine().layOut(rows, request, [] { return true; });
     EXPECT_EQ(laid.status, LayoutOutcome::Laid) << laid.message.toStdString();
     ExpectPdfWritten(laid.report, pdf);
+    // LEDGER_PDF_DIR keeps a copy to look at.
+    if (qEnvironmentVariableIsSet("LEDGER_PDF_DIR"))
+        QFile::copy(pdf, qEnvironmentVariable("LEDGER_PDF_DIR") + u'/' + QFileInfo(pdf).fileName());
     QStringList pages;
     for (int p = 1; p <= laid.report.pageCount(); ++p)
         pages << PdfText(pdf, p, p).value_or(QString());
@@ -335,6 +335,9 @@ TEST_F(LedgerWindowTest, TheNoticePrintsItsLetterHeadingAsTheDialogHeldIt)
                              u"با احترام، مبالغ زير به حساب بستانکاري شما منظور گرديد."_s, u"حسابدار"_s})
         EXPECT_TRUE(HasPhrase(pages[0], t)) << t.toStdString() << '\n' << pages[0].toStdString();
     EXPECT_FALSE(pages[0].contains(u"ديگري"_s));
+    // The credits are summed; the running balance is not.
+    EXPECT_TRUE(HasPhrase(pages[0], u"1,120"_s));
+    EXPECT_FALSE(HasPhrase(pages[0], u"1,240"_s));
 }
 
 TEST(BalanceNoticeTest, OneDebitLineAndMixedLines)
