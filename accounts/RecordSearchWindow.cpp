@@ -11,6 +11,8 @@
 #include "data/results/VoucherViewCaptions.h"
 #include "printing/ModelPrintSource.h"
 #include "printing/PrintManager.h"
+#include "shell/Digits.h"
+#include "shell/GridHelpers.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
@@ -19,6 +21,7 @@
 #include "shell/TableExport.h"
 #include "shell/WindowFactories.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -90,6 +93,9 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
             value->setVisible(m_ops[k] != SearchOperator::Empty);
         });
         connect(*lists[k], &QComboBox::currentIndexChanged, value, &QLineEdit::clear);
+        // Conditions 2 and 3 check what is typed once the user has chosen their field.
+        connect(*lists[k], &QComboBox::activated, this, [this, k] { fitValueBox(k); });
+        connect(value, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
     }
     SpeedButton4 = new QPushButton(u"و"_s, this);
     SpeedButton4->setObjectName(u"SpeedButton4"_s);
@@ -129,6 +135,8 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     // A click moves the working window to the row; a double click also closes.
     connect(DBGrid1->view(), &QTableView::clicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(false); }); });
     connect(DBGrid1->view(), &QTableView::doubleClicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(true); }); });
+    connect(DBGrid1, &PelGrid::sortMarkingChanged, this, [this] { runCommand([this] { gridhelpers::sortClientDataset(DBGrid1, {}); }); });
+    connect(DBGrid1, &PelGrid::filterApplied, this, [this] { runCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
     QMenu *menu = gridPopup(DBGrid1);
     addPopupItem(menu, DBGrid1, u"انتخاب"_s, QKeySequence(Qt::Key_Return), [this] {
         chooseCurrentRow();
@@ -251,6 +259,7 @@ bool RecordSearchWindow::bindTo(const SearchStart &start)
     fillFieldLists(start.focusedField);
     for (QLineEdit *e : {ES1, ES2, ES3, EditAll})
         e->clear();
+    fitValueBox(0);
     m_rows->close();
     showResult(false);
     ES1->setFocus();
@@ -279,9 +288,28 @@ bool RecordSearchWindow::bindToGrid(const SearchStart &start)
     fillFieldLists(start.focusedField);
     for (QLineEdit *e : {ES1, ES2, ES3, EditAll})
         e->clear();
+    fitValueBox(0);
     showResult(false);
     ES1->setFocus();
     return true;
+}
+
+void RecordSearchWindow::fitValueBox(int k)
+{
+    QComboBox *lists[] = {CB1, CB2, CB3};
+    QLineEdit *values[] = {ES1, ES2, ES3};
+    QLineEdit *box = values[k];
+    const QValidator *old = box->validator();
+    box->setValidator(nullptr);
+    delete old;
+    const int i = lists[k]->currentIndex();
+    if (i < 0 || i >= m_fields.size() || !recordsearch::isNumberField(m_fields[i]))
+        return;
+    const SearchField &f = m_fields[i];
+    const auto kind = recordsearch::isDateField(f) ? TypedNumberValidator::Date
+        : f.scale != 0                            ? TypedNumberValidator::Amount
+                                                  : TypedNumberValidator::Whole;
+    box->setValidator(new TypedNumberValidator(kind, box));
 }
 
 void RecordSearchWindow::fillFieldLists(const QString &focusedField)
