@@ -164,6 +164,28 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     for (QWidget *w : std::initializer_list<QWidget *>{CB1, CB2, CB3, Button1, Button2, Button3, ES1, ES2, ES3,
                                                         SpeedButton4, SpeedButton5, EditAll, BitBtn4, BitBtn1, BitPrint})
         w->installEventFilter(this);
+
+    // The menu of the other controls: the keys the window answers, as items.
+    auto *controlsMenu = new QMenu(this);
+    const auto keyItem = [this, controlsMenu](const QString &text, const QKeySequence &key, int k, Qt::KeyboardModifiers m) {
+        QAction *a = controlsMenu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutVisibleInContextMenu(true);
+        connect(a, &QAction::triggered, this, [k, m] {
+            if (QWidget *focus = QApplication::focusWidget()) {
+                QKeyEvent press(QEvent::KeyPress, k, m);
+                QApplication::sendEvent(focus, &press);
+            }
+        });
+    };
+    keyItem(u"فيلد قبـلي"_s, QKeySequence(Qt::Key_Up), Qt::Key_Up, Qt::NoModifier);
+    keyItem(u"فيلد بعدي"_s, QKeySequence(Qt::Key_Down), Qt::Key_Down, Qt::NoModifier);
+    keyItem(u"گـزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), Qt::Key_Return, Qt::ControlModifier);
+    for (QWidget *w : std::initializer_list<QWidget *>{CB1, CB2, CB3, Button1, Button2, Button3, ES1, ES2, ES3, EditAll}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [w, controlsMenu](const QPoint &at) { w->setFocus(); controlsMenu->exec(w->mapToGlobal(at)); });
+    }
 }
 
 void RecordSearchWindow::showResult(bool visible)
