@@ -160,13 +160,20 @@ namespace recordsearch {
 
 std::optional<fb::Decimal> typedNumber(const QString &text) { return fb::Decimal::parse(latinNumber(text)); }
 
-std::function<QString(const QVariant &)> displayOf(const SearchField &f)
+bool isDateField(const SearchField &f)
 {
     // The program's date columns hold the calendar's yyyymmdd integers.
     static const QStringList dates = {u"DAT"_s, u"PDAT"_s, u"SDAT"_s, u"EDAT"_s, u"BDAT"_s, u"IDAT"_s, u"GVDT"_s};
+    return !f.lookup && (f.type == ColumnType::Integer || f.type == ColumnType::BigInt) && dates.contains(f.name.toUpper());
+}
+
+bool isNumberField(const SearchField &f) { return !f.lookup && isNumber(f.type); }
+
+std::function<QString(const QVariant &)> displayOf(const SearchField &f)
+{
     if (f.lookup)
         return {};
-    if ((f.type == ColumnType::Integer || f.type == ColumnType::BigInt) && dates.contains(f.name.toUpper()))
+    if (isDateField(f))
         return [](const QVariant &v) { return v.isNull() ? QString() : FormatDateInt(v.toLongLong()); };
     if (f.type == ColumnType::Numeric && f.scale != 0)
         return [](const QVariant &v) { return v.isNull() ? QString() : printvalues::amountText(printvalues::exactValue(v)); };
@@ -275,7 +282,8 @@ RecordSearchStatement build(const RecordSearchRequest &r)
             text = col + comparison(c.op) + u"?"_s;
             params << w;
         } else {
-            const auto n = recordsearch::typedNumber(c.value);
+            // A date is typed as the calendar's text or as its number.
+            const auto n = recordsearch::typedNumber(recordsearch::isDateField(*f) ? QString(c.value).remove(u'/') : c.value);
             if (!n) {
                 s.error = recordsearch::notANumberText(*f);
                 return s;

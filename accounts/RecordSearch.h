@@ -79,6 +79,9 @@ QList<SearchField> lookupFieldsOf(const QString &table);
 // Result column name of a field ("X_" + name).
 inline QString resultColumn(const QString &field) { return QStringLiteral("X_") + field; }
 RecordSearchStatement build(const RecordSearchRequest &request);
+// A column of the calendar's yyyymmdd dates; a column of numbers.
+bool isDateField(const SearchField &field);
+bool isNumberField(const SearchField &field);
 // How a result column shows its values: dates (the calendar's integers) as
 // yyyy/mm/dd, amounts with separators; an empty function for plain text.
 std::function<QString(const QVariant &)> displayOf(const SearchField &field);

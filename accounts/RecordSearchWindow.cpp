@@ -11,6 +11,8 @@
 #include "data/results/VoucherViewCaptions.h"
 #include "printing/ModelPrintSource.h"
 #include "printing/PrintManager.h"
+#include "shell/Digits.h"
+#include "shell/GridHelpers.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
@@ -19,6 +21,7 @@
 #include "shell/TableExport.h"
 #include "shell/WindowFactories.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -90,6 +93,9 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
             value->setVisible(m_ops[k] != SearchOperator::Empty);
         });
         connect(*lists[k], &QComboBox::currentIndexChanged, value, &QLineEdit::clear);
+        // Conditions 2 and 3 check what is typed once the user has chosen their field.
+        connect(*lists[k], &QComboBox::activated, this, [this, k] { fitValueBox(k); });
+        connect(value, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
     }
     SpeedButton4 = new QPushButton(u"و"_s, this);
     SpeedButton4->setObjectName(u"SpeedButton4"_s);
@@ -129,6 +135,8 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     // A click moves the working window to the row; a double click also closes.
     connect(DBGrid1->view(), &QTableView::clicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(false); }); });
     connect(DBGrid1->view(), &QTableView::doubleClicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(true); }); });
+    connect(DBGrid1, &PelGrid::sortMarkingChanged, this, [this] { runCommand([this] { gridhelpers::sortClientDataset(DBGrid1, {}); }); });
+    connect(DBGrid1, &PelGrid::filterApplied, this, [this] { runCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
     QMenu *menu = gridPopup(DBGrid1);
     addPopupItem(menu, DBGrid1, u"انتخاب"_s, QKeySequence(Qt::Key_Return), [this] {
         chooseCurrentRow();
@@ -156,6 +164,28 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     for (QWidget *w : std::initializer_list<QWidget *>{CB1, CB2, CB3, Button1, Button2, Button3, ES1, ES2, ES3,
                                                         SpeedButton4, SpeedButton5, EditAll, BitBtn4, BitBtn1, BitPrint})
         w->installEventFilter(this);
+
+    // The menu of the other controls: the keys the window answers, as items.
+    auto *controlsMenu = new QMenu(this);
+    const auto keyItem = [this, controlsMenu](const QString &text, const QKeySequence &key, int k, Qt::KeyboardModifiers m) {
+        QAction *a = controlsMenu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutVisibleInContextMenu(true);
+        connect(a, &QAction::triggered, this, [k, m] {
+            if (QWidget *focus = QApplication::focusWidget()) {
+                QKeyEvent press(QEvent::KeyPress, k, m);
+                QApplication::sendEvent(focus, &press);
+            }
+        });
+    };
+    keyItem(u"فيلد قبـلي"_s, QKeySequence(Qt::Key_Up), Qt::Key_Up, Qt::NoModifier);
+    keyItem(u"فيلد بعدي"_s, QKeySequence(Qt::Key_Down), Qt::Key_Down, Qt::NoModifier);
+    keyItem(u"گـزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), Qt::Key_Return, Qt::ControlModifier);
+    for (QWidget *w : std::initializer_list<QWidget *>{CB1, CB2, CB3, Button1, Button2, Button3, ES1, ES2, ES3, EditAll}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [w, controlsMenu](const QPoint &at) { w->setFocus(); controlsMenu->exec(w->mapToGlobal(at)); });
+    }
 }
 
 void RecordSearchWindow::showResult(bool visible)
@@ -251,37 +281,29 @@ bool RecordSearchWindow::bindTo(const SearchStart &start)
     fillFieldLists(start.focusedField);
     for (QLineEdit *e : {ES1, ES2, ES3, EditAll})
         e->clear();
+    fitValueBox(0);
     m_rows->close();
     showResult(false);
     ES1->setFocus();
     return true;
 }
 
-bool RecordSearchWindow::bindToGrid(const SearchStart &start)
+void RecordSearchWindow::fitValueBox(int k)
 {
-    // A report's result: the rows of the window's grid, searched where they are.
-    auto *rows = qobject_cast<NavigableDataset *>(start.navigatorSource);
-    if (!rows || !rows->isClientDataset() || !rows->isOpen() || !start.window)
-        return false;
-    PelGrid *grid = start.window->findChild<PelGrid *>(u"DBGrid1"_s);
-    if (!grid)
-        grid = spreadsheetexport::gridOf(start.window);
-    if (!grid || !grid->sourceModel())
-        return false;
-    m_fields = recordsearch::fieldsOfGrid(*grid);
-    if (m_fields.isEmpty())
-        return false;
-    m_grid = grid;
-    m_matching->setSourceModel(grid->sourceModel());
-    m_matching->setRows({});
-    DBGrid1->setModel(m_matching);
-    setProperty("searchSource", QVariant::fromValue<QObject *>(rows));
-    fillFieldLists(start.focusedField);
-    for (QLineEdit *e : {ES1, ES2, ES3, EditAll})
-        e->clear();
-    showResult(false);
-    ES1->setFocus();
-    return true;
+    QComboBox *lists[] = {CB1, CB2, CB3};
+    QLineEdit *values[] = {ES1, ES2, ES3};
+    QLineEdit *box = values[k];
+    const QValidator *old = box->validator();
+    box->setValidator(nullptr);
+    delete old;
+    const int i = lists[k]->currentIndex();
+    if (i < 0 || i >= m_fields.size() || !recordsearch::isNumberField(m_fields[i]))
+        return;
+    const SearchField &f = m_fields[i];
+    const auto kind = recordsearch::isDateField(f) ? TypedNumberValidator::Date
+        : f.scale != 0                            ? TypedNumberValidator::Amount
+                                                  : TypedNumberValidator::Whole;
+    box->setValidator(new TypedNumberValidator(kind, box));
 }
 
 void RecordSearchWindow::fillFieldLists(const QString &focusedField)
@@ -372,56 +394,6 @@ void RecordSearchWindow::search()
     showResult(true);
     DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, 0));
     DBGrid1->view()->setFocus();
-}
-
-void RecordSearchWindow::searchGrid()
-{
-    showResult(false);
-    const LocalSearchOutcome found = recordsearch::matchRows(request(), *m_grid);
-    if (!found.error.isEmpty()) {
-        MainWindow::showMessage(found.error, MsgErrorIn, windowTitle());
-        return;
-    }
-    m_matching->setRows(found.rows);
-    if (found.rows.isEmpty()) {
-        MainWindow::showMessage(u"مشخصات مذكور پيدا نشد"_s, MsgNotice);
-        return;
-    }
-    DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, 0));
-    if (found.rows.size() == 1) {
-        jumpInGrid(true);
-        return;
-    }
-    for (const SearchField &f : m_fields)
-        DBGrid1->setColumnTitle(f.name, f.label);
-    conditionColumnsFirst();
-    fitColumns();
-    showResult(true);
-    DBGrid1->view()->setFocus();
-}
-
-void RecordSearchWindow::jumpInGrid(bool closeAfter)
-{
-    const QModelIndex i = DBGrid1->view()->currentIndex();
-    if (!m_grid || !i.isValid())
-        return;
-    const int row = m_matching->mapToSource(DBGrid1->proxy()->mapToSource(i)).row();
-    QAbstractItemModel *rows = m_grid->sourceModel();
-    // The first column the working grid shows, on the found row.
-    QModelIndex target;
-    for (int c = 0; c < rows->columnCount() && !target.isValid(); ++c) {
-        const QModelIndex shown = m_grid->proxy()->mapFromSource(rows->index(row, c));
-        if (shown.isValid() && !m_grid->view()->isColumnHidden(shown.column()))
-            target = shown;
-    }
-    if (!target.isValid()) { // the working grid's own filter hides it
-        MainWindow::showMessage(u"مشخصات مذكور پيدا نشد"_s, MsgNotice);
-        return;
-    }
-    m_grid->view()->setCurrentIndex(target);
-    m_grid->view()->scrollTo(target);
-    if (closeAfter)
-        close();
 }
 
 void RecordSearchWindow::chooseCurrentRow()

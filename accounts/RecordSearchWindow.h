@@ -71,6 +71,8 @@ private:
     // The frame's height for the result shown or not; placed once, at the top edge.
     void fitFrame();
     void fillFieldLists(const QString &focusedField);
+    // The value box of condition k takes only what its field can hold.
+    void fitValueBox(int k);
     // The columns of the condition fields first, in condition order.
     void conditionColumnsFirst();
     // Each column as wide as its texts, within bounds.

@@ -178,6 +178,10 @@ TEST_F(RecordSearchTest, KeysOfTheWindow)
         QKeyEvent press(QEvent::KeyPress, k, m);
         QApplication::sendEvent(to, &press);
     };
+    // The code's box takes digits only (Persian ones as Latin).
+    typeText(w.ES1, u"a۱b2"_s);
+    EXPECT_EQ(w.ES1->text(), u"12"_s);
+    w.ES1->clear();
     w.ES1->setFocus();
     key(w.ES1, Qt::Key_Down);
     EXPECT_TRUE(w.ES2->hasFocus());

@@ -96,6 +96,16 @@ TEST_F(VoucherSearchTest, QuotesAndPercentAreLiteralAndTheChosenRowIsShown)
     EXPECT_EQ(dm().sanad_m.asInt("CODE"), 2);
     EXPECT_EQ(dm().sanad_d.asInt("SRT"), 2);
 
+    // A date typed as the calendar's text.
+    s = startSearch();
+    ASSERT_TRUE(s);
+    s->CB1->setCurrentIndex(s->CB1->findData(u"DAT"_s));
+    s->ES1->setText(u"1403/02/03"_s);
+    s->search();
+    ASSERT_TRUE(s->result()->isOpen());
+    EXPECT_EQ(s->result()->count(), 2);
+    EXPECT_EQ(s->result()->valueAt(0, u"X_CODE"_s).toInt(), 3);
+
     // "پرداخت" is in three rows of two vouchers; "%" alone only in one.
     searchDescription(s, u"پرداخت"_s);
     ASSERT_EQ(s->result()->count(), 3);
