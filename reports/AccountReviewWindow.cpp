@@ -454,6 +454,12 @@ void AccountReviewWindow::showVoucherRows()
     request.allYears = allYears();
     request.sumFormat = u" ###,###,###,###,###.## "_s;
     request.balanceFormat = u" ###,###,###,###,###.## ; (###,###,###,###,###.##) ; "_s;
+    // The path, with the lines chosen here as its last step.
+    request.criteria = pathRows();
+    if (!request.criteria.isEmpty()) {
+        const accountreview::ChosenText chosen = accountreview::describe(m_path.linesAt(chosenLines()));
+        request.criteria.last() = {request.criteria.last().value(0), chosen.codes, chosen.description};
+    }
     AccountDetailWindow::openFilled(request);
 }
 

@@ -203,6 +203,11 @@ TEST_F(AccountReviewWindowTest, TypesTheAccountFilterAndTheVoucherRowsOfALine)
     ASSERT_EQ(detail->model()->rowCount(), 3);
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(detail->model()->index(r, AccountDetailModel::KCOD).data(Qt::EditRole).toInt(), 1102);
+    // Its page header names the path the rows were chosen by, the line chosen last included.
+    ReportRange chosenBy;
+    chosenBy.criteria = detail->detail().request().criteria;
+    EXPECT_EQ(reportheaders::rangeLines(u"ViewDetail"_s, chosenBy),
+              (QStringList{u"سرگروه:1:دارایی"_s, u"گروه:11:دارایی جاری"_s, u"کل:1102:بانک"_s}));
 }
 
 TEST_F(AccountReviewWindowTest, PrintsTheLevelWithThePathInTheHeader)
