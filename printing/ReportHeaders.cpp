@@ -58,6 +58,8 @@ QStringList rangeLines(const QString &reportId, const ReportRange &r)
 {
     if (reportId == u"KTarazM"_s)
         return QStringList{yearLine(r), fromDateLine(r), toDateLine(r), voucherRangeLine(r)} + criteriaLines(r);
+    if (reportId == u"ViewDetail"_s)
+        return criteriaLines(r);
     if (reportId.startsWith(u"KTarazD_"_s))
         return {yearLine(r), fromDateLine(r), toDateLine(r), voucherRangeLine(r)};
     if (reportId.startsWith(u"TarazD_"_s)) {

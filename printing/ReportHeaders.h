@@ -21,7 +21,8 @@ struct ReportRange {
     QString year;                 // the login fiscal year
     bool allYears = false;        // the trial balance's "all years": no year line
     // The account review's path: one row a step (level, chosen codes,
-    // description); the window fills it, the controls do not say it.
+    // description); the window fills it, the controls do not say it. Its
+    // report and the detail view of its rows print it.
     QList<QStringList> criteria;
 
     // The range controls of a report window, by their names: the radio group

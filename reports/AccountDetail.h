@@ -47,6 +47,9 @@ struct AccountDetailRequest {
     bool currencyColumns = false;            // the currency columns are shown
     QString sumFormat = QStringLiteral(" ###,###,###,###,### ");
     QString balanceFormat = QStringLiteral(" ###,###,###,###,### ; (###,###,###,###,###) ; ");
+    // The accounts the rows were chosen by (the account review's path: level,
+    // codes, description), printed in the page header.
+    QList<QStringList> criteria;
 };
 
 struct AccountDetailTotals {

@@ -1,5 +1,7 @@
 #include "reports/AccountDetailWindow.h"
 
+#include "printing/ReportHeaders.h"
+
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/DbError.h"
@@ -297,5 +299,8 @@ void AccountDetailWindow::print(bool withSender)
         if (DBGrid1->view()->isColumnHidden(f))
             r.hiddenColumns << f;
     r.amountColumns = {AccountDetailModel::BEDH, AccountDetailModel::BEST, AccountDetailModel::VALE};
+    ReportRange chosenBy;
+    chosenBy.criteria = m_detail.request().criteria;
+    r.headerLines = reportheaders::rangeLines(r.reportId, chosenBy);
     HandToPrintManager(r, withSender, this);
 }

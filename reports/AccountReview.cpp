@@ -147,6 +147,16 @@ std::vector<AccountReviewLine> readLevel(fb::Attachment &db, ReviewLevel level, 
     return lines;
 }
 
+ChosenText describe(const std::vector<AccountReviewLine> &chosen)
+{
+    QStringList codes;
+    for (const AccountReviewLine &l : chosen)
+        codes << l.code;
+    return {codes.join(u","_s), chosen.size() == 1 ? chosen.front().name
+                                : chosen.empty()   ? QString()
+                                                   : u"بيش از يک حساب"_s};
+}
+
 BoundCondition selectionOf(ReviewLevel level, const std::vector<AccountReviewLine> &chosen)
 {
     BoundCondition c;
@@ -218,11 +228,16 @@ BoundCondition AccountReviewPath::detailSelection(const BoundCondition &base, co
     BoundCondition c = pathCondition(base, depth() > 0 ? depth() - 1 : 0);
     if (m_steps.empty())
         return c;
+    return accountreview::joined(c, accountreview::selectionOf(m_steps.back().level, linesAt(chosen)));
+}
+
+std::vector<AccountReviewLine> AccountReviewPath::linesAt(const std::vector<int> &chosen) const
+{
     std::vector<AccountReviewLine> picked;
     for (int i : chosen)
         if (i >= 0 && i < int(lines().size()))
             picked.push_back(lines()[size_t(i)]);
-    return accountreview::joined(c, accountreview::selectionOf(m_steps.back().level, picked));
+    return picked;
 }
 
 AccountReviewPath::Outcome AccountReviewPath::drill(fb::Attachment &db, const BoundCondition &base, ReviewLevel level,
@@ -235,18 +250,11 @@ AccountReviewPath::Outcome AccountReviewPath::drill(fb::Attachment &db, const Bo
         const int count = int(here.lines.size());
         if (chosen.empty() && current >= 0 && current < count)
             chosen.push_back(current);
-        std::vector<AccountReviewLine> picked;
-        QStringList codes;
-        for (int i : chosen)
-            if (i >= 0 && i < count) {
-                picked.push_back(here.lines[size_t(i)]);
-                codes << here.lines[size_t(i)].code;
-            }
+        const std::vector<AccountReviewLine> picked = linesAt(chosen);
         here.selection = accountreview::selectionOf(here.level, picked);
-        here.codes = codes.join(u","_s);
-        here.description = picked.size() == 1 ? picked.front().name
-                           : picked.empty()   ? QString()
-                                              : u"بيش از يک حساب"_s;
+        const accountreview::ChosenText text = accountreview::describe(picked);
+        here.codes = text.codes;
+        here.description = text.description;
         here.currentCode = current >= 0 && current < count ? here.lines[size_t(current)].code : QString();
     }
     Step next{level, accountreview::readLevel(db, level, pathCondition(base, depth()), filter), {}, {}, {}, {}};

@@ -60,6 +60,14 @@ bool passes(ReviewAccountFilter filter, const AccountReviewLine &line);
 // The rows of the chosen lines of a level (none chosen: no condition).
 BoundCondition selectionOf(ReviewLevel level, const std::vector<AccountReviewLine> &chosen);
 
+// The codes of chosen lines joined by "," and their description: the one
+// line's name, or "بيش از يک حساب" for several.
+struct ChosenText {
+    QString codes;
+    QString description;
+};
+ChosenText describe(const std::vector<AccountReviewLine> &chosen);
+
 // `a` and `b` joined by "And" (either may be empty).
 BoundCondition joined(const BoundCondition &a, const BoundCondition &b);
 
@@ -101,6 +109,8 @@ public:
     // The rows behind the chosen lines of the current level (all the
     // level's rows when none is chosen), for the detail view.
     BoundCondition detailSelection(const BoundCondition &base, const std::vector<int> &chosen) const;
+    // The current level's lines of those indexes (out of range: left out).
+    std::vector<AccountReviewLine> linesAt(const std::vector<int> &chosen) const;
 
 private:
     BoundCondition pathCondition(const BoundCondition &base, int steps) const;

@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using M = AccountReviewLinesModel;
@@ -258,6 +259,18 @@ std::vector<int> AccountReviewWindow::chosenLines() const
     return lines;
 }
 
+// The grid reads the path's lines in place: it lets go of them while the
+// path changes and shows the path as it is afterwards, whatever happened.
+template <typename Change> auto AccountReviewWindow::changePath(Change &&change)
+{
+    m_model->setLines(nullptr, ReviewLevel::General);
+    struct ShowAfter {
+        AccountReviewWindow *w;
+        ~ShowAfter() { w->showLevel(); }
+    } showAfter{this};
+    return change();
+}
+
 bool AccountReviewWindow::levelAvailable(ReviewLevel level) const
 {
     if (level == ReviewLevel::SubSubsidiary)
@@ -282,14 +295,8 @@ bool AccountReviewWindow::drillTo(ReviewLevel level)
     const std::vector<int> chosen = m_path.depth() > 0 ? chosenLines() : std::vector<int>();
     const int current = currentLine();
     clearGridFilter();
-    AccountReviewPath::Outcome outcome = AccountReviewPath::Outcome::NoLines;
-    try {
-        outcome = m_path.drill(DM->DB, *base, level, chosen, current, accountFilter());
-    } catch (...) {
-        showPath();
-        throw;
-    }
-    showLevel();
+    const AccountReviewPath::Outcome outcome =
+        changePath([&] { return m_path.drill(DM->DB, *base, level, chosen, current, accountFilter()); });
     if (outcome == AccountReviewPath::Outcome::NoLines) {
         MainWindow::showMessage(NoLinesNotice, MsgNotice);
         return false;
@@ -313,9 +320,8 @@ bool AccountReviewWindow::drillToNextLevel()
 
 bool AccountReviewWindow::stepBack()
 {
-    if (!m_path.back())
+    if (!changePath([this] { return m_path.back(); }))
         return false;
-    showLevel();
     showReturnRow();
     return true;
 }
@@ -332,8 +338,7 @@ void AccountReviewWindow::showReturnRow()
 
 void AccountReviewWindow::backToStart()
 {
-    m_path.toStart();
-    showLevel();
+    changePath([this] { m_path.toStart(); });
 }
 
 bool AccountReviewWindow::refresh()
@@ -344,8 +349,8 @@ bool AccountReviewWindow::refresh()
     if (!base)
         return false;
     clearGridFilter();
-    const AccountReviewPath::Outcome outcome = m_path.refresh(DM->DB, *base, accountFilter());
-    showLevel();
+    const AccountReviewPath::Outcome outcome =
+        changePath([&] { return m_path.refresh(DM->DB, *base, accountFilter()); });
     if (outcome == AccountReviewPath::Outcome::NoLines) {
         showReturnRow(); // the path has left the level: the one drilled from, on its line
         MainWindow::showMessage(NoLinesNotice, MsgNotice);
@@ -450,6 +455,12 @@ void AccountReviewWindow::showVoucherRows()
     request.allYears = allYears();
     request.sumFormat = u" ###,###,###,###,###.## "_s;
     request.balanceFormat = u" ###,###,###,###,###.## ; (###,###,###,###,###.##) ; "_s;
+    // The path, with the lines chosen here as its last step.
+    request.criteria = pathRows();
+    if (!request.criteria.isEmpty()) {
+        const accountreview::ChosenText chosen = accountreview::describe(m_path.linesAt(chosenLines()));
+        request.criteria.last() = {request.criteria.last().value(0), chosen.codes, chosen.description};
+    }
     AccountDetailWindow::openFilled(request);
 }
 

@@ -97,6 +97,7 @@ private:
     void clearGridFilter();
     void refreshFromControls();
     bool levelAvailable(ReviewLevel level) const;
+    template <typename Change> auto changePath(Change &&change);
 
     AccountReviewPath m_path;
     AccountReviewLinesModel *m_model;

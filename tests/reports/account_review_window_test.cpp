@@ -13,6 +13,7 @@
 #include "reports/AccountReviewWindow.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
+#include "shell/GridLayouts.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/RadioGroup.h"
@@ -164,6 +165,12 @@ TEST_F(AccountReviewWindowTest, TypesTheAccountFilterAndTheVoucherRowsOfALine)
 {
     AccountReviewWindow *w = open();
     ASSERT_TRUE(w);
+    // At the start "ريز اسناد" opens every row of the range: four vouchers of nine rows.
+    w->ToolButton1->trigger();
+    auto *detail = main->findChild<AccountDetailWindow *>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->model()->rowCount(), 9);
+
     w->levelButton(ReviewLevel::AccountType)->trigger();
     ASSERT_EQ(codes(w), (QStringList{u"1"_s, u"2"_s}));
     EXPECT_EQ(w->model()->headerData(M::Code, Qt::Horizontal).toString(), u"سرگروه"_s);
@@ -192,11 +199,15 @@ TEST_F(AccountReviewWindowTest, TypesTheAccountFilterAndTheVoucherRowsOfALine)
     // The voucher rows of 1102 in the detail view.
     selectRows(w, {1}, 1);
     w->showVoucherRows();
-    auto *detail = main->findChild<AccountDetailWindow *>();
-    ASSERT_TRUE(detail);
+    ASSERT_EQ(main->findChild<AccountDetailWindow *>(), detail) << "the one detail view, filled again";
     ASSERT_EQ(detail->model()->rowCount(), 3);
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(detail->model()->index(r, AccountDetailModel::KCOD).data(Qt::EditRole).toInt(), 1102);
+    // Its page header names the path the rows were chosen by, the line chosen last included.
+    ReportRange chosenBy;
+    chosenBy.criteria = detail->detail().request().criteria;
+    EXPECT_EQ(reportheaders::rangeLines(u"ViewDetail"_s, chosenBy),
+              (QStringList{u"سرگروه:1:دارایی"_s, u"گروه:11:دارایی جاری"_s, u"کل:1102:بانک"_s}));
 }
 
 TEST_F(AccountReviewWindowTest, PrintsTheLevelWithThePathInTheHeader)
@@ -235,6 +246,13 @@ TEST_F(AccountReviewWindowTest, PrintsTheLevelWithThePathInTheHeader)
     EXPECT_TRUE(texts.contains(u"1101.1"_s));
     const QString folder = qEnvironmentVariable("PEL_SHOT_DIR");
     ExpectPdfWritten(laid.report, (folder.isEmpty() ? work.path() : folder) + u"/account-review.pdf"_s);
+
+    // The user's column layout under the report's file name.
+    const QString layout = gridlayouts::layoutFile(Session().Label_User, u"KTarazM.ini"_s);
+    w->saveLayout();
+    EXPECT_TRUE(QFile::exists(layout)) << layout.toStdString();
+    w->deleteLayout();
+    EXPECT_FALSE(QFile::exists(layout));
 }
 
 TEST_F(AccountReviewWindowTest, RefusedRangesAndEmptyPeriodsShowNoResult)
