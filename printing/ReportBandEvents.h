@@ -16,4 +16,8 @@ struct ReportBandEvents {
     QStringList noRepeatResetColumns;
     bool pagePerGroup = false;        // each group starts a page whatever the settings say
     bool pageNumbersPerGroup = false; // "صفحه N از M" counted within each group
+    // Items of the report's last summary band, on a line below its totals
+    // (the balance sheet's side totals): the first at the right edge, a
+    // second at the left edge.
+    QStringList summaryItems;
 };

@@ -28,6 +28,7 @@ void HandToPrintManager(const ReportPrintRequest &request, bool showDialog, QWid
     print.title = request.title;
     print.groupColumn = request.groupColumn;
     print.headerLines = request.headerLines;
+    print.bands.summaryItems = request.summaryItems;
     PrintManager::instance().print(source, print, parent);
 }
 

@@ -18,6 +18,7 @@ struct ReportPrintRequest {
     QList<int> amountColumns;      // model columns carrying the amount print mark
     QString groupColumn;           // field whose changes start a group; empty: none
     QStringList headerLines;       // the page header's range lines, taken when the print starts
+    QStringList summaryItems;      // the last summary band's items, taken when the print starts
 };
 
 // Prepares the print manager under the request's identifier; shows its
