@@ -2,13 +2,15 @@
 // report benchmarks (100,000 vouchers of 10 rows), copied and its four
 // account groups given the types assets, liabilities, income and expense;
 // then the balance sheet and the income and expense statement of the year,
-// each read and built as the window does, and the comprehensive report at
+// each read and built as the window does (beside the year's turnover summed
+// over the joined rows), and the comprehensive report at
 // the general, subsidiary and month levels in the four-column mode and the
 // monthly pivot beside the bare GROUP BY of the same rows.
 //
 //   bench_statements [--vouchers N] [--runs N]
 #include "bench/TradingCompany.h"
 #include "data/fb/Engine.h"
+#include "data/results/TurnoverQuery.h"
 #include "reports/ComprehensiveReport.h"
 #include "reports/FinancialStatement.h"
 #include "reports/ReportConditions.h"
@@ -84,6 +86,25 @@ template <typename Statement> double statementOfTheYear(fb::Attachment &db, size
     return ms(t);
 }
 
+// For comparison in the same run: the year's turnover by general account
+// summed over the rows joined to their headers (what a selection that asks
+// about rows costs), fetched and dropped.
+double joinedTurnoverOfTheYear(fb::Attachment &db)
+{
+    QElapsedTimer t;
+    t.start();
+    results::TurnoverRequest request;
+    request.keys = {results::TurnoverKey::General};
+    request.names = false;
+    const BoundCondition period = reportframe::build(wholeYear()).period;
+    request.condition = period.text;
+    request.params = period.params;
+    const auto st = results::TurnoverQuery::open(db, request);
+    while (st->next()) {
+    }
+    return ms(t);
+}
+
 // For comparison: the bare sort-and-sum of every voucher row by general
 // account, without the header's conditions.
 double bareGroupByAccount(fb::Attachment &db)
@@ -155,6 +176,10 @@ int main(int argc, char **argv)
     for (int r = 0; r < runs; ++r)
         incomeMs.push_back(statementOfTheYear<IncomeStatement>(db, &lines));
     std::printf("income statement of the year: %zu lines, %s\n", lines, qPrintable(median(incomeMs)));
+    std::vector<double> joinedMs;
+    for (int r = 0; r < runs; ++r)
+        joinedMs.push_back(joinedTurnoverOfTheYear(db));
+    std::printf("the year's turnover by general account over the joined rows: %s\n", qPrintable(median(joinedMs)));
     std::vector<double> bareMs;
     for (int r = 0; r < runs; ++r)
         bareMs.push_back(bareGroupByAccount(db));

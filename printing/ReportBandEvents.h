@@ -42,4 +42,8 @@ struct ReportBandEvents {
     bool pageNumbersPerGroup = false; // "صفحه N از M" counted within each group
     int minHeaderHeightMm = 0;        // the page header at least this high
     int minFooterHeightMm = 0;        // the page footer at least this high
+    // Items of the report's last summary band, on a line below its totals
+    // (the balance sheet's side totals): the first at the right edge, a
+    // second at the left edge.
+    QStringList summaryItems;
 };

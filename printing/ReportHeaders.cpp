@@ -82,6 +82,17 @@ QStringList rangeLines(const QString &reportId, const ReportRange &r)
     return {};
 }
 
+QStringList summaryItems(const QString &reportId, const QWidget *window)
+{
+    if (reportId != u"TarazNameh"_s || !window)
+        return {};
+    const auto box = [window](const QString &name) {
+        const auto *e = window->findChild<const QLineEdit *>(name);
+        return e ? e->text().trimmed() : QString();
+    };
+    return {u"جمع دارائي : "_s + box(u"MaskEdit1"_s), u"جمع بدهي و سرمايه : "_s + box(u"MaskEdit2"_s)};
+}
+
 PrintRequest requestWithRange(const QString &reportId, const QString &title, const ReportRange &range)
 {
     PrintRequest request;

@@ -67,6 +67,10 @@ namespace reportheaders {
 // The header lines of a report identifier for a range; identifiers without
 // range lines give none.
 QStringList rangeLines(const QString &reportId, const ReportRange &range);
+// The items of the report's summary band: for the balance sheet its two
+// side totals as its window shows them (the boxes "MaskEdit1" and
+// "MaskEdit2"), taken now; none for other identifiers.
+QStringList summaryItems(const QString &reportId, const QWidget *window);
 // A print request whose header carries the range, taken now.
 PrintRequest requestWithRange(const QString &reportId, const QString &title, const ReportRange &range);
 

@@ -83,6 +83,8 @@ private:
     double roughWidth(int spec, const QString &text) const;
     void printRow(int row);
     void printSums(double top, double height, const Sums &sums, const QString &caption, bool topRule);
+    double summaryItemsHeight() const;
+    void printSummaryItems(double top);
     void printColumnHeader(double top);
     void printPageHeader(double top);
     void printPageFooter();
@@ -544,6 +546,33 @@ void Builder::printRow(int row)
     }
 }
 
+double Builder::summaryItemsHeight() const
+{
+    if (m_req.bands.summaryItems.isEmpty())
+        return 0;
+    return QFontMetricsF(r.fonts[m_colHeadBold], measuringDevice()).height() + 6;
+}
+
+void Builder::printSummaryItems(double top)
+{
+    const QStringList &items = m_req.bands.summaryItems;
+    if (items.isEmpty())
+        return;
+    // A band across the table with each item as wide as its text.
+    const double H = summaryItemsHeight(), h = H - 6;
+    PageItem band;
+    band.kind = PageItem::Fill;
+    band.rect = QRectF(m_x0 + 1, top + 1, m_W - 2, H - 1);
+    band.colour = 0xFFFFFF;
+    r.pages.last().items.append(band);
+    addLine(m_x0, top + H, m_x0 + m_W, top + H);
+    const QFontMetricsF fm(r.fonts[m_colHeadBold], measuringDevice());
+    const double first = fm.horizontalAdvance(items[0]) + 4;
+    addText(QRectF(m_x0 + m_W - 5 - first, top + 3, first, h), items[0], m_colHeadBold, Right);
+    if (items.size() > 1)
+        addText(QRectF(m_x0 + 5, top + 3, fm.horizontalAdvance(items[1]) + 4, h), items[1], m_colHeadBold, Left);
+}
+
 void Builder::printSums(double top, double height, const Sums &sums, const QString &caption, bool topRule)
 {
     const double right = m_x0 + m_W;
@@ -724,14 +753,18 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
                     m_remembered.clear();
             printRow(row);
         }
-        if (m_y + m_summaryH > rowLimit) {
+        if (m_y + m_summaryH + summaryItemsHeight() > rowLimit) {
             finishPage();
             startPage(qMax(0, rows - 1));
         }
         printSums(m_y, m_summaryH, pagePerGroup ? m_groupSum : m_total, totalCaption, true);
         m_lastPageOfCode.insert(m_currentCode, m_page + 1);
         m_y += m_summaryH;
+        const double itemsTop = m_y;
+        m_y += summaryItemsHeight();
         finishPage();
+        printSummaryItems(itemsTop); // over the column rules the page footer draws
+
     } catch (const std::overflow_error &) {
         m_out.status = LayoutOutcome::Refused;
         m_out.message = u"جمع مبالغ گزارش از حد مجاز بيشتر است"_s;

@@ -2,8 +2,9 @@
 // The comprehensive report window "گزارش جامع حسابها" (H37C): the range of
 // vouchers, the report levels as a check list reordered by dragging, the
 // column mode and the age settings, the account filter; the tree in a grid
-// folded and unfolded by double-click, the drill-down into a row's voucher
-// rows, per-user layouts and printing under "KTarazD_" + the mode's caption.
+// folded and unfolded by double-click, with a filter row, total rows and
+// column statistics, the drill-down into a row's voucher rows, per-user
+// layouts and printing under "KTarazD_" + the mode's caption.
 #include "reports/ComprehensiveReport.h"
 #include "shell/ChildForm.h"
 

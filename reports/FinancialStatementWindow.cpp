@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
+#include "printing/ReportHeaders.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/StatementLinesModel.h"
@@ -174,11 +175,8 @@ bool FinancialStatementWindow::build()
     return true;
 }
 
-void FinancialStatementWindow::print(bool withSender)
+ReportPrintRequest FinancialStatementWindow::printRequest() const
 {
-    if (!built() || m_model->rowCount() == 0) {
-        RefuseUnbuiltReport();
-    }
     ReportPrintRequest r;
     r.reportId = reportId();
     r.title = windowTitle();
@@ -186,5 +184,15 @@ void FinancialStatementWindow::print(bool withSender)
     for (int f = 0; f < M::FieldCount; ++f)
         if (M::isAmount(f))
             r.amountColumns << f;
-    HandToPrintManager(r, withSender, this);
+    r.headerLines = reportheaders::rangeLines(r.reportId, ReportRange::readFrom(this));
+    r.bands.summaryItems = reportheaders::summaryItems(r.reportId, this);
+    return r;
+}
+
+void FinancialStatementWindow::print(bool withSender)
+{
+    if (!built() || m_model->rowCount() == 0) {
+        RefuseUnbuiltReport();
+    }
+    HandToPrintManager(printRequest(), withSender, this);
 }

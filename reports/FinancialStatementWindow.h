@@ -5,6 +5,7 @@
 // in a grid, the side totals or the period's result below it, and printing
 // through the print manager.
 #include "reports/FinancialStatement.h"
+#include "reports/ReportPrintHandOff.h"
 #include "shell/ChildForm.h"
 
 class PelGrid;
@@ -24,6 +25,9 @@ public:
     // The build ("صدور"); false when refused.
     bool build();
     void print(bool withSender);
+    // What the print hands over: the rows, the range lines of the page header
+    // and the balance sheet's side totals for the summary band.
+    ReportPrintRequest printRequest() const;
 
     Kind kind() const { return m_kind; }
     QString reportId() const;

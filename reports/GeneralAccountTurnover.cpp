@@ -53,6 +53,22 @@ void addSums(fb::Attachment &db, fb::Transaction &tr, const QString &sql, const 
     }
 }
 
+// Whether every voucher row has its header: the rows' key on SHOM towards
+// SANAD_M (a company file without it may hold rows of no voucher, which the
+// voucher view leaves out).
+bool rowsHaveTheirHeaders(fb::Attachment &db, fb::Transaction &tr)
+{
+    return fb::queryValue(db, tr,
+                          u"Select Count(*) From RDB$RELATION_CONSTRAINTS rc "
+                          "Join RDB$REF_CONSTRAINTS ref On ref.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
+                          "Join RDB$RELATION_CONSTRAINTS pk On pk.RDB$CONSTRAINT_NAME = ref.RDB$CONST_NAME_UQ "
+                          "Join RDB$INDEX_SEGMENTS seg On seg.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
+                          "Where rc.RDB$RELATION_NAME = 'SANAD_D' And rc.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' "
+                          "And pk.RDB$RELATION_NAME = 'SANAD_M' And Trim(seg.RDB$FIELD_NAME) = 'SHOM'"_s)
+               .toLongLong()
+        > 0;
+}
+
 QVariantList joined(QVariantList a, const QVariantList &b)
 {
     a << b;
@@ -123,7 +139,7 @@ std::vector<GeneralAccountSum> sum(fb::Attachment &db, const BoundCondition &sel
             where.text += u" And vs.FYEAR = ?"_s;
             where.params << *year;
         }
-        const bool headersOnly = asksHeadersOnly(where.text);
+        const bool headersOnly = asksHeadersOnly(where.text) && rowsHaveTheirHeaders(db, tr);
         qint64 selected = 0, inSpan = 0, first = 0, last = 0;
         if (headersOnly) {
             const QVariantList span =

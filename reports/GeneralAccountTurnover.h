@@ -10,7 +10,8 @@
 // rows of the vouchers in that span that the selection leaves out (usually
 // none). Both parts are read in one snapshot, so they describe the same
 // vouchers; amounts are added exactly. When many vouchers in the span are
-// left out, or the selection asks about rows, the joined sum is made instead.
+// left out, the selection asks about rows, or the company file lacks the
+// rows' key to their headers, the joined sum is made instead.
 #include "accounts/LinkList.h"
 #include "shell/Money.h"
 

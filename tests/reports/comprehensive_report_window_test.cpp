@@ -210,6 +210,14 @@ TEST_F(ComprehensiveReportWindowTest, PicturesOfTwoLevelOrders)
     ASSERT_TRUE(w->build());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-general-subsidiary-month.png"_s));
+    // The bank folded, the total rows added.
+    const int bank = rowOfName(w, u"بانک"_s);
+    ASSERT_GE(bank, 0);
+    w->toggleRow(bank);
+    w->appendTotalRows();
+    w->DBGrid1->view()->scrollToBottom();
+    QTest::qWait(300);
+    EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-folded-with-totals.png"_s));
     // Month first, then the general account; the monthly pivot.
     w->setLevelChecked(L::Subsidiary, false);
     w->moveLevel(8, 0);

@@ -3,6 +3,10 @@
 // trial balance of the same vouchers.
 #include "ReportWindowFixture.h"
 
+#include "printing/ColumnSpec.h"
+#include "printing/ModelPrintSource.h"
+#include "printing/ReportExport.h"
+#include "printing/ReportLayout.h"
 #include "reports/FinancialStatement.h"
 #include "reports/FinancialStatementWindow.h"
 #include "reports/ReportPrintHandOff.h"
@@ -252,6 +256,55 @@ TEST_F(FinancialStatementWindowTest, BothWindowsBuildShowTheirTotalsAndPrint)
     EXPECT_EQ(income->MaskEdit1->text(), u"400"_s);
     income->print(false);
     EXPECT_EQ(PreparedReportId(), u"DaramadVaHazineh"_s);
+}
+
+// The balance sheet's print: the range line of its page header and its two
+// side totals on a line of the summary band, right and left.
+TEST_F(FinancialStatementWindowTest, BalanceSheetPrintCarriesItsRangeAndSideTotals)
+{
+    FinancialStatementWindow *sheet = open(u"H34C"_s);
+    ASSERT_TRUE(sheet);
+    sheet->BitBtn1->click();
+    ASSERT_TRUE(sheet->balanceSheet().isBuilt());
+    const ReportPrintRequest r = sheet->printRequest();
+    EXPECT_EQ(r.bands.summaryItems, (QStringList{u"جمع دارائي : 1,700"_s, u"جمع بدهي و سرمايه : 1,700"_s}));
+    ASSERT_EQ(r.headerLines.size(), 1);
+    EXPECT_TRUE(r.headerLines.front().startsWith(u"سال : "_s));
+    FinancialStatementWindow *income = open(u"H35C"_s);
+    ASSERT_TRUE(income);
+    income->BitBtn1->click();
+    EXPECT_TRUE(income->printRequest().bands.summaryItems.isEmpty());
+    EXPECT_EQ(income->printRequest().headerLines.size(), 1);
+
+    ModelPrintSource source(*r.model);
+    for (int c : r.amountColumns)
+        source.setPrintTag(c, 1);
+    ReportRequest request;
+    request.reportId = r.reportId;
+    request.title = r.title;
+    request.headerLines = r.headerLines;
+    request.bands.summaryItems = r.bands.summaryItems;
+    request.columns = BuildColumnList(source.columns(), {});
+    const LayoutOutcome laid = ReportLayoutEngine().layOut(source, request, [] { return true; });
+    ASSERT_EQ(laid.status, LayoutOutcome::Laid) << laid.message.toStdString();
+    const PageItem *assets = nullptr, *liabilities = nullptr, *total = nullptr;
+    for (const PageItem &item : laid.report.pages.last().items) {
+        if (item.text == r.bands.summaryItems[0])
+            assets = &item;
+        if (item.text == r.bands.summaryItems[1])
+            liabilities = &item;
+        if (item.text.trimmed() == u"جمع كل"_s)
+            total = &item;
+    }
+    ASSERT_TRUE(assets && liabilities && total);
+    EXPECT_GT(assets->rect.left(), liabilities->rect.right()); // right and left
+    EXPECT_GE(assets->rect.top(), total->rect.bottom());       // below the totals
+    EXPECT_DOUBLE_EQ(assets->rect.top(), liabilities->rect.top());
+    const QString folder = qEnvironmentVariable("PEL_SHOT_DIR");
+    if (!folder.isEmpty()) {
+        QString message;
+        EXPECT_TRUE(reportexport::writePdf(laid.report, folder + u"/balance-sheet.pdf"_s, &message)) << message.toStdString();
+    }
 }
 
 TEST_F(FinancialStatementWindowTest, PeriodEndingBeforeItStartsIsRefused)

@@ -152,4 +152,20 @@ TEST_F(GeneralAccountTurnoverSums, AnAccountWhoseRowsAreAllLeftOutIsNotListed)
     EXPECT_EQ(std::make_tuple(sums.front().debit, sums.front().credit, sums.front().rows), plainSum(selection, {1101})[1101]);
 }
 
+TEST_F(GeneralAccountTurnoverSums, RowsOfNoVoucherNeverCount)
+{
+    // An old company file without the rows' key to their headers.
+    fb::executeSql(c.dm->DB, u"ALTER TABLE SANAD_D DROP CONSTRAINT FK_SANAD_D_SANAD_M"_s);
+    c.company.execute(u"INSERT INTO SANAD_D (SHOM, SRT, RADF, KCOD, MCOD, BEDH, USR, SYST, SYSC, SHRH) "
+                      "VALUES (20, 9, 9, 1101, 1, 5000, 1, 0, 0, 'ردیف')"_s);
+    c.company.execute(u"DELETE FROM SANAD_M WHERE CODE = 20"_s);
+    ReportChoice choice;
+    choice.loginYear = 1403;
+    const BoundCondition selection = reportframe::build(choice).period;
+    std::map<int, std::tuple<Money, Money, qint64>> got;
+    for (const GeneralAccountSum &s : generalturnover::sum(c.dm->DB, selection, {1101, 1102, 2101}))
+        got[s.kcod] = {s.debit, s.credit, s.rows};
+    EXPECT_EQ(got, plainSum(selection, {1101, 1102, 2101}));
+}
+
 } // namespace
