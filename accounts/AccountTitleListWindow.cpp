@@ -4,7 +4,7 @@
 #include "accounts/DetailRules.h"
 #include "accounts/KindLists.h"
 #include "accounts/LevelLabels.h"
-#include "accounts/SearchPopupWindow.h"
+#include "accounts/RangeGridPickers.h"
 #include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
@@ -69,24 +69,6 @@ QString codeText(qint64 v) { return v > 0 ? QString::number(v) : QString(); }
 
 // A picker's code as a range cell: empty for none or 0.
 QString pickedCode(const QString &code) { return code.trimmed() == u"0"_s ? QString() : code.trimmed(); }
-
-// The generic picker on a code-and-name table, starting from `start`; the
-// chosen code, or nothing when cancelled.
-std::optional<QString> pickFromTable(fb::Dataset &table, const QString &start)
-{
-    SearchPopupWindow *p = searchPopup();
-    p->DS1 = &table;
-    p->L_Fld1 = u"Code"_s;
-    p->L_Fld2 = u"Name"_s;
-    p->L_Fld3.clear();
-    p->L_Cond = {};
-    p->Edit1->setText(start);
-    const int answer = p->exec();
-    const QVariant code = p->chosenCode();
-    if (answer != QDialog::Accepted || !code.isValid() || code.isNull())
-        return std::nullopt;
-    return QString::number(qint64(code.toDouble()));
-}
 
 } // namespace
 
@@ -432,7 +414,7 @@ void AccountTitleListWindow::pickRangeCell(int row, int column)
     switch (row) {
     case 1:
     case 5:
-        if (const auto picked = pickFromTable(row == 1 ? DM->grup : DM->person, text(row)))
+        if (const auto picked = rangegrid::pickCode(row == 1 ? DM->grup : DM->person, text(row)))
             setCell(row, column, *picked);
         return;
     case 2:

@@ -56,6 +56,19 @@ bool pickAccount(QTableWidget *grid, int row, int column)
 
 bool pickCodeAndName(QTableWidget *grid, int row, int column, fb::Dataset &table)
 {
+    const std::optional<QString> code = rangegrid::pickCode(table, cellText(grid, row, column));
+    if (!code)
+        return false;
+    setCell(grid, row, column, *code);
+    return true;
+}
+
+} // namespace
+
+namespace rangegrid {
+
+std::optional<QString> pickCode(fb::Dataset &table, const QString &start)
+{
     SearchPopupWindow *p = searchPopup();
     p->DS1 = &table;
     p->L_Fld1 = u"Code"_s;
@@ -63,16 +76,13 @@ bool pickCodeAndName(QTableWidget *grid, int row, int column, fb::Dataset &table
     p->L_Fld3.clear();
     p->L_Cond = {};
     p->Tag = 0;
-    p->Edit1->setText(cellText(grid, row, column));
-    if (p->exec() != QDialog::Accepted || !p->chosenCode().isValid())
-        return false;
-    setCell(grid, row, column, FieldMapper::plainText(p->chosenCode()).trimmed());
-    return true;
+    p->Edit1->setText(start);
+    const int answer = p->exec();
+    const QVariant code = p->chosenCode();
+    if (answer != QDialog::Accepted || !code.isValid() || code.isNull())
+        return std::nullopt;
+    return FieldMapper::plainText(code).trimmed();
 }
-
-} // namespace
-
-namespace rangegrid {
 
 bool hasPickers(const QWidget *window)
 {

@@ -472,12 +472,7 @@ void AccountReviewWindow::print(bool withSender)
     r.reportId = reportId();
     r.title = windowTitle();
     r.model = DBGrid1->proxy();
-    for (int f = 0; f < M::FieldCount; ++f) {
-        if (DBGrid1->view()->isColumnHidden(f))
-            r.hiddenColumns << f;
-        if (M::isAmount(f))
-            r.amountColumns << f;
-    }
+    TakeGridColumns(r, DBGrid1->view(), M::FieldCount, &M::isAmount);
     // The page header reads the range and the path as they are now.
     ReportRange printed = ReportRange::readFrom(this);
     printed.criteria = pathRows();

@@ -2,6 +2,8 @@
 
 #include "printing/PrintManager.h"
 
+#include <QTableView>
+
 namespace {
 QString &preparedId()
 {
@@ -40,3 +42,13 @@ ModelPrintSource PrintSourceOf(const ReportPrintRequest &request)
 }
 
 QString PreparedReportId() { return preparedId(); }
+
+void TakeGridColumns(ReportPrintRequest &request, const QTableView *view, int fieldCount, bool (*isAmount)(int))
+{
+    for (int f = 0; f < fieldCount; ++f) {
+        if (view->isColumnHidden(f))
+            request.hiddenColumns << f;
+        if (isAmount(f))
+            request.amountColumns << f;
+    }
+}

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QAbstractItemModel;
+class QTableView;
 class QWidget;
 
 struct ReportPrintRequest {
@@ -24,6 +25,10 @@ struct ReportPrintRequest {
     QStringList headerLines;       // the page header's range lines, taken when the print starts
     ReportBandEvents bands;        // the identifier's own header items and band heights
 };
+
+// Takes a grid's columns into the request: those hidden in `view` stay out of
+// the print, those `isAmount` names carry the amount mark.
+void TakeGridColumns(ReportPrintRequest &request, const QTableView *view, int fieldCount, bool (*isAmount)(int));
 
 // Prepares the print manager under the request's identifier; shows its
 // dialog only when `showDialog` (a print button), not for the main window's

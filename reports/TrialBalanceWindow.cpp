@@ -571,12 +571,7 @@ void TrialBalanceWindow::print(bool withSender)
     printed.allYears = range->CB_KOllSal->isChecked();
     r.headerLines = reportheaders::rangeLines(r.reportId, printed);
     r.model = DBGrid1->proxy();
-    for (int f = 0; f < M::FieldCount; ++f) {
-        if (DBGrid1->view()->isColumnHidden(f))
-            r.hiddenColumns << f;
-        if (M::isAmount(f))
-            r.amountColumns << f;
-    }
+    TakeGridColumns(r, DBGrid1->view(), M::FieldCount, &M::isAmount);
     // Rows marked not to print stay out while the print manager reads the grid.
     struct PrintFilter {
         TrialBalanceModel *m;
