@@ -167,6 +167,7 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     SG1->setFixedSize(90 + 3 * 80 + 2 * SG1->frameWidth(), 7 * rowHeight + 2 * SG1->frameWidth());
 
     BitBtn1 = new QPushButton(u"تهيه فهرست"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s); // F9 builds the list
     BitPrint = new QPushButton(u"چاپ فهرست"_s, this);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runCommand([this] { buildList(); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { runCommand([this] { printList(); }); });

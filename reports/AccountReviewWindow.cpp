@@ -113,6 +113,9 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
         const auto level = ReviewLevel(l);
         QAction *a = command(names[l], accountreview::levelName(level), [this, level] { drillTo(level); });
         a->setCheckable(true);
+        // Ctrl+1 .. Ctrl+6, in the buttons' order, so the levels need no mouse.
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + l)));
+        a->setToolTip(u"%1 (Ctrl+%2)"_s.arg(a->text()).arg(l + 1));
         m_levelButtons[size_t(l)] = a;
     }
     ToolBar1->addSeparator();

@@ -2,7 +2,8 @@
 # Walks the program on an X display with the keyboard alone, as a new user
 # would: first start, a new company and its login, a small chart, a voucher of
 # rows typed into the row grid (Enter, Down, Persian digits, F7, Ctrl+W), Esc
-# with a cell open answered "خير", and the browse page. A screenshot of each
+# with a cell open answered "خير", the browse page, and two report windows
+# (the account review and the list of account titles). A screenshot of each
 # step goes to $SHOTS. Not run by CI; needs Xvfb, xdotool, scrot and
 # isql-fb (the chart is put in with SQL), and uses openbox when installed.
 #
@@ -133,4 +134,30 @@ sleep 1
 key Left
 sleep 2
 shot browse-page
+
+# ---- Reports: the menu bar by Alt and the arrows; "گزارش" is the fourth
+# menu. report N opens its Nth item.
+report() {
+    key Escape; sleep 1
+    key alt; key Left; key Left; key Left; key Down
+    i=1; while [ "$i" -lt "$1" ]; do key Down; i=$((i + 1)); done
+    key Return
+    sleep 3
+}
+report 6                                   # account review
+key ctrl+3                                 # the general accounts' level
+sleep 3
+shot account-review
+key Return                                 # the next level under the chosen line
+sleep 3
+shot account-review-drilled
+key BackSpace                              # back one level
+sleep 2
+shot account-review-back
+key Escape
+report 8                                   # the list of account titles
+key F9
+sleep 3
+shot title-list
+key Escape
 echo "screenshots in $SHOTS; working folder $WORK"

@@ -405,7 +405,7 @@ TEST_F(TitleListTest, WindowBuildsTheListFromItsChoices)
     const TitleListRequest r = w.request();
     EXPECT_EQ(r.general.from, 1101);
     EXPECT_EQ(r.general.to, 0);
-    w.buildList();
+    QTest::keyClick(&w, Qt::Key_F9); // F9 builds, as the button does
     ASSERT_EQ(w.rows().size(), 3);
     EXPECT_EQ(w.DBGrid1->proxy()->rowCount(), 3);
     EXPECT_TRUE(w.CB_Attr->isVisibleTo(&w));

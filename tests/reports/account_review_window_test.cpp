@@ -108,7 +108,7 @@ TEST_F(AccountReviewWindowTest, MenuOpensTheWindowAndTheKeyboardWalksThePath)
     EXPECT_EQ(messages.last().text, u"سطوح مورد نظر جهت تهيه گزارش انتخاب نشده است"_s);
     EXPECT_EQ(w->model()->rowCount(), 0);
 
-    w->levelButton(ReviewLevel::General)->trigger();
+    key(w, Qt::Key_3, Qt::ControlModifier); // the third level button: general accounts
     ASSERT_EQ(codes(w), (QStringList{u"1101"_s, u"1102"_s, u"2101"_s}));
     EXPECT_EQ(cell(w, u"1101"_s, M::SumBedh), u"1,000"_s);
     EXPECT_EQ(cell(w, u"1101"_s, M::MBedh), u"300"_s);
