@@ -11,7 +11,7 @@
 //  (d) saving a 20-row voucher dated last, at 10,000 and 100,000 vouchers,
 //      forced writes on.
 //
-//   bench_read_path [--vouchers N] [--small N] [--saves N] [--stream-only] [--keep]
+//   bench_read_path [--vouchers N] [--small N] [--saves N] [--stream-only | --open-save-only] [--keep]
 #include "bench/BenchCompany.h"
 #include "bench/BenchGoals.h"
 #include "bench/VoucherSaveSession.h"
@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -67,6 +68,7 @@ QString copyCompany(const bench::BigCompany &c, const QString &folder)
     const QString path = folder + QStringLiteral("/company-%1.fdb").arg(c.vouchers);
     QFile::remove(path);
     bench::copyBenchCompany(c.path, path);
+    bench::addMissingScriptIndexes(path);
     return path;
 }
 
@@ -276,10 +278,26 @@ std::vector<double> saves(const QString &path, const QString &tpl, int count)
     return t;
 }
 
+const char Usage[] =
+    "bench_read_path: the reports' read path on a generated year, side by side with the bare engine.\n"
+    "  --vouchers N      vouchers of the large company (default 100000), 10 rows each\n"
+    "  --small N         vouchers of the small company for the growth figures (default 10000)\n"
+    "  --saves N         20-row vouchers saved at each size (default 15)\n"
+    "  --stream-only     only the index statistics and the streamed rows\n"
+    "  --open-save-only  only opening the company and saving vouchers\n"
+    "  --keep            keep the copies of the companies in the temporary folder\n"
+    "  --help            this text\n"
+    "Each goal ends in a line 'goal: <what> <measured> (target <target>) met|missed'.\n";
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
     bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures appear as they are measured
@@ -292,6 +310,7 @@ int main(int argc, char **argv)
     const int small = intArg("--small", 10000);
     const int saveCount = intArg("--saves", 15);
     const bool streamOnly = args.contains(QStringLiteral("--stream-only"));
+    const bool openSaveOnly = args.contains(QStringLiteral("--open-save-only"));
 
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/bench_read_path-XXXXXX"));
     dir.setAutoRemove(!args.contains(QStringLiteral("--keep")));
@@ -307,7 +326,7 @@ int main(int argc, char **argv)
         const QString bigPath = copyCompany(big, dir.path());
         const QString littlePath = copyCompany(little, dir.path());
 
-        {
+        if (!openSaveOnly) {
             fb::Attachment db;
             db.attach(bigPath);
             const IndexStatistics::Staleness stale = IndexStatistics::check(db);
