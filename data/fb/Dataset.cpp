@@ -147,6 +147,7 @@ void Dataset::close()
     d->store.clear();
     d->view.clear();
     d->cur = -1;
+    d->partial = false;
     d->open = false;
     d->state = DatasetState::Inactive;
     d->modified = false;

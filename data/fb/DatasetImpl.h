@@ -272,7 +272,7 @@ struct Dataset::Impl {
     // before the rows read, counted (not read) once per read.
     int rowOffset()
     {
-        if (!partial)
+        if (!partial || !open)
             return 0;
         if (unreadRows < 0) {
             // Only a generated select reads a tail: count its table under its conditions.

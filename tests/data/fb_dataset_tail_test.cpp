@@ -174,4 +174,11 @@ TEST_F(FbDatasetTail, AGridReadsTheEarlierRowsOnlyWhenShowingThem)
     EXPECT_FALSE(h.isPartial());
     EXPECT_EQ(model.rowCount(), 50);
     EXPECT_EQ(model.data(model.index(49, 1)).toString(), QStringLiteral("n50"));
+    h.close();
+    EXPECT_EQ(h.recordCount(), 0);
+    h.open();
+    EXPECT_EQ(h.recordCount(), 50);
+    h.close();
+    EXPECT_EQ(h.recordCount(), 0);
+    EXPECT_EQ(model.rowCount(), 0);
 }
