@@ -6,6 +6,7 @@
 //   addChart(db); VoucherWriter w(db, tr); w.write(code, date, sortRows);
 //   bench::bigCompany(100000, 10)  -- built once, kept in the temporary folder
 #include "bench/BenchGoals.h"
+#include "data/company/ScriptIndexes.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Decimal.h"
 #include "data/fb/Engine.h"
@@ -141,6 +142,23 @@ private:
 inline QString schemaTemplate()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/System.gdb");
+}
+
+// The company schema script beside the program (build/app/company.sql).
+inline QString companyScript()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../app/company.sql");
+}
+
+// Gives a company the script's indexes it lacks, as the program does when it
+// opens one: a bench company made before an index joined the script is then
+// measured with it (a bench program does not find the script beside itself).
+inline void addMissingScriptIndexes(const QString &path)
+{
+    fb::Attachment db;
+    db.attach(path);
+    ScriptIndexes::createMissing(db, companyScript());
+    db.detach();
 }
 
 struct BigCompany {

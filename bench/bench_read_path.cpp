@@ -10,8 +10,10 @@
 //      vouchers;
 //  (d) saving a 20-row voucher dated last, at 10,000 and 100,000 vouchers,
 //      forced writes on.
+// (c) and (d) also print the engine's work (pages fetched, rows read), which
+// unlike their times does not move with the machine's load.
 //
-//   bench_read_path [--vouchers N] [--small N] [--saves N] [--stream-only] [--keep]
+//   bench_read_path [--vouchers N] [--small N] [--saves N] [--stream-only | --open-save-only] [--keep]
 #include "bench/BenchCompany.h"
 #include "bench/BenchGoals.h"
 #include "bench/VoucherSaveSession.h"
@@ -29,6 +31,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -67,6 +70,7 @@ QString copyCompany(const bench::BigCompany &c, const QString &folder)
     const QString path = folder + QStringLiteral("/company-%1.fdb").arg(c.vouchers);
     QFile::remove(path);
     bench::copyBenchCompany(c.path, path);
+    bench::addMissingScriptIndexes(path);
     return path;
 }
 
@@ -250,36 +254,96 @@ void streaming(fb::Attachment &db)
          QStringLiteral("< 1 s"), per100k < 1.0);
 }
 
+// What the engine did for a connection so far: pages fetched and rows read.
+// Unlike the times, these do not change with the machine's load, so they
+// show whether some work grows with the year.
+struct EngineWork {
+    qint64 pageFetches = 0;
+    qint64 rowsRead = 0;
+    EngineWork operator-(const EngineWork &o) const { return {pageFetches - o.pageFetches, rowsRead - o.rowsRead}; }
+    QString text() const { return QStringLiteral("%1 page fetches, %2 rows read").arg(pageFetches).arg(rowsRead); }
+};
+
+EngineWork engineWork(fb::Attachment &db)
+{
+    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        const std::vector<QVariantList> r = fb::queryRows(
+            db, tr,
+            QStringLiteral("SELECT I.MON$PAGE_FETCHES, R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS "
+                           "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
+                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                           "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        return r.empty() ? EngineWork{} : EngineWork{r.front().value(0).toLongLong(), r.front().value(1).toLongLong()};
+    });
+}
+
 // Opening the company in the data module up to its voucher list.
-double openCompany(const QString &path, const QString &tpl)
+double openCompany(const QString &path, const QString &tpl, EngineWork *work = nullptr)
 {
     QElapsedTimer clock;
     clock.start();
     bench::Workstation w = bench::openWorkstation(path, tpl, 0);
     const double seconds = ms(clock) / 1000;
+    if (work)
+        *work = engineWork(w.dm->DB);
     w.dm->Disconnect();
     return seconds;
 }
 
-std::vector<double> saves(const QString &path, const QString &tpl, int count)
+struct SaveFigures {
+    std::vector<double> ms;
+    EngineWork perSave;
+};
+
+// Saves at the two sizes taken in turns, so that a burst of other work on
+// the machine (its disk above all: every save waits for forced writes) falls
+// on both alike.
+std::pair<SaveFigures, SaveFigures> savesInTurn(const QString &littlePath, const QString &bigPath, const QString &tpl,
+                                                int count)
 {
-    bench::Workstation w = bench::openWorkstation(path, tpl, 0);
-    std::vector<double> t;
+    bench::Workstation little = bench::openWorkstation(littlePath, tpl, 0);
+    bench::Workstation big = bench::openWorkstation(bigPath, tpl, 0);
+    std::pair<SaveFigures, SaveFigures> f;
+    const EngineWork littleBefore = engineWork(little.dm->DB), bigBefore = engineWork(big.dm->DB);
     for (int i = 0; i < count; ++i) {
-        const bench::Timing tm = bench::saveVoucher(w, kYear * 10000 + 1229);
-        if (!tm.saved)
-            throw std::runtime_error("a voucher was not saved");
-        t.push_back(tm.save);
+        for (auto [w, figures] : {std::pair{&little, &f.first}, std::pair{&big, &f.second}}) {
+            const bench::Timing tm = bench::saveVoucher(*w, kYear * 10000 + 1229);
+            if (!tm.saved)
+                throw std::runtime_error("a voucher was not saved");
+            figures->ms.push_back(tm.save);
+        }
     }
+    const auto perSave = [count](const EngineWork &all) {
+        return EngineWork{all.pageFetches / std::max(count, 1), all.rowsRead / std::max(count, 1)};
+    };
+    f.first.perSave = perSave(engineWork(little.dm->DB) - littleBefore);
+    f.second.perSave = perSave(engineWork(big.dm->DB) - bigBefore);
     MessageDialog::setAnswerer(nullptr);
-    w.dm->Disconnect();
-    return t;
+    little.dm->Disconnect();
+    big.dm->Disconnect();
+    return f;
 }
+
+const char Usage[] =
+    "bench_read_path: the reports' read path on a generated year, side by side with the bare engine.\n"
+    "  --vouchers N      vouchers of the large company (default 100000), 10 rows each\n"
+    "  --small N         vouchers of the small company for the growth figures (default 10000)\n"
+    "  --saves N         20-row vouchers saved at each size (default 15)\n"
+    "  --stream-only     only the index statistics and the streamed rows\n"
+    "  --open-save-only  only opening the company and saving vouchers\n"
+    "  --keep            keep the copies of the companies in the temporary folder\n"
+    "  --help            this text\n"
+    "Each goal ends in a line 'goal: <what> <measured> (target <target>) met|missed'.\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
     bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures appear as they are measured
@@ -292,6 +356,7 @@ int main(int argc, char **argv)
     const int small = intArg("--small", 10000);
     const int saveCount = intArg("--saves", 15);
     const bool streamOnly = args.contains(QStringLiteral("--stream-only"));
+    const bool openSaveOnly = args.contains(QStringLiteral("--open-save-only"));
 
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/bench_read_path-XXXXXX"));
     dir.setAutoRemove(!args.contains(QStringLiteral("--keep")));
@@ -307,7 +372,7 @@ int main(int argc, char **argv)
         const QString bigPath = copyCompany(big, dir.path());
         const QString littlePath = copyCompany(little, dir.path());
 
-        {
+        if (!openSaveOnly) {
             fb::Attachment db;
             db.attach(bigPath);
             const IndexStatistics::Staleness stale = IndexStatistics::check(db);
@@ -331,22 +396,29 @@ int main(int argc, char **argv)
         // figures are of the openings after it.
         bench::setForcedWrites(bigPath, true);
         bench::setForcedWrites(littlePath, true);
+        EngineWork openLittleWork, openBigWork;
         openCompany(littlePath, tpl);
         openCompany(bigPath, tpl);
+        openCompany(littlePath, tpl, &openLittleWork);
+        openCompany(bigPath, tpl, &openBigWork);
         const double openLittle =
             medianOf({openCompany(littlePath, tpl), openCompany(littlePath, tpl), openCompany(littlePath, tpl)});
         const double openBig = medianOf({openCompany(bigPath, tpl), openCompany(bigPath, tpl), openCompany(bigPath, tpl)});
         std::printf("(c) open the company and its voucher list: %d vouchers %.3f s, %d vouchers %.3f s\n", small,
                     openLittle, vouchers, openBig);
+        std::printf("    engine work of one opening: %d vouchers %s; %d vouchers %s\n", small,
+                    qPrintable(openLittleWork.text()), vouchers, qPrintable(openBigWork.text()));
         goal(QStringLiteral("opening growth from %1 to %2 vouchers").arg(small).arg(vouchers),
              QStringLiteral("%1x").arg(openBig / openLittle, 0, 'f', 2), QStringLiteral("<= 2x"),
              openBig <= 2 * openLittle);
 
-        const std::vector<double> littleSaves = saves(littlePath, tpl, saveCount);
-        const std::vector<double> bigSaves = saves(bigPath, tpl, saveCount);
+        const auto [littleFigures, bigFigures] = savesInTurn(littlePath, bigPath, tpl, saveCount);
+        const std::vector<double> &littleSaves = littleFigures.ms, &bigSaves = bigFigures.ms;
         std::printf("(d) save a 20-row voucher dated last, forced writes on: %d vouchers %s\n", small,
                     qPrintable(bench::median(littleSaves)));
         std::printf("    %d vouchers %s\n", vouchers, qPrintable(bench::median(bigSaves)));
+        std::printf("    engine work of one save: %d vouchers %s; %d vouchers %s\n", small,
+                    qPrintable(littleFigures.perSave.text()), vouchers, qPrintable(bigFigures.perSave.text()));
         const double littleMedian = medianOf(littleSaves), bigMedian = medianOf(bigSaves);
         goal(QStringLiteral("save growth from %1 to %2 vouchers").arg(small).arg(vouchers),
              QStringLiteral("%1x").arg(bigMedian / littleMedian, 0, 'f', 2), QStringLiteral("<= 1.2x"),

@@ -17,6 +17,17 @@ const QString HeaderKeyIndexSql = QStringLiteral(
     "JOIN RDB$INDICES I ON I.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
     "WHERE C.RDB$RELATION_NAME = 'SANAD_M' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'");
 
+// Headers of the fiscal years, from each year's last serial on the
+// descending (year, serial) index.
+const QString HeadersBySerialSql = QStringLiteral(
+    "SELECT COALESCE(SUM((SELECT FIRST 1 M.SHOM FROM SANAD_M M WHERE M.FYEAR = Y.SAL "
+    "ORDER BY M.FYEAR DESC, M.SHOM DESC)), 0) FROM SAL_MALI Y");
+
+bool staleFor(qint64 headers, qint64 measured)
+{
+    return headers >= StaleMinimumHeaders && (measured == 0 || headers * 2 > measured * 3 || headers * 2 < measured);
+}
+
 } // namespace
 
 int refresh(fb::Attachment &db)
@@ -54,14 +65,15 @@ Staleness check(fb::Attachment &db)
 {
     Staleness s;
     fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
-        s.headersNow = fb::queryValue(db, tr, QStringLiteral("SELECT COUNT(*) FROM SANAD_M")).toLongLong();
         const double selectivity = fb::queryValue(db, tr, HeaderKeyIndexSql).toDouble();
         s.headersMeasured = selectivity > 0 ? qint64(std::llround(1.0 / selectivity)) : 0;
+        s.headersNow = fb::queryValue(db, tr, HeadersBySerialSql).toLongLong();
+        // Vouchers of a year without its row, or serials out of step, make
+        // the sum wrong: a stale answer is only believed from the rows.
+        if (staleFor(s.headersNow, s.headersMeasured))
+            s.headersNow = fb::queryValue(db, tr, QStringLiteral("SELECT COUNT(*) FROM SANAD_M")).toLongLong();
     });
-    if (s.headersNow >= StaleMinimumHeaders) {
-        const qint64 measured = s.headersMeasured;
-        s.stale = measured == 0 || s.headersNow * 2 > measured * 3 || s.headersNow * 2 < measured;
-    }
+    s.stale = staleFor(s.headersNow, s.headersMeasured);
     return s;
 }
 

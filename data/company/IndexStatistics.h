@@ -7,9 +7,12 @@
 //
 // Stale rule, cheap enough to run at every opening: the voucher header key's
 // unique index knows how many headers there were when it was last measured
-// (1 / selectivity). The statistics are stale when the headers now counted
-// are at least StaleMinimumHeaders and their number is more than half again,
-// or less than half, of that.
+// (1 / selectivity). The statistics are stale when the headers now are at
+// least StaleMinimumHeaders and their number is more than half again, or
+// less than half, of that. The headers now are not counted row by row (a
+// year may hold a hundred thousand): the serials of a fiscal year run
+// without gaps, so each year's last serial, one index look-up, is its number
+// of headers. Only when that sum says stale are the rows counted to confirm.
 #include "data/fb/Attachment.h"
 
 #include <QString>
@@ -30,7 +33,7 @@ int refresh(fb::Attachment &db);
 int refreshFile(const QString &database, const fb::Credentials &credentials);
 
 struct Staleness {
-    qint64 headersNow = 0;
+    qint64 headersNow = 0;      // the years' last serials, or the rows counted when that looked stale
     qint64 headersMeasured = 0; // 0: never measured with rows in the table
     bool stale = false;
 };

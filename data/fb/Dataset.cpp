@@ -28,16 +28,14 @@ bool Dataset::cachedUpdates() const { return d->cached; }
 Dataset *Dataset::master() const { return d->master; }
 bool Dataset::isOpen() const { return d->open; }
 DatasetState Dataset::state() const { return d->state; }
-// Counting and numbering rows need the rows a tail read left out.
-int Dataset::recordCount() const
+// Counting and numbering rows count the rows a tail read left out; they
+// are read only when one of them is wanted.
+int Dataset::recordCount() const { return d->rowOffset() + int(d->view.size()); }
+int Dataset::recNo() const { return d->cur < 0 ? -1 : d->rowOffset() + d->cur; }
+RowStatus Dataset::currentRowStatus() const
 {
-    d->complete();
-    return int(d->view.size());
-}
-int Dataset::recNo() const
-{
-    d->complete();
-    return d->cur;
+    const DatasetRow *r = d->current();
+    return r ? r->status : RowStatus::Unchanged;
 }
 bool Dataset::isEmpty() const { return d->view.empty(); }
 bool Dataset::bof() const { return d->cur <= 0 && !d->partial; }
@@ -149,6 +147,7 @@ void Dataset::close()
     d->store.clear();
     d->view.clear();
     d->cur = -1;
+    d->partial = false;
     d->open = false;
     d->state = DatasetState::Inactive;
     d->modified = false;
@@ -222,8 +221,9 @@ void Dataset::prior()
 void Dataset::moveTo(int row)
 {
     checkBrowseMode();
-    d->complete();
-    d->moveCurrent(row);
+    if (row < d->rowOffset())
+        d->complete();
+    d->moveCurrent(row - d->rowOffset());
 }
 
 bool Dataset::locate(const QStringList &fields, const QVariantList &values)

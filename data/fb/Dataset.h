@@ -63,7 +63,7 @@ private:
 struct DatasetChange {
     enum Kind { Reset, RowChanged, CurrentChanged, StateChanged };
     Kind kind = Reset;
-    int row = -1;
+    int row = -1; // as recNo(); -1 also while the rows before a tail read are not counted yet
 };
 
 // An in-memory row set over a SELECT, with a current row and the
@@ -134,12 +134,13 @@ public:
     // Re-read a row from the table after it is written (values set by triggers).
     void setRefreshAfterWrite(bool on);
     // open() and refresh() read only the last `rows` rows of the order given
-    // by setOrderBy() (0, the default: all rows). The earlier rows are read
-    // when something needs them: first(), prior() on the first row read,
-    // moveTo(), recNo(), recordCount() and valueAt() (so any grid), a
-    // locate() that is not by the whole key or finds nothing among the rows
-    // read, and client-side filters and sorting. bof() is false while
-    // earlier rows are unread.
+    // by setOrderBy() (0, the default: all rows). recordCount() and recNo()
+    // count the earlier rows with one COUNT per read; the rows themselves are
+    // read when something needs one of them: first(), prior() on the first
+    // row read, moveTo(), valueAt() and rowStatus() of an earlier row (a grid
+    // scrolled up to them), a locate() that is not by the whole key or finds
+    // nothing among the rows read, and client-side filters and sorting.
+    // bof() is false while earlier rows are unread.
     void setFetchTail(int rows);
     bool isPartial() const; // earlier rows are not read yet
     // Updates and deletes that find no row fail as RecordNotFound (default on).
@@ -167,8 +168,11 @@ public:
 
     // ---- current row ----
     DatasetState state() const;
-    int recordCount() const;    // rows passing the client filter
+    // Rows passing the client filter. After a tail read the rows left out
+    // are counted by the server, not read.
+    int recordCount() const;
     int recNo() const;          // 0-based position of the current row, -1 when empty
+    RowStatus currentRowStatus() const; // Unchanged when there is no current row
     bool isEmpty() const;
     bool bof() const;           // at the first row (or empty)
     bool eof() const;           // at the last row (or empty)

@@ -173,9 +173,10 @@ int Dataset::pendingUpdateCount() const
 
 RowStatus Dataset::rowStatus(int row) const
 {
-    if (row < 0 || row >= recordCount())
+    const DatasetRow *r = d->rowAt(row);
+    if (!r)
         d->usage(QStringLiteral("row %1 out of range").arg(row));
-    return d->view[row]->status;
+    return r->status;
 }
 
 void Dataset::applyUpdates(Transaction &tr)
@@ -269,9 +270,8 @@ void Dataset::setSort(const QStringList &fields, bool descending)
 
 QVariant Dataset::valueAt(int row, int field) const
 {
-    if (row < 0 || row >= recordCount())
-        return {};
-    return d->view[row]->values.value(field);
+    const DatasetRow *r = d->rowAt(row);
+    return r ? r->values.value(field) : QVariant();
 }
 
 int Dataset::addObserver(Observer observer)

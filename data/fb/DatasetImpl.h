@@ -48,6 +48,7 @@ struct Dataset::Impl {
     Transaction *readTr = nullptr;
     int tailRows = 0;     // > 0: open and refresh read only the last rows of the order
     bool partial = false; // earlier rows exist that are not read yet
+    int unreadRows = -1;  // how many (while partial); -1: not counted since the last read
     QString genField;
     QString generator;
     Dataset *master = nullptr;
@@ -83,8 +84,12 @@ struct Dataset::Impl {
         throw DbError(what, name.isEmpty() ? table : name);
     }
 
+    // `row` is a position in `view`; observers get the dataset's row number,
+    // or -1 while the rows a tail read left out are not counted yet.
     void notify(DatasetChange::Kind kind, int row = -1)
     {
+        if (row >= 0 && partial)
+            row = unreadRows < 0 ? -1 : row + unreadRows;
         const DatasetChange c{kind, row};
         // Copy: an observer may remove itself.
         const auto obs = observers;
@@ -156,19 +161,25 @@ struct Dataset::Impl {
     // Reading only the last rows needs a generated select with an order.
     bool canReadTail() const { return tailRows > 0 && selectSql.isEmpty() && !orderBy.isEmpty(); }
 
-    SqlWithParams selectStatement(const QVariant &link, bool tail = false) const
+    // The server filter and the master link as one condition, its values into `params`.
+    QString condition(const QVariant &link, QVariantList &params) const
     {
         QStringList conds;
-        SqlWithParams r;
         if (!filterCond.isEmpty()) {
             conds << u'(' + filterCond + u')';
-            r.params << filterParams;
+            params << filterParams;
         }
         if (master) {
             conds << quotedIdentifier(detailField) + QStringLiteral(" = ?");
-            r.params << link;
+            params << link;
         }
-        const QString cond = conds.join(QStringLiteral(" AND "));
+        return conds.join(QStringLiteral(" AND "));
+    }
+
+    SqlWithParams selectStatement(const QVariant &link, bool tail = false) const
+    {
+        SqlWithParams r;
+        const QString cond = condition(link, r.params);
         if (tail) {
             // The last rows: the order turned round, one row more than kept
             // to tell whether earlier rows exist.
@@ -215,6 +226,19 @@ struct Dataset::Impl {
             usage(QStringLiteral("generated field %1 is not selected").arg(genField));
     }
 
+    // Runs `work` in the owner's long read transaction when it runs (no
+    // transaction to start and commit per read), otherwise in a short one.
+    template <typename F> auto reading(F &&work)
+    {
+        if (readTr && readTr->isActive())
+            return work(*readTr);
+        Transaction own(db, TransactionOptions::readOnlyCommitted());
+        auto result = work(own);
+        if (own.isActive())
+            own.commit();
+        return result;
+    }
+
     // Reads the rows; with `tail`, only the last tailRows of the order (and
     // `partial` tells whether earlier ones were left out).
     std::vector<QVariantList> fetch(const QVariant &link, bool describeFields, bool tail = false)
@@ -222,22 +246,19 @@ struct Dataset::Impl {
         std::vector<QVariantList> rows;
         tail = tail && canReadTail();
         const SqlWithParams q = selectStatement(link, tail);
-        // The owner's long read transaction when it runs (no transaction to
-        // start and commit per read), otherwise a short one of our own.
-        std::optional<Transaction> own;
-        Transaction &tr = readTr && readTr->isActive() ? *readTr
-                                                       : own.emplace(db, TransactionOptions::readOnlyCommitted());
-        Statement s(db, tr, q.sql);
-        if (describeFields)
-            describe(s);
-        // A detail whose master has no row shows nothing: no need to ask.
-        if (!(master && link.isNull())) {
-            s.execute(q.params);
-            rows = s.fetchAll();
-        }
-        if (own && own->isActive())
-            own->commit();
+        reading([&](Transaction &tr) {
+            Statement s(db, tr, q.sql);
+            if (describeFields)
+                describe(s);
+            // A detail whose master has no row shows nothing: no need to ask.
+            if (!(master && link.isNull())) {
+                s.execute(q.params);
+                rows = s.fetchAll();
+            }
+            return 0;
+        });
         partial = false;
+        unreadRows = -1;
         if (tail) {
             partial = rows.size() > size_t(tailRows);
             if (partial)
@@ -245,6 +266,43 @@ struct Dataset::Impl {
             std::reverse(rows.begin(), rows.end());
         }
         return rows;
+    }
+
+    // The dataset's row number of view[0]: the rows a tail read left out
+    // before the rows read, counted (not read) once per read.
+    int rowOffset()
+    {
+        if (!partial || !open)
+            return 0;
+        if (unreadRows < 0) {
+            // Only a generated select reads a tail: count its table under its conditions.
+            SqlWithParams q;
+            const QString cond = condition(linkValue, q.params);
+            q.sql = QStringLiteral("SELECT COUNT(*) FROM ") + quotedIdentifier(table)
+                + (cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond);
+            const qint64 all = reading([&](Transaction &tr) { return queryValue(db, tr, q.sql, q.params); }).toLongLong();
+            // Less the rows held that are stored: those read and those this
+            // dataset has written since. Rows others wrote since the read
+            // only shift the numbers; a partial read has an earlier row.
+            const qint64 held = std::count_if(store.begin(), store.end(), [](const auto &r) {
+                return !r->fresh && r->status != RowStatus::Inserted;
+            });
+            unreadRows = int(std::max<qint64>(all - held, 1));
+        }
+        return unreadRows;
+    }
+
+    // The row at the dataset's row number `row`, reading the earlier rows
+    // when it is one of them; nullptr when there is none (or they cannot be
+    // read now: an edit is in progress).
+    DatasetRow *rowAt(int row)
+    {
+        if (row < 0)
+            return nullptr;
+        if (row < rowOffset())
+            complete();
+        const int i = row - rowOffset();
+        return i >= 0 && i < int(view.size()) ? view[size_t(i)] : nullptr;
     }
 
     QString keyOf(const QVariantList &values) const

@@ -140,6 +140,8 @@ void DatasetModel::onChange(int kind, int row)
     case DatasetChange::RowChanged:
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        else if (row < 0 && rowCount() > 0) // a row whose number is not known yet
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         break;
     case DatasetChange::Reset:
         beginResetModel();

@@ -87,8 +87,7 @@ QString VoucherHeaderRules::recoveryFileName(int code) const
 bool VoucherHeaderRules::isNewVoucher() const
 {
     // Also a new voucher whose save failed: its header is pending as an insert.
-    return m_header.state() == fb::DatasetState::Insert
-        || (m_header.recNo() >= 0 && m_header.rowStatus(m_header.recNo()) == fb::RowStatus::Inserted);
+    return m_header.state() == fb::DatasetState::Insert || m_header.currentRowStatus() == fb::RowStatus::Inserted;
 }
 
 // ---- new voucher and recovery file ----
@@ -429,7 +428,7 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
 
 void VoucherHeaderRules::reenterEdit()
 {
-    if (m_header.recNo() < 0)
+    if (m_header.isEmpty())
         return;
     m_quietEdit = true;
     try {

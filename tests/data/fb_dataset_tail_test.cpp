@@ -1,5 +1,6 @@
 // Reading only the last rows of a large table, and the earlier ones when needed.
 #include "data/fb/Dataset.h"
+#include "data/fb/DatasetModel.h"
 #include "data/fb/Queries.h"
 #include "data/fb/ScriptRunner.h"
 #include "data/fb/Transaction.h"
@@ -58,22 +59,31 @@ TEST_F(FbDatasetTail, OpensOnTheLastRowsAndReadsTheRestWhenNeeded)
     EXPECT_TRUE(h.bof());
 }
 
-TEST_F(FbDatasetTail, EveryWayToNeedTheEarlierRowsReadsThem)
+// Whatever needs an earlier row reads the earlier rows; counting, numbering
+// and the rows read need none of them (the server counts them).
+TEST_F(FbDatasetTail, TheEarlierRowsAreReadOnlyWhenOneOfThemIsNeeded)
 {
     struct Case {
         const char *name;
         std::function<void(Dataset &)> act;
-        int current; // CODE of the current row afterwards
+        int current;       // CODE of the current row afterwards
+        bool readsTheRest; // the earlier rows are read
     };
     const std::vector<Case> cases = {
-        {"first", [](Dataset &d) { d.first(); }, 1},
-        {"moveTo", [](Dataset &d) { d.moveTo(2); }, 3},
-        {"recordCount", [](Dataset &d) { EXPECT_EQ(d.recordCount(), 50); }, 41},
-        {"recNo", [](Dataset &d) { EXPECT_EQ(d.recNo(), 40); }, 41},
-        {"valueAt", [](Dataset &d) { EXPECT_EQ(d.valueAt(0, 0).toInt(), 1); }, 41},
-        {"locate not read", [](Dataset &d) { EXPECT_TRUE(d.locate(QStringLiteral("CODE"), 7)); }, 7},
-        {"locate not by key", [](Dataset &d) { EXPECT_TRUE(d.locate(QStringLiteral("NAME"), QStringLiteral("n3"))); }, 3},
-        {"sort", [](Dataset &d) { d.setSort({QStringLiteral("CODE")}, true); }, 41},
+        {"first", [](Dataset &d) { d.first(); }, 1, true},
+        {"moveTo", [](Dataset &d) { d.moveTo(2); }, 3, true},
+        {"valueAt", [](Dataset &d) { EXPECT_EQ(d.valueAt(0, 0).toInt(), 1); }, 41, true},
+        {"rowStatus", [](Dataset &d) { EXPECT_EQ(d.rowStatus(39), RowStatus::Unchanged); }, 41, true},
+        {"locate not read", [](Dataset &d) { EXPECT_TRUE(d.locate(QStringLiteral("CODE"), 7)); }, 7, true},
+        {"locate not by key", [](Dataset &d) { EXPECT_TRUE(d.locate(QStringLiteral("NAME"), QStringLiteral("n3"))); }, 3, true},
+        {"sort", [](Dataset &d) { d.setSort({QStringLiteral("CODE")}, true); }, 41, true},
+        {"recordCount", [](Dataset &d) { EXPECT_EQ(d.recordCount(), 50); }, 41, false},
+        {"recNo", [](Dataset &d) { EXPECT_EQ(d.recNo(), 40); }, 41, false},
+        {"valueAt of a row read", [](Dataset &d) { EXPECT_EQ(d.valueAt(45, 0).toInt(), 46); }, 41, false},
+        {"valueAt past the end", [](Dataset &d) { EXPECT_FALSE(d.valueAt(50, 0).isValid()); }, 41, false},
+        {"rowStatus of a row read", [](Dataset &d) { EXPECT_EQ(d.rowStatus(49), RowStatus::Unchanged); }, 41, false},
+        {"moveTo a row read", [](Dataset &d) { d.moveTo(47); EXPECT_EQ(d.recNo(), 47); }, 48, false},
+        {"last", [](Dataset &d) { d.last(); EXPECT_EQ(d.recNo(), 49); }, 50, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +92,7 @@ TEST_F(FbDatasetTail, EveryWayToNeedTheEarlierRowsReadsThem)
         h.open();
         ASSERT_TRUE(h.isPartial());
         c.act(h);
-        EXPECT_FALSE(h.isPartial());
+        EXPECT_EQ(h.isPartial(), !c.readsTheRest);
         EXPECT_EQ(h.asInt(QStringLiteral("CODE")), c.current);
     }
 }
@@ -116,4 +126,59 @@ TEST_F(FbDatasetTail, PendingChangesSurviveReadingTheRest)
     h.refresh();
     EXPECT_TRUE(h.isPartial());
     EXPECT_EQ(h.asInt(QStringLiteral("CODE")), 41);
+}
+
+// The count follows the server filter, and a new row is numbered after the rows read.
+TEST_F(FbDatasetTail, TheCountKeepsTheFilterAndNewRows)
+{
+    h.close();
+    h.setCachedUpdates(true);
+    h.setServerFilter(QStringLiteral("CODE > ?"), {5});
+    h.open();
+    EXPECT_TRUE(h.isPartial());
+    EXPECT_EQ(h.recordCount(), 45);
+    h.append();
+    h.setValue(QStringLiteral("CODE"), 51);
+    EXPECT_EQ(h.recNo(), 45);
+    EXPECT_EQ(h.currentRowStatus(), RowStatus::Unchanged); // not posted yet
+    h.post();
+    EXPECT_EQ(h.recordCount(), 46);
+    EXPECT_EQ(h.currentRowStatus(), RowStatus::Inserted);
+    EXPECT_EQ(h.valueAt(45, 0).toInt(), 51);
+    EXPECT_TRUE(h.isPartial());
+    // Reading the rest keeps every number where it was.
+    EXPECT_EQ(h.valueAt(0, 0).toInt(), 6);
+    EXPECT_FALSE(h.isPartial());
+    EXPECT_EQ(h.recordCount(), 46);
+    EXPECT_EQ(h.valueAt(45, 0).toInt(), 51);
+    EXPECT_EQ(h.recNo(), 45);
+}
+
+// A grid over the last rows shows the whole count and reads the earlier
+// rows only when it is scrolled up to them.
+TEST_F(FbDatasetTail, AGridReadsTheEarlierRowsOnlyWhenShowingThem)
+{
+    DatasetModel model(h);
+    std::vector<int> changedRows;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &from, const QModelIndex &) { changedRows.push_back(from.row()); });
+    EXPECT_EQ(model.rowCount(), 50);
+    EXPECT_EQ(model.data(model.index(49, 0)).toInt(), 50);
+    h.last();
+    h.edit();
+    h.setValue(QStringLiteral("NAME"), QStringLiteral("changed"));
+    EXPECT_EQ(changedRows, std::vector<int>{49});
+    h.cancel();
+    EXPECT_TRUE(h.isPartial());
+    EXPECT_EQ(model.data(model.index(0, 0)).toInt(), 1);
+    EXPECT_FALSE(h.isPartial());
+    EXPECT_EQ(model.rowCount(), 50);
+    EXPECT_EQ(model.data(model.index(49, 1)).toString(), QStringLiteral("n50"));
+    h.close();
+    EXPECT_EQ(h.recordCount(), 0);
+    h.open();
+    EXPECT_EQ(h.recordCount(), 50);
+    h.close();
+    EXPECT_EQ(h.recordCount(), 0);
+    EXPECT_EQ(model.rowCount(), 0);
 }

@@ -32,6 +32,28 @@ double statistics(fb::Attachment &db, const QString &index)
         .toDouble();
 }
 
+// A company of the year 1403 with `vouchers` one-row vouchers, measured.
+struct MeasuredCompany {
+    explicit MeasuredCompany(int vouchers)
+    {
+        company.addFiscalYear(1403, 14030101, 14031230);
+        db.attach(company.path());
+        addVouchers(db, vouchers);
+        IndexStatistics::refresh(db);
+    }
+    testsupport::TempCompany company;
+    fb::Attachment db;
+};
+
+// Rows of the attachment read in natural order so far.
+qint64 sequentialReads(fb::Attachment &db)
+{
+    return fb::queryValue(db, QStringLiteral("SELECT R.MON$RECORD_SEQ_READS FROM MON$ATTACHMENTS A "
+                                             "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                                             "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .toLongLong();
+}
+
 } // namespace
 
 TEST(IndexStatistics, AGrownCompanyIsMeasuredAgainWhenOpened)
@@ -71,6 +93,34 @@ TEST(IndexStatistics, AGrownCompanyIsMeasuredAgainWhenOpened)
     // A company too small to matter is left alone.
     fb::executeSql(db, QStringLiteral("DELETE FROM SANAD_M WHERE CODE > ?"), {IndexStatistics::StaleMinimumHeaders - 1});
     EXPECT_FALSE(IndexStatistics::check(db).stale);
+}
+
+// The check at every opening costs the same whatever the year's size: the
+// headers come from the years' last serials, and the rows are counted only
+// to confirm a sum that looks stale.
+TEST(IndexStatistics, TheCheckCountsHeadersBySerialAndConfirmsAStaleSumByTheRows)
+{
+    MeasuredCompany measured(600);
+    fb::Attachment &db = measured.db;
+    const qint64 before = sequentialReads(db);
+    const IndexStatistics::Staleness fresh = IndexStatistics::check(db);
+    const qint64 read = sequentialReads(db) - before;
+    EXPECT_EQ(fresh.headersNow, 600);
+    EXPECT_FALSE(fresh.stale);
+    EXPECT_LT(read, 300) << "the headers were read to count them";
+
+    // Serials out of step (the last one far beyond the count): the sum looks
+    // stale, the rows say otherwise, nothing is measured again.
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        fb::queryValue(db, tr, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'PEL$SHIFT_SHOM', '1') "
+                                              "FROM RDB$DATABASE"));
+        fb::executeSql(db, tr, QStringLiteral("UPDATE SANAD_M SET SHOM = 5000 WHERE SHOM = 600"));
+    });
+    ASSERT_EQ(fb::queryValue(db, QStringLiteral("SELECT MAX(SHOM) FROM SANAD_M")).toInt(), 5000);
+    const IndexStatistics::Staleness outOfStep = IndexStatistics::check(db);
+    EXPECT_EQ(outOfStep.headersNow, 600);
+    EXPECT_FALSE(outOfStep.stale);
+    EXPECT_FALSE(IndexStatistics::refreshWhenStale(db));
 }
 
 TEST(IndexStatistics, RefreshMeasuresEveryIndexOfTheProgramsTables)
@@ -115,12 +165,8 @@ TEST(ScriptIndexes, AnOlderCompanyGetsTheIndexesItLacks)
 
 TEST(HeaderList, TheLastHeadersOfAYearComeFromAnIndexWithoutSortingTheYear)
 {
-    testsupport::TempCompany company;
-    company.addFiscalYear(1403, 14030101, 14031230);
-    fb::Attachment db;
-    db.attach(company.path());
-    addVouchers(db, 300);
-    IndexStatistics::refresh(db);
+    MeasuredCompany measured(300);
+    fb::Attachment &db = measured.db;
     fb::Transaction tr(db, fb::TransactionOptions::readOnlyCommitted());
     // The voucher list's opening read: the last rows of the year, newest first.
     const QString plan = fb::queryPlan(

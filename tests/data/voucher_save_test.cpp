@@ -449,3 +449,33 @@ TEST(VoucherSave, WithTheLocksSwitchedOffASecondSaverGoesAhead)
     EXPECT_EQ(voucherCount(b), 2);
     EXPECT_EQ(serialsByDate(b), (QList<int>{1, 2}));
 }
+
+// A year longer than the voucher list's first read: saving a voucher reads
+// no earlier header, and the list numbers and counts the whole year.
+TEST(VoucherSaveLongYear, SavingReadsNoEarlierHeader)
+{
+    VoucherBench b;
+    fb::inTransaction(b.dm().DB, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        fb::Statement insert(b.dm().DB, tr,
+                             "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, ATTR, FTYPE, USRA) "
+                             "VALUES (GEN_ID(GEN_SANAD_SHOM, 1), 1, 1403, ?, 'تنظيم', 'سند معمولي', 1)");
+        for (int i = 0; i < 520; ++i)
+            insert.bindInt(0, 14030101 + i % 28).execute();
+    });
+    fb::Dataset &m = b.dm().sanad_m;
+    m.close();
+    m.open();
+    ASSERT_TRUE(m.isPartial());
+    const int before = voucherCount(b);
+
+    const int code = b.newVoucher(14031220);
+    b.addPair("1000");
+    ASSERT_TRUE(b.save()) << b.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(m.isPartial());
+    EXPECT_EQ(m.asInt("CODE"), code);
+    // Counted after the save: the saved header is held and stored, counted once.
+    EXPECT_EQ(m.recordCount(), before + 1);
+    EXPECT_EQ(m.recNo(), before);
+    EXPECT_EQ(m.valueAt(before, m.fieldIndex("CODE")).toInt(), code);
+    EXPECT_EQ(b.valueOf("SELECT SHOM FROM SANAD_M WHERE CODE = ?", {code}).toInt(), before + 1);
+}
