@@ -24,6 +24,7 @@ function(pel_library name)
   target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
   target_compile_definitions(${name} PUBLIC ${ARG_DEFS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  pel_precompile(${name})
 endfunction()
 
 # pel_test(<subsystem> <libs>...): one test program per tests/<subsystem> folder.
@@ -35,6 +36,7 @@ function(pel_test sub)
   endif()
   add_executable(test_${sub} ${srcs})
   target_link_libraries(test_${sub} PRIVATE test_common ${ARGN})
+  pel_precompile(test_${sub} TEST)
   gtest_discover_tests(test_${sub} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PEL_SOURCE_DIR=${PROJECT_SOURCE_DIR};PEL_BUILD_DIR=${PROJECT_BINARY_DIR}" LABELS ${sub}
     DISCOVERY_TIMEOUT 60)

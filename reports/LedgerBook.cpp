@@ -756,15 +756,17 @@ public:
         if (detailed)
             return;
         voucherHeader(rememberedVoucher);
+        // The closing line carries no voucher in the journal; a value that was
+        // never remembered (no separation between groups) stays blank as well.
         const int row = dividingLine();
         if (perDay) {
-            t.setDate(row, c.dat, rememberedDay);
-        } else if (choice.type == LedgerBookType::Journal) {
-            t.setInt(row, c.shom, 0);
-            t.setInt(row, c.shomX, 0);
-        } else {
-            t.setInt(row, c.shom, rememberedVoucher);
-            t.setInt(row, c.shomX, rememberedVoucher);
+            if (rememberedDay != 0)
+                t.setDate(row, c.dat, rememberedDay);
+        } else if (choice.type == LedgerBookType::JournalBySubsidiary) {
+            if (rememberedVoucher != 0) {
+                t.setInt(row, c.shom, rememberedVoucher);
+                t.setInt(row, c.shomX, rememberedVoucher);
+            }
             t.setInt(row, c.satf, lastSatf);
         }
     }

@@ -23,7 +23,8 @@ install_missing() {
 }
 
 build_all() {
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # Line tables only: backtraces keep their files and lines, the build stays small.
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEL_LINE_TABLES_ONLY=ON
   cmake --build "$build" --parallel "$(nproc)"
 }
 

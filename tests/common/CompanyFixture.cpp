@@ -54,6 +54,17 @@ void TempCompany::execute(const QString &sql, const QVariantList &params) const
     db.detach();
 }
 
+void TempCompany::executeAll(const QStringList &statements) const
+{
+    fb::Attachment db;
+    db.attach(connectionString(), servingAdmin);
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        for (const QString &sql : statements)
+            fb::executeSql(db, tr, sql, {});
+    });
+    db.detach();
+}
+
 void TempCompany::addFiscalYear(int year, int sdat, int edat) const
 {
     execute(QStringLiteral("INSERT INTO SAL_MALI (SAL, SDAT, EDAT, LOCKED) VALUES (?, ?, ?, 'N')"),

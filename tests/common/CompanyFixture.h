@@ -12,6 +12,7 @@
 #include "data/DataModule.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <memory>
@@ -39,6 +40,9 @@ public:
 
     // Runs one statement on the company database and commits.
     void execute(const QString &sql, const QVariantList &params = {}) const;
+    // Runs the statements in order in one transaction and commits (one
+    // attachment for all of them: a fixture's chart of many rows).
+    void executeAll(const QStringList &statements) const;
     // A fiscal year row (SAL_MALI) with its start and end dates.
     void addFiscalYear(int year, int sdat, int edat) const;
 

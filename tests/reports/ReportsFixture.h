@@ -62,8 +62,7 @@ inline void addReportsChart(const testsupport::TempCompany &company)
         "INSERT INTO ARZ (CODE, NAME, ZRIB) VALUES (1, 'دلار', 1)",
         "INSERT INTO ARZ (CODE, NAME, ZRIB) VALUES (2, 'یورو', 1)",
     };
-    for (const QString &s : sql)
-        company.execute(s);
+    company.executeAll(sql);
 }
 
 // Writes vouchers as the voucher save leaves them (serials by the triggers).

@@ -1,5 +1,6 @@
 #include "ReportsFixture.h"
 
+#include "data/results/ResultTableModel.h"
 #include "reports/LedgerBook.h"
 
 using namespace Qt::StringLiterals;
@@ -170,6 +171,11 @@ TEST_F(LedgerBookTest, JournalPerVoucherIndentsCreditsAndClosesEachVoucherWithIt
     // Only the first row of a voucher carries its date.
     EXPECT_EQ(book.table().date(0, c.dat), 14030510);
     EXPECT_TRUE(book.table().isNull(1, c.dat));
+    // The closing dividing line names no voucher: its voucher columns stay blank.
+    const int last = book.table().rowCount() - 1;
+    EXPECT_TRUE(book.table().isNull(last, c.shom));
+    EXPECT_TRUE(book.table().isNull(last, c.shomX));
+    EXPECT_EQ(results::resultCellText(book.table(), last, c.shom), QString());
 
     // The phrase off: the header carries the voucher's description.
     LedgerChoice plain = ledger(LedgerBookType::Journal, LedgerMode::PerVoucher, {}, false);
