@@ -32,8 +32,7 @@ template <typename F> void guarded(F &&f)
 {
     try {
         f();
-    } catch (const SilentAbort &) {
-    } catch (const fb::Abort &) {
+    } catch (const SilentAbort &) { // fb::Abort too
     }
 }
 
@@ -52,10 +51,14 @@ void addMovePopup(QWidget *form, const QList<QLineEdit *> &boxes)
         QObject::connect(e, &QLineEdit::customContextMenuRequested, form, [form, e](const QPoint &p) {
             QMenu m;
             const auto next = [e] { e->nextInFocusChain()->setFocus(Qt::TabFocusReason); };
-            m.addAction(QStringLiteral("فيلد بعدي"), form, next, QKeySequence(Qt::Key_Return));
-            m.addAction(QStringLiteral("آيتم بعدي"), form, next, QKeySequence(Qt::Key_Down));
-            m.addAction(QStringLiteral("فيلد قبـلي"), form,
-                        [e] { e->previousInFocusChain()->setFocus(Qt::BacktabFocusReason); }, QKeySequence(Qt::Key_Up));
+            QObject::connect(m.addAction(QStringLiteral("فيلد بعدي")), &QAction::triggered, form, next);
+            QObject::connect(m.addAction(QStringLiteral("آيتم بعدي")), &QAction::triggered, form, next);
+            QObject::connect(m.addAction(QStringLiteral("فيلد قبـلي")), &QAction::triggered, form,
+                             [e] { e->previousInFocusChain()->setFocus(Qt::BacktabFocusReason); });
+            const QList<QAction *> items = m.actions();
+            items[0]->setShortcut(QKeySequence(Qt::Key_Return));
+            items[1]->setShortcut(QKeySequence(Qt::Key_Down));
+            items[2]->setShortcut(QKeySequence(Qt::Key_Up));
             m.exec(e->mapToGlobal(p));
         });
     }

@@ -806,7 +806,10 @@ bool PrintManagerDialog::printModel(const QString &reportId, const QString &titl
     try {
         ModelPrintSource source(*model);
         PrintManager::instance().setDialog(this);
-        PrintManager::instance().print(source, {reportId, title, {}}, parentWidget());
+        PrintRequest request;
+        request.reportId = reportId;
+        request.title = title;
+        PrintManager::instance().print(source, request, parentWidget());
     } catch (const std::exception &e) {
         MainWindow::showMessage(QString::fromUtf8(e.what()), MsgPlainError);
     }

@@ -599,8 +599,8 @@ ComprehensiveReport::Outcome ComprehensiveReport::build(fb::Attachment &db, cons
 
 void ComprehensiveReport::netAndBalance()
 {
-    const bool currency = m_columns.size() > 2 && m_columns[2].field == u"M_BedhZ"_s
-        || m_columns.size() > 4 && m_columns[4].field == u"M_BedhZ"_s;
+    const bool currency = (m_columns.size() > 2 && m_columns[2].field == u"M_BedhZ"_s)
+        || (m_columns.size() > 4 && m_columns[4].field == u"M_BedhZ"_s);
     const auto net = [](ComprehensiveRow &r, size_t debit, size_t credit, size_t toDebit, size_t toCredit) {
         const Money d = r.amounts[debit], c = r.amounts[credit];
         r.amounts[toDebit] = d > c ? d - c : Money();

@@ -160,7 +160,7 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
         dataFormats.append(styled || !numberFormat.isEmpty() ? cellFormat(wb, false, LXW_COLOR_UNSET, styled, numberFormat)
                                                              : nullptr);
     }
-    QList<qsizetype> widths(columns, 0);
+    QList<qsizetype> widths(qMax(columns, 0), 0);
     for (int c = 0; c < columns; ++c) {
         worksheet_write_string(ws, titleRow, lxw_col_t(c), t.titles[c].toUtf8().constData(), titleFormat);
         widths[c] = t.titles[c].size();

@@ -62,9 +62,7 @@ protected:
         log.clear();
         try {
             step();
-        } catch (const SilentAbort &) {
-            return log.last().text.isEmpty() ? QStringLiteral("<silent>") : log.last().text;
-        } catch (const fb::Abort &) {
+        } catch (const SilentAbort &) { // fb::Abort too
             return log.last().text.isEmpty() ? QStringLiteral("<silent>") : log.last().text;
         }
         return {};

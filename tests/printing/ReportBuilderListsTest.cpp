@@ -456,7 +456,7 @@ TEST_F(ReportBuilderListsTest, ConditionsAreTypedWithTheKeyboard)
     QTest::keyClick(view, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, 2000));
     QTest::keyClick(combo, Qt::Key_Return); // leaves the cell
-    QTest::qWaitFor([&] { return grid->currentIndex().column() == ReportBuilderWindow::Relation; }, 2000);
+    (void)QTest::qWaitFor([&] { return grid->currentIndex().column() == ReportBuilderWindow::Relation; }, 2000);
     EXPECT_EQ(m->item(0, ReportBuilderWindow::Field)->text(), label(u"NAME"_s));
     ASSERT_EQ(grid->currentIndex().column(), ReportBuilderWindow::Relation);
 
@@ -468,7 +468,7 @@ TEST_F(ReportBuilderListsTest, ConditionsAreTypedWithTheKeyboard)
     ASSERT_TRUE(editor);
     QTest::keyClicks(editor, Hostile.mid(1));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWaitFor([&] { return grid->currentIndex().column() == ReportBuilderWindow::State; }, 2000);
+    (void)QTest::qWaitFor([&] { return grid->currentIndex().column() == ReportBuilderWindow::State; }, 2000);
     EXPECT_EQ(m->item(0, ReportBuilderWindow::Value)->text(), Hostile);
     ASSERT_EQ(grid->currentIndex().column(), ReportBuilderWindow::State);
 
