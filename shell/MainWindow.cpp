@@ -589,6 +589,15 @@ void MainWindow::deactform(QWidget *sender)
     // The search window never took the toolbar: the window it searched keeps it.
     if (sender && sender->objectName() == u"S_CodeC"_s)
         return;
+    // A window leaving after another one took the toolbar (a year-end window
+    // closing behind the voucher window it brought forward) leaves the
+    // toolbar to that window: only its own tab goes.
+    if (sender && isChildWindow(sender) && m_registered && m_registered != sender) {
+        if (activeChild())
+            m_tabs.remove(sender->windowTitle());
+        syncTabBar();
+        return;
+    }
     // The search window serving this dataset goes with it.
     if (QWidget *search = childWindow(u"S_CodeC"_s)) {
         if (search != activeChild() && m_source
