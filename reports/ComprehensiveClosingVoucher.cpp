@@ -1,12 +1,15 @@
 #include "reports/ComprehensiveClosingVoucher.h"
 
 #include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/fb/Transaction.h"
 #include "data/fb/Queries.h"
 #include "data/voucher/VoucherTexts.h"
 #include "vouchers/GeneratedVoucher.h"
 #include "vouchers/YearEndChecks.h"
 
 #include <QSet>
+#include <map>
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -136,6 +139,31 @@ QString descriptionRefusal(const QString &description)
 
 namespace {
 
+// The year's debit and credit sums of each row's account at the level the
+// row names (no sub-subsidiary or detail code: the whole account), summed in
+// the database per account and detail account.
+std::vector<std::pair<Money, Money>> rowAccountSums(fb::Attachment &db, fb::Transaction &tr, int year,
+                                                    const std::vector<ClosingVoucherRow> &rows)
+{
+    const std::vector<yearend::AccountTotal> totals = yearend::yearTotals(db, tr, year, QString(), true);
+    std::map<std::pair<int, int>, std::vector<const yearend::AccountTotal *>> bySubsidiary;
+    for (const yearend::AccountTotal &t : totals)
+        bySubsidiary[{t.key.kcod, t.key.mcod}].push_back(&t);
+    std::vector<std::pair<Money, Money>> sums;
+    sums.reserve(rows.size());
+    for (const ClosingVoucherRow &r : rows) {
+        std::pair<Money, Money> s;
+        for (const yearend::AccountTotal *t : bySubsidiary[{r.kcod, r.mcod}]) {
+            if ((r.tcod != 0 && t->key.tcod != r.tcod) || (r.bcod != 0 && t->key.bcod != r.bcod))
+                continue;
+            s.first += t->debit;
+            s.second += t->credit;
+        }
+        sums.push_back(s);
+    }
+    return sums;
+}
+
 const QString TransferFailed = u"انتقال سند با مشكل مواجه شد، عمليات صدور سند لغو شد."_s;
 
 Outcome writeVoucher(DataModule &dm, const ComprehensiveReport &report, const std::vector<int> &shownRows, int date,
@@ -154,6 +182,16 @@ Outcome writeVoucher(DataModule &dm, const ComprehensiveReport &report, const st
     }
     yearend::GeneratedVoucher voucher(dm);
     voucher.progress = progress;
+    // The user checks and saves the voucher later in the voucher window; its
+    // save reads the accounts' sums again under the year's lock: another
+    // workstation may have closed the same balances meanwhile.
+    const int year = Session().year();
+    const auto sumsAtIssue = fb::inTransaction(dm.DB, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
+        return rowAccountSums(dm.DB, tr, year, rows);
+    });
+    voucher.checkAtSave = [&db = dm.DB, year, rows, sumsAtIssue](fb::Transaction &upd) {
+        return rowAccountSums(db, upd, year, rows) == sumsAtIssue ? QString() : yearend::balancesChangedRefusal();
+    };
     bool written = false;
     try {
         written = voucher.insert({date, description, voucher::texts::kindOrdinary()}, voucherRows(rows), description);

@@ -21,6 +21,8 @@ bool GeneratedVoucher::insert(const Header &header, const std::vector<VoucherRow
         m.setValue(QStringLiteral("ATTR"), voucher::texts::stateDraft());
         m.setValue(QStringLiteral("FTYPE"), header.kind);
         m.setValue(QStringLiteral("USRA"), m_rules.env.currentUser());
+        if (checkAtSave)
+            m_rules.env.generatedCheck = {int(m.asInt(QStringLiteral("CODE"))), checkAtSave};
         int done = 0;
         for (const VoucherRowPlan &row : rows) {
             writeRow(row, rowDescription);

@@ -13,6 +13,9 @@
 #include <vector>
 
 class DataModule;
+namespace fb {
+class Transaction;
+}
 namespace voucher {
 class VoucherRules;
 }
@@ -42,6 +45,12 @@ public:
     // Inserts and saves at once: true when stored. A refused row or save
     // (after its message) leaves nothing behind, neither stored nor pending.
     bool insertAndSave(const Header &header, const std::vector<VoucherRowPlan> &rows, const QString &rowDescription);
+
+    // Re-reads, in the save's transaction under the year's lock, what the
+    // voucher was made from; a text is the refusal shown, and nothing is
+    // written. Set before insert(); it goes with the voucher to its save,
+    // also when the user saves it later in the voucher window.
+    std::function<QString(fb::Transaction &upd)> checkAtSave;
 
     // Called after each row with the rows written so far and the row count.
     std::function<void(int done, int total)> progress;

@@ -29,21 +29,23 @@ OpeningVoucher::Outcome OpeningVoucher::run(int date, const QString &sourceYear,
         return Outcome::Refused;
     }
 
+    // Read once before the voucher is written and again in its save's
+    // transaction under the year's lock.
     struct Years {
         int openings = 0;
         std::vector<StoredRow> closing;
     };
-    const Years read = fb::inTransaction(m_dm.DB, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
+    const auto readYears = [&db = m_dm.DB, year, source](fb::Transaction &tr) {
         Years y;
-        y.openings = vouchersOfKind(m_dm.DB, tr, year, openingKind());
+        y.openings = vouchersOfKind(db, tr, year, openingKind());
         if (y.openings == 0)
-            y.closing = closingVoucherRows(m_dm.DB, tr, source);
+            y.closing = closingVoucherRows(db, tr, source);
         return y;
-    });
+    };
+    const Years read = fb::inTransaction(m_dm.DB, fb::TransactionOptions::snapshot(), readYears);
     // A second opening voucher would carry every balance over twice.
     if (read.openings > 0) {
-        showError(QStringLiteral(" سند افتتاحيه سال ") + QString::number(year)
-                  + QStringLiteral(" قبلا صادر شده است ، صدور مجدد آن مقدور نيست "));
+        showError(alreadyIssuedRefusal(openingKind(), year));
         return Outcome::Refused;
     }
     const QString noClosing = QStringLiteral(" سند اختتاميه سال ") + QString::number(source)
@@ -63,6 +65,15 @@ OpeningVoucher::Outcome OpeningVoucher::run(int date, const QString &sourceYear,
 
     GeneratedVoucher voucher(m_dm);
     voucher.progress = progress;
+    voucher.checkAtSave = [=](fb::Transaction &upd) {
+        const Years now = readYears(upd);
+        if (now.openings > 0)
+            return alreadyIssuedRefusal(openingKind(), year);
+        const std::vector<VoucherRowPlan> current = openingRows(now.closing);
+        if (current.empty())
+            return noClosing;
+        return current == rows ? QString() : balancesChangedRefusal();
+    };
     if (!voucher.insertAndSave({date, QStringLiteral("سند افتتاحيه"), openingKind()}, rows, rowDescription))
         return Outcome::Refused;
     showNotice(QStringLiteral("عمليات صدور سند افتتاحيه به پايان رسيد"));

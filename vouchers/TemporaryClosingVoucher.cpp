@@ -30,16 +30,17 @@ TemporaryClosingVoucher::Outcome TemporaryClosingVoucher::run(int date, const QS
         return Outcome::Refused;
     }
 
-    const ClosingPlan plan = temporaryClosingRows(
-        fb::inTransaction(m_dm.DB, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
-            return yearTotals(m_dm.DB, tr, year, temporaryAccounts(), false);
-        }));
+    const auto readPlan = [&db = m_dm.DB, year](fb::Transaction &tr) {
+        return temporaryClosingRows(yearTotals(db, tr, year, temporaryAccounts(), false));
+    };
+    const ClosingPlan plan = fb::inTransaction(m_dm.DB, fb::TransactionOptions::snapshot(), readPlan);
     if (!plan.anyAccount) {
         showNotice(QStringLiteral(" مانده كليه حسابهاي موقت صفر است ، صدور سند مقدور نيست "));
         return Outcome::NoVoucher;
     }
+    const QString allZero = QStringLiteral(" مانده كليه حسابهاي موقت صفر است ، صدور سند لازم نيست ");
     if (plan.rows.empty()) {
-        showNotice(QStringLiteral(" مانده كليه حسابهاي موقت صفر است ، صدور سند لازم نيست "));
+        showNotice(allZero);
         return Outcome::NoVoucher;
     }
     if (showRefusal(pendingVoucherRefusal(m_dm)))
@@ -47,6 +48,15 @@ TemporaryClosingVoucher::Outcome TemporaryClosingVoucher::run(int date, const QS
 
     GeneratedVoucher voucher(m_dm);
     voucher.progress = progress;
+    // The user completes and saves the voucher later in the voucher window;
+    // its save reads the temporary balances again under the year's lock
+    // (another workstation may have closed them meanwhile).
+    voucher.checkAtSave = [=, rows = plan.rows](fb::Transaction &upd) {
+        const ClosingPlan current = readPlan(upd);
+        if (current.rows.empty())
+            return allZero;
+        return current.rows == rows ? QString() : balancesChangedRefusal();
+    };
     if (!voucher.insert({date, headerDescription(), voucher::texts::kindOrdinary()}, plan.rows, rowDescription))
         return Outcome::Refused;
     showNotice(QStringLiteral("سند بستن حسابهاي موقت تا مرحله صفر كردن ماندة حسابهاي موقت صادر شد ، جهت تكميل سند "

@@ -31,11 +31,14 @@ std::vector<AccountTotal> yearTotals(fb::Attachment &db, fb::Transaction &tr, in
     const QString sql =
         QStringLiteral("SELECT D.KCOD, D.MCOD, %1, %2, COALESCE(SUM(D.BEDH), 0), COALESCE(SUM(D.BEST), 0) "
                        "FROM SANAD_D D JOIN SANAD_M M ON M.CODE = D.SHOM JOIN KOLL K ON K.KCOD = D.KCOD "
-                       "WHERE M.FYEAR = ? AND K.FTYPE = ? AND D.MCOD > 0 "
+                       "WHERE M.FYEAR = ? AND %3 D.MCOD > 0 "
                        "GROUP BY D.KCOD, D.MCOD, %1, %2 ORDER BY 1, 2, 3, 4")
-            .arg(TCOD, detail);
+            .arg(TCOD, detail, kind.isEmpty() ? QString() : QStringLiteral("K.FTYPE = ? AND"));
+    QVariantList params{year};
+    if (!kind.isEmpty())
+        params << kind;
     std::vector<AccountTotal> out;
-    for (const QVariantList &r : fb::queryRows(db, tr, sql, {year, kind})) {
+    for (const QVariantList &r : fb::queryRows(db, tr, sql, params)) {
         AccountTotal t;
         t.key = {r.value(0).toInt(), r.value(1).toInt(), r.value(2).toLongLong(), r.value(3).toLongLong()};
         t.debit = amount(r.value(4));

@@ -48,7 +48,7 @@ struct AccountTotal {
 // Totals of every account whose general account is of `kind`, over all
 // vouchers of `year` whatever their date or state, one per (general,
 // subsidiary, sub-subsidiary) and, with `byDetail`, per detail account too;
-// ordered by those codes.
+// ordered by those codes. An empty `kind`: the accounts of every kind.
 std::vector<AccountTotal> yearTotals(fb::Attachment &db, fb::Transaction &tr, int year, const QString &kind,
                                      bool byDetail);
 

@@ -75,6 +75,18 @@ QString dateOutsideYearRefusal(DataModule &dm, int date, int year, const QString
         + QString::number(year) + spacing + QStringLiteral("نيست");
 }
 
+QString alreadyIssuedRefusal(const QString &kind, int year)
+{
+    return QStringLiteral(" ") + kind + QStringLiteral(" سال ") + QString::number(year)
+        + QStringLiteral(" قبلا صادر شده است ، صدور مجدد آن مقدور نيست ");
+}
+
+QString balancesChangedRefusal()
+{
+    return QStringLiteral("ماندة حسابهاي اين سند پس از صدور آن تغيير كرده است (سند ديگري در همين فاصله ثبت شده است)"
+                          "، سند ثبت نشد ، لطفا از آن صرف نظر نموده و سند را مجددا صادر نمائيد");
+}
+
 QString failureText(const std::exception &e)
 {
     return QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what());

@@ -36,6 +36,13 @@ YearDates yearDates(DataModule &dm, int year);
 // the blanks around the year, as each window writes the message.
 QString dateOutsideYearRefusal(DataModule &dm, int date, int year, const QString &spacing);
 
+// "the voucher of `kind` of `year` has been issued already" (kind: the
+// voucher kind, "سند افتتاحيه" or "سند اختتاميه").
+QString alreadyIssuedRefusal(const QString &kind, int year);
+// What a generated voucher was made from changed before its save (another
+// workstation saved a voucher on its accounts meanwhile): issue it again.
+QString balancesChangedRefusal();
+
 // The message of an exception that reached a command's edge.
 QString failureText(const std::exception &e);
 

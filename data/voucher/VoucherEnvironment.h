@@ -76,6 +76,18 @@ struct VoucherEnvironment {
     std::function<void(int code)> restoreRows;           // its recovery command (offerRecovery)
     std::function<void(const QString &field)> focusField;
 
+    // A voucher the program generated from the stored balances (the year-end
+    // vouchers) brings this check to its save: it runs in the save's
+    // transaction under the year's lock, before anything is written, and
+    // re-reads what the voucher was made from; a text is the refusal shown,
+    // and nothing is written. It holds for the voucher of header CODE `code`
+    // only and ends when that voucher is saved or dropped.
+    struct GeneratedCheck {
+        int code = 0;
+        std::function<QString(fb::Transaction &upd)> refusal;
+    };
+    GeneratedCheck generatedCheck;
+
     // Test seam: runs inside the save after the changes are written and
     // before the commit (an exception here fails the save like a database error).
     std::function<void(int code)> afterApply;

@@ -290,6 +290,22 @@ void VoucherHeaderRules::checkUnderLock(bool checkRange)
             throw SaveRefused();
         }
     }
+    // A generated voucher: what it was made from may have changed before the
+    // lock (another workstation issued the same voucher meanwhile).
+    const VoucherEnvironment::GeneratedCheck &generated = m_env.generatedCheck;
+    if (generated.refusal && generated.code == code) {
+        const QString refusal = generated.refusal(upd);
+        if (!refusal.isEmpty()) {
+            m_env.message(refusal, 0, title());
+            throw SaveRefused();
+        }
+    }
+}
+
+void VoucherHeaderRules::endGeneratedCheck(int code)
+{
+    if (m_env.generatedCheck.code == code)
+        m_env.generatedCheck = {};
 }
 
 void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersMove)
@@ -383,6 +399,7 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
             upd.commit();
             m_header.commitUpdates();
             m_rows.commitUpdates();
+            endGeneratedCheck(code);
         }
     } catch (...) {
         // Nothing of this save stays in the database; the changes stay
@@ -466,6 +483,7 @@ void VoucherHeaderRules::afterCancel()
     m_header.cancelUpdates();
     m_rows.cancelUpdates();
     m_cancelling = false;
+    endGeneratedCheck(m_cancelCode);
     m_header.locate(CODE, m_cancelCode);
 }
 

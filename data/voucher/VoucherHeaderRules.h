@@ -58,6 +58,8 @@ private:
     QString rangeRefusal(const QString &state);
     void save(bool leaveTemporary, bool checkRange, bool othersMove);
     void checkUnderLock(bool checkRange);
+    // The check of a generated voucher ends with its save or its discard.
+    void endGeneratedCheck(int code);
     void deleteVoucher(int code, int year);
     void reenterEdit();
 

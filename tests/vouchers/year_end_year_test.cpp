@@ -111,10 +111,11 @@ TEST_F(YearEndTest, GeneratedYearClosedAndNextOpened)
     messages.clear();
     EXPECT_EQ(TemporaryClosingVoucher(dm()).issue(14031229, QStringLiteral("بستن")),
               TemporaryClosingVoucher::Outcome::NoVoucher);
+    // Refused because the year's closing voucher exists, not because the balances happen to be zero.
     EXPECT_EQ(ClosingVoucher(dm()).issue(14031229, QStringLiteral("نقل به اختتاميه"), true),
-              ClosingVoucher::Outcome::NoVoucher);
+              ClosingVoucher::Outcome::Refused);
     EXPECT_EQ(messages, (QStringList{QStringLiteral(" مانده كليه حسابهاي موقت صفر است ، صدور سند لازم نيست "),
-                                     QStringLiteral(" مانده كليه حسابهاي دائم صفر است ، صدور سند مقدور نيست ")}));
+                                     QStringLiteral(" سند اختتاميه سال 1403 قبلا صادر شده است ، صدور مجدد آن مقدور نيست ")}));
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
     EXPECT_EQ(voucherCount(), vouchers);
     EXPECT_EQ(rowCount(), rows);
