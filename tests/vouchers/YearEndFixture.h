@@ -20,6 +20,7 @@
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/FbTestSupport.h"
 #include "tests/common/MessageLog.h"
+#include "tests/vouchers/YearEndWorkstations.h"
 #include "vouchers/YearEndBalances.h"
 
 #include <QHash>
@@ -172,25 +173,7 @@ protected:
 
     // Completes the pending temporary-closing voucher with the counter row on
     // profit and loss and saves it; true when stored.
-    bool balanceAndSavePending()
-    {
-        fb::Dataset &m = dm().sanad_m;
-        const Money diff = voucher::amountOf(m, "SUMBEDH") - voucher::amountOf(m, "SUMBEST");
-        fb::Dataset &d = dm().sanad_d;
-        d.append();
-        d.setValue("KCOD", bench::kProfitAndLoss);
-        d.setValue("MCOD", 1);
-        if (diff > Money())
-            rules().rows.setCreditText(diff.toEditText());
-        else
-            rules().rows.setDebitText((-diff).toEditText());
-        d.post();
-        try {
-            m.post();
-        } catch (const SilentAbort &) {
-        }
-        return m.state() == fb::DatasetState::Browse;
-    }
+    bool balanceAndSavePending() { return completeWithProfitAndLossAndSave(dm()); }
 
     std::unique_ptr<testsupport::OpenCompany> company;
     QHash<int, int> masks; // rights rows: node -> mask
