@@ -1,0 +1,326 @@
+// A bookkeeper's small year through the windows, by keys alone: vouchers
+// typed in the voucher window (one in Persian digits), the temporary accounts
+// closed from their window and the voucher completed with the profit row in
+// the voucher window (F7, Ctrl+W), the closing voucher, the next year's
+// opening voucher, and the next year's trial balance, which must show the
+// permanent balances the test computes from what it typed.
+#include "accounts/AccountWindows.h"
+#include "data/session/LoginWindow.h"
+#include "reports/ReportWindows.h"
+#include "reports/TrialBalanceModel.h"
+#include "reports/TrialBalanceWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
+#include "shell/PersianDateEdit.h"
+#include "shell/RadioGroup.h"
+#include "shell/WindowFactories.h"
+#include "tests/vouchers/YearEndFixture.h"
+#include "vouchers/VoucherWindow.h"
+#include "vouchers/VoucherWindows.h"
+#include "vouchers/YearEndWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yearendtest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One typed voucher row: account, and the amount typed on one side (an empty
+// amount: the balancing amount by F7 on the credit side).
+struct TypedRow {
+    int kcod;
+    int mcod;
+    QString debit;
+    QString credit;
+};
+
+Money rials(qint64 n) { return Money::fromCents(n * 100); }
+
+class YearThroughWindows : public YearEndTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        qputenv("PEL_WORK_DIR", work.path().toUtf8());
+        YearEndTest::SetUp();
+        // A company without sub-subsidiary and detail levels: Enter walks code, subsidiary, description, amounts.
+        BcodLevelActive = false;
+        TcodLevelActive = false;
+        WorkingDate = 14030105;
+        main = std::make_unique<MainWindow>();
+        main->setAskOnExit(false);
+        s_Main = main.get();
+        main->CurrentUser = 5;
+        main->show();
+        RegisterSessionWindows();
+        RegisterAccountWindows();
+        RegisterVoucherWindows();
+        RegisterYearEndWindows();
+        RegisterReportWindows();
+        QApplication::setActiveWindow(main.get());
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : main->childWindows())
+            delete w->parentWidget();
+        YearEndTest::TearDown();
+        main.reset();
+        s_Main = nullptr;
+        WindowFactories::clear();
+        qunsetenv("PEL_WORK_DIR");
+    }
+
+    QWidget *focus() const { return QApplication::focusWidget(); }
+    std::string focusName() const
+    {
+        return focus() ? (focus()->metaObject()->className() + (u" "_s + focus()->objectName())).toStdString()
+                       : "none";
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClick(focus(), k, mods);
+        settle();
+    }
+    void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            ASSERT_NE(focus(), nullptr);
+            if (c.unicode() < 128)
+                QTest::keyClick(focus(), c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+            settle();
+        }
+    }
+    // A menu command, as chosen from the main menu.
+    void menu(const QString &action)
+    {
+        main->action(action)->trigger();
+        settle();
+    }
+    VoucherWindow *voucherWindow() const { return qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s)); }
+    QString footer(const QString &field) const { return voucherWindow()->DBGrid1->footerText(field).trimmed(); }
+
+    // Walks the keyboard from the first field of a year-end window to its issue button and presses it.
+    void issueFrom(YearEndWindow *w)
+    {
+        w->dp1->lineEdit()->setFocus(Qt::TabFocusReason); // the window's first field
+        settle();
+        for (int i = 0; i < 8 && focus() != w->BitBtn1; ++i)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(focus(), w->BitBtn1) << focusName();
+        key(Qt::Key_Space);
+    }
+
+    // Ctrl+Insert, the date typed into the date box, the description, and the
+    // rows typed into the grid; F7 where the credit is left empty; Ctrl+W.
+    void typeVoucher(const QString &date, const QString &description, const std::vector<TypedRow> &rows)
+    {
+        VoucherWindow *w = voucherWindow();
+        ASSERT_NE(w, nullptr);
+        key(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
+        ASSERT_EQ(focus(), w->DBEdit3) << focusName();
+        key(Qt::Key_Tab, Qt::ShiftModifier); // back to the date
+        ASSERT_EQ(focus(), w->dp1->lineEdit()) << focusName();
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(date);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(focus(), w->DBEdit3) << focusName();
+        type(description);
+        key(Qt::Key_Return); // to the voucher group
+        key(Qt::Key_Return);
+        key(Qt::Key_Return); // past the group's name: the rows
+        ASSERT_EQ(focus(), w->DBGrid1->view()) << focusName();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const TypedRow &r = rows[i];
+            type(QString::number(r.kcod));
+            key(Qt::Key_Return);
+            type(QString::number(r.mcod));
+            key(Qt::Key_Return);
+            ASSERT_EQ(w->selectedField(), u"SHRH"_s);
+            type(description);
+            key(Qt::Key_Return);
+            ASSERT_EQ(w->selectedField(), u"BEDH"_s);
+            if (!r.debit.isEmpty())
+                type(r.debit);
+            key(Qt::Key_Return);
+            ASSERT_EQ(w->selectedField(), u"BEST"_s);
+            if (!r.credit.isEmpty()) {
+                type(r.credit);
+                if (i + 1 == rows.size())
+                    key(Qt::Key_Return); // the amount into its row
+            } else if (r.debit.isEmpty())
+                key(Qt::Key_F7); // the rest
+            if (i + 1 < rows.size()) {
+                key(Qt::Key_Down); // the last row: a new one
+                ASSERT_EQ(w->selectedField(), u"KCOD"_s);
+            }
+        }
+        EXPECT_EQ(dm().sanad_d.recordCount(), int(rows.size()));
+        EXPECT_EQ(footer(u"SHRH"_s), u"سند تراز است"_s);
+        key(Qt::Key_W, Qt::ControlModifier);
+        ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    }
+
+    // The stored balance (debit - credit) of a subsidiary account in a year.
+    Money balance(int year, int kcod, int mcod)
+    {
+        return voucher::amountOf(fb::toDecimal(value(
+                                                   "SELECT COALESCE(SUM(D.BEDH), 0) - COALESCE(SUM(D.BEST), 0) "
+                                                   "FROM SANAD_D D JOIN SANAD_M M ON M.CODE = D.SHOM "
+                                                   "WHERE M.FYEAR = ? AND D.KCOD = ? AND D.MCOD = ?",
+                                                   {year, kcod, mcod}))
+                                     .value_or(fb::Decimal()));
+    }
+
+    QTemporaryDir work;
+    std::unique_ptr<MainWindow> main;
+};
+
+} // namespace
+
+TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
+{
+    // ---- the year's vouchers, typed ---------------------------------------
+    menu(u"Action_M131"_s);
+    ASSERT_NE(voucherWindow(), nullptr);
+    typeVoucher(u"14030105"_s, u"سرمایه اولیه"_s, {{1101, 1, u"500000000"_s, {}}, {3101, 1, {}, {}}});
+    // Persian digits in codes and amounts.
+    typeVoucher(u"14030210"_s, u"فروش نقدی"_s, {{1101, 1, u"۱۲۰۰۰۰۰۰۰"_s, {}}, {6101, 1, {}, u"۱۲۰۰۰۰۰۰۰"_s}});
+    typeVoucher(u"14030220"_s, u"هزینه حقوق"_s, {{7101, 1, u"45000000"_s, {}}, {1101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(voucherCount(), 3);
+    EXPECT_EQ(footer(u"BEDH"_s), u"45,000,000"_s);
+    // What was typed: cash 575,000,000 debit, capital 500,000,000 credit, a profit of 75,000,000.
+    const Money cash = rials(500000000) + rials(120000000) - rials(45000000);
+    EXPECT_EQ(balance(1403, 1101, 1), cash);
+    EXPECT_EQ(balance(1403, 3101, 1), -rials(500000000));
+    EXPECT_EQ(balance(1403, 6101, 1), -rials(120000000));
+    EXPECT_EQ(balance(1403, 7101, 1), rials(45000000));
+    const Money profit = rials(120000000) - rials(45000000);
+
+    // ---- temporary accounts closed, the profit row added by keys ----------
+    messages.clear();
+    menu(u"Action_M1382"_s);
+    auto *temporary = qobject_cast<TemporaryClosingWindow *>(main->childWindow(u"H1382C"_s));
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_EQ(temporary->dp1->lineEdit()->text(), u"1403/12/30"_s);
+    issueFrom(temporary);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(main->childWindow(u"H1382C"_s), nullptr) << "the window closes after issuing";
+    EXPECT_EQ(messages, QStringList{u"سند بستن حسابهاي موقت تا مرحله صفر كردن ماندة حسابهاي موقت صادر شد ، جهت "
+                                    u"تكميل سند لازمست كه آنرا تراز و ثبت نمائيد"_s});
+    VoucherWindow *w = voucherWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(main->activeChild(), w);
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2);
+    EXPECT_EQ(footer(u"BEDH"_s), u"120,000,000"_s);
+    EXPECT_EQ(footer(u"BEST"_s), u"45,000,000"_s);
+    EXPECT_NE(footer(u"SHRH"_s), u"سند تراز است"_s);
+    // Into the rows, to the last one, and a new row for profit and loss.
+    w->DBGrid1->view()->setFocus(Qt::TabFocusReason);
+    settle();
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_Down);
+    ASSERT_EQ(dm().sanad_d.recordCount(), 3) << messages.join('|').toStdString();
+    type(QString::number(bench::kProfitAndLoss));
+    key(Qt::Key_Return);
+    type(u"1"_s);
+    key(Qt::Key_Return);
+    key(Qt::Key_F7);
+    EXPECT_EQ(footer(u"SHRH"_s), u"سند تراز است"_s);
+    EXPECT_EQ(footer(u"BEST"_s), u"120,000,000"_s);
+    messages.clear();
+    key(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(voucherCount(), 4);
+    EXPECT_TRUE(balancesFromRows(1403, yearend::temporaryAccounts()).empty());
+    EXPECT_EQ(balance(1403, bench::kProfitAndLoss, 1), -profit);
+
+    // ---- the closing voucher ----------------------------------------------
+    messages.clear();
+    menu(u"Action_M1383"_s);
+    auto *closing = qobject_cast<ClosingVoucherWindow *>(main->childWindow(u"H1383C"_s));
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->dp1->lineEdit()->text(), u"1403/12/30"_s);
+    issueFrom(closing);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages, QStringList{u"عمليات صدور سند اختتاميه به پايان رسيد"_s});
+    const qint64 closingCode = voucherOfKind(1403, yearend::closingKind());
+    ASSERT_NE(closingCode, 0);
+    EXPECT_TRUE(balancesFromRows(1403, yearend::permanentAccounts()).empty()) << "every permanent account zero";
+    // Once only: a second run is refused because the closing voucher exists.
+    messages.clear();
+    if (main->childWindow(u"H1383C"_s) == nullptr)
+        menu(u"Action_M1383"_s);
+    closing = qobject_cast<ClosingVoucherWindow *>(main->childWindow(u"H1383C"_s));
+    ASSERT_NE(closing, nullptr);
+    issueFrom(closing);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages, QStringList{u" سند اختتاميه سال 1403 قبلا صادر شده است ، صدور مجدد آن مقدور نيست "_s});
+    EXPECT_EQ(voucherCount(), 5);
+
+    // ---- the next year: the opening voucher ------------------------------
+    switchYear(1404);
+    WorkingDate = 14040210;
+    messages.clear();
+    menu(u"Action_M1381"_s);
+    auto *opening = qobject_cast<OpeningVoucherWindow *>(main->childWindow(u"H1381C"_s));
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->dp1->lineEdit()->text(), u"1404/01/01"_s) << "the new year's first day";
+    EXPECT_EQ(opening->ComboYear->currentText(), u"1403"_s);
+    issueFrom(opening);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages, QStringList{u"عمليات صدور سند افتتاحيه به پايان رسيد"_s});
+    const qint64 openingCode = voucherOfKind(1404, yearend::openingKind());
+    ASSERT_NE(openingCode, 0);
+    EXPECT_EQ(value("SELECT DAT FROM SANAD_M WHERE CODE = ?", {openingCode}).toInt(), 14040101);
+    EXPECT_NE(voucherWindow(), nullptr) << "the voucher window comes forward";
+
+    // ---- the next year's trial balance: the closed year's permanent balances
+    menu(u"Action_M1351"_s);
+    auto *trial = qobject_cast<TrialBalanceWindow *>(main->childWindow(u"H31C"_s));
+    ASSERT_NE(trial, nullptr);
+    trial->RG_Sath->setFocus(Qt::TabFocusReason);
+    trial->RG_Sath->setItemIndex(2); // subsidiary level
+    settle();
+    key(Qt::Key_F9); // the build
+    ASSERT_TRUE(trial->table().isBuilt()) << messages.join('|').toStdString();
+    const std::map<std::pair<int, int>, Money> expected = {
+        {{1101, 1}, cash}, {{3101, 1}, -rials(500000000)}, {{bench::kProfitAndLoss, 1}, -profit}};
+    QAbstractItemModel *grid = trial->DBGrid1->proxy();
+    std::map<std::pair<int, int>, Money> shown;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const int kcod = grid->index(r, TrialBalanceModel::KCOD).data().toInt();
+        const int mcod = grid->index(r, TrialBalanceModel::MCOD).data().toInt();
+        if (kcod == 0 || mcod == 0)
+            continue;
+        const auto amount = [&](int column) {
+            bool ok = false;
+            const Money m = Money::parse(grid->index(r, column).data().toString().remove(u','), &ok);
+            return ok ? m : Money();
+        };
+        shown[{kcod, mcod}] = amount(TrialBalanceModel::mpdd) - amount(TrialBalanceModel::mpdc);
+    }
+    EXPECT_EQ(shown, expected);
+}
