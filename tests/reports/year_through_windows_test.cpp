@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,6 +181,46 @@ protected:
         ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
     }
 
+    // The trial balance window at a level (1: general, 2: subsidiary) chosen
+    // by its radio button and Space, built by F9: the balance each account
+    // row shows (debit - credit of the balance columns), by (general,
+    // subsidiary) code, subsidiary 0 at the general level.
+    std::map<std::pair<int, int>, Money> trialBalanceShown(int level)
+    {
+        if (main->childWindow(u"H31C"_s) == nullptr)
+            menu(u"Action_M1351"_s);
+        auto *trial = qobject_cast<TrialBalanceWindow *>(main->childWindow(u"H31C"_s));
+        EXPECT_NE(trial, nullptr);
+        if (!trial)
+            return {};
+        const auto radios = trial->RG_Sath->findChildren<QRadioButton *>();
+        EXPECT_EQ(radios.size(), 6);
+        if (radios.size() != 6)
+            return {};
+        QApplication::setActiveWindow(main.get());
+        radios[level]->setFocus(Qt::TabFocusReason);
+        settle();
+        key(Qt::Key_Space);
+        EXPECT_EQ(trial->RG_Sath->itemIndex(), level);
+        key(Qt::Key_F9); // the build
+        EXPECT_TRUE(trial->table().isBuilt()) << messages.join('|').toStdString();
+        QAbstractItemModel *grid = trial->DBGrid1->proxy();
+        std::map<std::pair<int, int>, Money> shown;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const int kcod = grid->index(r, TrialBalanceModel::KCOD).data().toInt();
+            const int mcod = grid->index(r, TrialBalanceModel::MCOD).data().toInt();
+            if (kcod == 0 || (level == 2) != (mcod != 0))
+                continue;
+            const auto amount = [&](int column) {
+                bool ok = false;
+                const Money m = Money::parse(grid->index(r, column).data().toString().remove(u','), &ok);
+                return ok ? m : Money();
+            };
+            shown[{kcod, mcod}] = amount(TrialBalanceModel::mpdd) - amount(TrialBalanceModel::mpdc);
+        }
+        return shown;
+    }
+
     // The stored balance (debit - credit) of a subsidiary account in a year.
     Money balance(int year, int kcod, int mcod)
     {
@@ -216,6 +257,19 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     EXPECT_EQ(balance(1403, 6101, 1), -rials(120000000));
     EXPECT_EQ(balance(1403, 7101, 1), rials(45000000));
     const Money profit = rials(120000000) - rials(45000000);
+    // The trial balance of the year shows them, at the general and the subsidiary level.
+    const std::map<std::pair<int, int>, Money> typed = {{{1101, 1}, cash},
+                                                        {{3101, 1}, -rials(500000000)},
+                                                        {{6101, 1}, -rials(120000000)},
+                                                        {{7101, 1}, rials(45000000)}};
+    EXPECT_EQ(trialBalanceShown(2), typed);
+    std::map<std::pair<int, int>, Money> byGeneral;
+    for (const auto &[account, amount] : typed)
+        byGeneral[{account.first, 0}] += amount;
+    EXPECT_EQ(trialBalanceShown(1), byGeneral);
+    delete main->childWindow(u"H31C"_s)->parentWidget();
+    settle();
+    QApplication::setActiveWindow(main.get());
 
     // ---- temporary accounts closed, the profit row added by keys ----------
     messages.clear();
@@ -298,29 +352,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     EXPECT_NE(voucherWindow(), nullptr) << "the voucher window comes forward";
 
     // ---- the next year's trial balance: the closed year's permanent balances
-    menu(u"Action_M1351"_s);
-    auto *trial = qobject_cast<TrialBalanceWindow *>(main->childWindow(u"H31C"_s));
-    ASSERT_NE(trial, nullptr);
-    trial->RG_Sath->setFocus(Qt::TabFocusReason);
-    trial->RG_Sath->setItemIndex(2); // subsidiary level
-    settle();
-    key(Qt::Key_F9); // the build
-    ASSERT_TRUE(trial->table().isBuilt()) << messages.join('|').toStdString();
-    const std::map<std::pair<int, int>, Money> expected = {
-        {{1101, 1}, cash}, {{3101, 1}, -rials(500000000)}, {{bench::kProfitAndLoss, 1}, -profit}};
-    QAbstractItemModel *grid = trial->DBGrid1->proxy();
-    std::map<std::pair<int, int>, Money> shown;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        const int kcod = grid->index(r, TrialBalanceModel::KCOD).data().toInt();
-        const int mcod = grid->index(r, TrialBalanceModel::MCOD).data().toInt();
-        if (kcod == 0 || mcod == 0)
-            continue;
-        const auto amount = [&](int column) {
-            bool ok = false;
-            const Money m = Money::parse(grid->index(r, column).data().toString().remove(u','), &ok);
-            return ok ? m : Money();
-        };
-        shown[{kcod, mcod}] = amount(TrialBalanceModel::mpdd) - amount(TrialBalanceModel::mpdc);
-    }
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(trialBalanceShown(2), (std::map<std::pair<int, int>, Money>{
+                                        {{1101, 1}, cash}, {{3101, 1}, -rials(500000000)},
+                                        {{bench::kProfitAndLoss, 1}, -profit}}));
 }
