@@ -6,6 +6,7 @@
 // permanent balances the test computes from what it typed.
 #include "accounts/AccountWindows.h"
 #include "data/session/LoginWindow.h"
+#include "reports/LedgerWindow.h"
 #include "reports/ReportWindows.h"
 #include "reports/TrialBalanceModel.h"
 #include "reports/TrialBalanceWindow.h"
@@ -268,6 +269,31 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
         byGeneral[{account.first, 0}] += amount;
     EXPECT_EQ(trialBalanceShown(1), byGeneral);
     delete main->childWindow(u"H31C"_s)->parentWidget();
+    settle();
+
+    // The cash account's ledger: its three rows and the balance they leave.
+    menu(u"Action_M133"_s);
+    auto *ledger = qobject_cast<LedgerWindow *>(main->childWindow(u"H32C"_s));
+    ASSERT_NE(ledger, nullptr);
+    QApplication::setActiveWindow(main.get());
+    const auto books = ledger->RG_Sath->findChildren<QRadioButton *>();
+    ASSERT_EQ(books.size(), 4);
+    books[3]->setFocus(Qt::TabFocusReason); // "معين"
+    settle();
+    key(Qt::Key_Space);
+    ASSERT_EQ(ledger->RG_Sath->itemIndex(), 3);
+    ledger->CBKoll->lineEdit()->setFocus(Qt::TabFocusReason);
+    settle();
+    type(u"1101"_s);
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(focus() == ledger->CBMoin || focus() == ledger->CBMoin->lineEdit()) << focusName();
+    type(u"1"_s);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(ledger->KollName->text(), u"صندوق"_s);
+    key(Qt::Key_F9); // the build
+    ASSERT_EQ(ledger->book().table().rowCount(), 3) << messages.join('|').toStdString();
+    EXPECT_EQ(ledger->DBGrid1->footerText(u"Mandeh"_s).trimmed(), cash.toFooterText().trimmed());
+    delete ledger->parentWidget();
     settle();
     QApplication::setActiveWindow(main.get());
 
