@@ -15,6 +15,7 @@
 #include "shell/PersianDateEdit.h"
 #include "shell/RadioGroup.h"
 #include "shell/WindowFactories.h"
+#include "tests/common/KeyboardDriver.h"
 #include "tests/vouchers/YearEndFixture.h"
 #include "vouchers/VoucherWindow.h"
 #include "vouchers/VoucherWindows.h"
@@ -83,39 +84,29 @@ protected:
     }
 
     QWidget *focus() const { return QApplication::focusWidget(); }
-    std::string focusName() const
-    {
-        return focus() ? (focus()->metaObject()->className() + (u" "_s + focus()->objectName())).toStdString()
-                       : "none";
-    }
+    static std::string focusName() { return testsupport::focusedName(); }
     static void settle()
     {
-        for (int i = 0; i < 4; ++i)
-            QApplication::processEvents();
+        testsupport::settleKeys();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClick(focus(), k, mods);
+        ASSERT_TRUE(testsupport::pressKey(k, mods)) << "nothing has the keyboard";
         settle();
     }
-    void type(const QString &text)
-    {
-        for (const QChar c : text) {
-            ASSERT_NE(focus(), nullptr);
-            if (c.unicode() < 128)
-                QTest::keyClick(focus(), c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
-            settle();
-        }
-    }
+    void type(const QString &text) { ASSERT_TRUE(testsupport::typeKeys(text)) << "nothing has the keyboard"; }
     // A menu command, as chosen from the main menu.
     void menu(const QString &action)
     {
         main->action(action)->trigger();
         settle();
+    }
+    // A year-end window from its menu command.
+    template <typename W> W *openYearEndWindow(const QString &action, const QString &name)
+    {
+        menu(action);
+        return qobject_cast<W *>(main->childWindow(name));
     }
     VoucherWindow *voucherWindow() const { return qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s)); }
     QString footer(const QString &field) const { return voucherWindow()->DBGrid1->footerText(field).trimmed(); }
@@ -299,8 +290,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
 
     // ---- temporary accounts closed, the profit row added by keys ----------
     messages.clear();
-    menu(u"Action_M1382"_s);
-    auto *temporary = qobject_cast<TemporaryClosingWindow *>(main->childWindow(u"H1382C"_s));
+    auto *temporary = openYearEndWindow<TemporaryClosingWindow>(u"Action_M1382"_s, u"H1382C"_s);
     ASSERT_NE(temporary, nullptr);
     EXPECT_EQ(temporary->dp1->lineEdit()->text(), u"1403/12/30"_s);
     issueFrom(temporary);
@@ -339,8 +329,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
 
     // ---- the closing voucher ----------------------------------------------
     messages.clear();
-    menu(u"Action_M1383"_s);
-    auto *closing = qobject_cast<ClosingVoucherWindow *>(main->childWindow(u"H1383C"_s));
+    auto *closing = openYearEndWindow<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
     ASSERT_NE(closing, nullptr);
     EXPECT_EQ(closing->dp1->lineEdit()->text(), u"1403/12/30"_s);
     issueFrom(closing);
@@ -364,8 +353,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     switchYear(1404);
     WorkingDate = 14040210;
     messages.clear();
-    menu(u"Action_M1381"_s);
-    auto *opening = qobject_cast<OpeningVoucherWindow *>(main->childWindow(u"H1381C"_s));
+    auto *opening = openYearEndWindow<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
     ASSERT_NE(opening, nullptr);
     EXPECT_EQ(opening->dp1->lineEdit()->text(), u"1404/01/01"_s) << "the new year's first day";
     EXPECT_EQ(opening->ComboYear->currentText(), u"1403"_s);

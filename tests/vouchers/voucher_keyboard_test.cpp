@@ -5,6 +5,7 @@
 
 #include "accounts/ChartWindow.h"
 #include "data/voucher/AmountField.h"
+#include "tests/common/KeyboardDriver.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -69,17 +70,7 @@ protected:
     }
     // Each character to the widget that has the keyboard at that moment (the
     // first one typed into a cell opens its editor).
-    void type(const QString &text)
-    {
-        for (const QChar c : text) {
-            ASSERT_NE(focus(), nullptr);
-            if (c.unicode() < 128)
-                QTest::keyClick(focus(), c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
-            settle();
-        }
-    }
+    void type(const QString &text) { ASSERT_TRUE(testsupport::typeKeys(text)) << "nothing has the keyboard"; }
     // The row grid's open cell editor, if any.
     QLineEdit *cellEditor() const
     {
