@@ -16,7 +16,7 @@
 #include "shell/RadioGroup.h"
 #include "shell/WindowFactories.h"
 #include "tests/common/KeyboardDriver.h"
-#include "tests/vouchers/YearEndFixture.h"
+#include "tests/vouchers/YearEndWindowFixture.h"
 #include "vouchers/VoucherWindow.h"
 #include "vouchers/VoucherWindows.h"
 #include "vouchers/YearEndWindows.h"
@@ -49,38 +49,17 @@ struct TypedRow {
 
 Money rials(qint64 n) { return Money::fromCents(n * 100); }
 
-class YearThroughWindows : public YearEndTest {
+class YearThroughWindows : public YearEndWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(work.isValid());
-        qputenv("PEL_WORK_DIR", work.path().toUtf8());
-        YearEndTest::SetUp();
+        YearEndWindowTest::SetUp();
         // A company without sub-subsidiary and detail levels: Enter walks code, subsidiary, description, amounts.
         BcodLevelActive = false;
         TcodLevelActive = false;
         WorkingDate = 14030105;
-        main = std::make_unique<MainWindow>();
-        main->setAskOnExit(false);
-        s_Main = main.get();
-        main->CurrentUser = 5;
-        main->show();
-        RegisterSessionWindows();
-        RegisterAccountWindows();
-        RegisterVoucherWindows();
-        RegisterYearEndWindows();
         RegisterReportWindows();
         QApplication::setActiveWindow(main.get());
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : main->childWindows())
-            delete w->parentWidget();
-        YearEndTest::TearDown();
-        main.reset();
-        s_Main = nullptr;
-        WindowFactories::clear();
-        qunsetenv("PEL_WORK_DIR");
     }
 
     QWidget *focus() const { return QApplication::focusWidget(); }
@@ -224,8 +203,6 @@ protected:
                                      .value_or(fb::Decimal()));
     }
 
-    QTemporaryDir work;
-    std::unique_ptr<MainWindow> main;
 };
 
 } // namespace

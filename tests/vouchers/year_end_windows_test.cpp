@@ -6,7 +6,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/WindowFactories.h"
-#include "tests/vouchers/YearEndFixture.h"
+#include "tests/vouchers/YearEndWindowFixture.h"
 #include "vouchers/VoucherWindow.h"
 #include "vouchers/TemporaryClosingVoucher.h"
 #include "vouchers/VoucherWindows.h"
@@ -24,50 +24,6 @@
 
 using namespace yearendtest;
 using namespace Qt::StringLiterals;
-
-class YearEndWindowTest : public YearEndTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.isValid());
-        qputenv("PEL_WORK_DIR", work.path().toUtf8());
-        YearEndTest::SetUp();
-        main = std::make_unique<MainWindow>();
-        main->setAskOnExit(false);
-        s_Main = main.get();
-        main->CurrentUser = 5;
-        main->show();
-        RegisterSessionWindows();
-        RegisterAccountWindows();
-        RegisterVoucherWindows();
-        RegisterYearEndWindows();
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : main->childWindows())
-            delete w->parentWidget();
-        YearEndTest::TearDown(); // drops a pending voucher before the windows go
-        main.reset();
-        s_Main = nullptr;
-        WindowFactories::clear();
-        qunsetenv("PEL_WORK_DIR");
-    }
-
-    // The menu item, then the window activated as the user sees it.
-    template <typename W>
-    W *openFromMenu(const QString &action, const QString &name)
-    {
-        main->action(action)->trigger();
-        QApplication::processEvents();
-        auto *w = qobject_cast<W *>(main->childWindow(name));
-        if (w)
-            w->activated();
-        return w;
-    }
-
-    QTemporaryDir work;
-    std::unique_ptr<MainWindow> main;
-};
 
 TEST_F(YearEndWindowTest, TemporaryClosingWindowHandsTheVoucherToTheVoucherWindow)
 {
