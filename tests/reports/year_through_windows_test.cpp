@@ -1,9 +1,12 @@
 // A bookkeeper's small year through the windows, by keys alone: vouchers
-// typed in the voucher window (one in Persian digits), the temporary accounts
-// closed from their window and the voucher completed with the profit row in
-// the voucher window (F7, Ctrl+W), the closing voucher, the next year's
-// opening voucher, and the next year's trial balance, which must show the
-// permanent balances the test computes from what it typed.
+// typed in the voucher window (one in Persian digits, balancing amounts by
+// F7), the year's trial balance at the general and subsidiary levels and the
+// cash account's ledger, checked, confirmed and finalised vouchers, the
+// temporary accounts closed from their window and the voucher completed with
+// the profit row in the voucher window (F7, Ctrl+W), the closing voucher
+// (once only), the next year's opening voucher on its first day, and the next
+// year's trial balance, which must show the permanent balances the test
+// computes from what it typed.
 #include "accounts/AccountWindows.h"
 #include "data/session/LoginWindow.h"
 #include "reports/LedgerWindow.h"
@@ -17,6 +20,8 @@
 #include "shell/WindowFactories.h"
 #include "tests/common/KeyboardDriver.h"
 #include "tests/vouchers/YearEndWindowFixture.h"
+#include "vouchers/VoucherCheckWindow.h"
+#include "vouchers/VoucherToolWindows.h"
 #include "vouchers/VoucherWindow.h"
 #include "vouchers/VoucherWindows.h"
 #include "vouchers/YearEndWindows.h"
@@ -59,6 +64,7 @@ protected:
         TcodLevelActive = false;
         WorkingDate = 14030105;
         RegisterReportWindows();
+        RegisterVoucherToolWindows();
         QApplication::setActiveWindow(main.get());
     }
 
@@ -93,8 +99,7 @@ protected:
     // Walks the keyboard from the first field of a year-end window to its issue button and presses it.
     void issueFrom(YearEndWindow *w)
     {
-        w->dp1->lineEdit()->setFocus(Qt::TabFocusReason); // the window's first field
-        settle();
+        focusOn(w->dp1->lineEdit()); // the window's first field
         for (int i = 0; i < 8 && focus() != w->BitBtn1; ++i)
             key(Qt::Key_Tab);
         ASSERT_EQ(focus(), w->BitBtn1) << focusName();
@@ -168,9 +173,7 @@ protected:
         EXPECT_EQ(radios.size(), 6);
         if (radios.size() != 6)
             return {};
-        QApplication::setActiveWindow(main.get());
-        radios[level]->setFocus(Qt::TabFocusReason);
-        settle();
+        focusOn(radios[level]);
         key(Qt::Key_Space);
         EXPECT_EQ(trial->RG_Sath->itemIndex(), level);
         key(Qt::Key_F9); // the build
@@ -190,6 +193,41 @@ protected:
             shown[{kcod, mcod}] = amount(TrialBalanceModel::mpdd) - amount(TrialBalanceModel::mpdc);
         }
         return shown;
+    }
+
+    // The keyboard to a widget of a child window, as a click or the tab key brings it there.
+    void focusOn(QWidget *w)
+    {
+        QApplication::setActiveWindow(main.get());
+        w->setFocus(Qt::TabFocusReason);
+        settle();
+    }
+
+    // The check-and-confirm window: the date typed, the operation's radio
+    // button (0 confirm, 1 finalise) and the check button pressed by Space,
+    // then the operation's button; the window closed afterwards.
+    void checkAndApply(const QString &date, int operation)
+    {
+        menu(u"Action_M137"_s);
+        auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
+        ASSERT_NE(check, nullptr);
+        focusOn(check->DP1->lineEdit());
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(date);
+        key(Qt::Key_Tab);
+        const auto operations = check->RadioGroup1->findChildren<QRadioButton *>();
+        ASSERT_EQ(operations.size(), 3);
+        focusOn(operations[operation]);
+        key(Qt::Key_Space);
+        ASSERT_EQ(check->RadioGroup1->itemIndex(), operation);
+        focusOn(check->Button_Control);
+        key(Qt::Key_Space); // the check; its question answered Yes
+        EXPECT_TRUE(check->errors().empty()) << messages.join('|').toStdString();
+        ASSERT_TRUE(check->BitBtn1->isEnabled()) << messages.join('|').toStdString();
+        focusOn(check->BitBtn1);
+        key(Qt::Key_Space);
+        delete check->parentWidget();
+        settle();
     }
 
     // The stored balance (debit - credit) of a subsidiary account in a year.
@@ -226,6 +264,24 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     EXPECT_EQ(balance(1403, 6101, 1), -rials(120000000));
     EXPECT_EQ(balance(1403, 7101, 1), rials(45000000));
     const Money profit = rials(120000000) - rials(45000000);
+
+    // ---- checked, confirmed up to 1403/02/15 and finalised up to 1403/01/31
+    messages.clear();
+    checkAndApply(u"14030215"_s, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages.last(), u"عمليات تائيد اسناد به پايان رسيد"_s);
+    messages.clear();
+    checkAndApply(u"14030131"_s, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(messages.last().endsWith(u"به پايان رسيد"_s)) << messages.join('|').toStdString();
+    EXPECT_EQ(read([&](fb::Transaction &tr) {
+                  QStringList states;
+                  for (const QVariantList &r :
+                       fb::queryRows(dm().DB, tr, "SELECT ATTR FROM SANAD_M WHERE FYEAR = 1403 ORDER BY DAT"))
+                      states << r.value(0).toString().trimmed();
+                  return states;
+              }),
+              (QStringList{u"قطعي"_s, u"تائيد"_s, u"تنظيم"_s}));
     // The trial balance of the year shows them, at the general and the subsidiary level.
     const std::map<std::pair<int, int>, Money> typed = {{{1101, 1}, cash},
                                                         {{3101, 1}, -rials(500000000)},
@@ -243,15 +299,12 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     menu(u"Action_M133"_s);
     auto *ledger = qobject_cast<LedgerWindow *>(main->childWindow(u"H32C"_s));
     ASSERT_NE(ledger, nullptr);
-    QApplication::setActiveWindow(main.get());
     const auto books = ledger->RG_Sath->findChildren<QRadioButton *>();
     ASSERT_EQ(books.size(), 4);
-    books[3]->setFocus(Qt::TabFocusReason); // "معين"
-    settle();
+    focusOn(books[3]); // "معين"
     key(Qt::Key_Space);
     ASSERT_EQ(ledger->RG_Sath->itemIndex(), 3);
-    ledger->CBKoll->lineEdit()->setFocus(Qt::TabFocusReason);
-    settle();
+    focusOn(ledger->CBKoll->lineEdit());
     type(u"1101"_s);
     key(Qt::Key_Tab);
     ASSERT_TRUE(focus() == ledger->CBMoin || focus() == ledger->CBMoin->lineEdit()) << focusName();
@@ -284,8 +337,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     EXPECT_EQ(footer(u"BEST"_s), u"45,000,000"_s);
     EXPECT_NE(footer(u"SHRH"_s), u"سند تراز است"_s);
     // Into the rows, to the last one, and a new row for profit and loss.
-    w->DBGrid1->view()->setFocus(Qt::TabFocusReason);
-    settle();
+    focusOn(w->DBGrid1->view());
     key(Qt::Key_End, Qt::ControlModifier);
     key(Qt::Key_Down);
     ASSERT_EQ(dm().sanad_d.recordCount(), 3) << messages.join('|').toStdString();
