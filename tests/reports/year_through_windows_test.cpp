@@ -203,6 +203,26 @@ protected:
         settle();
     }
 
+    // In the voucher window on the pending temporary-closing voucher: a new
+    // last row on profit and loss, its amount by F7, then Ctrl+W.
+    void completeWithProfitRowByKeys()
+    {
+        VoucherWindow *w = voucherWindow();
+        ASSERT_NE(w, nullptr);
+        const int rows = dm().sanad_d.recordCount();
+        focusOn(w->DBGrid1->view());
+        key(Qt::Key_End, Qt::ControlModifier);
+        key(Qt::Key_Down);
+        ASSERT_EQ(dm().sanad_d.recordCount(), rows + 1) << messages.join('|').toStdString();
+        type(QString::number(bench::kProfitAndLoss));
+        key(Qt::Key_Return);
+        type(u"1"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_F7);
+        EXPECT_EQ(footer(u"SHRH"_s), u"سند تراز است"_s);
+        key(Qt::Key_W, Qt::ControlModifier);
+    }
+
     // The check-and-confirm window: the date typed, the operation's radio
     // button (0 confirm, 1 finalise) and the check button pressed by Space,
     // then the operation's button; the window closed afterwards.
@@ -337,19 +357,11 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     EXPECT_EQ(footer(u"BEST"_s), u"45,000,000"_s);
     EXPECT_NE(footer(u"SHRH"_s), u"سند تراز است"_s);
     // Into the rows, to the last one, and a new row for profit and loss.
-    focusOn(w->DBGrid1->view());
-    key(Qt::Key_End, Qt::ControlModifier);
-    key(Qt::Key_Down);
-    ASSERT_EQ(dm().sanad_d.recordCount(), 3) << messages.join('|').toStdString();
-    type(QString::number(bench::kProfitAndLoss));
-    key(Qt::Key_Return);
-    type(u"1"_s);
-    key(Qt::Key_Return);
-    key(Qt::Key_F7);
-    EXPECT_EQ(footer(u"SHRH"_s), u"سند تراز است"_s);
-    EXPECT_EQ(footer(u"BEST"_s), u"120,000,000"_s);
     messages.clear();
-    key(Qt::Key_W, Qt::ControlModifier);
+    completeWithProfitRowByKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(dm().sanad_d.recordCount(), 3);
+    EXPECT_EQ(footer(u"BEST"_s), u"120,000,000"_s);
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_EQ(voucherCount(), 4);
@@ -398,4 +410,47 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     EXPECT_EQ(trialBalanceShown(2), (std::map<std::pair<int, int>, Money>{
                                         {{1101, 1}, cash}, {{3101, 1}, -rials(500000000)},
                                         {{bench::kProfitAndLoss, 1}, -profit}}));
+}
+
+// Another workstation saves vouchers on the temporary accounts while the
+// temporary-closing voucher waits in the voucher window: its save says why it
+// is refused, stores nothing and keeps every row; once dropped (Ctrl+U) the
+// voucher is issued again and saves.
+TEST_F(YearThroughWindows, TemporaryClosingRefusedWithItsReasonWhenTheBalancesMovedMeanwhile)
+{
+    generate(1403, 40);
+    const int vouchers = voucherCount();
+    auto *temporary = openYearEndWindow<TemporaryClosingWindow>(u"Action_M1382"_s, u"H1382C"_s);
+    ASSERT_NE(temporary, nullptr);
+    issueFrom(temporary);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
+    const int rows = dm().sanad_d.recordCount();
+
+    const Balances before = balancesFromRows(1403, yearend::temporaryAccounts());
+    bench::writeYear(dm().DB, 1403, 6, 99, 1201); // saved by another workstation
+    ASSERT_NE(balancesFromRows(1403, yearend::temporaryAccounts()), before);
+
+    messages.clear();
+    completeWithProfitRowByKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages, QStringList{u"ماندة حسابهاي اين سند پس از صدور آن تغيير كرده است (سند ديگري در همين فاصله ثبت "
+                                    u"شده است)، سند ثبت نشد ، لطفا از آن صرف نظر نموده و سند را مجددا صادر نمائيد"_s});
+    EXPECT_NE(dm().sanad_m.state(), fb::DatasetState::Browse) << "still being entered";
+    EXPECT_EQ(dm().sanad_d.recordCount(), rows + 1) << "every row kept";
+    EXPECT_EQ(voucherCount(), vouchers + 6);
+
+    // Dropped, issued again on the new balances, and saved.
+    messages.clear();
+    key(Qt::Key_U, Qt::ControlModifier); // the discard question answered Yes
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    temporary = openYearEndWindow<TemporaryClosingWindow>(u"Action_M1382"_s, u"H1382C"_s);
+    ASSERT_NE(temporary, nullptr);
+    issueFrom(temporary);
+    ASSERT_FALSE(HasFatalFailure());
+    completeWithProfitRowByKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    EXPECT_EQ(voucherCount(), vouchers + 7);
+    EXPECT_TRUE(balancesFromRows(1403, yearend::temporaryAccounts()).empty());
 }
