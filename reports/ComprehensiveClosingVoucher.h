@@ -8,7 +8,8 @@
 //
 // The voucher is an ordinary one written into the data module's voucher
 // tables and left pending there: the user checks and saves it in the voucher
-// window, whose save applies the posting rules.
+// window, whose save applies the posting rules and reads the accounts' year
+// sums again under the year's lock (changed meanwhile: refused, with the reason).
 #include "reports/ComprehensiveReport.h"
 #include "vouchers/YearEndRows.h"
 

@@ -4,7 +4,9 @@
 // zero by a row on the other side of its year balance, optionally per detail
 // account, and saved at once through the data module's save (one
 // transaction: the voucher is stored whole or not at all). It waits until the
-// temporary accounts are closed.
+// temporary accounts are closed, and a year takes one closing voucher. The
+// save reads the year again under the year's lock: a closing voucher another
+// workstation stored meanwhile refuses this one, and nothing is written.
 #include <QString>
 #include <functional>
 

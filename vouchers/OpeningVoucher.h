@@ -3,7 +3,9 @@
 // closing vouchers of an earlier year reversed row by row, so that the
 // permanent accounts start the year with the balances they ended the other
 // with. Saved at once through the data module's save. A year takes one
-// opening voucher: while it has one, another is refused.
+// opening voucher: while it has one, another is refused, also when another
+// workstation stored it while this one was being made (the save reads again
+// under the year's lock).
 #include <QString>
 #include <functional>
 

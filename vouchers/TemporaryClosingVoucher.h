@@ -3,7 +3,9 @@
 // account (KOLL.FTYPE "موقت": income and expense) brought to zero by a row
 // on the other side of its year balance. The voucher is left unbalanced and
 // unsaved in the data module's voucher tables: the user adds the counter row
-// (profit and loss), balances it and saves it in the voucher window.
+// (profit and loss), balances it and saves it in the voucher window, whose
+// save reads the temporary balances again under the year's lock: when another
+// workstation has closed them meanwhile, the save is refused with the reason.
 #include <QString>
 #include <functional>
 
