@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -220,4 +221,24 @@ TEST_F(ScreensFollowDataTest, RecordKeysWorkFromInsideATextBox)
     key(description, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(description->text(), shown);
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
+}
+
+// Enter walks the header of a voucher being edited into the row grid; the row
+// buttons under the grid ("|<" and the rest) never take the keyboard.
+TEST_F(ScreensFollowDataTest, EnterFromTheHeaderReachesTheRowGrid)
+{
+    VoucherWindow *w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    const qint64 code = savedVoucher(w);
+    ASSERT_GT(code, 0);
+    key(w->DBEdit3, Qt::Key_E, Qt::ControlModifier); // edit the voucher from its description
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit) << messages.join('|').toStdString();
+    for (QToolButton *b : w->findChildren<QToolButton *>())
+        if (b->text() == u"|<"_s || b->text() == u">|"_s || b->text() == u"+"_s)
+            EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->text().toStdString();
+    key(w->DBEdit3, Qt::Key_Return);
+    key(nullptr, Qt::Key_Return);
+    key(nullptr, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGrid1->view());
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2); // no row added or lost on the way
 }
