@@ -5,7 +5,8 @@
 # with a cell open answered "خير", the browse page, and two report windows
 # (the account review and the list of account titles), the trial balance by
 # its level keys, a new voucher started and cancelled from inside a text box,
-# an impossible date told when its box is left, and the check window. A screenshot of each
+# an impossible date told when its box is left, the check window confirming,
+# the company closed with its windows and the login's Enter. A screenshot of each
 # step goes to $SHOTS. Not run by CI; needs Xvfb, xdotool, scrot and
 # isql-fb (the chart is put in with SQL), and uses openbox when installed.
 #
@@ -188,6 +189,8 @@ key ctrl+a; typed "14050901"
 key ctrl+u                                 # cancel: the description is still there when asked
 sleep 2
 shot cancel-question
+key Tab                                    # from "خير" to "بلي": the focus shows on the button
+shot cancel-yes-focused
 key Return
 sleep 2
 shot cancelled
@@ -198,6 +201,30 @@ key alt; key Left; key Left; key Down; key Down; key Return
 sleep 3
 shot check-window
 key ctrl+a; typed "14051229"
-key Tab
-shot check-date-typed
+key Tab; key Tab; key Tab; key Tab; key Tab; key Tab; key Tab
+shot check-button-focused                  # "كنترل اسناد" has the focus, and shows it
+key Return
+sleep 2
+shot check-question                        # the date and the next word apart
+key Tab; key Return                        # "بلي"
+sleep 4
+shot check-done
+key Return
+key F9                                     # confirm
+sleep 2
+key Tab; key Return                        # "بلي"
+sleep 3
+key Return                                 # the notice
+sleep 1
+shot confirmed-last-date                   # the last confirmed date follows
+
+# ---- the company closes with its windows; the login's Enter logs in again
+key alt; key Down; key Return              # File > close the database
+sleep 3
+shot company-closed
+key alt; key Down; key Return              # File > open a database: the login
+sleep 4
+typed "123"; key Return                    # Enter in the password box
+sleep 8
+shot logged-in-again
 echo "screenshots in $SHOTS; working folder $WORK"

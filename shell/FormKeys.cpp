@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -294,9 +295,14 @@ bool XFormKeyDown(QWidget *form, QKeyEvent *e)
         if (up || down)
             return false;
     }
-    // A focused button takes Enter as a press.
-    if (enter && qobject_cast<QAbstractButton *>(c))
-        return false;
+    // A focused push or tool button takes Enter as a press (outside a dialog
+    // Qt's buttons would ignore it); a check box or radio button moves on.
+    if (enter && !shift && (qobject_cast<QPushButton *>(c) || qobject_cast<QToolButton *>(c))) {
+        auto *b = static_cast<QAbstractButton *>(c);
+        if (b->isEnabled())
+            b->click(); // as a dialog's button does on Enter
+        return true;
+    }
     // The field that ends a dialog's input (a login's password): Enter runs
     // the dialog's default button.
     if (enter && !shift && c->property(kEnterPressesDefault).toBool()) {
