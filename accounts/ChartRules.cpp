@@ -281,6 +281,16 @@ QString kindForHeadGroup(int headGroup, const QString &typed)
     return typed;
 }
 
+QString defaultKindOfGroup(DataModule &dm, const QVariant &group)
+{
+    if (group.isNull() || !dm.Connected())
+        return {};
+    const QVariant head = fb::inTransaction(dm.DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        return fb::queryValue(dm.DB, tr, QStringLiteral("Select FType From Grup Where Code = ?"), {group});
+    });
+    return head.isValid() ? kindForHeadGroup(head.toInt(), QString()) : QString();
+}
+
 QStringList natureTexts()
 {
     return {QStringLiteral("آزاد"),

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace fb { class Dataset; class DbError; }
 class DataModule;
@@ -39,6 +40,10 @@ QStringList headGroupNames();
 // The general account's kind from its group's head group: "دائم" for 1 to
 // 3, "موقت" for 4 and 5, otherwise the kind as typed.
 QString kindForHeadGroup(int headGroup, const QString &typed);
+// The kind a new general account of `group` starts with: its group's, read
+// from the group's head group; empty when the head group fixes none (or the
+// group does not exist).
+QString defaultKindOfGroup(DataModule &dm, const QVariant &group);
 
 // MOIN.ATTR: text shown for a stored code and code stored for a typed text.
 QString moinATTRGetText(const QString &code);

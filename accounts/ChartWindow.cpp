@@ -41,6 +41,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -313,6 +314,28 @@ void ChartWindow::buildPages()
         kind->addItems({u"دائم"_s, u"موقت"_s});
         m_pages[p].mapper->bind(kind, u"FTYPE"_s);
         m_pages[p].editOnly << kind;
+        // A new general account takes its group's kind once the group is known.
+        auto kindGroup = std::make_shared<QVariant>();
+        const auto proposeKind = [kindGroup] {
+            fb::Dataset &koll = DM->koll;
+            if (koll.state() != fb::DatasetState::Insert) {
+                *kindGroup = QVariant();
+                return;
+            }
+            const QVariant group = koll.value(u"GCOD"_s);
+            if (group.isNull() || group == *kindGroup)
+                return; // this group's kind is in place (or the user changed it since)
+            *kindGroup = group;
+            try {
+                const QString kind = chartrules::defaultKindOfGroup(*DM, group);
+                if (!kind.isEmpty() && koll.asString(u"FTYPE"_s).trimmed() != kind)
+                    koll.setValue(u"FTYPE"_s, kind);
+            } catch (const std::exception &) {
+                // No kind proposed: the save fixes it or asks for it.
+            }
+        };
+        connect(m_pages[p].mapper, &FieldMapper::dataChanged, this, proposeKind);
+        connect(m_pages[p].mapper, &FieldMapper::stateChanged, this, proposeKind);
         grid->addWidget(new QLabel(u"نوع حساب"_s), 3, 0);
         grid->addWidget(kind, 3, 1);
         addField(p, grid, 4, u"گروه سند"_s, u"GSND"_s, addLookup(p, u"GSND"_s));

@@ -2,6 +2,7 @@
 
 #include "data/SharedTableRules.h"
 #include "data/fb/Dataset.h"
+#include "shell/Digits.h"
 #include "shell/SilentAbort.h"
 
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 FieldBinding::FieldBinding(fb::Dataset &ds, const QString &field, QLineEdit *edit, bool numeric, bool autoEdit)
     : QObject(edit), m_ds(ds), m_field(field), m_edit(edit), m_numeric(numeric), m_autoEdit(autoEdit)
 {
+    if (m_numeric && !m_edit->validator())
+        AcceptTypedNumbers(m_edit, TypedNumberValidator::Whole); // a code takes digits only
     m_observer = m_ds.addObserver([this](const fb::DatasetChange &) {
         if (!m_writing)
             show();

@@ -78,6 +78,15 @@ void FieldMapper::add(QWidget *w, const QString &field, const QStringList &codes
 void FieldMapper::bind(QLineEdit *edit, const QString &field, Display display, Parse parse)
 {
     add(edit, field);
+    // A whole-number field shown as it is stored (a code) takes digits only.
+    if (!display && !parse && !edit->validator() && edit->inputMask().isEmpty()) {
+        const int f = m_ds.fieldIndex(field);
+        const fb::FieldDef *def = f >= 0 ? &m_ds.fieldDef(f) : nullptr;
+        if (def && def->scale == 0
+            && (def->type == fb::ColumnType::SmallInt || def->type == fb::ColumnType::Integer
+                || def->type == fb::ColumnType::BigInt))
+            AcceptTypedNumbers(edit, TypedNumberValidator::Whole);
+    }
     m_bindings[edit].display = std::move(display);
     m_bindings[edit].parse = std::move(parse);
     showControl(edit, m_bindings[edit]);

@@ -379,6 +379,11 @@ void PrintManagerDialog::buildUi()
     BitBtn7 = button(u"BitBtn7"_s, u"بازيابي کل تنظيمات از فايل"_s);
     QPushButton *exit = button(u"BitBtn4"_s, u" خروج"_s);
     print->setDefault(true);
+    // The buttons' keys, named in their hints.
+    for (auto [b, k] : {std::pair{preview, Qt::Key_F5}, std::pair{print, Qt::Key_F6}, std::pair{BitBtn1, Qt::Key_F2}}) {
+        b->setShortcut(QKeySequence(k));
+        b->setToolTip(b->text().trimmed() + u" ("_s + QKeySequence(k).toString(QKeySequence::NativeText) + u")"_s);
+    }
     v->addLayout(buttons);
     connect(preview, &QPushButton::clicked, this, &PrintManagerDialog::preview);
     connect(print, &QPushButton::clicked, this, &PrintManagerDialog::sendToPrinter);

@@ -107,6 +107,8 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
         return a;
     };
     ToolButton1 = command("ToolButton1", u"ريز اسناد"_s, [this] { showVoucherRows(); });
+    ToolButton1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    ToolButton1->setToolTip(u"ريز اسناد (Ctrl+R)"_s);
     ToolBar1->addSeparator();
     const char *const names[] = {"T_SarGruh", "T_Gruh", "T_Koll", "T_Moin", "T_Tfsl", "T_Bcod1"};
     for (int l = 0; l < ReviewLevelCount; ++l) {

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -206,6 +207,24 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
 
     ConnectReportButtons(this, {BitBtn1, BitPrint});
     connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
+    // Ctrl+1 .. Ctrl+6 choose a level as its item does; the group's hint names them.
+    for (int l = 0; l < RG_Sath->items().size(); ++l) {
+        auto *a = new QAction(this);
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + l)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, l] {
+            RG_Sath->setItemIndex(l);
+            RunReportCommand([this] { levelChosen(); });
+        });
+    }
+    RG_Sath->setToolTip(u"انتخاب سطح تراز: Ctrl+1 تا Ctrl+%1"_s.arg(RG_Sath->items().size()));
+    // The account's detail from the keyboard too (the popup shows the key).
+    if (QAction *detail = m_items.value(u"N2"_s)) {
+        detail->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+        detail->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(detail);
+    }
     connect(CBBCodRev, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
     connect(RG_Cols, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { columnKindChosen(); }); });
 }

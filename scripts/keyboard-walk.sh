@@ -3,7 +3,10 @@
 # would: first start, a new company and its login, a small chart, a voucher of
 # rows typed into the row grid (Enter, Down, Persian digits, F7, Ctrl+W), Esc
 # with a cell open answered "خير", the browse page, and two report windows
-# (the account review and the list of account titles). A screenshot of each
+# (the account review and the list of account titles), the trial balance by
+# its level keys, a new voucher started and cancelled from inside a text box,
+# an impossible date told when its box is left, the check window confirming,
+# the company closed with its windows and the login's Enter. A screenshot of each
 # step goes to $SHOTS. Not run by CI; needs Xvfb, xdotool, scrot and
 # isql-fb (the chart is put in with SQL), and uses openbox when installed.
 #
@@ -69,7 +72,7 @@ key Tab; key Tab; key Return               # the create button
 sleep 3
 shot create-question
 key Tab; key Return                        # "بلي"
-sleep 15
+sleep "${CREATE_WAIT:-15}"               # the company is made (longer on a busy machine)
 shot company-made
 DB="$WORK/Data/PARS.gdb"
 # A small chart, while the login shows (the tables open at the login).
@@ -160,4 +163,68 @@ key F9
 sleep 3
 shot title-list
 key Escape
+
+# ---- the trial balance: Ctrl+2 is the general accounts' level, F9 builds it
+report 3
+key ctrl+2
+key F9
+sleep 3
+shot trial-balance-general
+
+# ---- record keys from inside a text box, a date checked when it is left
+key Escape; sleep 1
+key alt; key Left; key Left; key Down; key Return
+sleep 3
+key ctrl+Insert                            # a new voucher from wherever the keyboard is
+sleep 2
+typed "فروش"
+shot new-voucher-from-text-box
+key shift+Tab                              # back to the date
+key ctrl+a; typed "14051340"; key Tab      # no 13th month: told on leaving
+sleep 2
+shot impossible-date
+key Return                                 # the message; the date box has the keyboard again
+shot back-in-date
+key ctrl+a; typed "14050901"
+key ctrl+u                                 # cancel: the description is still there when asked
+sleep 2
+shot cancel-question
+key Tab                                    # from "خير" to "بلي": the focus shows on the button
+shot cancel-yes-focused
+key Return
+sleep 2
+shot cancelled
+
+# ---- check, confirm: the last confirmed date follows
+key Escape; sleep 1
+key alt; key Left; key Left; key Down; key Down; key Return
+sleep 3
+shot check-window
+key ctrl+a; typed "14051229"
+key Tab; key Tab; key Tab; key Tab; key Tab; key Tab; key Tab
+shot check-button-focused                  # "كنترل اسناد" has the focus, and shows it
+key Return
+sleep 2
+shot check-question                        # the date and the next word apart
+key Tab; key Return                        # "بلي"
+sleep 4
+shot check-done
+key Return
+key F9                                     # confirm
+sleep 2
+key Tab; key Return                        # "بلي"
+sleep 3
+key Return                                 # the notice
+sleep 1
+shot confirmed-last-date                   # the last confirmed date follows
+
+# ---- the company closes with its windows; the login's Enter logs in again
+key alt; key Down; key Return              # File > close the database
+sleep 3
+shot company-closed
+key alt; key Down; key Return              # File > open a database: the login
+sleep 4
+typed "123"; key Return                    # Enter in the password box
+sleep 8
+shot logged-in-again
 echo "screenshots in $SHOTS; working folder $WORK"

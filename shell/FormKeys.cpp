@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -28,21 +30,29 @@
 namespace FormKeys {
 
 static const char *kUses = "pelFormKeys";
+static const char *kEnterPressesDefault = "enterPressesDefault";
 static std::function<void(int)> g_help;
 
 void setHelpHandler(std::function<void(int)> handler) { g_help = std::move(handler); }
 
-void use(QWidget *form)
+void installFilter()
 {
     static QPointer<Filter> filter;
     if (!filter && qApp) {
         filter = new Filter(qApp);
         qApp->installEventFilter(filter);
     }
+}
+
+void use(QWidget *form)
+{
+    installFilter();
     form->setProperty(kUses, true);
 }
 
 bool uses(const QWidget *form) { return form && form->property(kUses).toBool(); }
+
+void enterPressesDefault(QWidget *field) { field->setProperty(kEnterPressesDefault, true); }
 
 static bool focusable(QWidget *w, QWidget *form)
 {
@@ -98,6 +108,9 @@ void focusNext(QWidget *form, bool forward)
     do {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
         if (focusable(w, form)) {
+            // Moved by the keyboard: the style shows where the focus is (on
+            // buttons and check boxes too), as after Tab.
+            form->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             if (auto *le = qobject_cast<QLineEdit *>(w))
                 le->selectAll();
@@ -282,9 +295,23 @@ bool XFormKeyDown(QWidget *form, QKeyEvent *e)
         if (up || down)
             return false;
     }
-    // A focused button takes Enter as a press.
-    if (enter && qobject_cast<QAbstractButton *>(c))
-        return false;
+    // A focused push or tool button takes Enter as a press (outside a dialog
+    // Qt's buttons would ignore it); a check box or radio button moves on.
+    if (enter && !shift && (qobject_cast<QPushButton *>(c) || qobject_cast<QToolButton *>(c))) {
+        auto *b = static_cast<QAbstractButton *>(c);
+        if (b->isEnabled())
+            b->click(); // as a dialog's button does on Enter
+        return true;
+    }
+    // The field that ends a dialog's input (a login's password): Enter runs
+    // the dialog's default button.
+    if (enter && !shift && c->property(kEnterPressesDefault).toBool()) {
+        for (QPushButton *b : form->findChildren<QPushButton *>())
+            if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+                b->click();
+                return true;
+            }
+    }
     if (down)
         return next(); // 29
     if (enter && shift)
@@ -372,11 +399,48 @@ static bool typeAsLatinDigit(QWidget *w, const QKeyEvent *k)
     return true;
 }
 
+// A box the user types text into: its own editing keys would take the record
+// commands' keys (Ctrl+Insert copies, Ctrl+U erases the line, Ctrl+E goes to
+// the line's end).
+static bool isTextBox(const QWidget *w)
+{
+    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+        || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QTextEdit *>(w))
+        return true;
+    auto *combo = qobject_cast<const QComboBox *>(w);
+    return combo && combo->isEditable();
+}
+
+// The record commands' keys that work from inside a text box too: new
+// record, edit, post and cancel.
+static bool isRecordCommandKey(const QKeyEvent *k)
+{
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    switch (k->key()) {
+    case Qt::Key_Insert: case Qt::Key_U: case Qt::Key_E: case Qt::Key_W:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Filter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (!watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Not taken by the text box: the window's shortcut runs.
+        auto *k = static_cast<QKeyEvent *>(event);
+        return isTextBox(static_cast<QWidget *>(watched)) && isRecordCommandKey(k);
+    }
+    if (event->type() != QEvent::KeyPress)
         return false;
     auto *w = static_cast<QWidget *>(watched);
+    // Cancel never erases what was typed, even where no command takes it.
+    if (isTextBox(w) && isRecordCommandKey(static_cast<QKeyEvent *>(event))
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_U)
+        return true;
     if (typeAsLatinDigit(w, static_cast<QKeyEvent *>(event)))
         return true;
     // The nearest enclosing form that uses the shared keys.

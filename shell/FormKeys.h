@@ -30,6 +30,12 @@ namespace FormKeys {
 
 void use(QWidget *form);
 bool uses(const QWidget *form);
+// The application-wide filter alone: Ctrl+Insert, Ctrl+E, Ctrl+W and Ctrl+U
+// reach the window's record commands from inside a text box, and Ctrl+U never
+// erases the box's text.
+void installFilter();
+// Enter in `field` presses its dialog's default button instead of moving on.
+void enterPressesDefault(QWidget *field);
 
 // The shared handler: true when the key was consumed.
 bool XFormKeyDown(QWidget *form, QKeyEvent *event);

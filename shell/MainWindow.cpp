@@ -1,4 +1,6 @@
 #include "shell/MainWindow.h"
+#include "shell/FocusReturn.h"
+#include "shell/FormKeys.h"
 #include "shell/PelGrid.h"
 #include "shell/SpreadsheetExport.h"
 #include "shell/AboutBox.h"
@@ -39,6 +41,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -146,6 +149,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     updateFileMenu();
     resize(1024, 700);
     installFormHelp(this);
+    FormKeys::installFilter();
 }
 
 MainWindow::~MainWindow()
@@ -843,6 +847,7 @@ int MainWindow::showModal(const QString &instance, bool saveRights)
     }
     if (saveRights)
         SaveCanValues();
+    const FocusReturn focusBack;
     const int r = dlg->exec();
     if (saveRights)
         LoadCanValues();
@@ -860,6 +865,7 @@ int MainWindow::showFresh(const QString &instance)
         return -1;
     }
     SaveCanValues();
+    const FocusReturn focusBack;
     const int r = dlg->exec();
     LoadCanValues();
     delete dlg;
@@ -973,6 +979,8 @@ void MainWindow::openCompany()
         notAvailable(u"SlogC"_s);
         return;
     }
+    if (!closeCompanyWindows())
+        return;
     if (h.disconnectDatabase)
         h.disconnectDatabase();
     RefreshWorkingDates();
@@ -1000,9 +1008,15 @@ void MainWindow::closeCompany()
         MainWindow *w;
         ~Restore() { w->MainMenu1->setVisible(true); }
     } restore{this};
-    if (h.voucherHeaderEditing && h.voucherHeaderEditing()
+    const bool voucherEditing = h.voucherHeaderEditing && h.voucherHeaderEditing();
+    if (voucherEditing
         && showMessage(u"در صورت ادامه اطلاعات ثبت نشده از بين خواهد رفت ، ادامه ؟"_s, MsgWarningAsk) == MsgNo)
         Abort();
+    {
+        const QScopedValueRollback<bool> answered(m_closingCompany, voucherEditing);
+        if (!closeCompanyWindows())
+            Abort();
+    }
     if (h.closeDatabase)
         h.closeDatabase();
     resetSessionPanels();
@@ -1012,6 +1026,14 @@ void MainWindow::closeCompany()
     updateFileMenu();
     if (Image1)
         Image1->setVisible(false);
+}
+
+bool MainWindow::closeCompanyWindows()
+{
+    for (QMdiSubWindow *sub : MdiArea->subWindowList())
+        if (!sub->close())
+            return false;
+    return true;
 }
 
 void MainWindow::openVoucherWindow(QObject *sender)

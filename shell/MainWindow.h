@@ -81,6 +81,12 @@ public:
     // ---- Named entry points of the menu and of other windows
     void openCompany();   // open a company database (login)
     void closeCompany();   // close the company database
+    // The company's windows show its data: they close with the company and
+    // before another login. False when one stays (its own question answered No).
+    bool closeCompanyWindows();
+    // True while the company closes after its own question was answered: the
+    // windows closing with it ask nothing more.
+    bool closingCompany() const { return m_closingCompany; }
     void openVoucherWindow(QObject *sender);
     void openChartWindow(QObject *sender);
     void backupCompany();
@@ -214,6 +220,7 @@ private:
     bool m_askOnExit = true;
     bool m_shownOnce = false;
     bool m_exitBackupDone = false;
+    bool m_closingCompany = false;
 };
 
 extern MainWindow *s_Main;

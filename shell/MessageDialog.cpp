@@ -1,4 +1,5 @@
 #include "shell/MessageDialog.h"
+#include "shell/BidiText.h"
 #include "shell/MainWindow.h"
 #include "shell/MessagePictures.h"
 
@@ -195,7 +196,7 @@ int MessageDialog::ask(const QString &text, int kind, const QString &title, QWid
     const bool showing = isVisible();
     if (!showing && parentWidget() != parentModal)
         setParent(parentModal, kFlags);
-    Text_label->setText(text);
+    Text_label->setText(IsolateLeftToRightRuns(text));
     if (kind >= MsgErrorIn && kind <= MsgInput)
         m_kind = kind;
     MsgeText->hide();

@@ -1,4 +1,6 @@
 #include "shell/PersianDateEdit.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianMonthGrid.h"
 #include "shell/ProgramValues.h"
@@ -6,6 +8,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,12 +153,43 @@ bool PersianDateEdit::eventFilter(QObject *o, QEvent *e)
             return true;
         }
     }
+    // An impossible date is named when the box is left, not only when the
+    // window saves: the box takes the keyboard back.
+    if (o == m_edit && e->type() == QEvent::FocusOut && !m_edit->isReadOnly()) {
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
+        // Its own calendar, or another window taking the keyboard, is no leaving.
+        if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && hasImpossibleDate())
+            QMetaObject::invokeMethod(this, &PersianDateEdit::refuseImpossibleDate, Qt::QueuedConnection);
+    }
     // A double click (also the shared Ctrl+Enter of a form) drops the calendar down.
     if (o == m_edit && e->type() == QEvent::MouseButtonDblClick) {
         openPicker();
         return true;
     }
     return QWidget::eventFilter(o, e);
+}
+
+QString PersianDateEdit::impossibleDateText() { return u"تاريخ وارد شده صحيح نيست"_s; }
+
+bool PersianDateEdit::hasImpossibleDate() const
+{
+    const QString typed = m_edit->text().remove(u'_').remove(u'/').trimmed();
+    return !typed.isEmpty() && !IsValidDate(date());
+}
+
+void PersianDateEdit::refuseImpossibleDate()
+{
+    // Still wrong, still shown, and not back in the box already (the window
+    // may have closed, or the date been mended, meanwhile).
+    if (!hasImpossibleDate() || !isVisible() || m_edit->isReadOnly() || m_refusing)
+        return;
+    m_refusing = true;
+    MainWindow::showMessageOver(impossibleDateText(), MsgErrorIn, QString(), window());
+    m_refusing = false;
+    if (isVisible()) {
+        m_edit->setFocus(Qt::OtherFocusReason);
+        m_edit->selectAll();
+    }
 }
 
 void PersianDateEdit::changeEvent(QEvent *e)

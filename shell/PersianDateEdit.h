@@ -32,6 +32,10 @@ public:
     PersianMonthGrid *popupGrid() const { return m_grid; }
 
     void setReadOnly(bool on);
+    // Typed digits that make no date (1403/13/40, a half-typed date).
+    bool hasImpossibleDate() const;
+    // The message shown when such a date is left.
+    static QString impossibleDateText();
 
 public slots:
     Q_INVOKABLE void openPicker();
@@ -48,6 +52,7 @@ private:
     void buildPopup();
     void showPopupMonth();
     void pickFromPopup();
+    void refuseImpossibleDate();
 
     QLineEdit *m_edit;
     QToolButton *m_button;
@@ -55,4 +60,5 @@ private:
     QLabel *m_title = nullptr;
     PersianMonthGrid *m_grid = nullptr;
     DatePickerModel m_model;
+    bool m_refusing = false;
 };

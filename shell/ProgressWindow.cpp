@@ -1,4 +1,5 @@
 #include "shell/ProgressWindow.h"
+#include "shell/FocusReturn.h"
 #include "shell/ProcessCancel.h"
 
 #include <QCloseEvent>
@@ -105,6 +106,8 @@ void ProgressWindow::StartProcess(const QString &processTxt, int processStep)
     Timer1->start();
     if (m_place)
         move(m_place(size()));
+    if (!isVisible())
+        m_focusBack = std::make_unique<FocusReturn>();
     show();
     raise();
     repaint();
@@ -136,7 +139,17 @@ void ProgressWindow::closeEvent(QCloseEvent *e)
             QThread::msleep(m_closeHoldMs);
     }
     e->accept();
+    // After the hide that follows this event: the keyboard goes back then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible())
+                m_focusBack.reset();
+        },
+        Qt::QueuedConnection);
 }
+
+ProgressWindow::~ProgressWindow() = default;
 
 ProgressWindow *HProgressC()
 {

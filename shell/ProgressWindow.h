@@ -4,6 +4,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+class FocusReturn;
 
 class QLabel;
 class QProgressBar;
@@ -51,6 +54,7 @@ class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ProgressWindow(QWidget *parent = nullptr);
+    ~ProgressWindow() override;
 
     void StartProcess(const QString &processTxt, int processStep);
     void EndProcess(bool success);
@@ -77,6 +81,9 @@ private:
     QTimer *Timer2;
     int m_closeHoldMs = 1000;
     std::function<QPoint(QSize)> m_place;
+    // The window and field that had the keyboard when the window showed: they
+    // have it back when it closes.
+    std::unique_ptr<FocusReturn> m_focusBack;
 };
 
 // The process-wide progress window (created on first use).

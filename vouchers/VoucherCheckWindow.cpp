@@ -133,13 +133,7 @@ void VoucherCheckWindow::activated()
     ChildForm::activated();
     if (!DM || !DM->Connected())
         return;
-    try {
-        const int year = environment().fiscalYear();
-        const int last = environment().readValue(u"SELECT MAX(DAT) FROM SANAD_M WHERE FYEAR = ?"_s, {year}).toInt();
-        Label1->setText(u"تاريخ آخرين سند وارد شده : "_s + dateText(last));
-        operationChosen(false);
-    } catch (const std::exception &) {
-    }
+    operationChosen(false);
     const QSignalBlocker quiet(DP1);
     DP1->setDate(DM->TD.TDay != 0 ? DM->TD.TDay : TodayDate());
 }
@@ -186,17 +180,25 @@ void VoucherCheckWindow::operationChosen(bool byUser)
     if (op == 1)
         for (int i = 0; i < CheckListBox1->count(); ++i)
             CheckListBox1->item(i)->setCheckState(Qt::Checked);
-    if (DM && DM->Connected()) {
-        try {
-            VoucherConfirmation c(environment());
-            const bool final = op == 1;
-            Label2->setText((final ? u"تاريخ آخرين سند قطعي شده : "_s : u"تاريخ آخرين سند تائيد شده : "_s)
-                            + dateText(c.lastDateIn(final ? texts::stateFinal() : texts::stateConfirmed())));
-        } catch (const std::exception &) {
-        }
-    }
+    showLastVoucherDates();
     if (byUser)
         BitBtn1->setEnabled(op == 2);
+}
+
+void VoucherCheckWindow::showLastVoucherDates()
+{
+    if (!DM || !DM->Connected())
+        return;
+    try {
+        const int year = environment().fiscalYear();
+        const int last = environment().readValue(u"SELECT MAX(DAT) FROM SANAD_M WHERE FYEAR = ?"_s, {year}).toInt();
+        Label1->setText(u"تاريخ آخرين سند وارد شده : "_s + dateText(last));
+        VoucherConfirmation c(environment());
+        const bool final = RadioGroup1->itemIndex() == 1;
+        Label2->setText((final ? u"تاريخ آخرين سند قطعي شده : "_s : u"تاريخ آخرين سند تائيد شده : "_s)
+                        + dateText(c.lastDateIn(final ? texts::stateFinal() : texts::stateConfirmed())));
+    } catch (const std::exception &) {
+    }
 }
 
 void VoucherCheckWindow::runCheck()
@@ -207,7 +209,7 @@ void VoucherCheckWindow::runCheck()
         DP1->setFocus();
         return;
     }
-    if (MainWindow::showMessage(u"در صورت ادامه، اسناد تا تاريخ  "_s + dateText(date) + u"مورد بررسي قرار خواهند گرفت، ادامه ؟"_s,
+    if (MainWindow::showMessage(u"در صورت ادامه، اسناد تا تاريخ  "_s + dateText(date) + u" مورد بررسي قرار خواهند گرفت، ادامه ؟"_s,
                        MsgConfirmAsk)
         == MsgNo)
         return;
@@ -271,9 +273,15 @@ void VoucherCheckWindow::runChosenOperation()
         DP1->setFocus();
         return;
     }
+    // However the operation ends, the voucher table and the last dates shown
+    // follow what the database now holds.
     struct Refresh {
         VoucherCheckWindow *w;
-        ~Refresh() { w->refreshHeaderTable(); }
+        ~Refresh()
+        {
+            w->refreshHeaderTable();
+            w->showLastVoucherDates();
+        }
     } refresh{this};
     VoucherConfirmation c(environment());
     VoucherToolOutcome out;

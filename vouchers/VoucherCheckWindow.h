@@ -46,6 +46,7 @@ protected:
 
 private:
     void refreshHeaderTable();
+    void showLastVoucherDates();
     std::vector<VoucherCheck::ErrorLine> m_errors;
 };
 

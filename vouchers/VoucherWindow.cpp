@@ -411,6 +411,9 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     for (const auto &b : buttons) {
         auto *t = new QToolButton(Panel5);
         t->setText(b.first);
+        // Mouse helpers: the rows' keys do the same, and Enter walking the
+        // header must reach the row grid, never these.
+        t->setFocusPolicy(Qt::NoFocus);
         connect(t, &QToolButton::clicked, this, [f = b.second] { guarded(f); });
         p5->addWidget(t);
         DBNavigator2 << t;
@@ -619,8 +622,9 @@ void VoucherWindow::activated()
 void VoucherWindow::closeEvent(QCloseEvent *e)
 {
     fb::Dataset &m = DM->sanad_m;
+    const bool askedByCompanyClose = s_Main && s_Main->closingCompany();
     if (m.state() == fb::DatasetState::Edit || m.state() == fb::DatasetState::Insert) {
-        const int answer = MainWindow::showMessage(
+        const int answer = askedByCompanyClose ? int(MsgYes) : MainWindow::showMessage(
             u"سند حسابداري ثبت نشده وجود دارد ، در صورت خروج تغييرات اعمال شده در اسناد ثبت نخواهد شد ، خروج از پنجره سند حسابداري ؟"_s,
             MsgWarningAsk);
         if (answer == MsgNo) {

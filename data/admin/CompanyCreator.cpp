@@ -111,7 +111,14 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     CreateRequest r = request;
     r.normalize();
     CreateOutcome out;
+    // The making takes a while: each stage is named as it starts, and the
+    // display is cleared before any message and however the making ends.
+    auto step = [this](const QString &text) {
+        if (onProgress)
+            onProgress(text);
+    };
     auto refuse = [&](const QString &text, int kind = MsgErrorIn) {
+        step(QString());
         ctx_.message(text, kind);
         return out;
     };
@@ -147,6 +154,11 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     out.path = ctx_.databaseFile(out.shortName);
     if (QFileInfo::exists(out.path))
         return refuse(cannotCreate(out.path), MsgPlainError);
+    struct StepsEnd {
+        std::function<void(const QString &)> step;
+        ~StepsEnd() { step(QString()); }
+    } stepsEnd{step};
+    step(QStringLiteral("در حال ايجاد بانك اطلاعاتي، لطفا تامل نمائيد"));
     if (r.copy ? !makeCopy(r, registry, out.path) : !makeEmpty(out.path))
         return out;
 
@@ -161,6 +173,7 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
             } catch (const fb::DbError &) {
                 return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
             }
+            step(QStringLiteral("در حال ثبت مشخصات شركت، لطفا تامل نمائيد"));
             seed(db, r, year);
             QString error;
             if (!ReportSettingsImport::importFile(db, ctx_.reportSettingsSeed(), &error))
@@ -179,8 +192,10 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
         if (!registry.save(&error))
             return refuse(error);
         undo.registered();
+        step(QStringLiteral("در حال باز كردن جداول، لطفا تامل نمائيد"));
         if (openTables && !openTables(ctx_.database(out.path)))
             return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
+        step(QStringLiteral("در حال مرتب سازي بانك اطلاعاتي، لطفا تامل نمائيد"));
         if (runMaintenance)
             runMaintenance(ctx_.database(out.path));
     } catch (const fb::DbError &e) {
@@ -190,6 +205,7 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     }
     undo.keep();
     out.ok = true;
+    step(QString());
     ctx_.message(r.name + QStringLiteral(" ايجاد گرديد "), MsgNotice);
     return out;
 }

@@ -9,6 +9,7 @@
 #include "shell/PersianDate.h"
 #include "shell/ProcessCancel.h"
 #include "shell/ProgramValues.h"
+#include "shell/ProgressWindow.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -179,8 +180,18 @@ void CreateCompanyWindow::create()
     r.keepOtherVouchers = CB_Sanad_Sayer->isChecked();
 
     CompanyCreator creator(AdminWindow::context(this));
-    creator.onProgress = [this](const QString &text) {
+    // The stage shows in the window and in the progress window (the question
+    // box is gone before the work starts: the pump lets it close).
+    bool progressShown = false;
+    creator.onProgress = [this, &progressShown](const QString &text) {
         Label6->setText(text);
+        if (!text.isEmpty()) {
+            HProgressC()->StartProcess(text, 1);
+            progressShown = true;
+        } else if (progressShown) {
+            HProgressC()->EndProcess(true);
+            progressShown = false;
+        }
         PumpMessages();
     };
     creator.openTables = AdminWindow::openWithDataModule;

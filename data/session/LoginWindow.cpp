@@ -123,6 +123,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &LoginWindow::confirm);
     connect(BitBtn2, &QPushButton::clicked, this, &LoginWindow::cancel);
     FormKeys::use(this);
+    FormKeys::enterPressesDefault(Password); // the password typed, Enter logs in
 }
 
 LoginWindow::~LoginWindow() = default;

@@ -492,9 +492,12 @@ void VoucherHeaderRules::afterCancel()
 void VoucherHeaderRules::beforeDelete()
 {
     const ReadScope scope(m_env);
-    const QString attr = m_header.asString(ATTR).trimmed();
-    if (attr != texts::stateDraft() && attr != texts::stateTemporary())
-        refuse(QStringLiteral("سند تائيد يا قطعي شده قابل حذف نيست"));
+    const auto refuseUnlessDraft = [this] {
+        const QString attr = m_header.asString(ATTR).trimmed();
+        if (attr != texts::stateDraft() && attr != texts::stateTemporary())
+            refuse(QStringLiteral("سند تائيد يا قطعي شده قابل حذف نيست"));
+    };
+    refuseUnlessDraft();
 
     if (m_header.asString(QStringLiteral("FTYPE")).trimmed().left(7) == QStringLiteral("نقدينگي")) {
         if (!(m_env.canManage && m_env.canManage()))
@@ -512,6 +515,9 @@ void VoucherHeaderRules::beforeDelete()
         m_env.message(texts::deletedByOthers(), 1, QString());
         Abort();
     }
+    // Confirmed or finalised since the window read it (the check window, another
+    // workstation): refused before the question, not after it.
+    refuseUnlessDraft();
     if (m_env.message(QStringLiteral("حذف سند نشان داده شده ؟"), 2, QString()) == 2)
         Abort();
     if (m_header.isEmpty())

@@ -341,3 +341,40 @@ TEST_F(ChartWindowTest, SendingAGeneralAccountToAVoucherRowClearsTheLowerCodes)
     dm->sanad_m.cancel();
     s_Main = nullptr;
 }
+
+// A new general account takes its group's kind as soon as the group is known
+// (from the tree's node or typed); a code box takes digits only.
+TEST_F(ChartWindowTest, NewGeneralAccountTakesItsGroupsKindAndCodeBoxesTakeDigitsOnly)
+{
+    exec(u"Update Or Insert Into GrupDef (Code, Name) Values (4, 'درآمد') Matching (Code)"_s);
+    exec(u"Insert Into Grup (Code, Name, FType) Values (41, 'فروش', 4)"_s);
+    reopen();
+    w->showPage(ChartWindow::TreePage);
+    ASSERT_NE(node(200000041), nullptr);
+    w->createItem();
+    ASSERT_EQ(dm->koll.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(dm->koll.asString("FTYPE").trimmed(), u"موقت"_s);
+    dm->koll.cancel();
+
+    w->showPage(ChartWindow::GeneralPage);
+    w->navigatorDataset() ? w->navigatorDataset()->append() : w->tableOf(ChartWindow::GeneralPage)->append();
+    ASSERT_EQ(dm->koll.state(), fb::DatasetState::Insert);
+    type(ChartWindow::GeneralPage, "GCOD", "11");
+    EXPECT_EQ(dm->koll.asString("FTYPE").trimmed(), u"دائم"_s);
+    type(ChartWindow::GeneralPage, "GCOD", "41");
+    EXPECT_EQ(dm->koll.asString("FTYPE").trimmed(), u"موقت"_s);
+    type(ChartWindow::GeneralPage, "KCOD", "4101");
+    type(ChartWindow::GeneralPage, "NAME", u"فروش کالا"_s);
+    save(ChartWindow::GeneralPage);
+    ASSERT_EQ(dm->koll.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
+    EXPECT_EQ(value("Select FType From Koll Where KCod = 4101").toString().trimmed(), u"موقت"_s);
+
+    // Letters typed into a code box are refused as they are typed.
+    w->showPage(ChartWindow::GroupPage);
+    w->navigatorDataset() ? w->navigatorDataset()->append() : w->tableOf(ChartWindow::GroupPage)->append();
+    ASSERT_EQ(dm->grup.state(), fb::DatasetState::Insert);
+    type(ChartWindow::GroupPage, "CODE", u"دارایی ها"_s);
+    EXPECT_EQ(w->fieldEdit(ChartWindow::GroupPage, u"CODE"_s)->text(), QString());
+    type(ChartWindow::GroupPage, "CODE", u"12"_s);
+    EXPECT_EQ(w->fieldEdit(ChartWindow::GroupPage, u"CODE"_s)->text(), u"12"_s);
+}

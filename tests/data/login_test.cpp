@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -394,6 +395,44 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
     EXPECT_TRUE(sawMessage(QStringLiteral("رمز عبور صحيح نيست !")));
     w.Password->setText("pw1");
     w.confirm();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(Session().Label_User, QStringLiteral("رضا"));
+}
+
+// Enter in the password box logs in, as the confirm button does; a wrong
+// password keeps the window with the keyboard in the box.
+TEST_F(LoginTest, EnterInThePasswordBoxLogsIn)
+{
+    LoginBackend b;
+    b.attachment = [this] { return &db; };
+    b.connect = [this](const QString &c) { db.attach(c); };
+    b.disconnect = [this] { if (db.isAttached()) db.detach(); };
+    b.isConnected = [this] { return db.isAttached(); };
+    {
+        login->prepare();
+        login->comboCompCreateItems();
+        login->makeDefault = true;
+        login->companyChosen(login->companies.value(0));
+        login->userChosen(SupervisorName());
+        login->password = "admin";
+        ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
+        login->cancel();
+    }
+    LoginWindow w(b);
+    w.controller().setFolders(registryFile, dataDir);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.ComboUser->setCurrentIndex(w.ComboUser->findText(QStringLiteral("رضا")));
+    w.Password->setFocus();
+    QTest::keyClicks(w.Password, "nope");
+    QTest::keyClick(w.Password, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(sawMessage(QStringLiteral("رمز عبور صحيح نيست !")));
+    w.Password->clear();
+    QTest::keyClicks(w.Password, "pw1");
+    QTest::keyClick(w.Password, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Session().Label_User, QStringLiteral("رضا"));
 }

@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -397,4 +399,50 @@ TEST(Pickdate, ThroughTheMainWindow)
     EXPECT_EQ(box.text(), u"14030106"_s);
     EXPECT_TRUE(messages.shown.empty());
     qunsetenv("PEL_WORK_DIR");
+}
+
+// An impossible date is named when the box is left (Tab), and the box takes
+// the keyboard back; a real date, a blank box and a read-only box pass.
+TEST(PersianDateEditLeaving, AnImpossibleDateIsToldWhenTheBoxIsLeft)
+{
+    MessageRecorder rec;
+    QWidget form;
+    auto *date = new PersianDateEdit(&form);
+    auto *next = new QLineEdit(&form);
+    auto *lay = new QVBoxLayout(&form);
+    lay->addWidget(date);
+    lay->addWidget(next);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const auto leaveWith = [&](const QString &typed) {
+        date->lineEdit()->setFocus(Qt::TabFocusReason);
+        date->lineEdit()->selectAll();
+        QTest::keyClick(date->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(date->lineEdit(), typed);
+        QTest::keyClick(date->lineEdit(), Qt::Key_Tab);
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+    };
+    struct Case { const char *typed; bool told; };
+    const Case cases[] = {{"14031340", true}, {"14030230", false}, {"1403", true}, {"", false}, {"14031230", false},
+                          {"14041230", true}};
+    for (const Case &c : cases) {
+        rec.shown.clear();
+        leaveWith(QString::fromLatin1(c.typed));
+        ASSERT_EQ(rec.shown.size(), c.told ? 1u : 0u) << c.typed;
+        if (c.told) {
+            EXPECT_EQ(rec.shown[0].text, PersianDateEdit::impossibleDateText());
+            EXPECT_EQ(QApplication::focusWidget(), date->lineEdit()) << c.typed;
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), next) << c.typed;
+        }
+    }
+    // Read-only: shown, never refused.
+    date->setDate(14031340);
+    date->setReadOnly(true);
+    rec.shown.clear();
+    date->lineEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date->lineEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(rec.shown.empty());
 }

@@ -1,7 +1,9 @@
 #include "shell/FormKeys.h"
 #include "shell/Digits.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QIntValidator>
@@ -234,3 +236,81 @@ TEST(FormKeys, CellEditorKeysAreTheGrids)
 }
 
 #include "form_keys_test.moc"
+
+// Outside a dialog Qt's push buttons ignore Enter: the shared keys press a
+// focused push button, and move on from a check box.
+TEST(FormKeys, EnterPressesAFocusedButtonInAPlainWindow)
+{
+    QWidget w;
+    auto *box = new QCheckBox("c", &w);
+    auto *button = new QPushButton("b", &w);
+    auto *after = new QLineEdit(&w);
+    auto *lay = new QVBoxLayout(&w);
+    for (QWidget *x : {static_cast<QWidget *>(box), static_cast<QWidget *>(button), static_cast<QWidget *>(after)})
+        lay->addWidget(x);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    FormKeys::use(&w);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(w.focusWidget(), button);
+    EXPECT_FALSE(box->isChecked());
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    button->setEnabled(false);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A field marked so presses the dialog's default button on Enter (a login's
+// password); the other fields still move on.
+TEST(FormKeys, EnterInAFieldMarkedSoPressesTheDefaultButton)
+{
+    Form f;
+    f.ok->setDefault(true);
+    FormKeys::enterPressesDefault(f.last);
+    f.a->setFocus();
+    f.key(f.a, Qt::Key_Return);
+    EXPECT_EQ(f.clicks, 0);
+    f.last->setFocus();
+    f.key(f.last, Qt::Key_Return);
+    EXPECT_EQ(f.clicks, 1);
+}
+
+// The record commands' keys reach the window's shortcuts from inside a text
+// box (the box's own Ctrl+Insert copy and Ctrl+U erase would take them), and
+// Ctrl+U never erases the typed text.
+TEST(FormKeys, RecordKeysFromInsideATextBox)
+{
+    QWidget w;
+    auto *edit = new QLineEdit(&w);
+    (new QVBoxLayout(&w))->addWidget(edit);
+    int inserts = 0, cancels = 0;
+    auto *insert = new QAction(&w);
+    insert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    QObject::connect(insert, &QAction::triggered, [&] { ++inserts; });
+    auto *cancel = new QAction(&w);
+    cancel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    QObject::connect(cancel, &QAction::triggered, [&] {
+        ++cancels;
+        EXPECT_EQ(edit->text(), "typed") << "the text was erased before the cancel ran";
+    });
+    w.addAction(insert);
+    w.addAction(cancel);
+    FormKeys::installFilter();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    edit->setFocus();
+    QTest::keyClicks(edit, "typed");
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(inserts, 1);
+    QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(edit->text(), "typed");
+    // No command takes Ctrl+U: the text still stays.
+    w.removeAction(cancel);
+    QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "typed");
+}
