@@ -119,6 +119,9 @@ AccountPickerWindow::AccountPickerWindow(QWidget *parent)
     m_hint = new QLabel(u"یرای حرکت بین سرفصلهای بعدی و قبلی از کلیدهای -> و <- و یرای انتقال سرفصل از کلید Enter "
                         u"استفاده نمائید"_s);
     m_hint->setWordWrap(true);
+    // The grids carry the same hint, shown over whichever list the mouse rests on.
+    for (PelGrid *g : m_grids)
+        g->view()->setToolTip(m_hint->text());
     auto *accounts = new QHBoxLayout;
     for (int i = 0; i < 3; ++i)
         accounts->addWidget(m_boxes[i], 1);

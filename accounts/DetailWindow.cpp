@@ -15,6 +15,7 @@
 #include "data/fb/DatasetModel.h"
 #include "data/fb/Queries.h"
 #include "data/session/DatasetNavigable.h"
+#include "shell/ChoiceListDelegate.h"
 #include "shell/KeyboardLayout.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -109,6 +110,9 @@ DetailAccountsWindow::DetailAccountsWindow(QWidget *parent)
     m_addresses->view()->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_addresses->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_addresses->view()->setColumnWidth(3, 260);
+    // The place of an address: the usual ones offered, any other typed (or picked from "AddressType").
+    m_addresses->view()->setItemDelegateForColumn(
+        0, new ChoiceListDelegate({u"دفتر مركزي"_s, u"كارخانه"_s, u"دفتر فروش"_s, u"محل تحويل كالا"_s}, m_addresses));
     m_addresses->view()->installEventFilter(this);
     m_addresses->view()->viewport()->installEventFilter(this);
     m_addresses->setMinimumHeight(150);

@@ -127,6 +127,12 @@ CurrenciesWindow::CurrenciesWindow(QWidget *parent)
     DBEdit5 = box(this, arz, QStringLiteral("ZCENT"), true);
     addMovePopup(this, {DBEdit1, DBEdit2, DBEdit4, DBEdit5});
 
+    // The currency's own fields as searches, sorts and exports name them.
+    arz.setFieldLabel(QStringLiteral("CODE"), QStringLiteral("كد ارز"));
+    arz.setFieldLabel(QStringLiteral("NAME"), QStringLiteral("نام ارز"));
+    arz.setFieldLabel(QStringLiteral("ZRIB"), QStringLiteral("في ارز بريال"));
+    arz.setFieldLabel(QStringLiteral("CENT"), QStringLiteral("واحد خرد"));
+    arz.setFieldLabel(QStringLiteral("ZCENT"), QStringLiteral("ضريب تبديل واحد خرد به واحد ارز"));
     rates.setFieldLabel(QStringLiteral("DAT"), QStringLiteral("از تاريخ"));
     rates.setFieldLabel(QStringLiteral("ZARIB"), QStringLiteral("نرخ بريال"));
     DBGrid1 = new PelGrid(this);

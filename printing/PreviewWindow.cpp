@@ -1,10 +1,16 @@
 #include "printing/PreviewWindow.h"
 #include "printing/ReportExport.h"
 #include "printing/ReportPrinting.h"
+#include "data/SessionIdentity.h"
+#include "shell/AppPaths.h"
+#include "shell/GridLayouts.h"
 #include "shell/MainWindow.h"
+#include "shell/PrivateFiles.h"
 #include "shell/MessageDialog.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -55,6 +61,27 @@ protected:
         report->paintPage(p, page);
     }
 };
+
+bool PreviewWindow::prepareUserFolder(const QString &userName)
+{
+    const QString folder = AppPaths::userDir(userName);
+    if (!AppPaths::ensureDir(folder)) {
+        MainWindow::showMessage(gridlayouts::folderFailureMessage(folder), MsgErrorIn);
+        return false;
+    }
+    const QString copy = QDir(folder).filePath(u"ReportSettings.ini"_s);
+    const QString original = AppPaths::workDir() + u"ReportSettings.ini"_s;
+    if (!QFile::exists(copy) && QFile::exists(original) && QFile::copy(original, copy))
+        PrivateFiles::restrict(copy);
+    return true;
+}
+
+void PreviewWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (s_Main && s_Main->DefaultPrinterSelected == -1)
+        prepareUserFolder(Session().Label_User);
+}
 
 PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(parent), m_report(std::move(report))
 {

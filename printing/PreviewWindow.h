@@ -43,6 +43,15 @@ public:
     bool load(const QString &path);
     const PreparedReport &report() const { return m_report; }
 
+    // Before the first printer is chosen: the user's folder under the working
+    // folder is made and gets a copy of the working folder's ReportSettings.ini
+    // (an existing copy is kept). False, with the message shown, when the folder
+    // cannot be made.
+    static bool prepareUserFolder(const QString &userName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildUi();
     void refresh();

@@ -44,6 +44,7 @@ public:
     void resetToDefaults();
     bool settingsInDatabase() const { return m_database; }
     int slot() const { return m_slot; }
+    const QString &reportId() const { return m_request.reportId; }
     QLineEdit *edit(const QString &key) const { return m_edits.value(key); }
     QCheckBox *flag(const QString &key) const { return m_flags.value(key); }
     void setCanChangeSettings(bool can);

@@ -1,4 +1,5 @@
 #include "printing/PrintSettingsStore.h"
+#include "shell/PrivateFiles.h"
 #include "data/admin/ReportSettingsImport.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Queries.h"
@@ -129,6 +130,7 @@ bool saveToFile(const QString &iniPath, const QString &reportId, const PrintLayo
     }
     ini.endGroup();
     ini.sync();
+    PrivateFiles::restrict(iniPath);
     if (ini.status() != QSettings::NoError) {
         *message = reportexport::cannotWriteText(iniPath);
         return false;

@@ -115,6 +115,34 @@ QString VoucherBatchPrint::reportIdOf(VoucherBatchLayout layout)
     }
 }
 
+QList<PrintColumn> VoucherBatchPrint::standardColumns()
+{
+    PrintColumn jozt = column(u"jozt"_s, u"رقم جزء"_s, PrintColumnKind::Text, 9);
+    PrintColumn jozm = column(u"jozm"_s, u"رقم معين"_s, PrintColumnKind::Text, 9);
+    // Currency amounts are shown, never summed.
+    PrintColumn bedz = column(u"Bedz"_s, u"بدهکار(ارز)"_s, PrintColumnKind::Text, 15);
+    PrintColumn besz = column(u"BesZ"_s, u"بستانکار(ارز)"_s, PrintColumnKind::Text, 15);
+    jozt.alignment = jozm.alignment = bedz.alignment = besz.alignment = Qt::AlignTrailing;
+    return QList<PrintColumn>{
+        column(u"Shom"_s, u"شماره سند"_s, PrintColumnKind::Integer, 8, false),
+        column(u"RSign"_s, u"RSign"_s, PrintColumnKind::Integer, 1, false),
+        column(u"Radf"_s, u"رديف"_s, PrintColumnKind::Integer, 4),
+        column(u"kcod"_s, u"كل"_s, PrintColumnKind::Integer, 5),
+        column(u"mcod"_s, u"معين"_s, PrintColumnKind::Integer, 5),
+        column(u"tcod"_s, u"جزء"_s, PrintColumnKind::Integer, 5),
+        column(u"Tafsil"_s, u"كدتفصيلي"_s, PrintColumnKind::Text, 10),
+        column(u"hnam"_s, u"نام حساب"_s, PrintColumnKind::Text, 16), jozt, jozm,
+        column(u"bedh"_s, u"بدهكار"_s, PrintColumnKind::Amount, 15),
+        column(u"best"_s, u"بستانكار"_s, PrintColumnKind::Amount, 15),
+        column(u"zcod"_s, u"مركز"_s, PrintColumnKind::Integer, 6),
+        column(u"vale"_s, u"مقدار"_s, PrintColumnKind::Integer, 8),
+        column(u"pcod"_s, u"پيگيري"_s, PrintColumnKind::Text, 10),
+        column(u"PDat"_s, u"تاريخ پيگيري"_s, PrintColumnKind::Date, 10), bedz, besz,
+        column(u"ZCod2"_s, u"س ش 2"_s, PrintColumnKind::Integer, 6),
+        column(u"ZCod3"_s, u"س ش 3"_s, PrintColumnKind::Integer, 6),
+        column(u"Kala"_s, u"ک کالا"_s, PrintColumnKind::Text, 8)};
+}
+
 VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherBatchLayout layout, int year) const
 {
     VoucherBatch out;
@@ -172,30 +200,7 @@ VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherB
         QVariantList all;
         for (int i = 0; i < statements; ++i)
             all += viewParams;
-        PrintColumn jozt = column(u"jozt"_s, u"رقم جزء"_s, PrintColumnKind::Text, 9);
-        PrintColumn jozm = column(u"jozm"_s, u"رقم معين"_s, PrintColumnKind::Text, 9);
-        // Currency amounts are shown, never summed.
-        PrintColumn bedz = column(u"Bedz"_s, u"بدهکار(ارز)"_s, PrintColumnKind::Text, 15);
-        PrintColumn besz = column(u"BesZ"_s, u"بستانکار(ارز)"_s, PrintColumnKind::Text, 15);
-        jozt.alignment = jozm.alignment = bedz.alignment = besz.alignment = Qt::AlignTrailing;
-        out.source = std::make_shared<TablePrintSource>(QList<PrintColumn>{
-            column(u"Shom"_s, u"شماره سند"_s, PrintColumnKind::Integer, 8, false),
-            column(u"RSign"_s, u"RSign"_s, PrintColumnKind::Integer, 1, false),
-            column(u"Radf"_s, u"رديف"_s, PrintColumnKind::Integer, 4),
-            column(u"kcod"_s, u"كل"_s, PrintColumnKind::Integer, 5),
-            column(u"mcod"_s, u"معين"_s, PrintColumnKind::Integer, 5),
-            column(u"tcod"_s, u"جزء"_s, PrintColumnKind::Integer, 5),
-            column(u"Tafsil"_s, u"كدتفصيلي"_s, PrintColumnKind::Text, 10),
-            column(u"hnam"_s, u"نام حساب"_s, PrintColumnKind::Text, 16), jozt, jozm,
-            column(u"bedh"_s, u"بدهكار"_s, PrintColumnKind::Amount, 15),
-            column(u"best"_s, u"بستانكار"_s, PrintColumnKind::Amount, 15),
-            column(u"zcod"_s, u"مركز"_s, PrintColumnKind::Integer, 6),
-            column(u"vale"_s, u"مقدار"_s, PrintColumnKind::Integer, 8),
-            column(u"pcod"_s, u"پيگيري"_s, PrintColumnKind::Text, 10),
-            column(u"PDat"_s, u"تاريخ پيگيري"_s, PrintColumnKind::Date, 10), bedz, besz,
-            column(u"ZCod2"_s, u"س ش 2"_s, PrintColumnKind::Integer, 6),
-            column(u"ZCod3"_s, u"س ش 3"_s, PrintColumnKind::Integer, 6),
-            column(u"Kala"_s, u"ک کالا"_s, PrintColumnKind::Text, 8)});
+        out.source = std::make_shared<TablePrintSource>(standardColumns());
         qint64 serial = -1;
         int counter = 0;
         QList<bool> shaded;

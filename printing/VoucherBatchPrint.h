@@ -44,6 +44,9 @@ public:
     static QString editingText();
     static QString emptyRangeText();
     static QString reportIdOf(VoucherBatchLayout layout);
+    // The columns of the two standard layouts: Shom and RSign (hidden), Radf,
+    // the codes, hnam, jozt, jozm, bedh, best, then the row's other columns.
+    static QList<PrintColumn> standardColumns();
 
 private:
     fb::Attachment &m_db;

@@ -1,4 +1,5 @@
 #include "shell/AppPaths.h"
+#include "shell/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,5 +76,5 @@ QString AppPaths::safeFolderName(const QString &name)
 
 bool AppPaths::ensureDir(const QString &dir)
 {
-    return QDir().mkpath(dir);
+    return PrivateFiles::makeFolder(dir);
 }

@@ -29,6 +29,7 @@ public:
     // '_'; an empty result becomes "_". Letters of any script are kept.
     static QString safeFolderName(const QString &name);
 
-    // Creates the folder (and its parents) when missing; false when it cannot.
+    // Creates the folder (and its parents) when missing, private to the user
+    // (see PrivateFiles); false when it cannot.
     static bool ensureDir(const QString &dir);
 };

@@ -1,4 +1,5 @@
 #include "shell/GridLayouts.h"
+#include "shell/PrivateFiles.h"
 
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
@@ -46,7 +47,8 @@ void saveLayout(const PelGrid *grid, const QString &userName, const QString &fil
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly)) {
         f.write(grid->saveColumns());
-        f.commit();
+        if (f.commit())
+            PrivateFiles::restrict(path);
     }
     if (!QFile::exists(path)) {
         MainWindow::showMessage(QStringLiteral("سيستم در هنگام ذخيره  ستون بندي با مشكل مواجه شد"), MsgErrorIn);

@@ -218,6 +218,7 @@ void MainWindow::buildActions()
     connect(action(u"EditDelete1"_s), &QAction::triggered, this, [this] { editCommand("del"); });
     connect(action(u"EditUndo1"_s), &QAction::triggered, this, [this] { editCommand("undo"); });
     // The text controls keep their own Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+Z and Delete.
+    action(u"ActionSearch"_s)->setToolTip(u"منوي جستجوي اطلاعات (Ctrl+S)"_s);
     action(u"EditCopy1"_s)->setToolTip(u"كپي (Ctrl+C)"_s);
     action(u"EditCut1"_s)->setToolTip(u"برش (Ctrl+X)"_s);
     action(u"EditPaste1"_s)->setToolTip(u"چسباندن (Ctrl+V)"_s);

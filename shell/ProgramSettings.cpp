@@ -1,4 +1,5 @@
 #include "shell/ProgramSettings.h"
+#include "shell/PrivateFiles.h"
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -56,7 +57,7 @@ void ProgramSettings::seedFrom(const QString &seedFile)
         return;
     AppPaths::ensureDir(AppPaths::workDir());
     QFile::copy(seedFile, target);
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+    PrivateFiles::restrict(target);
 }
 
 QString ProgramSettings::statusMessage(Status s, const QString &keptCopy)
@@ -136,6 +137,8 @@ ProgramSettings::Status ProgramSettings::check(bool again)
     QFile::remove(name);
     if (!QFile::rename(fresh, name))
         QFile::copy(kept, name);
+    PrivateFiles::restrict(name);
+    PrivateFiles::restrict(kept);
     tell(statusMessage(st.status, kept));
     return st.status;
 }
@@ -156,6 +159,7 @@ bool ProgramSettings::writeRoot(const QString &key, const QVariant &value)
     QSettings s(fileName(), QSettings::IniFormat);
     s.setValue(u"Root/"_s + key, value);
     s.sync();
+    PrivateFiles::restrict(fileName());
     // Only a file that cannot be written is a failed save: the layout lines of
     // the shipped seed ("Tag0") are not key=value lines, and reading them back
     // while saving reports a format error although the value was written.

@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "shell/PrivateFiles.h"
 #include "shell/AboutBox.h"
 #include "shell/AppPaths.h"
 #include "shell/DbService.h"
@@ -50,6 +51,7 @@ void Startup::maskFloatingPointExceptions()
 void Startup::prepareProcess(const Options &options)
 {
     maskFloatingPointExceptions();
+    PrivateFiles::restrictNewFiles(AppPaths::workDir());
     AppPaths::ensureDir(AppPaths::workDir());
     if (options.checkDatabaseService && !DbService::ensureRunning(DbService::fromSettings())) {
         if (options.warn)

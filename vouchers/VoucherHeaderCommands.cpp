@@ -1,5 +1,7 @@
 #include "vouchers/VoucherToolCommand.h"
 #include "vouchers/VoucherHeaderCommands.h"
+#include "printing/VoucherPrint.h"
+#include "vouchers/VoucherViewPrint.h"
 
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
@@ -459,6 +461,14 @@ void VoucherHeaderCommands::markOrdinaryDay()
 void VoucherHeaderCommands::showStandardViewByGeneral()
 {
     showView(VoucherStandardView::Level::General);
+}
+
+void VoucherHeaderCommands::print()
+{
+    if (viewShown())
+        voucherviewprint::print(m_lines, m_level, &m_window);
+    else
+        voucherprint::printCurrentVoucher(&m_window);
 }
 
 void VoucherHeaderCommands::backToRowGrid()

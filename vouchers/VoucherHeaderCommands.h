@@ -48,6 +48,9 @@ public:
     QTableWidget *DBGrid2; // the standard view
     bool viewShown() const;
     const std::vector<VoucherStandardLine> &viewLines() const { return m_lines; }
+    VoucherStandardView::Level viewLevel() const { return m_level; }
+    // The print button: the shown standard view, or the voucher's rows.
+    void print();
 
 private:
     void showView(VoucherStandardView::Level level);

@@ -1,4 +1,5 @@
 #include "vouchers/VoucherRowFile.h"
+#include "shell/PrivateFiles.h"
 
 #include "data/fb/Dataset.h"
 #include "data/fb/Decimal.h"
@@ -189,8 +190,10 @@ bool VoucherRowFile::write(const QString &path, qint64 voucherCode, const QList<
     AppPaths::ensureDir(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     const QByteArray bytes = toXml(voucherCode, rows);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        PrivateFiles::restrict(path);
         return true;
+    }
     if (error)
         *error = u"امکان ذخيره رديفهاي سند در فايل "_s + QFileInfo(path).fileName() + u" وجود ندارد"_s;
     return false;

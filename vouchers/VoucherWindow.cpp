@@ -242,7 +242,12 @@ void VoucherWindow::buildHeader(QWidget *page)
     DBEdit4 = lineEdit(Panel2, u"DBEdit4"_s);
     BitPrintButton = new QPushButton(u"چــاپ"_s, Panel2);
     BitPrintButton->setObjectName(u"BitPrint"_s);
-    connect(BitPrintButton, &QPushButton::clicked, this, [this] { voucherprint::printCurrentVoucher(this); });
+    connect(BitPrintButton, &QPushButton::clicked, this, [this] {
+        if (auto *commands = findChild<VoucherHeaderCommands *>())
+            guarded([commands] { commands->print(); });
+        else
+            voucherprint::printCurrentVoucher(this);
+    });
 
     auto label = [&](const QString &text, int row, int col) { g->addWidget(new QLabel(text, Panel2), row, col); };
     label(u"تـاريـخ"_s, 0, 0);

@@ -7,11 +7,12 @@
 #include "data/fb/DbError.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
+#include "data/session/PasswordHash.h"
 #include "data/session/UserPasswords.h"
 
 namespace AdminChecks {
 
-Supervisor checkSupervisor(fb::Attachment &db, const QString &userName, const QString &typed)
+Supervisor checkSupervisor(fb::Attachment &db, const QString &userName, const QString &typed, bool storeHash)
 {
     const std::vector<QVariantList> rows =
         fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
@@ -19,8 +20,10 @@ Supervisor checkSupervisor(fb::Attachment &db, const QString &userName, const QS
         });
     if (rows.empty())
         return Supervisor::NoSuchUser;
-    return UserPasswords::PasswordMatches(db, userName.trimmed(), rows.front().value(0).toString(), typed)
-               ? Supervisor::Matches
+    const QString stored = rows.front().value(0).toString();
+    const bool matches = storeHash ? UserPasswords::PasswordMatches(db, userName.trimmed(), stored, typed)
+                                   : PasswordHash::check(stored, typed) != PasswordHash::Check::NoMatch;
+    return matches ? Supervisor::Matches
                : Supervisor::WrongPassword;
 }
 

@@ -10,8 +10,10 @@ namespace AdminChecks {
 
 enum class Supervisor { Matches, WrongPassword, NoSuchUser };
 
-// Looks the user up in USERS and tests the typed password (PasswordMatches).
-Supervisor checkSupervisor(fb::Attachment &db, const QString &userName, const QString &typed);
+// Looks the user up in USERS and tests the typed password (PasswordMatches:
+// an empty or clear value is hashed on use). A restore checks its new copy
+// with `storeHash` false, so the copy stays what the backup holds.
+Supervisor checkSupervisor(fb::Attachment &db, const QString &userName, const QString &typed, bool storeHash = true);
 
 // True for Matches; otherwise shows the refusal (a caution): "wrong
 // password" or "no such user".

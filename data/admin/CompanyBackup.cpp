@@ -1,4 +1,5 @@
 #include "data/admin/CompanyBackup.h"
+#include "shell/PrivateFiles.h"
 
 #include "data/admin/AdminFiles.h"
 #include "data/fb/DbError.h"
@@ -65,6 +66,7 @@ BackupOutcome CompanyBackup::run(const BackupRequest &r)
         return out;
 
     for (const QString &file : made) {
+        PrivateFiles::restrict(file); // the whole company with its password hashes
         const QString name = QFileInfo(file).fileName();
         if (!sameFolder && !copyOut(file, target, base, name, r.volumes))
             return out; // the user gave up: the backup stays in the work folder

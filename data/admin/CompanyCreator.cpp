@@ -1,4 +1,5 @@
 #include "data/admin/CompanyCreator.h"
+#include "shell/PrivateFiles.h"
 
 #include "data/company/IndexStatistics.h"
 
@@ -161,6 +162,8 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     step(QStringLiteral("در حال ايجاد بانك اطلاعاتي، لطفا تامل نمائيد"));
     if (r.copy ? !makeCopy(r, registry, out.path) : !makeEmpty(out.path))
         return out;
+    if (ctx_.server.isEmpty())
+        PrivateFiles::restrict(out.path); // the server road's files are the server's (0660)
 
     // From here on a failure takes the new file (and its entry) away again.
     HalfMadeCompany undo(ctx_, out.path, out.shortName);

@@ -1,4 +1,5 @@
 #include "data/admin/CompanyRestore.h"
+#include "shell/PrivateFiles.h"
 
 #include "data/company/IndexStatistics.h"
 
@@ -124,6 +125,8 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         return out;
     }
     // Measured again, whatever the backup's engine left in the catalogue.
+    if (ctx_.server.isEmpty())
+        PrivateFiles::restrict(restored); // the server road's files are the server's (0660)
     try {
         IndexStatistics::refreshFile(restored, ctx_.credentials);
     } catch (const fb::DbError &) {
@@ -163,7 +166,7 @@ std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, co
     }
     AdminChecks::Supervisor check = AdminChecks::Supervisor::NoSuchUser;
     try {
-        check = AdminChecks::checkSupervisor(db, SupervisorName(), password);
+        check = AdminChecks::checkSupervisor(db, SupervisorName(), password, /*storeHash=*/false);
     } catch (const fb::DbError &) {
         return std::nullopt;
     }

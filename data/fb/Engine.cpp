@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <cstdio>
+#include <dlfcn.h>
+#include <ibase.h>
 
 namespace fb {
 
@@ -64,9 +66,30 @@ void ensureConf(const QString &path)
 
 } // namespace
 
+namespace {
+
+// Debian keeps the engine's files beside the client library, under
+// <library folder>/firebird/3.0, whatever the processor.
+QString engineFolderBesideClientLibrary()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void *>(&isc_attach_database), &info) == 0 || !info.dli_fname)
+        return QString();
+    const QFileInfo library(QFile::decodeName(info.dli_fname));
+    const QString folder = QFileInfo(library.canonicalFilePath()).absolutePath() + QStringLiteral("/firebird/3.0");
+    return QFileInfo::exists(folder + QStringLiteral("/plugins")) ? folder : QString();
+}
+
+} // namespace
+
 QString firebirdInstallDir()
 {
-    return QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+    static const QString folder = [] {
+        const QString found = engineFolderBesideClientLibrary();
+        // Otherwise the folder of the processor the program was built for.
+        return found.isEmpty() ? QStringLiteral(PEL_FIREBIRD_INSTALL_DIR) : found;
+    }();
+    return folder;
 }
 
 QString defaultEngineRoot()

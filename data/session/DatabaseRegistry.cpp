@@ -1,4 +1,5 @@
 #include "data/session/DatabaseRegistry.h"
+#include "shell/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -281,6 +282,7 @@ bool DatabaseRegistry::save(QString *error)
     out.write(toXml(toWrite));
     if (!out.commit())
         return fail(out.errorString());
+    PrivateFiles::restrict(m_fileName);
     m_rows = toWrite;
     m_removed.clear();
     m_changed = false;

@@ -1,6 +1,7 @@
 #include "data/session/Login.h"
 #include "data/session/CompanyDatabaseKind.h"
 #include "data/session/InstallSettings.h"
+#include "data/session/LegacyCompanyList.h"
 #include "data/session/RememberedLogin.h"
 #include "data/session/UserPasswords.h"
 
@@ -78,6 +79,9 @@ bool LoginController::connected() const
 void LoginController::prepare()
 {
     LoginTries = 0;
+    const LegacyCompanyList::Outcome legacy = LegacyCompanyList::convertIfPending(m_registryFile);
+    if (!legacy.message.isEmpty())
+        message(legacy.message, legacy.kind == LegacyCompanyList::Outcome::Converted ? MsgNotice : MsgErrorIn);
     m_registry.load(m_registryFile);
     switch (m_registry.status()) {
     case DatabaseRegistry::LoadStatus::Ok:

@@ -1,9 +1,10 @@
 #include "data/session/PasswordHash.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 namespace PasswordHash {
 
@@ -12,8 +13,14 @@ static const QLatin1String kScheme("pbkdf2-sha256");
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
                         int keyBytes)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations,
-                                              quint64(keyBytes));
+    // OpenSSL's PBKDF2: the same keys as any PBKDF2-HMAC-SHA256, a few times faster than Qt's.
+    if (iterations < 1 || keyBytes < 1)
+        return QByteArray();
+    QByteArray key(keyBytes, '\0');
+    const int ok = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                                     reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                                     iterations, EVP_sha256(), keyBytes, reinterpret_cast<unsigned char *>(key.data()));
+    return ok == 1 ? key : QByteArray();
 }
 
 static QByteArray randomSalt()
@@ -72,12 +79,9 @@ bool isHash(const QString &stored)
 // Compares without an early exit, so the time does not tell how much matched.
 static bool sameBytes(const QByteArray &a, const QByteArray &b)
 {
-    if (a.size() != b.size())
+    if (a.isEmpty() || a.size() != b.size())
         return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
+    return CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 static QString trimRight(const QString &s)

@@ -42,6 +42,11 @@ UsersWindow::UsersWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setEchoMode(QLineEdit::Password);
     DBEdit2->setMaxLength(10);
+    // The table's captions, as searches and exports name its fields.
+    m_users.setFieldLabel(QStringLiteral("U_NAME"), QStringLiteral("نام كاربر"));
+    m_users.setFieldLabel(QStringLiteral("P_WORD"), QStringLiteral("رمز عبور"));
+    m_users.setFieldLabel(QStringLiteral("ISMANAGER"), QStringLiteral("مدير سيستم"));
+    m_users.setFieldLabel(QStringLiteral("SCUR"), QStringLiteral("سطح دسترسي"));
     m_nav = new DatasetNavigable(m_users, this);
     DBNavigator1 = new RecordNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));

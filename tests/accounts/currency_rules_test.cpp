@@ -105,6 +105,15 @@ TEST_F(Currencies, RateGridOnlyWhileTheCurrencyIsEdited)
     EXPECT_FALSE(w.DBGrid1->isEnabled());
 }
 
+TEST_F(Currencies, TheCurrencyFieldsCarryTheirCaptions)
+{
+    CurrenciesWindow w;
+    auto label = [&](const char *field) { return dm->Arz.fieldDef(dm->Arz.fieldIndex(QLatin1String(field))).label; };
+    EXPECT_EQ(label("ZRIB"), u"في ارز بريال"_s);
+    EXPECT_EQ(label("CENT"), u"واحد خرد"_s);
+    EXPECT_EQ(label("ZCENT"), u"ضريب تبديل واحد خرد به واحد ارز"_s);
+}
+
 TEST_F(Currencies, GroupWindowShowsTheCurrentGroup)
 {
     exec(u"Insert Into GSnd (Code, Name) Values (3, 'خرید')"_s);

@@ -9,10 +9,14 @@
 #include "data/session/Locks.h"
 #include "data/session/DatasetNavigable.h"
 #include "shell/MainWindow.h"
+#include "shell/PelGrid.h"
 #include "shell/ProgramValues.h"
 #include "tests/accounts/AccountsFixture.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 #include <QListWidget>
 #include <QTimer>
 
@@ -227,4 +231,35 @@ TEST_F(DetailWindow, KindsWindowProposesTheNextCodeAndFocusesTheDescription)
     detail.activated();
     EXPECT_EQ(detail.CLBTyp->count(), 3);
     EXPECT_EQ(detail.CLBTyp->item(2)->text(), u"5  .پيمانکاران"_s);
+}
+
+TEST_F(DetailWindow, AddressPlaceOffersTheUsualPlacesAndTakesAnyTypedOne)
+{
+    DetailAccountsWindow w;
+    w.show();
+    ASSERT_TRUE(dm->person.locate("CODE", 101));
+    dm->person.edit();
+    dm->address.append();
+    QTableView *view = w.addressGrid()->view();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_F2);
+    auto *box = view->findChild<QComboBox *>(u"ChoiceList"_s);
+    ASSERT_TRUE(box);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    EXPECT_EQ(items, QStringList({u"دفتر مركزي"_s, u"كارخانه"_s, u"دفتر فروش"_s, u"محل تحويل كالا"_s}));
+    // The arrow keys walk the list.
+    box->setCurrentIndex(0);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText(), u"كارخانه"_s);
+    // A place of its own is typed over the list.
+    box->lineEdit()->selectAll();
+    typeText(box->lineEdit(), u"انبار شرق"_s);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(dm->address.asString("FTYPE").trimmed(), u"انبار شرق"_s);
+    dm->address.cancel();
+    dm->person.cancel();
+    EXPECT_EQ(log.count(), 0);
 }

@@ -7,5 +7,7 @@ namespace testsupport {
 QString sourceDir();
 // Folder of the build tree.
 QString buildDir();
+// The permission bits of a file or folder (07777 part of its mode); -1 when it is missing.
+int fileMode(const QString &path);
 
 } // namespace testsupport

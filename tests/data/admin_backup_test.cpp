@@ -7,7 +7,9 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/MessageDialog.h"
+#include "data/SessionIdentity.h"
 #include "tests/common/MessageLog.h"
+#include "tests/common/TestSupport.h"
 #include "tests/data/AdminTestSupport.h"
 #include "tests/data/ServiceTestSupport.h"
 
@@ -244,4 +246,36 @@ TEST(CompanyBackupRestore, RestoreNeedsTheSupervisorsPassword)
     EXPECT_FALSE(CompanyRestore(other.ctx).run({b.files[0], false, false, QStringLiteral("wrong")}).ok);
     EXPECT_EQ(log.last().text, QStringLiteral("رمز عبور صحيح نيست !"));
     EXPECT_TRUE(QDir(other.ctx.dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(CompanyBackupRestore, ARestoreGivesBackWhatTheBackupHoldsAndKeepsTheFilesPrivate)
+{
+    AdminFolders f;
+    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 3, QStringLiteral("pw"));
+    const QString db = f.ctx.databaseFile(QStringLiteral("ACME"));
+    {
+        // A supervisor without a password and a user with an older clear one.
+        fb::Attachment a;
+        a.attach(db);
+        fb::inTransaction(a, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+            fb::executeSql(a, tr, QStringLiteral("UPDATE USERS SET P_WORD = NULL WHERE U_NAME = ?"), {SupervisorName()});
+            fb::executeSql(a, tr, QStringLiteral("INSERT INTO USERS (U_NAME, P_WORD, U_CODE, ISMANAGER, SCUR) "
+                                                 "VALUES ('old', 'abc', 77, 0, 1)"));
+        });
+    }
+    MessageLog log(MsgYes);
+    const QString target = f.folder(QStringLiteral("target"));
+    const BackupOutcome b = CompanyBackup(f.ctx).run(folderBackup(f.ctx, QStringLiteral("ACME"), target));
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(fileMode(b.files[0]), 0600);
+
+    AdminFolders other;
+    const RestoreOutcome r = CompanyRestore(other.ctx).run({b.files[0], false, false, QString()});
+    ASSERT_TRUE(r.ok) << log.last().text.toStdString();
+    const auto original = dumpTables(db);
+    const auto restored = dumpTables(r.target);
+    EXPECT_EQ(original.keys(), restored.keys());
+    for (const QString &table : original.keys())
+        EXPECT_EQ(original[table], restored[table]) << table.toStdString();
+    EXPECT_EQ(fileMode(r.target), 0600);
 }

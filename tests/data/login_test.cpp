@@ -20,6 +20,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/data/FbTestSupport.h"
+#include "tests/data/LegacyTableWriter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -312,6 +313,35 @@ TEST_F(LoginTest, MenuItemWithoutRightIsDisabled)
     ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
     EXPECT_TRUE(main.action("M131")->isEnabled());
     EXPECT_TRUE(IsSupervisor);
+}
+
+TEST_F(LoginTest, TheOlderProgramsCompanyListIsTakenOverAtTheFirstShowing)
+{
+    testsupport::LegacyRow demo{"DEMO", QStringLiteral("شركت دمو"), 1403, "*", "", ""};
+    ASSERT_TRUE(testsupport::writeLegacyCompanyList(work.filePath("System.db"), {demo}));
+    login->prepare();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(QFile::exists(registryFile));
+    EXPECT_TRUE(QFile::exists(work.filePath("OldSystem.Db")));
+    EXPECT_FALSE(QFile::exists(work.filePath("System.db")));
+    EXPECT_EQ(login->companies, QStringList({QStringLiteral("شركت دمو")}));
+    EXPECT_EQ(login->companyText, QStringLiteral("شركت دمو"));
+    EXPECT_TRUE(login->connected());
+}
+
+TEST_F(LoginTest, AnUnreadableOldCompanyListIsToldInFrontOfTheLogin)
+{
+    {
+        QFile f(work.filePath("System.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("damaged");
+    }
+    login->prepare();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.first().kind, int(MsgErrorIn));
+    EXPECT_TRUE(messages.first().text.contains("System.db"));
+    EXPECT_TRUE(QFile::exists(work.filePath("System.db")));
+    EXPECT_FALSE(QFile::exists(work.filePath("OldSystem.Db")));
 }
 
 TEST_F(LoginTest, RegistryProblemsAreToldAndNothingIsLost)

@@ -13,6 +13,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include "shell/AppPaths.h"
+#include "shell/MainWindow.h"
+#include "data/SessionIdentity.h"
+#include "tests/common/TestSupport.h"
+#include <QFileInfo>
 #include "shell/ProgramSettings.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -303,4 +307,69 @@ TEST(PrintManagerTest, CompanyLogoIsKeptInTheCompanyRecord)
     PrintManagerDialog third;
     third.prepare(*src, {u"XSearch"_s, u"x"_s, {}}, 0);
     EXPECT_TRUE(third.logo().isNull());
+}
+
+TEST(PreviewWindowTest, FirstShowingMakesTheUsersFolderWithItsSettingsCopy)
+{
+    testsupport::MessageLog log;
+    QTemporaryDir work;
+    const QString previous = AppPaths::workDir();
+    AppPaths::setWorkDir(work.path() + u'/');
+    {
+        QFile settings(work.filePath(u"ReportSettings.ini"_s));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[List_X]\r\nTag = 1\r\n");
+    }
+    const SessionIdentity saved = Session();
+    Session().Label_User = u"رضا"_s;
+    MainWindow main;
+    main.setAskOnExit(false);
+    main.DefaultPrinterSelected = -1;
+    const auto src = LedgerLikeSource(4);
+    ReportRequest req;
+    req.columns = BuildColumnList(src->columns(), {});
+    PreviewWindow preview(ReportLayoutEngine().layOut(*src, req).report);
+    preview.show();
+    const QString copy = AppPaths::userDir(u"رضا"_s) + u"ReportSettings.ini"_s;
+    ASSERT_TRUE(QFile::exists(copy));
+    QFile read(copy);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), QByteArray("[List_X]\r\nTag = 1\r\n"));
+    read.close();
+    EXPECT_EQ(testsupport::fileMode(copy), 0600);
+    EXPECT_EQ(testsupport::fileMode(AppPaths::userDir(u"رضا"_s)), 0700);
+
+    // An existing copy is the user's own: never overwritten.
+    {
+        QFile mine(copy);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("mine");
+    }
+    preview.hide();
+    preview.show();
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), QByteArray("mine"));
+    read.close();
+
+    // Once a printer is chosen the preview leaves the folders alone.
+    preview.hide();
+    main.DefaultPrinterSelected = 0;
+    Session().Label_User = u"other"_s;
+    preview.show();
+    EXPECT_FALSE(QFileInfo::exists(AppPaths::userDir(u"other"_s)));
+
+    // A folder that cannot be made is told.
+    preview.hide();
+    main.DefaultPrinterSelected = -1;
+    {
+        QFile blocker(work.filePath(u"User_other"_s));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    }
+    log.clear();
+    preview.show();
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_TRUE(log.last().text.contains(u"جهت ذخيره اطلاعات كاربر با مشكل مواجه شد"_s));
+    preview.hide();
+    Session() = saved;
+    AppPaths::setWorkDir(previous);
 }

@@ -114,6 +114,11 @@ TEST_F(MainWindowTest, OpensRightToLeftWithEveryMenuAndAction)
     EXPECT_TRUE(MainFormShown);
 }
 
+TEST_F(MainWindowTest, TheSearchButtonSaysWhatItOpens)
+{
+    EXPECT_EQ(main->action(QStringLiteral("ActionSearch"))->toolTip(), QStringLiteral("منوي جستجوي اطلاعات (Ctrl+S)"));
+}
+
 TEST_F(MainWindowTest, FileMenuFollowsTheOpenDatabaseAndTheMarks)
 {
     // No company database: only File and Help.

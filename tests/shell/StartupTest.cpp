@@ -8,6 +8,7 @@
 #include "shell/Startup.h"
 #include "shell/WindowFactories.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -84,6 +86,45 @@ TEST_F(StartupTest, EmbeddedEngineNeedsNoServiceAndGivesNoWarning)
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_EQ(ShortDateFormat, QStringLiteral("yyyy/mm/dd"));
     EXPECT_EQ(LongDateFormat, QStringLiteral("yyyy/mm/dd"));
+}
+
+// Puts the process's file mask back after a test that changes it.
+struct KeptMask {
+    mode_t mask = ::umask(022);
+    ~KeptMask() { ::umask(mask); }
+};
+
+TEST_F(StartupTest, AFreshStartMakesTheWorkingFolderAndItsFilesPrivate)
+{
+    KeptMask kept;
+    const QString fresh = work.path() + QStringLiteral("/home/pelmaraan");
+    qputenv("PEL_WORK_DIR", fresh.toUtf8());
+    StartupOptions o;
+    o.warn = [](const QString &) {};
+    Startup::prepareProcess(o);
+    EXPECT_EQ(testsupport::fileMode(fresh), 0700);
+    QFile made(fresh + QStringLiteral("/made.txt"));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    EXPECT_EQ(testsupport::fileMode(made.fileName()), 0600);
+    ASSERT_TRUE(AppPaths::ensureDir(AppPaths::userDir(QStringLiteral("ali"))));
+    EXPECT_EQ(testsupport::fileMode(AppPaths::userDir(QStringLiteral("ali"))), 0700);
+}
+
+TEST_F(StartupTest, AGroupSharedWorkingFolderKeepsTheUsersMask)
+{
+    KeptMask kept;
+    ::umask(002);
+    ASSERT_EQ(::chmod(QFile::encodeName(work.path()).constData(), 02770), 0);
+    StartupOptions o;
+    o.warn = [](const QString &) {};
+    Startup::prepareProcess(o);
+    ASSERT_TRUE(AppPaths::ensureDir(AppPaths::workDir() + QStringLiteral("Backup")));
+    EXPECT_EQ(testsupport::fileMode(AppPaths::workDir() + QStringLiteral("Backup")), 02775);
+    QFile made(AppPaths::workDir() + QStringLiteral("shared.txt"));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    EXPECT_EQ(testsupport::fileMode(made.fileName()), 0664);
 }
 
 TEST_F(StartupTest, ServerThatDoesNotAnswerGivesTheWarningAndStartUpGoesOn)

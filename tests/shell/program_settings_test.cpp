@@ -10,6 +10,7 @@
 #include "shell/RegistryValues.h"
 #include "shell/UserValues.h"
 #include "tests/shell/ShellFixtures.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +184,19 @@ TEST_F(SettingsFile, BinaryGarbageIsDamaged)
     writeFile(QByteArray("\x00\x01\xff\xfe[Root]\nA=1\n", 14));
     EXPECT_EQ(ProgramSettings::check(), ProgramSettings::Status::Damaged);
     EXPECT_EQ(readFile(ProgramSettings::keptCopy()).size(), 14);
+}
+
+TEST_F(SettingsFile, ASavedSettingsFileIsTheUsersAlone)
+{
+    MessageRecorder messages;
+    writeFile("[Root]\nDisplayToolBar=1\n");
+    ASSERT_TRUE(QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
+    ASSERT_EQ(testsupport::fileMode(file()), 0644);
+    EXPECT_TRUE(ProgramSettings::writeRoot(u"DisplayToolBar"_s, u"0"_s));
+    EXPECT_EQ(testsupport::fileMode(file()), 0600);
+    ProgramSettings::reset();
+    EXPECT_EQ(ProgramSettings::readRoot(u"DisplayToolBar"_s).toString(), u"0"_s);
 }
 
 TEST_F(SettingsFile, MissingAndUnreadable)

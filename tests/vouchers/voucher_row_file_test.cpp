@@ -1,4 +1,5 @@
 #include "vouchers/VoucherRowFile.h"
+#include "tests/common/TestSupport.h"
 #include "shell/AppPaths.h"
 #include "tests/shell/ShellFixtures.h"
 
@@ -53,6 +54,14 @@ TEST_F(VoucherRowFileTest, NamesAndFolders)
     EXPECT_EQ(VoucherRowFile::fileName(1024), u"SanadArticlesSave_1024.CDS"_s);
     EXPECT_EQ(VoucherRowFile::recoveryPath(77), AppPaths::saveTmpDir() + u"SanadArticlesSave_77.CDS"_s);
     EXPECT_EQ(VoucherRowFile::saveDir(), AppPaths::workDir() + u"Save/"_s);
+}
+
+TEST_F(VoucherRowFileTest, ASavedRowFileIsTheUsersAlone)
+{
+    const QString path = VoucherRowFile::saveDir() + VoucherRowFile::fileName(5);
+    ASSERT_TRUE(VoucherRowFile::write(path, 5, {}));
+    EXPECT_EQ(testsupport::fileMode(path), 0600);
+    EXPECT_EQ(testsupport::fileMode(VoucherRowFile::saveDir()), 0700);
 }
 
 TEST_F(VoucherRowFileTest, RoundTripKeepsTextAndAmountsExactly)

@@ -6,7 +6,12 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/PersianDateEdit.h"
+#include "printing/PrintManager.h"
+#include "printing/PrintManagerDialog.h"
+#include "printing/ReportExport.h"
+#include "tests/common/PdfText.h"
 #include "vouchers/VoucherCheckWindow.h"
+#include "vouchers/VoucherViewPrint.h"
 #include "vouchers/VoucherHeaderCommands.h"
 #include "vouchers/VoucherMergeDialog.h"
 #include "vouchers/UnconfirmedVouchersWindow.h"
@@ -18,6 +23,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -219,4 +227,76 @@ TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
     list->confirmAll();
     EXPECT_TRUE(check->FlagConfirmDontCare);
     delete list;
+}
+
+TEST_F(VoucherToolsWindowTest, PrintOverTheShownStandardViewNumbersItsRows)
+{
+    VoucherWindow *w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(savedVoucher(w), 0) << messages.join('|').toStdString();
+    w = window();
+    VoucherHeaderCommands *commands = VoucherHeaderCommands::of(*w);
+    ASSERT_NE(commands, nullptr);
+    ASSERT_TRUE(commands->updateMenu());
+
+    struct Case {
+        QAction *view;
+        QString reportId;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {commands->N13, u"Sanad_Standard"_s, {u"رقم معين"_s, u"صندوق ریالی"_s}},
+        {commands->N62, u"Sanad_Standard_Koll"_s, {u"رقم جزء"_s, u"صندوق"_s}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reportId.toStdString());
+        c.view->trigger();
+        ASSERT_TRUE(commands->viewShown());
+        PrintManagerDialog dialog;
+        PrintManager::instance().setDialog(&dialog);
+        QString reportId, message;
+        const QString pdf = dir.filePath(c.reportId + u".pdf"_s);
+        bool written = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            reportId = dialog.reportId();
+            const LayoutOutcome out = dialog.build();
+            written = out.status == LayoutOutcome::Laid && reportexport::writePdf(out.report, pdf, &message);
+            dialog.reject();
+        });
+        w->BitPrintButton->setFocus();
+        QTest::keyClick(w->BitPrintButton, Qt::Key_Space);
+        PrintManager::instance().setDialog(nullptr);
+        EXPECT_EQ(reportId, c.reportId) << messages.join('|').toStdString();
+        ASSERT_TRUE(written) << message.toStdString();
+        const std::optional<QString> text = PdfText(pdf);
+        if (!text)
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        for (const QString &t : c.shown)
+            EXPECT_TRUE(text->contains(t)) << t.toStdString() << '\n' << text->toStdString();
+        // The voucher's rows numbered in the order shown; the account lines are not.
+        const std::optional<voucherviewprint::Prepared> prepared =
+            voucherviewprint::prepare(commands->viewLines(), commands->viewLevel());
+        ASSERT_TRUE(prepared);
+        QStringList numbers;
+        for (int r = 0; r < prepared->source->rowCount(); ++r)
+            numbers << prepared->source->text(r, 2);
+        const QStringList expected = c.reportId == u"Sanad_Standard_Koll"_s
+                                         ? QStringList{u""_s, u"1"_s, u""_s, u"2"_s}
+                                         : QStringList{u""_s, u""_s, u"1"_s, u""_s, u""_s, u"2"_s};
+        EXPECT_EQ(numbers, expected);
+        ASSERT_TRUE(commands->updateMenu());
+    }
+    // Back on the rows the voucher prints as entered.
+    commands->N19->trigger();
+    PrintManagerDialog dialog;
+    PrintManager::instance().setDialog(&dialog);
+    QString reportId;
+    QTimer::singleShot(0, &dialog, [&] {
+        reportId = dialog.reportId();
+        dialog.reject();
+    });
+    QTest::keyClick(w->BitPrintButton, Qt::Key_Space);
+    PrintManager::instance().setDialog(nullptr);
+    EXPECT_EQ(reportId, u"Sanad_Sadeh"_s);
 }
