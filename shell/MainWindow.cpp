@@ -991,6 +991,14 @@ void MainWindow::closeCompany()
         MainWindow *w;
         ~Restore() { w->MainMenu1->setVisible(true); }
     } restore{this};
+    // The company's windows go first, each with its own question; one that
+    // stays open keeps the company open.
+    for (QMdiSubWindow *sub : MdiArea->subWindowList())
+        sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QMdiSubWindow *sub : MdiArea->subWindowList())
+        if (sub->isVisible())
+            Abort();
     if (h.voucherHeaderEditing && h.voucherHeaderEditing()
         && showMessage(u"در صورت ادامه اطلاعات ثبت نشده از بين خواهد رفت ، ادامه ؟"_s, MsgWarningAsk) == MsgNo)
         Abort();
@@ -1000,6 +1008,7 @@ void MainWindow::closeCompany()
     m_panels[0]->clear();
     m_panels[0]->setFixedWidth(0);
     setWindowTitle(u"نرم افزار جامع پلماران"_s);
+    QApplication::setApplicationDisplayName(QString()); // the title names no company
     updateFileMenu();
     if (Image1)
         Image1->setVisible(false);
