@@ -6,7 +6,8 @@
 # machine. Passwords not given are made up and printed once.
 #  1. installs Debian's Firebird server and tools;
 #  2. with the service stopped, sets SYSDBA's password and makes (or resets)
-#     the program's own Firebird user PELMARAAN through the security database,
+#     the program's own Firebird user PELMARAAN (with the right to create
+#     databases) through the security database,
 #     then writes SYSDBA's password into /etc/firebird/3.0/SYSDBA.password;
 #  3. starts the service;
 #  4. makes /srv/pelmaraan/Data for the company files, owned by firebird,
@@ -34,6 +35,7 @@ service firebird3.0 stop || true
 runuser -u firebird -- isql-fb -q -user SYSDBA security.db <<SQL
 alter user SYSDBA password '$sysdba_pw';
 create or alter user $program_user password '$program_pw';
+grant create database to user $program_user;
 commit;
 SQL
 sed -i "s/^ISC_PASSWORD=.*/ISC_PASSWORD=$sysdba_pw/" /etc/firebird/3.0/SYSDBA.password

@@ -37,7 +37,8 @@ protected:
     void SetUp() override
     {
         ServerOffice::SetUp();
-        // The administrator makes the program's user once.
+        // The administrator makes the program's user once, with the right to
+        // create databases.
         fb::Attachment db;
         const QString scratch = server().dataFolder() + QStringLiteral("/users-%1.gdb").arg(QCoreApplication::applicationPid());
         if (!QFile::exists(scratch))
@@ -46,6 +47,9 @@ protected:
             db.attach(server().connection(scratch), server().admin());
         fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
             fb::executeSql(db, tr, QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(kProgramUser, kProgramPassword));
+        });
+        fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+            fb::executeSql(db, tr, QStringLiteral("GRANT CREATE DATABASE TO USER %1").arg(kProgramUser));
         });
         db.detach();
         // The administrator's machine: SYSDBA for its work, and the program's user.
