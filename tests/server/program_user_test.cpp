@@ -13,6 +13,7 @@
 #include "data/session/Login.h"
 #include "data/session/LoginWindow.h"
 #include "data/session/ServerCompany.h"
+#include "data/session/ServerCompanyDialog.h"
 #include "shell/AppPaths.h"
 #include "tests/server/ServerOffice.h"
 
@@ -21,7 +22,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -91,8 +98,8 @@ protected:
     }
 
     // A workstation: its own working folder with the program user's sign-in
-    // and nothing else of the server's, and the company's list entry.
-    QString workstation(const QString &connection, const QString &label)
+    // and nothing else of the server's.
+    QString workstation()
     {
         const QString folder = dir.filePath("workstation");
         QDir().mkpath(folder);
@@ -104,8 +111,6 @@ protected:
             QFile::setPermissions(s.fileName(), QFile::ReadOwner | QFile::WriteOwner);
         }
         AppPaths::setWorkDir(folder + u'/');
-        EXPECT_EQ(ServerCompany::add(folder + QStringLiteral("/Databases.xml"), ServerCompany::entry(connection, label)),
-                  QString());
         return folder;
     }
 };
@@ -120,16 +125,51 @@ TEST_F(ProgramUserOffice, CompaniesBelongToTheProgramsUserAndWorkstationsNeedNoA
     const QString other = createCompany(QStringLiteral("ADMINS"), QStringLiteral("شرکت مدیر"), false);
     EXPECT_EQ(ownerOf(other), QStringLiteral("SYSDBA"));
 
-    const QString station = workstation(server().connection(file), QStringLiteral("شرکت کاربر ( شبكه )"));
+    const QString station = workstation();
     const fb::Credentials signIn = InstallSettings::DatabaseUser();
     EXPECT_EQ(signIn.user, kProgramUser);
 
+    // The workstation adds the company from the login window: a text that is
+    // no connection string is refused, the right one connects and is listed
+    // under the company's name.
+    LoginWindow window(DataModuleLoginBackend());
+    window.controller().setFolders(station + QStringLiteral("/Databases.xml"), station + QStringLiteral("/Data"));
+    window.show();
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<ServerCompanyDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        dialogSeen = true;
+        QTest::keyClicks(d->ComboPath, QStringLiteral("OWNED.gdb"));
+        d->BtnAdd->click();
+        EXPECT_EQ(messages.value(messages.size() - 1),
+                  QStringLiteral("مسير بانك اطلاعاتي شبكه صحيح نيست، آن را به صورت server:/path يا server/port:/path وارد نمائيد"));
+        EXPECT_TRUE(d->isVisible());
+        d->ComboPath->lineEdit()->clear();
+        QTest::keyClicks(d->ComboPath, server().connection(file));
+        d->BtnAdd->click();
+    });
+    window.BtnServerCompany->click();
+    ASSERT_TRUE(dialogSeen);
+    const QString label = QStringLiteral("شرکت کاربر ( شبكه )");
+    {
+        DatabaseRegistry listed;
+        ASSERT_EQ(listed.load(station + QStringLiteral("/Databases.xml")), DatabaseRegistry::LoadStatus::Ok);
+        ASSERT_EQ(listed.rows().size(), 1) << messages.join(u'|').toStdString();
+        EXPECT_EQ(listed.rows()[0].SNam, QStringLiteral("N~TOWNED"));
+        EXPECT_EQ(listed.rows()[0].SLabel, label);
+        EXPECT_EQ(listed.rows()[0].Path, server().connection(file));
+        // Adding it twice is refused.
+        EXPECT_FALSE(ServerCompany::add(station + QStringLiteral("/Databases.xml"),
+                                        ServerCompany::entry(server().connection(file), QStringLiteral("دوباره")))
+                         .isEmpty());
+    }
+    EXPECT_EQ(window.ComboComp->currentText(), label);
+
     // The workstation logs in as the program's user and saves.
     {
-        LoginController login(DataModuleLoginBackend());
-        login.setFolders(station + QStringLiteral("/Databases.xml"), station + QStringLiteral("/Data"));
-        login.prepare();
-        login.companyChosen(QStringLiteral("شرکت کاربر ( شبكه )"));
+        LoginController &login = window.controller();
         ASSERT_TRUE(login.connected()) << messages.join(u'|').toStdString();
         login.userChosen(SupervisorName());
         login.password = kSupervisorPassword;
