@@ -1,5 +1,6 @@
 #include "data/session/ServerCompanyDialog.h"
 
+#include "data/admin/AdminWindowSupport.h"
 #include "data/fb/DbError.h"
 #include "data/session/InstallSettings.h"
 #include "data/session/ServerCompany.h"
@@ -10,10 +11,8 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 ServerCompanyDialog::ServerCompanyDialog(const QString &registryFile, const QStringList &known, QWidget *parent)
     : QDialog(parent), m_registryFile(registryFile)
@@ -45,13 +44,7 @@ ServerCompanyDialog::ServerCompanyDialog(const QString &registryFile, const QStr
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("مسير بانك اطلاعاتي"), ComboPath);
     form->addRow(QStringLiteral("نام در فهرست"), EditLabel);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BtnAdd);
-    buttons->addWidget(BtnCancel);
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addLayout(buttons);
-    lay->addStrut(fontMetrics().averageCharWidth() * 60);
+    AdminWindow::formLayout(this, form, BtnAdd, BtnCancel);
 
     connect(BtnAdd, &QPushButton::clicked, this, [this] { add(); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 // nothing unless it is given a company) with a voucher being typed.
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
+#include "data/session/DatabaseRegistry.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
@@ -96,17 +97,31 @@ bool waitUntilCatchingSigterm(QProcess &p, int ms)
     return false;
 }
 
+// Waits until the process has `file` open (the login connected the company).
+bool waitUntilOpen(QProcess &p, const QString &file, int ms)
+{
+    const QString wanted = QFileInfo(file).canonicalFilePath();
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && p.state() == QProcess::Running) {
+        const QDir fds(u"/proc/%1/fd"_s.arg(p.processId()));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget() == wanted)
+                return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
 } // namespace
 
-TEST(TerminationSignal, TheProgramWithoutACompanyEndsOnSigterm)
+// Starts the program over `workDir`, waits until it catches SIGTERM, sends
+// it and expects a clean end within 5 s.
+static void endsOnSigterm(const QString &workDir, const QString &companyFile = {})
 {
-    if (!QFileInfo(programFile()).isExecutable())
-        GTEST_SKIP() << "the program is not built";
-    QTemporaryDir work;
     QProcess program;
     program.setProgram(programFile());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"PEL_WORK_DIR"_s, work.path());
+    env.insert(u"PEL_WORK_DIR"_s, workDir);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     program.setProcessEnvironment(env);
     program.start();
@@ -115,12 +130,44 @@ TEST(TerminationSignal, TheProgramWithoutACompanyEndsOnSigterm)
         ensureGone(program);
         FAIL() << "the program never caught SIGTERM: " << program.readAllStandardError().toStdString();
     }
+    if (!companyFile.isEmpty() && !waitUntilOpen(program, companyFile, 60000)) {
+        ensureGone(program);
+        FAIL() << "the login never opened the company: " << program.readAllStandardError().toStdString();
+    }
     QTest::qWait(300); // into its message loop
     const qint64 took = terminateAndTime(program);
+    std::cout << "ended " << took << " ms after SIGTERM" << std::endl;
     ensureGone(program);
     EXPECT_GE(took, 0) << "still running 5 s after SIGTERM";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The real program, started as a user starts it: once with no company (the
+// main window alone), once with one in its Data folder (the login window
+// open over it, the company connected).
+TEST(TerminationSignal, TheProgramEndsOnSigtermWithOrWithoutTheLoginOpen)
+{
+    if (!QFileInfo(programFile()).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    for (const bool withCompany : {false, true}) {
+        SCOPED_TRACE(withCompany ? "login open over a company" : "no company");
+        QTemporaryDir work;
+        if (withCompany) {
+            ASSERT_TRUE(QDir().mkpath(work.filePath(u"Data"_s)));
+            ASSERT_TRUE(QFile::copy(testsupport::templateFile(), work.filePath(u"Data/ACME.gdb"_s)));
+            // The company of the list the login opens at once (its default).
+            DatabaseRegistry list;
+            list.load(work.filePath(u"Databases.xml"_s));
+            RegistryRow row;
+            row.SNam = u"ACME"_s;
+            row.SLabel = u"شرکت آزمایش"_s;
+            row.Defa = u"*"_s;
+            list.append(row);
+            ASSERT_TRUE(list.save());
+        }
+        endsOnSigterm(work.path(), withCompany ? work.filePath(u"Data/ACME.gdb"_s) : QString());
+    }
 }
 
 TEST(TerminationSignal, AVoucherBeingTypedIsKeptAndTheDatabaseLeftClean)
@@ -158,6 +205,7 @@ TEST(TerminationSignal, AVoucherBeingTypedIsKeptAndTheDatabaseLeftClean)
     ASSERT_GT(code, 0);
 
     const qint64 took = terminateAndTime(worker);
+    std::cout << "ended " << took << " ms after SIGTERM" << std::endl;
     out += worker.readAllStandardOutput();
     ensureGone(worker);
     EXPECT_GE(took, 0) << "still running 5 s after SIGTERM";
