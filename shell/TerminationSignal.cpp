@@ -1,5 +1,6 @@
 #include "shell/TerminationSignal.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramValues.h"
 #include "shell/ShellHooks.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ void endProgram()
 {
     if (g_requested.exchange(true))
         return;
+    ProcessCancelled = true; // a long report or check running below stops at its next step
     const ShellHooks &h = shellHooks();
     try {
         if (h.keepUnsavedWork)
