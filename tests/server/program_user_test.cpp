@@ -74,16 +74,7 @@ protected:
         AdminContext ctx = admin();
         if (!asProgramUser)
             ctx.owner = {};
-        CompanyCreator creator(ctx);
-        CreateRequest r;
-        r.name = caption;
-        r.yearText = QStringLiteral("1403");
-        r.user = SupervisorName();
-        r.password = kSupervisorPassword;
-        r.fileName = fileName;
-        const CreateOutcome out = creator.run(r);
-        EXPECT_TRUE(out.ok) << messages.join(u'|').toStdString();
-        return out.path;
+        return createCompanyThrough(ctx, caption, fileName, kSupervisorPassword, false);
     }
 
     QString ownerOf(const QString &file)
