@@ -1024,6 +1024,7 @@ void MainWindow::closeCompany()
     m_panels[0]->clear();
     m_panels[0]->setFixedWidth(0);
     setWindowTitle(u"نرم افزار جامع پلماران"_s);
+    QApplication::setApplicationDisplayName(QString()); // the title names no company
     updateFileMenu();
     if (Image1)
         Image1->setVisible(false);

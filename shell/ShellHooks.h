@@ -23,6 +23,9 @@ struct ShellHooks
     std::function<bool()> isDatabaseOpen;
     // The company connection is open.
     std::function<bool()> isCompanyConnectionOpen;
+    // Keeps what is being typed when the program must end without a question
+    // (a logout or shutdown): an edited voucher's rows go to its recovery file.
+    std::function<void()> keepUnsavedWork;
     // The voucher header table is being edited or inserted.
     std::function<bool()> voucherHeaderEditing;
     // Refreshes the working-dates record TD from the fiscal year and WorkingDate.

@@ -9,6 +9,7 @@
 #include "shell/ProgramValues.h"
 #include "shell/ShellHooks.h"
 #include "shell/Splash.h"
+#include "shell/TerminationSignal.h"
 #include "shell/WindowFactories.h"
 
 #include <QApplication>
@@ -120,7 +121,8 @@ int Startup::run(QApplication &app, const Options &options)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         main->setGeometry(screen->availableGeometry());
     main->showMaximized();
-    const int rc = app.exec();
+    // Asked to end while the login was open: the message loop is not entered.
+    const int rc = TerminationSignal::requested() ? 0 : app.exec();
     delete main;
     delete S_QUESTION;
     return rc;

@@ -9,6 +9,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/SilentAbort.h"
 #include "shell/WindowFactories.h"
+#include "vouchers/UnsavedVoucher.h"
 #include "vouchers/VoucherWindow.h"
 
 #include <QTimer>
@@ -47,6 +48,10 @@ void RegisterVoucherWindows()
     shellHooks().positionVoucherForMenu = positionForMenu;
     if (!DM)
         return;
+    shellHooks().keepUnsavedWork = [] {
+        if (DM)
+            KeepUnsavedVoucher(*DM);
+    };
     // The data module asks about a recovery file when no voucher window is
     // open; the restore runs in the window once the edit has started.
     voucher::InstallVoucherRules(*DM).env.restoreRows = [](int code) {

@@ -1,6 +1,7 @@
 #include "data/admin/AdminContext.h"
 
 #include "data/admin/BackupFiles.h"
+#include "data/fb/DbError.h"
 #include "data/session/InstallSettings.h"
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
@@ -14,7 +15,12 @@ AdminContext AdminContext::standard()
     c.workDir = AppPaths::workDir();
     c.dataDir = AppPaths::dataDir();
     c.programDir = AppPaths::programDir();
-    c.credentials = InstallSettings::DatabaseAdmin();
+    try {
+        c.credentials = InstallSettings::DatabaseAdmin();
+        c.owner = InstallSettings::DatabaseUser();
+    } catch (const fb::DbError &e) {
+        c.settingsRefusal = e.text();
+    }
     c.server = InstallSettings::DatabaseServer();
     c.workingDate = WorkingDate;
     return c;

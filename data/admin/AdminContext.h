@@ -13,6 +13,12 @@ struct AdminContext {
     QString dataDir;    // the company databases: <short name>.gdb
     QString programDir; // System.gdb, company.sql, ReportSettings.Ini
     fb::Credentials credentials; // the database administrator (the embedded engine ignores it)
+    // The program's own Firebird user, to whom the companies made and
+    // restored through a server belong; empty: the administrator.
+    fb::Credentials owner;
+    // Why the installation settings gave no password (a settings file others
+    // can read); empty when they did.
+    QString settingsRefusal;
     // The server that serves the data folder's databases ("host" or
     // "host/port", a server on this machine); empty: the embedded engine.
     QString server;
@@ -20,6 +26,9 @@ struct AdminContext {
     QWidget *messageParent = nullptr;
 
     static AdminContext standard();
+
+    // Who creates, copies, backs up and restores a company's database, and so owns it.
+    const fb::Credentials &companyOwner() const { return owner.user.isEmpty() ? credentials : owner; }
 
     QString registryFile() const;   // workDir + "Databases.xml"
     QString backupWorkDir() const;  // workDir + "Backup"

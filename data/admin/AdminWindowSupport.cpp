@@ -7,6 +7,7 @@
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
 #include "shell/ProcessCancel.h"
 #include "shell/ProgramFont.h"
 #include "shell/ShellHooks.h"
@@ -54,6 +55,8 @@ AdminContext context(QWidget *form)
 {
     AdminContext c = AdminContext::standard();
     c.messageParent = form;
+    if (!c.settingsRefusal.isEmpty())
+        c.message(c.settingsRefusal, MsgErrorIn);
     return c;
 }
 
@@ -62,7 +65,7 @@ bool openWithDataModule(const QString &database)
     if (!DM)
         return true;
     try {
-        DM->Credentials = InstallSettings::DatabaseAdmin();
+        DM->Credentials = InstallSettings::DatabaseUser();
         DM->Connect(database);
         const bool ok = DM->act_db();
         DM->Disconnect();
@@ -79,7 +82,7 @@ void runMaintenance(const QString &database)
     if (!company || !DM)
         return;
     try {
-        DM->Credentials = InstallSettings::DatabaseAdmin();
+        DM->Credentials = InstallSettings::DatabaseUser();
         DM->Connect(database);
         if (DM->act_db())
             CompanyMaintenance::Run(*DM); // by code: without the menu's notice

@@ -38,7 +38,7 @@ void RunLoginUpgradeCheck()
         // login goes on with the upgraded file at the old path.
         AdminWindow::runMaintenance(path);
         try {
-            DM->Credentials = InstallSettings::DatabaseAdmin();
+            DM->Credentials = InstallSettings::DatabaseUser();
             DM->Connect(path);
             DM->DoActive(DM->User);
             DM->DoActive(DM->sal);

@@ -105,7 +105,9 @@ void BackupWindow::startBackup()
 RestoreWindow::RestoreWindow(QWidget *parent) : QDialog(parent)
 {
     AdminWindow::prepare(this, QStringLiteral("RstoreC"), QStringLiteral("بازيابي پشتيبان ( Restore )"), 115);
-    FileName = readOnlyBox(this, QStringLiteral("FileName"));
+    // The path is picked or typed.
+    FileName = new QLineEdit(this);
+    FileName->setObjectName(QStringLiteral("FileName"));
     FileName->setLayoutDirection(Qt::LeftToRight);
     ChooseFile = new QToolButton(this);
     ChooseFile->setText(QStringLiteral("..."));
@@ -148,6 +150,11 @@ RestoreWindow::RestoreWindow(QWidget *parent) : QDialog(parent)
         if (!file.isEmpty())
             FileChosen(file);
     });
+    connect(FileName, &QLineEdit::editingFinished, this, [this] {
+        const QString typed = QDir::fromNativeSeparators(FileName->text().trimmed());
+        if (!typed.isEmpty())
+            FileChosen(typed);
+    });
     connect(BitBtn1, &QPushButton::clicked, this, &RestoreWindow::startRestore);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -183,7 +190,7 @@ void RestoreWindow::closeEvent(QCloseEvent *e)
 void RestoreWindow::FileChosen(const QString &path)
 {
     FileName->setText(QDir::toNativeSeparators(path));
-    const QString name = BackupFiles::companyNameOfBackup(path);
+    const QString name = QFileInfo(path).isFile() ? BackupFiles::companyNameOfBackup(path) : QString();
     auto *info = findChild<QGroupBox *>(QStringLiteral("InfoPanel"));
     info->setVisible(!name.isEmpty());
     if (name.isEmpty())
@@ -224,11 +231,13 @@ void RestoreWindow::startRestore()
         out = restore.run(r);
     }
     BitBtn1->setEnabled(true);
-    ProgressBar1->setValue(ProgressBar1->maximum());
+    // A refusal before the work began leaves the bar at nothing done.
+    if (out.started)
+        ProgressBar1->setValue(ProgressBar1->maximum());
     if (s_Main)
         s_Main->updateFileMenu();
     if (out.ok)
         accept();
-    else if (r.backupFile.isEmpty())
-        ChooseFile->setFocus();
+    else if (!out.started && (r.backupFile.trimmed().isEmpty() || !QFileInfo(r.backupFile).isFile()))
+        FileName->setFocus();
 }

@@ -91,7 +91,7 @@ bool CompanyBackup::serviceBackup(const QString &database, const std::vector<fb:
     run.onLine = onLine;
     run.cancelRequested = cancelRequested;
     try {
-        fb::ServiceManager(ctx_.credentials).backup(database, files, options, run);
+        fb::ServiceManager(ctx_.companyOwner()).backup(database, files, options, run);
         return true;
     } catch (const fb::ServiceCancelled &) {
         out.cancelled = true;

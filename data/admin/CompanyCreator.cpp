@@ -172,7 +172,7 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
         {
             fb::Attachment db;
             try {
-                db.attach(ctx_.database(out.path), ctx_.credentials);
+                db.attach(ctx_.database(out.path), ctx_.companyOwner());
             } catch (const fb::DbError &) {
                 return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
             }
@@ -217,7 +217,7 @@ bool CompanyCreator::makeEmpty(const QString &path)
 {
     fb::Attachment db;
     try {
-        schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.credentials);
+        schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.companyOwner());
         db.detach();
         return true;
     } catch (const std::exception &e) {
@@ -252,7 +252,7 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
     const QString source = ctx_.databaseFile(sourceName);
     try {
         fb::Attachment db;
-        db.attach(ctx_.database(source), ctx_.credentials);
+        db.attach(ctx_.database(source), ctx_.companyOwner());
         const AdminChecks::Supervisor check = AdminChecks::checkSupervisor(db, r.user, r.sourcePassword);
         db.detach();
         if (!AdminChecks::supervisorAccepted(ctx_, check))
@@ -267,12 +267,12 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
     try {
         if (!QDir().mkpath(work))
             throw fb::DbError(QStringLiteral("cannot create ") + work);
-        fb::ServiceManager sm(ctx_.credentials);
+        fb::ServiceManager sm(ctx_.companyOwner());
         sm.backup(ctx_.database(source), {{transfer, 0}});
         sm.restore({transfer}, ctx_.database(path));
         QFile::remove(transfer);
         try {
-            IndexStatistics::refreshFile(path, ctx_.credentials);
+            IndexStatistics::refreshFile(path, ctx_.companyOwner());
         } catch (const fb::DbError &) {
         }
         return true;

@@ -72,6 +72,11 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     }
     out.target = ctx_.databaseFile(name);
     const bool targetExists = QFileInfo::exists(out.target);
+    // A database others work in cannot be replaced: said before any question.
+    if (targetExists && AdminChecks::otherAttachments(ctx_.database(out.target), ctx_.credentials) > 0) {
+        ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
+        return out;
+    }
     if (!r.silent) {
         if (ctx_.message(QStringLiteral(" بازيابي فايل پشتيبان "), MsgConfirmAsk) == MsgNo)
             return out;
@@ -85,10 +90,6 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
                        == MsgNo))
             return out;
     }
-    if (targetExists && AdminChecks::otherAttachments(ctx_.database(out.target), ctx_.credentials) > 0) {
-        ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
-        return out;
-    }
     // The supervisor of the database being replaced must agree; a database
     // that does not open (or none) leaves the check to the restored copy.
     std::optional<bool> allowed;
@@ -98,6 +99,7 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     if (set.isEmpty())
         return out;
     Session().Label_Alias = name;
+    out.started = true;
 
     if (!QDir().mkpath(ctx_.dataDir)) {
         ctx_.message(QStringLiteral("سيستم نميتواند دايركتوري ") + ctx_.dataDir + QStringLiteral(" را ايجاد نمايد"),
@@ -112,7 +114,7 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     run.onLine = onLine;
     run.cancelRequested = cancelRequested;
     try {
-        fb::ServiceManager(ctx_.credentials).restore(set, ctx_.database(restored), {}, run);
+        fb::ServiceManager(ctx_.companyOwner()).restore(set, ctx_.database(restored), {}, run);
     } catch (const fb::ServiceCancelled &) {
         QFile::remove(restored);
         out.cancelled = true;
@@ -128,7 +130,7 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     if (ctx_.server.isEmpty())
         PrivateFiles::restrict(restored); // the server road's files are the server's (0660)
     try {
-        IndexStatistics::refreshFile(restored, ctx_.credentials);
+        IndexStatistics::refreshFile(restored, ctx_.companyOwner());
     } catch (const fb::DbError &) {
     }
     if (!allowed) {
@@ -151,8 +153,13 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         return out;
     }
     out.ok = true;
-    if (!r.silent)
-        ctx_.message(QStringLiteral("بازيابي  پشتيبان به پايان رسيد"), MsgNotice);
+    if (!r.silent) {
+        QString notice = QStringLiteral("بازيابي  پشتيبان به پايان رسيد");
+        if (!out.keptFile.isEmpty())
+            notice += QStringLiteral("\nفايل قبلي بانك اطلاعاتي در ") + QDir::toNativeSeparators(out.keptFile)
+                      + QStringLiteral(" نگهداري مي شود");
+        ctx_.message(notice, MsgNotice);
+    }
     return out;
 }
 
@@ -160,7 +167,7 @@ std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, co
 {
     fb::Attachment db;
     try {
-        db.attach(ctx_.database(database), ctx_.credentials);
+        db.attach(ctx_.database(database), ctx_.companyOwner());
     } catch (const fb::DbError &) {
         return std::nullopt;
     }

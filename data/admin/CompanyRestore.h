@@ -30,6 +30,7 @@ struct RestoreOutcome {
     bool cancelled = false;
     QString target;      // the company database
     QString keptFile;    // where the replaced database went; empty when there was none
+    bool started = false; // went past the checks and questions (the progress then counts)
     QString serverError;
 };
 

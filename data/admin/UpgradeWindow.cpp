@@ -94,8 +94,8 @@ void UpgradeWindow::startUpgrade()
     try {
         fb::Attachment from, to;
         const AdminContext ctx = AdminWindow::context(this);
-        from.attach(DBSource->text(), ctx.credentials);
-        to.attach(DBDestination->text(), ctx.credentials);
+        from.attach(DBSource->text(), ctx.companyOwner());
+        to.attach(DBDestination->text(), ctx.companyOwner());
         DatabaseCopy copy(from, to);
         const int perTable = (PBTotal->maximum() - 7) / int(Upgrade::copyOrder().size());
         copy.onTable = [&](const QString &table) {

@@ -93,6 +93,15 @@ QByteArray DatabaseRegistry::toXml(const QVector<RegistryRow> &rows)
 
 bool DatabaseRegistry::fromXml(const QByteArray &text, QVector<RegistryRow> *rows, QString *why)
 {
+    // A list written by hand may hold its rows only ("<z:row .../>" lines):
+    // they are read as the rows of a whole file.
+    if (text.trimmed().startsWith("<z:row"))
+        return fromRowset("<xml>\n<rs:data>\n" + text + "\n</rs:data>\n</xml>\n", rows, why);
+    return fromRowset(text, rows, why);
+}
+
+bool DatabaseRegistry::fromRowset(const QByteArray &text, QVector<RegistryRow> *rows, QString *why)
+{
     QXmlStreamReader x(text);
     x.setNamespaceProcessing(false); // names are matched as the file writes them
     QVector<RegistryRow> out;

@@ -53,13 +53,16 @@ public:
     int indexOfLabel(const QString &label) const; // first match, -1 when none
 
     // The file's text for these rows, and its reading. fromXml returns false
-    // on text that is not this layout.
+    // on text that is not this layout; a text of rows only (z:row elements
+    // without the rest) is read as their list.
     static QByteArray toXml(const QVector<RegistryRow> &rows);
     static bool fromXml(const QByteArray &text, QVector<RegistryRow> *rows, QString *why = nullptr);
 
     static QString rowKey(const RegistryRow &row);
 
 private:
+    static bool fromRowset(const QByteArray &text, QVector<RegistryRow> *rows, QString *why);
+
     QString m_fileName;
     LoadStatus m_status = LoadStatus::Missing;
     QString m_damagedCopy;

@@ -1,4 +1,6 @@
 #include "data/session/InstallSettings.h"
+#include "data/fb/DbError.h"
+#include "data/session/InstallSecrets.h"
 #include "shell/AppPaths.h"
 #include "shell/DbService.h"
 
@@ -6,12 +8,37 @@
 
 namespace InstallSettings {
 
+namespace {
+
+QString secret(const QString &key)
+{
+    const QString file = AppPaths::installSettingsFile();
+    const InstallSecrets::Secret s = InstallSecrets::read(file, key);
+    if (s.refused())
+        throw fb::DbError(s.refusal, QStringLiteral("installation settings"));
+    return s.value;
+}
+
+} // namespace
+
 fb::Credentials DatabaseAdmin()
 {
     QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
     fb::Credentials c;
     c.user = s.value(QStringLiteral("Database/AdminUser"), QStringLiteral("SYSDBA")).toString();
-    c.password = s.value(QStringLiteral("Database/AdminPassword"), QString()).toString();
+    c.password = secret(QStringLiteral("Database/AdminPassword"));
+    return c;
+}
+
+fb::Credentials DatabaseUser()
+{
+    QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
+    const QString user = s.value(QStringLiteral("Database/User")).toString().trimmed();
+    if (user.isEmpty())
+        return DatabaseAdmin();
+    fb::Credentials c;
+    c.user = user;
+    c.password = secret(QStringLiteral("Database/Password"));
     return c;
 }
 

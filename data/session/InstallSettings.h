@@ -7,8 +7,19 @@
 namespace InstallSettings {
 
 // The database administrator's sign-in (group "Database": AdminUser, default
-// "SYSDBA"; AdminPassword, default empty). The embedded engine needs none.
+// "SYSDBA"; AdminPassword, default empty, kept as InstallSecrets says). The
+// embedded engine needs none. On a server it creates the program's user once,
+// and deletes and repairs companies; no workstation needs it.
+// Throws fb::DbError with the Persian refusal when the settings file holding
+// the password can be read by others.
 fb::Credentials DatabaseAdmin();
+
+// The sign-in of this workstation to the company databases: the program's own
+// Firebird user (group "Database": User, and its Password kept as
+// InstallSecrets says) when one is set; else the administrator's (the
+// embedded engine, an installation without a program user). Companies made
+// through a server belong to this user. Throws as DatabaseAdmin().
+fb::Credentials DatabaseUser();
 
 // The Firebird server that serves the company databases of this machine's
 // data folder, as the server part of a connection string ("host" or

@@ -59,6 +59,8 @@ void LoginController::setFolders(const QString &registryFile, const QString &dat
     m_dataDir = dataDir;
 }
 
+QString LoginController::registryFile() const { return m_registryFile; }
+
 int LoginController::message(const QString &text, int kind)
 {
     return MainWindow::showMessageOver(text, kind, QString(), m_parent);
@@ -130,6 +132,7 @@ void LoginController::calcCurrentDay(bool gregorian)
 void LoginController::companyChosen(const QString &label)
 {
     companyText = label;
+    m_companyName.clear();
     if (label.isEmpty() || label == noCompanyText())
         return;
     int year = 0;
@@ -167,6 +170,7 @@ void LoginController::companyChosen(const QString &label)
         }
     }
     calcCurrentDay(julian);
+    m_companyName = name;
     RegistryRow row = m_registry.rows()[m_row];
     if (CompanyList::isUnknownLabel(row.SLabel) && !name.isEmpty()) {
         const QString newLabel = CompanyList::freeLabel(m_registry, name);
@@ -504,7 +508,8 @@ void LoginController::showSessionOnMainWindow()
     s_Main->setWorkingDatePanel(WorkingDate);
     s_Main->setPanelText(4, QStringLiteral(" نام كاربر : ") + s.Label_User);
     s_Main->setPanelText(5, QStringLiteral(" سال ") + yearText);
-    s_Main->setPanelText(6, QStringLiteral(" ") + companyText);
+    // The company's own name; its label in the list may carry " ( شبكه )".
+    s_Main->setPanelText(6, QStringLiteral(" ") + (m_companyName.isEmpty() ? companyText : m_companyName));
     s_Main->setPanelText(0, QString());
     s_Main->setWindowTitle(QStringLiteral("نرم افزار جامع پلماران"));
     QApplication::setApplicationDisplayName(companyText + QStringLiteral(" ") + yearText);

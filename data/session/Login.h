@@ -79,6 +79,7 @@ public:
     int LoginTries = 0;
 
     DatabaseRegistry &registry() { return m_registry; }
+    QString registryFile() const;
     bool connected() const;
 
     static QString noCompanyText() { return QStringLiteral("< نام شركت >"); }
@@ -106,4 +107,5 @@ private:
     int m_row = -1;              // registry row of the chosen company
     bool m_oldDatabase = false;
     QString m_offeredKeyringId;  // remembered entry of the user shown
+    QString m_companyName;       // COMPANY.F_NAM1 of the chosen company
 };

@@ -4,6 +4,8 @@
 #include "data/session/ChangePassword.h"
 #include "data/session/InstallSettings.h"
 #include "data/session/Locks.h"
+#include "data/session/ServerCompany.h"
+#include "data/session/ServerCompanyDialog.h"
 #include "data/session/UserRights.h"
 #include "data/session/UsersWindow.h"
 
@@ -79,6 +81,9 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("انصراف"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BtnServerCompany = new QPushButton(QStringLiteral("افزودن بانك اطلاعاتي شبكه ..."), this);
+    BtnServerCompany->setObjectName(QStringLiteral("BtnServerCompany"));
+    BtnServerCompany->setAutoDefault(false);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setLayoutDirection(Qt::LeftToRight);
     StatusBar1->setSizeGripEnabled(false);
@@ -86,6 +91,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("بانك اطلاعاتي"), ComboComp);
     form->addRow(QString(), CheckComp);
+    form->addRow(QString(), BtnServerCompany);
     form->addRow(QStringLiteral("نام كاربر"), ComboUser);
     form->addRow(QStringLiteral("رمز عبور"), Password);
     form->addRow(QString(), CheckBox3);
@@ -122,6 +128,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     });
     connect(BitBtn1, &QPushButton::clicked, this, &LoginWindow::confirm);
     connect(BitBtn2, &QPushButton::clicked, this, &LoginWindow::cancel);
+    connect(BtnServerCompany, &QPushButton::clicked, this, &LoginWindow::addServerCompany);
     FormKeys::use(this);
     FormKeys::enterPressesDefault(Password); // the password typed, Enter logs in
 }
@@ -213,6 +220,18 @@ void LoginWindow::companyChosen()
     toWindow();
 }
 
+void LoginWindow::addServerCompany()
+{
+    ServerCompanyDialog dialog(m_c->registryFile(), ServerCompany::knownConnections(m_c->registry()), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_c->prepare();
+    if (m_c->companies.contains(dialog.addedLabel()))
+        m_c->companyChosen(dialog.addedLabel());
+    toWindow();
+    ComboUser->setFocus();
+}
+
 void LoginWindow::confirm()
 {
     fromWindow();
@@ -256,7 +275,7 @@ LoginBackend DataModuleLoginBackend()
     b.connect = [](const QString &c) {
         if (!DM)
             throw fb::DbError(QStringLiteral("no data module"));
-        DM->Credentials = InstallSettings::DatabaseAdmin();
+        DM->Credentials = InstallSettings::DatabaseUser();
         DM->Connect(c);
     };
     b.disconnect = [] {

@@ -39,6 +39,9 @@ public:
     void companyChosen();
     void confirm();
     void cancel();
+    // Opens the window that adds a company of a server to the list; the
+    // company added is chosen.
+    void addServerCompany();
 
     QComboBox *ComboComp;
     QCheckBox *CheckComp;
@@ -49,6 +52,7 @@ public:
     LoginDateBox *DBStart;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
+    QPushButton *BtnServerCompany; // adds a company a server serves to the list
     QStatusBar *StatusBar1;
 
 protected:

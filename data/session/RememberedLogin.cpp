@@ -104,4 +104,12 @@ SecretStore &secretStore()
     return g_store ? *g_store : keyring;
 }
 
-void setSecretStore(SecretStore *store) { g_store = store; }
+static int g_storeChanges = 0;
+
+void setSecretStore(SecretStore *store)
+{
+    g_store = store;
+    ++g_storeChanges;
+}
+
+int secretStoreChanges() { return g_storeChanges; }

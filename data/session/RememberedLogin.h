@@ -47,3 +47,6 @@ public:
 // The store the login uses (the keyring unless a test set another).
 SecretStore &secretStore();
 void setSecretStore(SecretStore *store); // nullptr: back to the keyring
+// Counts the calls of setSecretStore: what a caller learnt of one store holds
+// while this stays the same.
+int secretStoreChanges();

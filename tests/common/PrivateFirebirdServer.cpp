@@ -241,6 +241,8 @@ void PrivateFirebirdServer::writeInstallSettings(const QString &workDir) const
     s.setValue(QStringLiteral("Database/Server"), host());
     s.setValue(QStringLiteral("Database/Port"), port_);
     s.sync();
+    // A settings file holding a password is read only while it is private.
+    QFile::setPermissions(s.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace testsupport

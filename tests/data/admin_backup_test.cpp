@@ -144,6 +144,8 @@ TEST(CompanyBackupRestore, RestoreOverAnExistingDatabaseKeepsItInADatedFolder)
         const RestoreOutcome r = CompanyRestore(f.ctx).run({b.files[0], false, false, QStringLiteral("pw")});
         ASSERT_TRUE(r.ok) << log.last().text.toStdString();
         EXPECT_EQ(r.keptFile, f.ctx.dataDir + QStringLiteral("/14030512_%1/ACME.gdb").arg(i));
+        EXPECT_TRUE(log.last().text.startsWith(QStringLiteral("بازيابي  پشتيبان به پايان رسيد")));
+        EXPECT_TRUE(log.last().text.contains(r.keptFile)) << "the notice names the kept copy";
         EXPECT_TRUE(QFile::exists(r.keptFile));
         EXPECT_EQ(dumpTables(r.keptFile), dumpTables(r.target));
     }
@@ -219,6 +221,7 @@ TEST(CompanyBackupRestore, ADatabaseInUseIsNotReplaced)
     log.clear();
     EXPECT_FALSE(CompanyRestore(f.ctx).run({b.files[0], false, false, QStringLiteral("pw")}).ok);
     EXPECT_TRUE(log.last().text.contains(QStringLiteral("در حال استفاده است")));
+    EXPECT_EQ(log.count(), 1) << "no question is asked about a database others work in";
     EXPECT_TRUE(QFileInfo::exists(f.ctx.databaseFile(QStringLiteral("ACME"))));
     EXPECT_TRUE(QDir(f.ctx.dataDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }

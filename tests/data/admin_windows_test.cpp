@@ -20,6 +20,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -130,6 +132,41 @@ TEST_F(WindowsTest, RestoreWindowNamesTheCompanyOfTheChosenFile)
     EXPECT_EQ(w.DateBox->text().size(), 10);
     w.FileChosen(folder + QStringLiteral("/OTHER.GBK"));
     EXPECT_EQ(w.CompanyBox->text(), QStringLiteral("< شركت نامشخص >"));
+}
+
+// The path is typed as well as picked; without one the refusal comes with
+// nothing shown as done.
+TEST_F(WindowsTest, RestoreWindowTakesATypedPathAndRefusesNoneBeforeAnyProgress)
+{
+    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
+    const QString folder = f.folder(QStringLiteral("disk"));
+    {
+        QFile file(folder + QStringLiteral("/acme.g01"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    MessageLog log(MsgYes);
+    RestoreWindow w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.FileName->setFocus();
+    ASSERT_FALSE(w.FileName->isReadOnly());
+    QTest::keyClicks(w.FileName, folder + QStringLiteral("/acme.g01"));
+    QTest::keyClick(w.FileName, Qt::Key_Tab);
+    EXPECT_EQ(w.CompanyBox->text(), QStringLiteral("الف"));
+    EXPECT_TRUE(w.findChild<QGroupBox *>(QStringLiteral("InfoPanel"))->isVisible());
+
+    w.FileName->clear();
+    w.BitBtn1->click();
+    EXPECT_EQ(log.last().text, QStringLiteral("ابتدا محل فايل پشتيبان را مشخص نمائيد"));
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_TRUE(w.isVisible());
+    // A typed path that names no file is refused the same way.
+    log.clear();
+    QTest::keyClicks(w.FileName, folder + QStringLiteral("/nothing.g01"));
+    w.BitBtn1->click();
+    EXPECT_EQ(log.last().text, QStringLiteral("ابتدا محل فايل پشتيبان را مشخص نمائيد"));
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_EQ(log.count(), 1);
 }
 
 TEST_F(WindowsTest, UpgradeWindowCopiesAndReportsTheEnd)

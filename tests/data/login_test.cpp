@@ -11,6 +11,8 @@
 #include "data/session/RememberedLogin.h"
 #include "shell/AppPaths.h"
 #include "shell/MainWindow.h"
+#include "data/session/DatabaseRegistry.h"
+#include <QLabel>
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
 #include "shell/RecordActions.h"
@@ -342,6 +344,33 @@ TEST_F(LoginTest, AnUnreadableOldCompanyListIsToldInFrontOfTheLogin)
     EXPECT_TRUE(messages.first().text.contains("System.db"));
     EXPECT_TRUE(QFile::exists(work.filePath("System.db")));
     EXPECT_FALSE(QFile::exists(work.filePath("OldSystem.Db")));
+}
+
+// The status bar names the company by its own name; the list's label may
+// carry " ( شبكه )".
+TEST_F(LoginTest, StatusBarShowsTheCompanysNameNotTheListsLabel)
+{
+    MainWindow main;
+    main.setAskOnExit(false);
+    {
+        DatabaseRegistry list;
+        list.load(registryFile);
+        RegistryRow row;
+        row.SNam = QStringLiteral("N~TDEMO");
+        row.SLabel = QStringLiteral("شركت نمونه ( شبكه )");
+        row.Path = dbPath;
+        row.Defa = QStringLiteral("*");
+        list.append(row);
+        ASSERT_TRUE(list.save());
+    }
+    login->prepare();
+    ASSERT_EQ(login->companyText, QStringLiteral("شركت نمونه ( شبكه )"));
+    ASSERT_TRUE(login->connected());
+    login->userChosen(SupervisorName());
+    login->password = "admin";
+    login->workingDate = 14030510;
+    ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
+    EXPECT_EQ(main.panel(6)->text(), QStringLiteral(" شركت نمونه"));
 }
 
 TEST_F(LoginTest, RegistryProblemsAreToldAndNothingIsLost)

@@ -72,6 +72,44 @@ TEST(Registry, ReadsTheOlderProgramsFile)
     EXPECT_EQ(rows[0].Defa, "*");
 }
 
+TEST(Registry, AFileOfRowsOnlyIsReadAndSavedWhole)
+{
+    // A workstation's list written by hand: the row lines without the schema.
+    const struct {
+        const char *what;
+        QByteArray text;
+        int rows;
+    } cases[] = {
+        {"one row", "<z:row SNam='N~TACME' SLabel='ACME ( \xd8\xb4\xd8\xa8\xd9\x83\xd9\x87 )' "
+                    "Path='server-name:/srv/pelmaraan/Data/ACME.gdb'/>\n", 1},
+        {"two rows, blank lines", "\n  <z:row SNam='N~TA' SLabel='A' Path='h:/a.gdb'/>\n\n<z:row SNam='N~TB' SLabel='B' "
+                                  "Path='h/3051:/b.gdb' Year='1403'/>\n", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Databases.xml");
+        writeFile(file, c.text);
+        DatabaseRegistry reg;
+        ASSERT_EQ(reg.load(file), DatabaseRegistry::LoadStatus::Ok) << reg.loadMessage().toStdString();
+        ASSERT_EQ(reg.rows().size(), c.rows);
+        EXPECT_TRUE(reg.rows()[0].SNam.startsWith("N~T"));
+        EXPECT_TRUE(reg.rows()[0].Path.contains(":/"));
+        // The next save writes the whole layout, the rows kept.
+        ASSERT_TRUE(reg.save());
+        const QByteArray saved = readFile(file);
+        EXPECT_TRUE(saved.startsWith("<xml xmlns:s="));
+        EXPECT_TRUE(saved.contains("<s:Schema id='RowsetSchema'>"));
+        DatabaseRegistry again;
+        ASSERT_EQ(again.load(file), DatabaseRegistry::LoadStatus::Ok);
+        EXPECT_EQ(again.rows().size(), c.rows);
+        EXPECT_FALSE(QFile::exists(dir.filePath("Databases.xml.damaged")));
+    }
+    // A row broken by hand is still a damaged file.
+    QVector<RegistryRow> rows;
+    EXPECT_FALSE(DatabaseRegistry::fromXml("<z:row SNam='A' SLabel='x", &rows));
+}
+
 TEST(Registry, MissingEmptyAndDamagedFiles)
 {
     QTemporaryDir dir;

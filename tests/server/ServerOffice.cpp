@@ -1,6 +1,9 @@
 #include "tests/server/ServerOffice.h"
 
 #include "data/SessionIdentity.h"
+#include "data/admin/AdminWindowSupport.h"
+#include "data/admin/CompanyCreator.h"
+#include "data/session/Login.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "data/session/PasswordHash.h"
@@ -53,6 +56,23 @@ QString remoteProtocol(fb::Attachment &db)
                               "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")
             .toString();
     });
+}
+
+QString ServerOffice::createCompanyThrough(const AdminContext &ctx, const QString &caption, const QString &fileName,
+                                          const QString &password, bool openTables)
+{
+    CompanyCreator creator(ctx);
+    if (openTables)
+        creator.openTables = AdminWindow::openWithDataModule;
+    CreateRequest r;
+    r.name = caption;
+    r.yearText = QStringLiteral("1403");
+    r.user = SupervisorName();
+    r.password = password;
+    r.fileName = fileName;
+    const CreateOutcome out = creator.run(r);
+    EXPECT_TRUE(out.ok) << messages.join(u'|').toStdString();
+    return out.path;
 }
 
 QString ServerOffice::protocolOfDataModule() { return remoteProtocol(dm->DB); }

@@ -27,6 +27,11 @@ protected:
     // The remote protocol of the data module's own connection ("TCPv4" over
     // the server, empty embedded).
     QString protocolOfDataModule();
+    // Creates a company through the server as the administration `ctx` does
+    // (fiscal year 1403, the supervisor with `password`), its tables opened by
+    // the data module when `openTables`; its database file (a failure is one).
+    QString createCompanyThrough(const AdminContext &ctx, const QString &caption, const QString &fileName,
+                                 const QString &password, bool openTables);
 
     QTemporaryDir dir;
     QString workDir, dataDir;

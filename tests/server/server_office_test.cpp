@@ -37,20 +37,7 @@ const QString kCannotConnect = QStringLiteral("امكان اتصال به بان
 class ServerAdministration : public ServerOffice {
 protected:
     // Creates the company NET1 through the server; its database file.
-    QString createCompany()
-    {
-        CompanyCreator creator(admin());
-        creator.openTables = AdminWindow::openWithDataModule;
-        CreateRequest r;
-        r.name = kCaption;
-        r.yearText = QStringLiteral("1403");
-        r.user = SupervisorName();
-        r.password = kPassword;
-        r.fileName = QStringLiteral("NET1");
-        const CreateOutcome out = creator.run(r);
-        EXPECT_TRUE(out.ok) << messages.join(u'|').toStdString();
-        return out.path;
-    }
+    QString createCompany() { return createCompanyThrough(admin(), kCaption, QStringLiteral("NET1"), kPassword, true); }
 
     std::unique_ptr<LoginController> loginController()
     {

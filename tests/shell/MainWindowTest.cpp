@@ -341,6 +341,34 @@ TEST_F(MainWindowTest, ClosingTheDatabaseAsksWhileAVoucherIsBeingEdited)
     EXPECT_EQ(rec.shown[0].text, QStringLiteral("در صورت ادامه اطلاعات ثبت نشده از بين خواهد رفت ، ادامه ؟"));
 }
 
+// Through the File menu's keys, as the user closes the company: its windows
+// go, and neither the title nor the status bar names it any more.
+TEST_F(MainWindowTest, ClosingTheCompanyClosesItsWindowsAndForgetsItsName)
+{
+    MessageRecorder rec;
+    int closed = 0;
+    shellHooks().closeDatabase = [&] { ++closed; };
+    shellHooks().isDatabaseOpen = [&] { return closed == 0; };
+    main->updateFileMenu();
+    addChildFactory(QStringLiteral("H33C"), QStringLiteral("سند گردش"), 134, 2);
+    addChildFactory(QStringLiteral("H34C"), QStringLiteral("تراز نامه"), 1352, 5);
+    QPointer<QWidget> first = main->openChild(QStringLiteral("H33C"));
+    QPointer<QWidget> second = main->openChild(QStringLiteral("H34C"));
+    settle();
+    main->setPanelText(6, QStringLiteral(" شرکت نمونه"));
+    QApplication::setApplicationDisplayName(QStringLiteral("شرکت نمونه ( شبكه ) 1403"));
+    main->action(QStringLiteral("Action_M112_"))->trigger();
+    settle();
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    EXPECT_TRUE(second.isNull() || !second->isVisible());
+    EXPECT_EQ(main->Tab_MDI->count(), 0);
+    EXPECT_EQ(main->panel(6)->text(), QStringLiteral(" نام شركت"));
+    EXPECT_FALSE(QApplication::applicationDisplayName().contains(QStringLiteral("شرکت نمونه")));
+    EXPECT_FALSE(main->windowTitle().contains(QStringLiteral("شرکت نمونه")));
+    EXPECT_TRUE(rec.shown.empty()) << "no voucher was being typed: nothing to ask";
+}
+
 TEST_F(MainWindowTest, ExitAsksAndStaysOpenOnNo)
 {
     MessageRecorder rec;

@@ -1,0 +1,143 @@
+// The database passwords of the installation settings: taken from the
+// keyring (a store of the test's own here), or from a settings file only
+// while it is private to its owner.
+#include "data/fb/DbError.h"
+#include "data/session/InstallSecrets.h"
+#include "data/session/InstallSettings.h"
+#include "data/session/RememberedLogin.h"
+#include "shell/AppPaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MemoryStore : public SecretStore {
+public:
+    bool takesWrites = true;
+    QMap<QString, QString> kept;
+    bool write(const QString &key, const QString &secret) override
+    {
+        if (!takesWrites)
+            return false;
+        kept[key] = secret;
+        return true;
+    }
+    std::optional<QString> read(const QString &key) override
+    {
+        if (!kept.contains(key))
+            return std::nullopt;
+        return kept.value(key);
+    }
+    void remove(const QString &key) override { kept.remove(key); }
+};
+
+class InstallSecretsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        AppPaths::setWorkDir(dir.path() + u'/');
+        file = AppPaths::installSettingsFile();
+        setSecretStore(&store);
+    }
+    void TearDown() override
+    {
+        setSecretStore(nullptr);
+        AppPaths::setWorkDir({});
+    }
+    void writeSettings(const QMap<QString, QString> &values, QFile::Permissions mode)
+    {
+        {
+            QSettings s(file, QSettings::IniFormat);
+            for (auto it = values.begin(); it != values.end(); ++it)
+                s.setValue(it.key(), it.value());
+            s.sync();
+        }
+        ASSERT_TRUE(QFile::setPermissions(file, mode));
+    }
+    QString inFile(const QString &key) { return QSettings(file, QSettings::IniFormat).value(key).toString(); }
+
+    QTemporaryDir dir;
+    QString file;
+    MemoryStore store;
+    static constexpr QFile::Permissions kPrivate = QFile::ReadOwner | QFile::WriteOwner;
+};
+
+} // namespace
+
+TEST_F(InstallSecretsTest, APasswordInAFileOthersCanReadIsRefusedWithTheMend)
+{
+    for (const QFile::Permissions mode : {kPrivate | QFile::ReadGroup, kPrivate | QFile::ReadOther}) {
+        writeSettings({{"Database/AdminUser", "SYSDBA"}, {"Database/AdminPassword", "s3cret"}}, mode);
+        try {
+            InstallSettings::DatabaseAdmin();
+            ADD_FAILURE() << "the password was read from a file others can read";
+        } catch (const fb::DbError &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("chmod 600 ") + file)) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains("s3cret"));
+        }
+        EXPECT_EQ(inFile("Database/AdminPassword"), "s3cret") << "the file is left as it was";
+        EXPECT_TRUE(store.kept.isEmpty());
+    }
+    // The program user's password is held to the same rule.
+    writeSettings({{"Database/User", "PEL"}, {"Database/Password", "u-pw"}, {"Database/AdminPassword", ""}},
+                  kPrivate | QFile::ReadOther);
+    EXPECT_THROW(InstallSettings::DatabaseUser(), fb::DbError);
+}
+
+TEST_F(InstallSecretsTest, APrivateFileIsReadAndItsPasswordMovesIntoTheKeyring)
+{
+    writeSettings({{"Database/AdminUser", "SYSDBA"}, {"Database/AdminPassword", "s3cret"}}, kPrivate);
+    const fb::Credentials first = InstallSettings::DatabaseAdmin();
+    EXPECT_EQ(first.user, "SYSDBA");
+    EXPECT_EQ(first.password, "s3cret");
+    EXPECT_EQ(store.kept.value(InstallSecrets::keyringKey(file, "Database/AdminPassword")), "s3cret");
+    EXPECT_EQ(inFile("Database/AdminPassword"), QString()) << "the keyring holds it now, the file no more";
+    EXPECT_EQ(inFile("Database/AdminUser"), "SYSDBA");
+    EXPECT_TRUE(inFile("Database/AdminPasswordInKeyring") == QLatin1String("true"));
+    const QFile::Permissions mode = QFileInfo(file).permissions();
+    EXPECT_TRUE(mode & QFile::ReadOwner);
+    EXPECT_FALSE(mode & (QFile::ReadGroup | QFile::ReadOther)) << "the rewritten file stays private";
+    // Next time it comes from the keyring, whatever the file's mode.
+    ASSERT_TRUE(QFile::setPermissions(file, kPrivate | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_EQ(InstallSettings::DatabaseAdmin().password, "s3cret");
+    // A new password written into the file later takes the keyring's place.
+    writeSettings({{"Database/AdminPassword", "newer"}}, kPrivate);
+    EXPECT_EQ(InstallSettings::DatabaseAdmin().password, "newer");
+    EXPECT_EQ(store.kept.value(InstallSecrets::keyringKey(file, "Database/AdminPassword")), "newer");
+}
+
+TEST_F(InstallSecretsTest, WithoutAKeyringThePrivateFileKeepsThePassword)
+{
+    MemoryStore refusing;
+    refusing.takesWrites = false;
+    setSecretStore(&refusing);
+    writeSettings({{"Database/User", "PEL"}, {"Database/Password", "u-pw"}}, kPrivate);
+    for (int i = 0; i < 2; ++i) {
+        const fb::Credentials c = InstallSettings::DatabaseUser();
+        EXPECT_EQ(c.user, "PEL");
+        EXPECT_EQ(c.password, "u-pw");
+        EXPECT_EQ(inFile("Database/Password"), "u-pw");
+    }
+}
+
+TEST_F(InstallSecretsTest, NoPasswordNoProgramUserAndTheEmbeddedDefaults)
+{
+    // No settings at all: the administrator's default name, no password.
+    fb::Credentials c = InstallSettings::DatabaseUser();
+    EXPECT_EQ(c.user, "SYSDBA");
+    EXPECT_EQ(c.password, QString());
+    // A readable file without a password is no concern.
+    writeSettings({{"Database/Server", "localhost"}}, kPrivate | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_NO_THROW(InstallSettings::DatabaseAdmin());
+    // Without a program user the workstation signs in as the administrator.
+    writeSettings({{"Database/AdminUser", "ADMIN2"}, {"Database/AdminPassword", "a-pw"}}, kPrivate);
+    c = InstallSettings::DatabaseUser();
+    EXPECT_EQ(c.user, "ADMIN2");
+    EXPECT_EQ(c.password, "a-pw");
+}

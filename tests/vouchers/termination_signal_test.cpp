@@ -1,0 +1,306 @@
+// A logout or shutdown sends SIGTERM: the program ends within a few seconds,
+// keeps the voucher being typed in its recovery file and leaves the database
+// as it was. The tests start processes and signal them: the real program,
+// and a copy of this test program (TerminationWorker below, which does
+// nothing unless it is given a company) with a voucher being typed.
+#include "data/DataModule.h"
+#include "data/SessionIdentity.h"
+#include "data/session/DatabaseRegistry.h"
+#include "data/voucher/VoucherRules.h"
+#include "shell/AppPaths.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
+#include "shell/NavigableDataset.h"
+#include "shell/PelGrid.h"
+#include "shell/ProgramValues.h"
+#include "shell/ShellHooks.h"
+#include "shell/SilentAbort.h"
+#include "shell/Startup.h"
+#include "shell/TerminationSignal.h"
+#include "shell/WindowFactories.h"
+#include "tests/common/CompanyFixture.h"
+#include "tests/common/FbTestSupport.h"
+#include "tests/common/MessageLog.h"
+#include "tests/common/TestSupport.h"
+#include "vouchers/ProgramParts.h"
+#include "vouchers/VoucherRowFile.h"
+#include "vouchers/VoucherWindow.h"
+
+#include "accounts/AccountPickerWindow.h"
+#include "data/fb/Queries.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <gtest/gtest.h>
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Waits for a line starting with `marker` on the process's output.
+QByteArray waitForOutput(QProcess &p, const QByteArray &marker, int ms)
+{
+    QByteArray out;
+    QDeadlineTimer deadline(ms);
+    while (!out.contains(marker) && !deadline.hasExpired() && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    return out;
+}
+
+// Sends SIGTERM and gives the process 5 s; the milliseconds it took, -1 when it did not end.
+qint64 terminateAndTime(QProcess &p)
+{
+    QElapsedTimer t;
+    t.start();
+    p.terminate();
+    if (!p.waitForFinished(5000))
+        return -1;
+    return t.elapsed();
+}
+
+void ensureGone(QProcess &p)
+{
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+QString programFile() { return testsupport::buildDir() + u"/app/pelmaraan"_s; }
+
+// Waits until the process catches SIGTERM (its handler is installed), as /proc tells.
+bool waitUntilCatchingSigterm(QProcess &p, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && p.state() == QProcess::Running) {
+        QFile status(u"/proc/%1/status"_s.arg(p.processId()));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (15 - 1))))
+                    return true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+// Waits until the process has `file` open (the login connected the company).
+bool waitUntilOpen(QProcess &p, const QString &file, int ms)
+{
+    const QString wanted = QFileInfo(file).canonicalFilePath();
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && p.state() == QProcess::Running) {
+        const QDir fds(u"/proc/%1/fd"_s.arg(p.processId()));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget() == wanted)
+                return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+} // namespace
+
+// Starts the program over `workDir`, waits until it catches SIGTERM, sends
+// it and expects a clean end within 5 s.
+static void endsOnSigterm(const QString &workDir, const QString &companyFile = {})
+{
+    QProcess program;
+    program.setProgram(programFile());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PEL_WORK_DIR"_s, workDir);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    program.setProcessEnvironment(env);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    if (!waitUntilCatchingSigterm(program, 60000)) {
+        ensureGone(program);
+        FAIL() << "the program never caught SIGTERM: " << program.readAllStandardError().toStdString();
+    }
+    if (!companyFile.isEmpty() && !waitUntilOpen(program, companyFile, 60000)) {
+        ensureGone(program);
+        FAIL() << "the login never opened the company: " << program.readAllStandardError().toStdString();
+    }
+    QTest::qWait(300); // into its message loop
+    const qint64 took = terminateAndTime(program);
+    std::cout << "ended " << took << " ms after SIGTERM" << std::endl;
+    ensureGone(program);
+    EXPECT_GE(took, 0) << "still running 5 s after SIGTERM";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The real program, started as a user starts it: once with no company (the
+// main window alone), once with one in its Data folder (the login window
+// open over it, the company connected).
+TEST(TerminationSignal, TheProgramEndsOnSigtermWithOrWithoutTheLoginOpen)
+{
+    if (!QFileInfo(programFile()).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    for (const bool withCompany : {false, true}) {
+        SCOPED_TRACE(withCompany ? "login open over a company" : "no company");
+        QTemporaryDir work;
+        if (withCompany) {
+            ASSERT_TRUE(QDir().mkpath(work.filePath(u"Data"_s)));
+            ASSERT_TRUE(QFile::copy(testsupport::templateFile(), work.filePath(u"Data/ACME.gdb"_s)));
+            // The company of the list the login opens at once (its default).
+            DatabaseRegistry list;
+            list.load(work.filePath(u"Databases.xml"_s));
+            RegistryRow row;
+            row.SNam = u"ACME"_s;
+            row.SLabel = u"شرکت آزمایش"_s;
+            row.Defa = u"*"_s;
+            list.append(row);
+            ASSERT_TRUE(list.save());
+        }
+        endsOnSigterm(work.path(), withCompany ? work.filePath(u"Data/ACME.gdb"_s) : QString());
+    }
+}
+
+TEST(TerminationSignal, AVoucherBeingTypedIsKeptAndTheDatabaseLeftClean)
+{
+    QTemporaryDir work;
+    testsupport::TempCompany company;
+    company.addFiscalYear(1403, 14030101, 14031230);
+    company.executeAll({
+        u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')"_s,
+        u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (11, 'جاری', 1)"_s,
+        u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1101, 11, 'صندوق', 'دائم')"_s,
+        u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1102, 11, 'بانک', 'دائم')"_s,
+        u"INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1101, 1, 'صندوق ریالی')"_s,
+        u"INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1102, 1, 'بانک ملت')"_s,
+        u"INSERT INTO USERS (U_CODE, U_NAME) VALUES (5, 'حسابدار')"_s,
+        u"INSERT INTO USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) VALUES (5, 131, 31)"_s,
+    });
+
+    QProcess worker;
+    worker.setProgram(QCoreApplication::applicationFilePath());
+    worker.setArguments({u"--gtest_filter=TerminationWorker.TypeAVoucherAndWait"_s});
+    worker.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PEL_TERMINATION_DB"_s, company.path());
+    env.insert(u"PEL_TERMINATION_TEMPLATE"_s, company.templatePath());
+    env.insert(u"PEL_WORK_DIR"_s, work.path());
+    worker.setProcessEnvironment(env);
+    worker.start();
+    QByteArray out = waitForOutput(worker, "TYPING ", 90000);
+    if (!out.contains("TYPING ")) {
+        ensureGone(worker);
+        FAIL() << out.toStdString() << worker.readAllStandardError().toStdString();
+    }
+    const qint64 code = out.mid(out.indexOf("TYPING ") + 7).split('\n').front().trimmed().toLongLong();
+    ASSERT_GT(code, 0);
+
+    const qint64 took = terminateAndTime(worker);
+    std::cout << "ended " << took << " ms after SIGTERM" << std::endl;
+    out += worker.readAllStandardOutput();
+    ensureGone(worker);
+    EXPECT_GE(took, 0) << "still running 5 s after SIGTERM";
+    EXPECT_EQ(worker.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(worker.exitCode(), 0);
+    EXPECT_TRUE(out.contains("LOOP LEFT")) << out.toStdString();
+
+    // The rows typed are in the voucher's recovery file, as the save command writes it.
+    const QString recovery = work.path() + u"/SaveTmp/"_s + VoucherRowFile::fileName(code);
+    const VoucherRowFileRead kept = VoucherRowFile::read(recovery, code);
+    ASSERT_TRUE(kept.ok) << kept.error.toStdString() << out.toStdString()
+                         << QDir(work.path()).entryList().join(u' ').toStdString();
+    ASSERT_EQ(kept.rows.size(), 2);
+    EXPECT_EQ(kept.rows[0].kcod, 1101);
+    EXPECT_EQ(kept.rows[0].bedh, Money::parse(u"1250"_s));
+    EXPECT_EQ(kept.rows[1].kcod, 1102);
+    EXPECT_EQ(kept.rows[1].best, Money::parse(u"1250"_s));
+
+    // Nothing of the voucher reached the database, and nobody is attached to it.
+    testsupport::prepareTestEngine();
+    fb::Attachment db;
+    db.attach(company.path(), {});
+    EXPECT_EQ(fb::queryValue(db, u"SELECT COUNT(*) FROM SANAD_M"_s).toInt(), 0);
+    EXPECT_EQ(fb::queryValue(db, u"SELECT COUNT(*) FROM SANAD_D"_s).toInt(), 0);
+    EXPECT_EQ(fb::queryValue(db, u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                  u"AND MON$SYSTEM_FLAG = 0"_s).toInt(),
+              0);
+    db.detach();
+}
+
+// The worker side: the program's parts over the company the parent made, the
+// voucher window opened from its menu and a voucher typed; then the message
+// loop, until the signal ends it.
+TEST(TerminationWorker, TypeAVoucherAndWait)
+{
+    const QString path = qEnvironmentVariable("PEL_TERMINATION_DB");
+    if (path.isEmpty())
+        GTEST_SKIP() << "started by the termination test only";
+    testsupport::prepareTestEngine();
+    DataModule dm;
+    InstallProgramParts(dm);
+    dm.TemplatePath = qEnvironmentVariable("PEL_TERMINATION_TEMPLATE");
+    dm.Connect(path);
+    Session() = SessionIdentity();
+    Session().Label_Year = u"1403"_s;
+    Session().Label_Code = u"5"_s;
+    Session().Label_User = u"حسابدار"_s;
+    ASSERT_TRUE(dm.act_db());
+    dm.ChangeSal(u"1403"_s);
+    dm.RefreshWorkingDates();
+    WorkingDate = 14030510;
+    voucher::InstallVoucherRules(dm).env.currentUser = [] { return 5; };
+    QStringList messages;
+    std::deque<int> answers;
+    testsupport::answerFromQueue(messages, answers);
+    ASSERT_TRUE(TerminationSignal::install());
+
+    MainWindow *main = Startup::createWindows();
+    main->CurrentUser = 5;
+    main->show();
+    main->action(u"Action_M131"_s)->trigger();
+    QApplication::processEvents();
+    auto *w = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
+    ASSERT_NE(w, nullptr);
+    main->actform(w);
+    w->activated();
+    auto run = [](auto &&f) {
+        try {
+            f();
+        } catch (const SilentAbort &) {
+        }
+    };
+    run([&] { w->navigatorDataset()->append(); });
+    QApplication::processEvents();
+    ASSERT_EQ(dm.sanad_m.state(), fb::DatasetState::Insert);
+    const auto addRow = [&](int kcod, const char *field) {
+        run([&] { dm.sanad_d.append(); });
+        w->selectField(u"KCOD"_s);
+        QTimer::singleShot(0, [kcod] {
+            AccountPickerWindow *p = accountPicker();
+            p->lists().general.locate(QStringList{u"KCOD"_s}, {kcod});
+            p->lists().subsidiary.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {kcod, 1});
+            p->choose();
+        });
+        run([&] { w->pickForColumn(); });
+        QAbstractItemModel *m = w->DBGrid1->sourceModel();
+        m->setData(m->index(dm.sanad_d.recNo(), w->DBGrid1->columnOfField(QString::fromLatin1(field))), u"1250"_s);
+    };
+    addRow(1101, "BEDH");
+    addRow(1102, "BEST");
+    std::cout << "TYPING " << dm.sanad_m.asInt(u"CODE"_s) << std::endl;
+    QApplication::exec();
+    std::cout << "LOOP LEFT " << messages.join('|').toStdString() << std::endl;
+    delete main;
+    shellHooks() = ShellHooks();
+    WindowFactories::clear();
+    MessageDialog::setAnswerer(nullptr);
+}
