@@ -587,8 +587,13 @@ LayoutOutcome PrintManagerDialog::build()
     req.columns = m_columns;
     if (!m_source)
         return {LayoutOutcome::Refused, PrintManager::emptyReportText(), {}, {}};
-    LayoutOutcome out = ReportLayoutEngine().layOut(*m_source, req, [] {
-        return MainWindow::showMessage(ReportLayoutEngine::narrowPaperQuestionText(), MsgWarningAsk) == MsgYes;
+    using Choice = ReportLayoutEngine::NarrowPaperChoice;
+    LayoutOutcome out = ReportLayoutEngine().layOut(*m_source, req, [](const QStringList &dropped) {
+        if (MainWindow::showMessage(ReportLayoutEngine::narrowPaperQuestionText(dropped), MsgWarningAsk) == MsgYes)
+            return Choice::DropColumns;
+        return MainWindow::showMessage(ReportLayoutEngine::pagesAcrossQuestionText(), MsgWarningAsk) == MsgYes
+                   ? Choice::PagesAcross
+                   : Choice::Cancel;
     });
     if (out.status == LayoutOutcome::Refused)
         MainWindow::showMessage(out.message, MsgPlainError);
