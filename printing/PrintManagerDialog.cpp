@@ -107,7 +107,7 @@ QWidget *PrintManagerDialog::paperPage()
                          u"سوراخدار 132 ستوني"_s, u"قابل تعريف"_s});
     Print_type = new QComboBox(w);
     Print_type->setObjectName(u"Print_type"_s);
-    Print_type->addItems({u"Portrait"_s, u"Landscape"_s});
+    Print_type->addItems({u"عمودي"_s, u"افقي"_s});
     form->addRow(u"نوع كاغذ"_s, Page_type);
     form->addRow(u"جهت چاپ"_s, Print_type);
     addEditRows(form, m_edits, w,
@@ -607,8 +607,20 @@ void PrintManagerDialog::preview()
         return;
     PreviewWindow form(std::move(out.report), this);
     form.setExportSource(m_source, m_columns, m_request.title);
+    form.setExportHeading(exportHeading());
     form.setCopies(qMax(1, currentSettings().number(u"Copy_Number"_s, 1)));
     form.exec();
+}
+
+reportexport::SheetHeading PrintManagerDialog::exportHeading() const
+{
+    const PrintLayoutSettings s = currentSettings();
+    reportexport::SheetHeading h;
+    h.reportId = m_request.reportId;
+    h.reportName = s.value(u"E_Onvan"_s).trimmed().isEmpty() ? m_request.title : s.value(u"E_Onvan"_s).trimmed();
+    h.company = s.value(u"E_CompName"_s).trimmed().isEmpty() ? m_company1 : s.value(u"E_CompName"_s).trimmed();
+    h.period = m_request.headerLines;
+    return h;
 }
 
 void PrintManagerDialog::sendToPrinter()

@@ -396,6 +396,16 @@ static bool placeFromRight(QList<Column> &columns, double room)
     return s <= room;
 }
 
+// The room the columns leave at the left goes to the last column, so that no
+// empty column remains at the page's edge.
+static void fillTheWidth(QList<Column> &columns, double room)
+{
+    if (columns.isEmpty() || columns.last().offset >= room)
+        return;
+    columns.last().width += room - columns.last().offset;
+    placeFromRight(columns, room);
+}
+
 // Narrows the wrapping columns, each in proportion to what it can give, until
 // the columns fit; false when even their narrowest do not.
 static bool narrowWrappingColumns(QList<Column> &columns, double room)
@@ -472,11 +482,14 @@ bool Builder::placeColumns(const ReportLayoutEngine::NarrowPaperChooser &choose,
             }
             placeFromRight(set, m_W);
             m_across.sets.append(set);
+            for (QList<Column> &part : m_across.sets)
+                fillTheWidth(part, m_W);
             columns = m_across.sets.first();
             for (const QList<Column> &part : m_across.sets)
                 m_heightColumns += part;
         }
     }
+    fillTheWidth(columns, m_W);
     m_columns = columns;
     if (m_heightColumns.isEmpty())
         m_heightColumns = m_columns;

@@ -25,6 +25,12 @@ struct ExportTable {
     // the titles in row 2, the rows from row 3, coloured header, title and sum
     // cells, thin borders and columns as wide as their texts.
     std::optional<QString> header;
+    // Spreadsheet only: bold lines at the top of the sheet (a report's name,
+    // the company, the period), a blank row under them.
+    QStringList titleLines;
+    // Spreadsheet only: the caption of the sum row and its column (none when empty).
+    QString sumCaption;
+    int sumCaptionColumn = 0;
 };
 
 enum class ExportKind { Text, Csv, Html, Rtf, Spreadsheet };
