@@ -4,11 +4,13 @@
 // read back as plain Persian.
 #include "PrintFixtures.h"
 #include "tests/common/PdfText.h"
+#include "tests/common/ZipEntries.h"
 #include "printing/PrintValues.h"
 #include "printing/ReportExport.h"
 #include "printing/ReportLayout.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
@@ -147,6 +149,9 @@ TEST(PrintedTrialBalanceTest, PdfTextIsThePlainPersianOfEveryCaptionAndAmount)
         const QString pdf = dir.filePath(landscape ? u"landscape.pdf"_s : u"portrait.pdf"_s);
         QString message;
         ASSERT_TRUE(reportexport::writePdf(out.report, pdf, &message)) << message.toStdString();
+        // PEL_KEEP_PRINTS names a folder that keeps the PDFs to look at.
+        if (const QString keep = qEnvironmentVariable("PEL_KEEP_PRINTS"); !keep.isEmpty())
+            QFile::copy(pdf, keep + u'/' + QFileInfo(pdf).fileName());
         // The page itself is turned: a landscape A4 page is 842 points wide.
         const QRegularExpression box(u"/MediaBox \\[ *0 0 ([0-9.]+) ([0-9.]+) *\\]"_s);
         const QRegularExpressionMatch m = box.match(QString::fromLatin1(fileBytes(pdf)));
@@ -237,4 +242,56 @@ TEST(PrintedTrialBalanceTest, ColumnsBeyondTheSmallestFontsAreNamedAndMayGoOnPag
         return ReportLayoutEngine::NarrowPaperChoice::Cancel;
     });
     EXPECT_EQ(cancelled.status, LayoutOutcome::Cancelled);
+}
+
+TEST(PrintedTrialBalanceTest, SpreadsheetHoldsWhatTheReportShows)
+{
+    const auto src = trialBalance();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"تراز.xlsx"_s);
+    reportexport::SheetHeading heading;
+    heading.reportId = u"TarazD_كل_8 ستوني"_s;
+    heading.reportName = u"تراز آزمايشي"_s;
+    heading.company = u"شركت بازرگانی نمونه"_s;
+    heading.period = {u"از تاريخ 1404/01/01 تا تاريخ 1404/12/29"_s};
+    QString message;
+    ASSERT_TRUE(reportexport::writeSpreadsheet(*src, BuildColumnList(src->columns(), {}), heading, path, &message))
+        << message.toStdString();
+    const SheetCells read = readSheetCells(path);
+    ASSERT_FALSE(read.sheet.isEmpty());
+    // The title block, then a blank row, then the captions.
+    EXPECT_EQ(read.text.value(u"A1"_s), heading.reportName);
+    EXPECT_EQ(read.text.value(u"A2"_s), heading.company);
+    EXPECT_EQ(read.text.value(u"A3"_s), heading.period.first());
+    EXPECT_FALSE(read.text.contains(u"A4"_s));
+    const QString columnsAt = u"ABCDEFGH"_s;
+    EXPECT_EQ(read.text.value(u"A5"_s), u"گروه"_s);
+    EXPECT_EQ(read.text.value(u"B5"_s), u"نام حساب"_s);
+    for (int a = 0; a < TrialAmountCaptions.size(); ++a)
+        EXPECT_EQ(read.text.value(columnsAt[2 + a] + u"5"_s), TrialAmountCaptions[a]);
+    QList<fb::Decimal> totals(TrialAmountCaptions.size());
+    for (int r = 0; r < src->rowCount(); ++r) {
+        const QString row = QString::number(r + 6);
+        EXPECT_EQ(read.text.value(u"B"_s + row), src->text(r, 1));
+        for (int a = 0; a < TrialAmountCaptions.size(); ++a) {
+            const QString cell = columnsAt[2 + a] + row;
+            const fb::Decimal v = src->amount(r, 2 + a);
+            totals[a] = totals[a] + v;
+            if (v.value == 0) {
+                EXPECT_FALSE(read.text.contains(cell)) << "a blank as the report shows, not 0: " << cell.toStdString();
+                continue;
+            }
+            EXPECT_EQ(read.type.value(cell), QString()) << "a number cell " << cell.toStdString();
+            EXPECT_EQ(fb::Decimal::parse(read.text.value(cell)).value_or(fb::Decimal(1, 9)), v) << cell.toStdString();
+        }
+    }
+    // The total row under the rows, its caption before the first amount column.
+    const QString totalRow = QString::number(6 + src->rowCount());
+    EXPECT_EQ(read.text.value(u"B"_s + totalRow), u"جمع كل"_s);
+    for (int a = 0; a < TrialAmountCaptions.size(); ++a)
+        EXPECT_EQ(fb::Decimal::parse(read.text.value(columnsAt[2 + a] + totalRow)).value_or(fb::Decimal(1, 9)),
+                  totals[a]);
+    EXPECT_TRUE(read.sheet.contains("<f>SUM(C6:C35)</f>"));
+    // Rials show without decimals, with separators and negatives in parentheses.
+    EXPECT_TRUE(zipEntryText(path, u"xl/styles.xml"_s).contains(u"formatCode=\"#,##0;(#,##0)\""_s));
 }
