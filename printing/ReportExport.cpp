@@ -132,12 +132,6 @@ int shownDecimals(fb::Decimal v)
     return scale;
 }
 
-QString amountFormat(int decimals)
-{
-    const QString d = decimals > 0 ? u"."_s + QString(decimals, u'0') : QString();
-    return u"#,##0"_s + d + u";(#,##0"_s + d + u")"_s;
-}
-
 } // namespace
 
 QString totalCaption(const QString &reportId)
@@ -201,7 +195,7 @@ bool writeSpreadsheet(const PrintSource &source, const QList<ColumnSpec> &column
     int firstAmount = -1;
     for (int i = 0; i < fields.size(); ++i) {
         const bool amount = isAmountColumn(cols[fields[i]]);
-        table.numberFormats << (amount ? amountFormat(decimals[i]) : QString());
+        table.numberFormats << (amount ? tableexport::amountNumberFormat(decimals[i]) : QString());
         if (!amount)
             continue;
         if (firstAmount < 0)

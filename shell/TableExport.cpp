@@ -20,6 +20,12 @@ const QList<ExportKindInfo> &kinds()
     return k;
 }
 
+QString amountNumberFormat(int decimals)
+{
+    const QString d = decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString();
+    return QStringLiteral("#,##0") + d + QStringLiteral(";(#,##0") + d + QLatin1Char(')');
+}
+
 QString withExtension(const QString &fileName, const QString &extension)
 {
     if (fileName.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))

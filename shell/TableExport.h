@@ -46,6 +46,10 @@ namespace tableexport {
 // The kinds offered by the save-selection dialog, in order.
 const QList<ExportKindInfo> &kinds();
 
+// The spreadsheet format of amounts shown with `decimals` decimals:
+// separators, negatives in parentheses ("#,##0.00;(#,##0.00)").
+QString amountNumberFormat(int decimals);
+
 // The chosen name, with "." and the kind's extension appended when the name
 // does not already end in that extension (letter case ignored).
 QString withExtension(const QString &fileName, const QString &extension);
