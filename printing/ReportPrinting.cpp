@@ -37,8 +37,13 @@ bool paint(const PreparedReport &report, const ReportPrintJob &job, QPrinter &pr
     if (job.centre && job.landscape)
         paper = paper.transposed();
     if (!job.centre) {
-        printer.setPageSize(QPageSize(report.paperMm, QPageSize::Millimeter));
-        printer.setPageOrientation(QPageLayout::Portrait);
+        // A landscape report is its paper turned: the printer gets the paper
+        // upright and the landscape orientation (a standard size given
+        // sideways would be taken for the upright paper and cut the page).
+        const bool turned = report.paperMm.width() > report.paperMm.height();
+        printer.setPageSize(
+            QPageSize(turned ? report.paperMm.transposed() : report.paperMm, QPageSize::Millimeter));
+        printer.setPageOrientation(turned ? QPageLayout::Landscape : QPageLayout::Portrait);
     } else {
         printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     }

@@ -7,12 +7,14 @@
 #include "tests/common/ZipEntries.h"
 #include "printing/PrintValues.h"
 #include "printing/ReportExport.h"
+#include "printing/ReportPrinting.h"
 #include "printing/ReportLayout.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -294,4 +296,24 @@ TEST(PrintedTrialBalanceTest, SpreadsheetHoldsWhatTheReportShows)
     EXPECT_TRUE(read.sheet.contains("<f>SUM(C6:C35)</f>"));
     // Rials show without decimals, with separators and negatives in parentheses.
     EXPECT_TRUE(zipEntryText(path, u"xl/styles.xml"_s).contains(u"formatCode=\"#,##0;(#,##0)\""_s));
+}
+
+TEST(PrintedTrialBalanceTest, PrinterGetsTheLandscapePageTurned)
+{
+    const auto src = trialBalance();
+    const LayoutOutcome out = layOutWithoutAsking(*src, requestFor(*src, true));
+    ASSERT_EQ(out.status, LayoutOutcome::Laid);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"printer.pdf"_s));
+    ASSERT_TRUE(reportprinting::paint(out.report, ReportPrintJob{}, printer));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    const QSizeF page = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    EXPECT_NEAR(page.width(), 297, 1);
+    EXPECT_NEAR(page.height(), 210, 1);
+    const QRegularExpression box(u"/MediaBox \\[ *0 0 ([0-9.]+) ([0-9.]+) *\\]"_s);
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(fileBytes(printer.outputFileName())));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()) << "the sheet is wider than tall";
 }
