@@ -11,6 +11,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
+#include "shell/ProgramFont.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
@@ -177,7 +178,7 @@ QWidget *PrintManagerDialog::paperPage()
             const QFont chosen = QFontDialog::getFont(&ok, QFont(name->text(), qMax(1, size->text().toInt())), this);
             if (!ok)
                 return;
-            name->setText(chosen.family());
+            name->setText(ProgramFont::installedPersianFamily(chosen.family()));
             size->setText(QString::number(chosen.pointSize()));
         });
     }
@@ -466,6 +467,10 @@ void PrintManagerDialog::loadInto(const PrintLayoutSettings &s)
 {
     for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
         it.value()->setText(s.value(it.key()));
+    // A stored font shows as the installed Persian font the report prints in.
+    for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
+        if (it.key().startsWith(u"FontName"_s))
+            it.value()->setText(ProgramFont::installedPersianFamily(it.value()->text()));
     for (auto it = m_flags.begin(); it != m_flags.end(); ++it)
         it.value()->setChecked(s.flag(it.key()));
     Page_type->setCurrentIndex(qBound(0, s.number(u"PaperType"_s, 1), 6));

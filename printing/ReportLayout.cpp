@@ -27,7 +27,7 @@ QPaintDevice *measuringDevice()
 
 QFont reportFont(const QString &name, int points, bool bold = false)
 {
-    const QString family = QFontDatabase::hasFamily(name.trimmed()) ? name.trimmed() : ProgramFont::defaultName();
+    const QString family = ProgramFont::installedPersianFamily(name);
     QFont f(family);
     f.setPixelSize(qMax(1, qRound(points * 96.0 / 72.0)));
     f.setBold(bold);
