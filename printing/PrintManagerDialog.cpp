@@ -2,6 +2,7 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
+#include "printing/CupsPrinting.h"
 #include "printing/ModelPrintSource.h"
 #include "printing/PreviewWindow.h"
 #include "printing/PrintSettingsStore.h"
@@ -635,6 +636,7 @@ void PrintManagerDialog::sendToPrinter()
         return;
     ReportPrintJob job;
     job.printerIndex = cbPrinters->currentIndex();
+    job.printerName = cbPrinters->currentText();
     job.copies = qMax(1, currentSettings().number(u"Copy_Number"_s, 1));
     if (reportprinting::print(out.report, job, this))
         accept();
@@ -644,10 +646,11 @@ void PrintManagerDialog::listPrinters()
 {
     const QSignalBlocker block(cbPrinters);
     cbPrinters->clear();
-    const QStringList names = QPrinterInfo::availablePrinterNames();
+    const QStringList names = cupsprinting::printerNames();
+    const QString defaultName = cupsprinting::defaultPrinterName();
     cbPrinters->addItems(names);
     if (s_Main)
-        s_Main->CurrentPrinterName = QPrinterInfo::defaultPrinterName();
+        s_Main->CurrentPrinterName = defaultName;
     if (names.isEmpty()) {
         // No printer on this machine: printing goes to a PDF file instead.
         cbPrinters->setCurrentIndex(-1);
@@ -655,7 +658,7 @@ void PrintManagerDialog::listPrinters()
     }
     int chosen = s_Main ? s_Main->DefaultPrinterSelected : -1;
     if (chosen < 0 || chosen >= names.size()) {
-        chosen = int(names.indexOf(QPrinterInfo::defaultPrinterName()));
+        chosen = int(names.indexOf(defaultName));
         if (chosen < 0)
             chosen = 0;
     }
