@@ -12,6 +12,28 @@ using namespace Qt::StringLiterals;
 
 namespace reportexport {
 
+namespace {
+
+bool isAmountColumn(const PrintColumn &col)
+{
+    return col.kind == PrintColumnKind::Amount || FieldPrintTag{col.printTag}.isAmount();
+}
+
+// The fields of the checked columns in list order, and their captions.
+QList<int> printedFields(const QList<PrintColumn> &cols, const QList<ColumnSpec> &columns, QStringList *titles)
+{
+    QList<int> fields;
+    for (const ColumnSpec &c : columns) {
+        if (!c.checked || c.fieldIndex < 0 || c.fieldIndex >= cols.size())
+            continue;
+        fields << c.fieldIndex;
+        *titles << (c.caption.isEmpty() ? c.label : c.caption).trimmed();
+    }
+    return fields;
+}
+
+} // namespace
+
 QString cannotWriteText(const QString &path)
 {
     return u"امكان ذخيره فايل "_s + QFileInfo(path).fileName() + u" وجود ندارد، فايل قبلي تغيير نكرد"_s;
@@ -63,20 +85,13 @@ bool writeSpreadsheet(const PrintSource &source, const QList<ColumnSpec> &column
                       const QString &path, QString *message)
 {
     const QList<PrintColumn> cols = source.columns();
-    QList<int> fields;
     ExportTable table;
-    for (const ColumnSpec &c : columns) {
-        if (!c.checked || c.fieldIndex < 0 || c.fieldIndex >= cols.size())
-            continue;
-        fields << c.fieldIndex;
-        table.titles << (c.caption.isEmpty() ? c.label : c.caption);
-        const PrintColumn &col = cols[c.fieldIndex];
-        const bool amount = col.kind == PrintColumnKind::Amount || FieldPrintTag{col.printTag}.isAmount();
+    const QList<int> fields = printedFields(cols, columns, &table.titles);
+    for (int f : fields) {
+        const PrintColumn &col = cols[f];
+        const bool amount = isAmountColumn(col);
         const bool integer = col.kind == PrintColumnKind::Integer;
-        table.numberFormats << (amount ? (col.scale > 0 ? u"#,##0."_s + QString(col.scale, u'0') + u";(#,##0."_s
-                                                              + QString(col.scale, u'0') + u")"_s
-                                                        : u"#,##0;(#,##0)"_s)
-                                       : integer ? u"0"_s : QString());
+        table.numberFormats << (amount ? tableexport::amountNumberFormat(col.scale) : integer ? u"0"_s : QString());
     }
     const int rows = source.rowCount();
     table.texts.reserve(rows);
@@ -87,8 +102,7 @@ bool writeSpreadsheet(const PrintSource &source, const QList<ColumnSpec> &column
         for (int i = 0; i < fields.size(); ++i) {
             const int f = fields[i];
             const PrintColumn &col = cols[f];
-            const bool amount = col.kind == PrintColumnKind::Amount || FieldPrintTag{col.printTag}.isAmount();
-            if (amount || col.kind == PrintColumnKind::Integer) {
+            if (isAmountColumn(col) || col.kind == PrintColumnKind::Integer) {
                 const fb::Decimal v = source.amount(r, f);
                 texts << v.toString();
                 // A spreadsheet number cell is a binary double by the file format;
@@ -116,11 +130,6 @@ namespace reportexport {
 
 namespace {
 
-bool isAmountColumn(const PrintColumn &col)
-{
-    return col.kind == PrintColumnKind::Amount || FieldPrintTag{col.printTag}.isAmount();
-}
-
 // The decimals an amount shows in the report's mask: its own, without trailing zeros.
 int shownDecimals(fb::Decimal v)
 {
@@ -143,14 +152,8 @@ bool writeSpreadsheet(const PrintSource &source, const QList<ColumnSpec> &column
                       const QString &path, QString *message)
 {
     const QList<PrintColumn> cols = source.columns();
-    QList<int> fields;
     ExportTable table;
-    for (const ColumnSpec &c : columns) {
-        if (!c.checked || c.fieldIndex < 0 || c.fieldIndex >= cols.size())
-            continue;
-        fields << c.fieldIndex;
-        table.titles << (c.caption.isEmpty() ? c.label : c.caption).trimmed();
-    }
+    const QList<int> fields = printedFields(cols, columns, &table.titles);
     table.titleLines << heading.reportName;
     if (!heading.company.trimmed().isEmpty())
         table.titleLines << heading.company.trimmed();

@@ -41,15 +41,23 @@ const PageItem *rowText(const PreparedPage &page, const QString &prefix)
     return nullptr;
 }
 
+// A private CUPS server with the printer "Office", whose jobs land in `output`.
+class CupsPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!cups.running())
+            GTEST_SKIP() << cups.skipReason.toStdString();
+        ASSERT_TRUE(cups.addPdfPrinter(u"Office"_s, &output));
+    }
+    PrivateCupsServer cups;
+    QString output;
+};
+
 } // namespace
 
-TEST(CupsPrintTest, ListedPrinterPrintsCopiesOfAPageRangeWithTheReportsText)
+TEST_F(CupsPrintTest, ListedPrinterPrintsCopiesOfAPageRangeWithTheReportsText)
 {
-    PrivateCupsServer cups;
-    if (!cups.running())
-        GTEST_SKIP() << cups.skipReason.toStdString();
-    QString output;
-    ASSERT_TRUE(cups.addPdfPrinter(u"Office"_s, &output));
     testsupport::OpenCompany company;
     testsupport::MessageLog log;
     const auto src = LedgerLikeSource(120, 2);
@@ -88,13 +96,8 @@ TEST(CupsPrintTest, ListedPrinterPrintsCopiesOfAPageRangeWithTheReportsText)
     dialog.release();
 }
 
-TEST(CupsPrintTest, PrinterRemovedAfterChoosingGetsTheMessageAndTheDialogStays)
+TEST_F(CupsPrintTest, PrinterRemovedAfterChoosingGetsTheMessageAndTheDialogStays)
 {
-    PrivateCupsServer cups;
-    if (!cups.running())
-        GTEST_SKIP() << cups.skipReason.toStdString();
-    QString output;
-    ASSERT_TRUE(cups.addPdfPrinter(u"Office"_s, &output));
     testsupport::OpenCompany company;
     testsupport::MessageLog log;
     const auto src = LedgerLikeSource(20, 2);
