@@ -61,6 +61,12 @@ public:
         for (const QFont &f : report.fonts) {
             PangoLayout *layout = pango_layout_new(m_context.get());
             pango_layout_set_auto_dir(layout, FALSE);
+            // Lam and alef stay two glyphs: a PDF reader gives the letters of
+            // a ligature of right-to-left text in reverse ("ال" for "لا").
+            PangoAttrList *attributes = pango_attr_list_new();
+            pango_attr_list_insert(attributes, pango_attr_font_features_new("rlig 0"));
+            pango_layout_set_attributes(layout, attributes);
+            pango_attr_list_unref(attributes);
             PangoFontDescription *d = describe(f);
             pango_layout_set_font_description(layout, d);
             pango_font_description_free(d);
@@ -225,7 +231,7 @@ private:
         pango_layout_set_text(layout, utf8.constData(), int(utf8.size()));
         if (wrap) {
             pango_layout_set_width(layout, int(qMax(1.0, item.rect.width()) * PANGO_SCALE));
-            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD); // a word longer than the width stays whole, as on screen
             pango_layout_set_alignment(layout, h == Qt::AlignHCenter ? PANGO_ALIGN_CENTER
                                                : h == Qt::AlignRight ? PANGO_ALIGN_RIGHT
                                                                      : PANGO_ALIGN_LEFT);

@@ -35,7 +35,7 @@ std::unique_ptr<TablePrintSource> trialBalance()
         cols << amountColumn(u"AMT%1"_s.arg(a), TrialAmountCaptions[a]);
     auto src = std::make_unique<TablePrintSource>(cols);
     for (int r = 0; r < 30; ++r) {
-        QStringList cells = {u"دارايي هاي جاري"_s, u"حساب دريافتني شركت بازرگانی نمونه شماره %1"_s.arg(r + 1)};
+        QStringList cells = {u"دارايي هاي جاري"_s, u"حساب دريافتني كالاي شركت بازرگانی نمونه شماره %1"_s.arg(r + 1)};
         for (int a = 0; a < TrialAmountCaptions.size(); ++a) {
             const qint64 rials = (r + a) % 7 == 0 ? 0 : qint64(r * 6 + a + 1) * 1234567 + 1000;
             cells << u"%1.00"_s.arg(rials);
@@ -170,6 +170,7 @@ TEST(PrintedTrialBalanceTest, PdfTextIsThePlainPersianOfEveryCaptionAndAmount)
                                                                          u"شركت بازرگانی نمونه"_s})
             EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
         EXPECT_TRUE(text.contains(u"بازرگانی"_s)) << "a search for the word finds it";
+        EXPECT_TRUE(text.contains(u"كالاي"_s)) << "lam and alef in their order";
         for (int r = 0; r < src->rowCount(); ++r)
             for (int a = 0; a < TrialAmountCaptions.size(); ++a) {
                 const fb::Decimal v = src->amount(r, 2 + a);
@@ -316,4 +317,20 @@ TEST(PrintedTrialBalanceTest, PrinterGetsTheLandscapePageTurned)
     const QRegularExpressionMatch m = box.match(QString::fromLatin1(fileBytes(printer.outputFileName())));
     ASSERT_TRUE(m.hasMatch());
     EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()) << "the sheet is wider than tall";
+}
+
+TEST(PrintedTrialBalanceTest, ReportNameWithADateStillNamesItsSheet)
+{
+    // A sheet's name may not hold / : [ ] * ? or \ ; the title keeps them.
+    const auto src = trialBalance();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"dated.xlsx"_s);
+    reportexport::SheetHeading heading;
+    heading.reportName = u"تراز آزمايشي تا 1404/12/29: [كل]"_s;
+    QString message;
+    ASSERT_TRUE(reportexport::writeSpreadsheet(*src, BuildColumnList(src->columns(), {}), heading, path, &message))
+        << message.toStdString();
+    EXPECT_EQ(readSheetCells(path).text.value(u"A1"_s), heading.reportName);
+    EXPECT_TRUE(zipEntryText(path, u"xl/workbook.xml"_s).contains(u"name=\"تراز آزمايشي تا 1404 12 29 "_s))
+        << zipEntryText(path, u"xl/workbook.xml"_s).toStdString();
 }
