@@ -221,6 +221,7 @@ void PreviewWindow::setExportSource(const PrintSource *source, const QList<Colum
     m_source = source;
     m_columns = columns;
     m_title = title;
+    m_heading.reportName = title;
 }
 
 int PreviewWindow::zoom() const { return m_view->zoom; }
@@ -312,7 +313,7 @@ bool PreviewWindow::saveAs(const QString &path, int filter)
             message = u"خروجي صفحه گسترده براي گزارش بازيابي شده از فايل ممکن نيست"_s;
             break;
         }
-        ok = reportexport::writeSpreadsheet(*m_source, m_columns, m_title, path, &message);
+        ok = reportexport::writeSpreadsheet(*m_source, m_columns, m_heading, path, &message);
     }
     if (!ok)
         MainWindow::showMessage(message, MsgPlainError);

@@ -4,6 +4,7 @@
 // spreadsheet, and loads a saved report file.
 #include "printing/ColumnSpec.h"
 #include "printing/PreparedReport.h"
+#include "printing/ReportExport.h"
 #include "printing/PrintSource.h"
 
 #include <QDialog>
@@ -26,6 +27,8 @@ public:
     // The table behind the report, for the spreadsheet export (a loaded
     // report file has none).
     void setExportSource(const PrintSource *source, const QList<ColumnSpec> &columns, const QString &title);
+    // What the spreadsheet puts above the table (the title alone unless set).
+    void setExportHeading(const reportexport::SheetHeading &heading) { m_heading = heading; }
     void setCopies(int copies) { m_copies = copies; }
 
     int page() const { return m_page; }
@@ -66,6 +69,7 @@ private:
     const PrintSource *m_source = nullptr;
     QList<ColumnSpec> m_columns;
     QString m_title;
+    reportexport::SheetHeading m_heading;
     ReportPageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *Label1 = nullptr;

@@ -2,6 +2,7 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
+#include "printing/CupsPrinting.h"
 #include "printing/ModelPrintSource.h"
 #include "printing/PreviewWindow.h"
 #include "printing/PrintSettingsStore.h"
@@ -11,6 +12,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
+#include "shell/ProgramFont.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
@@ -107,7 +109,7 @@ QWidget *PrintManagerDialog::paperPage()
                          u"سوراخدار 132 ستوني"_s, u"قابل تعريف"_s});
     Print_type = new QComboBox(w);
     Print_type->setObjectName(u"Print_type"_s);
-    Print_type->addItems({u"Portrait"_s, u"Landscape"_s});
+    Print_type->addItems({u"عمودي"_s, u"افقي"_s});
     form->addRow(u"نوع كاغذ"_s, Page_type);
     form->addRow(u"جهت چاپ"_s, Print_type);
     addEditRows(form, m_edits, w,
@@ -177,7 +179,7 @@ QWidget *PrintManagerDialog::paperPage()
             const QFont chosen = QFontDialog::getFont(&ok, QFont(name->text(), qMax(1, size->text().toInt())), this);
             if (!ok)
                 return;
-            name->setText(chosen.family());
+            name->setText(ProgramFont::installedPersianFamily(chosen.family()));
             size->setText(QString::number(chosen.pointSize()));
         });
     }
@@ -471,6 +473,10 @@ void PrintManagerDialog::loadInto(const PrintLayoutSettings &s)
 {
     for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
         it.value()->setText(s.value(it.key()));
+    // A stored font shows as the installed Persian font the report prints in.
+    for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
+        if (it.key().startsWith(u"FontName"_s))
+            it.value()->setText(ProgramFont::installedPersianFamily(it.value()->text()));
     for (auto it = m_flags.begin(); it != m_flags.end(); ++it)
         it.value()->setChecked(s.flag(it.key()));
     Page_type->setCurrentIndex(qBound(0, s.number(u"PaperType"_s, 1), 6));
@@ -592,8 +598,13 @@ LayoutOutcome PrintManagerDialog::build()
     req.columns = m_columns;
     if (!m_source)
         return {LayoutOutcome::Refused, PrintManager::emptyReportText(), {}, {}};
-    LayoutOutcome out = ReportLayoutEngine().layOut(*m_source, req, [] {
-        return MainWindow::showMessage(ReportLayoutEngine::narrowPaperQuestionText(), MsgWarningAsk) == MsgYes;
+    using Choice = ReportLayoutEngine::NarrowPaperChoice;
+    LayoutOutcome out = ReportLayoutEngine().layOut(*m_source, req, [](const QStringList &dropped) {
+        if (MainWindow::showMessage(ReportLayoutEngine::narrowPaperQuestionText(dropped), MsgWarningAsk) == MsgYes)
+            return Choice::DropColumns;
+        return MainWindow::showMessage(ReportLayoutEngine::pagesAcrossQuestionText(), MsgWarningAsk) == MsgYes
+                   ? Choice::PagesAcross
+                   : Choice::Cancel;
     });
     if (out.status == LayoutOutcome::Refused)
         MainWindow::showMessage(out.message, MsgPlainError);
@@ -607,8 +618,20 @@ void PrintManagerDialog::preview()
         return;
     PreviewWindow form(std::move(out.report), this);
     form.setExportSource(m_source, m_columns, m_request.title);
+    form.setExportHeading(exportHeading());
     form.setCopies(qMax(1, currentSettings().number(u"Copy_Number"_s, 1)));
     form.exec();
+}
+
+reportexport::SheetHeading PrintManagerDialog::exportHeading() const
+{
+    const PrintLayoutSettings s = currentSettings();
+    reportexport::SheetHeading h;
+    h.reportId = m_request.reportId;
+    h.reportName = s.value(u"E_Onvan"_s).trimmed().isEmpty() ? m_request.title : s.value(u"E_Onvan"_s).trimmed();
+    h.company = s.value(u"E_CompName"_s).trimmed().isEmpty() ? m_company1 : s.value(u"E_CompName"_s).trimmed();
+    h.period = m_request.headerLines;
+    return h;
 }
 
 void PrintManagerDialog::sendToPrinter()
@@ -618,6 +641,7 @@ void PrintManagerDialog::sendToPrinter()
         return;
     ReportPrintJob job;
     job.printerIndex = cbPrinters->currentIndex();
+    job.printerName = cbPrinters->currentText();
     job.copies = qMax(1, currentSettings().number(u"Copy_Number"_s, 1));
     if (reportprinting::print(out.report, job, this))
         accept();
@@ -627,10 +651,11 @@ void PrintManagerDialog::listPrinters()
 {
     const QSignalBlocker block(cbPrinters);
     cbPrinters->clear();
-    const QStringList names = QPrinterInfo::availablePrinterNames();
+    const QStringList names = cupsprinting::printerNames();
+    const QString defaultName = cupsprinting::defaultPrinterName();
     cbPrinters->addItems(names);
     if (s_Main)
-        s_Main->CurrentPrinterName = QPrinterInfo::defaultPrinterName();
+        s_Main->CurrentPrinterName = defaultName;
     if (names.isEmpty()) {
         // No printer on this machine: printing goes to a PDF file instead.
         cbPrinters->setCurrentIndex(-1);
@@ -638,7 +663,7 @@ void PrintManagerDialog::listPrinters()
     }
     int chosen = s_Main ? s_Main->DefaultPrinterSelected : -1;
     if (chosen < 0 || chosen >= names.size()) {
-        chosen = int(names.indexOf(QPrinterInfo::defaultPrinterName()));
+        chosen = int(names.indexOf(defaultName));
         if (chosen < 0)
             chosen = 0;
     }

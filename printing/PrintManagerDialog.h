@@ -5,6 +5,7 @@
 #include "printing/ColumnSpec.h"
 #include "printing/PrintLayoutSettings.h"
 #include "printing/PrintManager.h"
+#include "printing/ReportExport.h"
 #include "printing/ReportLayout.h"
 
 #include <QDialog>
@@ -38,6 +39,8 @@ public:
     void moveColumn(int from, int to);
     // Lays the report out with the boxes' settings; asks when the paper is too narrow.
     LayoutOutcome build();
+    // The report's name, company and range lines over its spreadsheet.
+    reportexport::SheetHeading exportHeading() const;
     // Saves into `slot` (database mode) or the settings file; false after a message.
     bool saveSettings(int slot);
     // The shipped defaults of the identifier into the boxes (nothing saved).

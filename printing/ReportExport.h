@@ -19,6 +19,22 @@ bool readReportFile(const QString &path, PreparedReport *report, QString *messag
 bool writeSpreadsheet(const PrintSource &source, const QList<ColumnSpec> &columns, const QString &title,
                       const QString &path, QString *message);
 
+// What stands above a report's sheet.
+struct SheetHeading {
+    QString reportId; // names the total row's caption
+    QString reportName;
+    QString company;
+    QStringList period; // the report's range lines
+};
+// The report as its pages show it: the heading, the column captions, amounts
+// as number cells with as many decimals as the column shows (rials without
+// any) and separators, a blank where the report prints a blank, and the
+// total row of the amount columns under the rows with the report's caption.
+bool writeSpreadsheet(const PrintSource &source, const QList<ColumnSpec> &columns, const SheetHeading &heading,
+                      const QString &path, QString *message);
+// The caption of a report's total row.
+QString totalCaption(const QString &reportId);
+
 QString cannotWriteText(const QString &path);
 QString notFoundText();
 QString damagedFileText(const QString &path);

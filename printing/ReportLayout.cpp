@@ -27,7 +27,7 @@ QPaintDevice *measuringDevice()
 
 QFont reportFont(const QString &name, int points, bool bold = false)
 {
-    const QString family = QFontDatabase::hasFamily(name.trimmed()) ? name.trimmed() : ProgramFont::defaultName();
+    const QString family = ProgramFont::installedPersianFamily(name);
     QFont f(family);
     f.setPixelSize(qMax(1, qRound(points * 96.0 / 72.0)));
     f.setBold(bold);
@@ -57,9 +57,21 @@ struct Item {
 struct Column {
     double offset = 0; // s after the column: its left edge is W - offset
     double width = 0;
+    double narrowest = 0; // what a wrapping column may be narrowed to
     QList<Item> items;
     QString group;
 };
+
+// Columns too wide for one page go onto pages side by side: every set is laid
+// out alone, with the same fonts and row heights, so their pages pair up.
+struct AcrossPlan {
+    int shrink = 0; // points taken off the body, column-header and column fonts
+    QList<QList<Column>> sets;
+    int set = 0;
+};
+
+// Fonts are made smaller to fit the columns, never below this size.
+constexpr int MinimumPoints = 7;
 
 struct Sums {
     QHash<int, fb::Decimal> byField;
@@ -69,12 +81,23 @@ struct Sums {
 
 class Builder {
 public:
-    Builder(const PrintSource &src, const ReportRequest &req) : m_src(src), m_req(req), m_s(req.settings) {}
-    LayoutOutcome run(const ReportLayoutEngine::NarrowPaperQuestion &ask);
+    Builder(const PrintSource &src, const ReportRequest &req, const AcrossPlan *plan = nullptr)
+        : m_src(src), m_req(req), m_s(req.settings), m_plan(plan)
+    {
+    }
+    LayoutOutcome run(const ReportLayoutEngine::NarrowPaperChooser &choose);
+    const AcrossPlan &across() const { return m_across; }
 
 private:
     bool measure();
-    bool placeColumns(const ReportLayoutEngine::NarrowPaperQuestion &ask, bool *cancelled);
+    void collectCheckedColumns();
+    void measureItems();
+    bool canShrink() const;
+    int shrunk(int points) const { return points <= MinimumPoints ? points : qMax(MinimumPoints, points - m_shrink); }
+    QString captionOf(const ColumnSpec &spec, const QString &group) const;
+    QList<Column> stackColumns() const;
+    bool placeColumns(const ReportLayoutEngine::NarrowPaperChooser &choose, bool *cancelled);
+    bool fitCaptions();
     void startPage(int row);
     void finishPage();
     void addText(const QRectF &r, const QString &text, int font, quint16 flags, QRgb colour = 0);
@@ -120,7 +143,11 @@ private:
     const PrintLayoutSettings &m_s;
     QList<PrintColumn> m_cols;
     QList<ColumnSpec> m_checked;
+    const AcrossPlan *m_plan = nullptr; // set on the later pages across
+    AcrossPlan m_across;                // what the first pass decided
     QList<Column> m_columns;
+    QList<Column> m_heightColumns;      // every column printed beside these rows (row heights)
+    int m_shrink = 0;
     LayoutOutcome m_out;
     PreparedReport &r = m_out.report;
 
@@ -183,11 +210,12 @@ void Builder::addLine(double x1, double y1, double x2, double y2, bool dotted)
 bool Builder::measure()
 {
     const auto size = [&](const QString &key, int fallback) { return m_s.number(key, fallback); };
-    m_body = r.fontIndex(reportFont(m_s.value(u"FontName"_s), size(u"FontSize"_s, 10)));
+    m_body = r.fontIndex(reportFont(m_s.value(u"FontName"_s), shrunk(size(u"FontSize"_s, 10))));
     m_title = r.fontIndex(reportFont(m_s.value(u"FontName_Title"_s), size(u"FontSize_Title"_s, 10), true));
-    m_colHead = r.fontIndex(reportFont(m_s.value(u"FontName_ColumnHeader"_s), size(u"FontSize_ColumnHeader"_s, 10)));
-    m_colHeadBold =
-        r.fontIndex(reportFont(m_s.value(u"FontName_ColumnHeader"_s), size(u"FontSize_ColumnHeader"_s, 10), true));
+    m_colHead = r.fontIndex(
+        reportFont(m_s.value(u"FontName_ColumnHeader"_s), shrunk(size(u"FontSize_ColumnHeader"_s, 10))));
+    m_colHeadBold = r.fontIndex(
+        reportFont(m_s.value(u"FontName_ColumnHeader"_s), shrunk(size(u"FontSize_ColumnHeader"_s, 10)), true));
     m_company = r.fontIndex(reportFont(m_s.value(u"FontName_Company"_s), size(u"FontSize_Company"_s, 10), true));
     m_footer = r.fontIndex(reportFont(m_s.value(u"FontName_PageFooter"_s), size(u"FontSize_PageFooter"_s, 10)));
     m_header = r.fontIndex(reportFont(m_s.value(u"FontName_PageHeader"_s), size(u"FontSize_PageHeader"_s, 10)));
@@ -250,18 +278,28 @@ bool Builder::measure()
     return m_top + m_headerH + m_colHeadH + m_rowH + m_summaryH + m_pageSumH + m_cumSumH + m_footerH <= m_bottom;
 }
 
-bool Builder::placeColumns(const ReportLayoutEngine::NarrowPaperQuestion &ask, bool *cancelled)
+void Builder::collectCheckedColumns()
 {
     for (const ColumnSpec &c : m_req.columns)
         if (c.checked && c.fieldIndex >= 0 && c.fieldIndex < m_cols.size())
             m_checked.append(c);
+}
+
+void Builder::measureItems()
+{
+    m_itemFonts.clear();
+    m_itemMetrics.clear();
+    m_itemWidest.clear();
+    m_itemColours.clear();
+    m_charWidths.clear();
+    m_heightRow = -1;
     for (const ColumnSpec &c : m_checked) {
         const QString name = c.fontName.trimmed().isEmpty() ? r.fonts[m_body].family() : c.fontName;
         bool ok = false;
         int size = c.fontSize.trimmed().toInt(&ok);
         if (!ok)
             size = m_s.number(u"FontSize"_s, 10);
-        m_itemFonts.append(r.fontIndex(reportFont(name, size, c.bold)));
+        m_itemFonts.append(r.fontIndex(reportFont(name, shrunk(size), c.bold)));
         m_itemMetrics.append(QFontMetricsF(r.fonts[m_itemFonts.last()], measuringDevice()));
         // A bound on one character's width: the widest of the Persian letters
         // standing alone and of wide Latin ones, with room to spare.
@@ -271,6 +309,32 @@ bool Builder::placeColumns(const ReportLayoutEngine::NarrowPaperQuestion &ask, b
         m_itemWidest.append(widest * 1.25);
         m_itemColours.append(c.colour >= 0 && c.colour < colourList().size() ? colourList()[c.colour] : 0);
     }
+}
+
+bool Builder::canShrink() const
+{
+    if (shrunk(m_s.number(u"FontSize"_s, 10)) > MinimumPoints
+        || shrunk(m_s.number(u"FontSize_ColumnHeader"_s, 10)) > MinimumPoints)
+        return true;
+    for (const ColumnSpec &c : m_checked) {
+        bool ok = false;
+        const int size = c.fontSize.trimmed().toInt(&ok);
+        if (ok && shrunk(size) > MinimumPoints)
+            return true;
+    }
+    return false;
+}
+
+QString Builder::captionOf(const ColumnSpec &spec, const QString &group) const
+{
+    QString text = spec.caption.isEmpty() ? spec.label : spec.caption;
+    if (m_twoLine && !group.isEmpty())
+        text.remove(group);
+    return text.trimmed();
+}
+
+QList<Column> Builder::stackColumns() const
+{
     const auto itemWidth = [&](const ColumnSpec &c) {
         const PrintColumn &col = m_cols[c.fieldIndex];
         int chars = col.displayWidth;
@@ -286,7 +350,7 @@ bool Builder::placeColumns(const ReportLayoutEngine::NarrowPaperQuestion &ask, b
             w = qMax(w, c.label.size() * m_textUnit + 10);
         return w;
     };
-    double s = 0;
+    QList<Column> out;
     int i = 0;
     while (i < m_checked.size()) {
         Column col;
@@ -298,25 +362,144 @@ bool Builder::placeColumns(const ReportLayoutEngine::NarrowPaperQuestion &ask, b
             if (last || p == m_n)
                 break;
         }
-        double w = 0;
         for (int k : stack)
-            w = qMax(w, itemWidth(m_checked[k]));
-        s += w + 1;
-        if (s > m_W) {
-            if (!ask || !ask()) {
-                *cancelled = true;
-                return false;
-            }
-            break;
-        }
-        col.offset = s;
-        col.width = w;
+            col.width = qMax(col.width, itemWidth(m_checked[k]));
         for (int p = 0; p < stack.size(); ++p)
             col.items.append({stack[p], m_checked[stack[p]].fieldIndex, p + 1, int(stack.size())});
         const ColumnSpec &first = m_checked[stack.first()];
         col.group = first.groupCaption.isEmpty() ? m_cols[first.fieldIndex].groupCaption : first.groupCaption;
-        m_columns.append(col);
+        // A lone text item wraps at blanks: its column may be narrowed down to
+        // its caption's longest word and a few letters of text.
+        const bool wraps = stack.size() == 1 && !isAmount(col.items.first().field)
+                        && m_cols[col.items.first().field].kind == PrintColumnKind::Text;
+        col.narrowest = col.width;
+        if (wraps) {
+            const QFontMetricsF head(r.fonts[m_colHeadBold], measuringDevice());
+            double word = 0;
+            for (const QString &w : captionOf(first, col.group).split(u' ', Qt::SkipEmptyParts))
+                word = qMax(word, head.horizontalAdvance(w) + 8);
+            col.narrowest = qMin(col.width, qMax(word, 8 * m_textUnit));
+        }
+        out.append(col);
     }
+    return out;
+}
+
+// The columns side by side from the right edge; false when they are wider than the paper.
+static bool placeFromRight(QList<Column> &columns, double room)
+{
+    double s = 0;
+    for (Column &c : columns) {
+        s += c.width + 1;
+        c.offset = s;
+    }
+    return s <= room;
+}
+
+// The room the columns leave at the left goes to the last column, so that no
+// empty column remains at the page's edge.
+static void fillTheWidth(QList<Column> &columns, double room)
+{
+    if (columns.isEmpty() || columns.last().offset >= room)
+        return;
+    columns.last().width += room - columns.last().offset;
+    placeFromRight(columns, room);
+}
+
+// Narrows the wrapping columns, each in proportion to what it can give, until
+// the columns fit; false when even their narrowest do not.
+static bool narrowWrappingColumns(QList<Column> &columns, double room)
+{
+    double total = 0, slack = 0;
+    for (const Column &c : columns) {
+        total += c.width + 1;
+        slack += c.width - c.narrowest;
+    }
+    const double excess = total - room;
+    if (excess <= 0)
+        return true;
+    if (slack < excess)
+        return false;
+    for (Column &c : columns)
+        c.width -= (c.width - c.narrowest) * excess / slack;
+    return placeFromRight(columns, room);
+}
+
+bool Builder::placeColumns(const ReportLayoutEngine::NarrowPaperChooser &choose, bool *cancelled)
+{
+    if (m_plan) {
+        // A later page across: the columns and fonts the first pass chose.
+        measureItems();
+        m_columns = m_plan->sets.value(m_plan->set);
+        for (const QList<Column> &set : m_plan->sets)
+            m_heightColumns += set;
+        return !m_columns.isEmpty() && fitCaptions();
+    }
+    // The columns do not fit: smaller fonts down to a readable floor, then
+    // narrower text columns that wrap; only then the user is asked.
+    QList<Column> columns;
+    for (;;) {
+        measureItems();
+        columns = stackColumns();
+        if (placeFromRight(columns, m_W) || !canShrink())
+            break;
+        ++m_shrink;
+        if (!measure())
+            return false;
+    }
+    if (!placeFromRight(columns, m_W) && !narrowWrappingColumns(columns, m_W)) {
+        placeFromRight(columns, m_W);
+        int fitting = 0;
+        while (fitting < columns.size() && columns[fitting].offset <= m_W)
+            ++fitting;
+        QStringList dropped;
+        for (int c = fitting; c < columns.size(); ++c)
+            for (const Item &it : columns[c].items)
+                dropped << captionOf(m_checked[it.spec], QString());
+        const ReportLayoutEngine::NarrowPaperChoice choice =
+            choose ? choose(dropped) : ReportLayoutEngine::NarrowPaperChoice::Cancel;
+        if (choice == ReportLayoutEngine::NarrowPaperChoice::Cancel) {
+            *cancelled = true;
+            return false;
+        }
+        if (choice == ReportLayoutEngine::NarrowPaperChoice::DropColumns) {
+            columns = columns.mid(0, fitting);
+        } else {
+            // Pages across: the columns in turn, as many to a page as fit.
+            m_across.shrink = m_shrink;
+            QList<Column> set;
+            double s = 0;
+            for (Column c : columns) {
+                c.width = qMin(c.width, m_W - 1);
+                if (!set.isEmpty() && s + c.width + 1 > m_W) {
+                    placeFromRight(set, m_W);
+                    m_across.sets.append(set);
+                    set.clear();
+                    s = 0;
+                }
+                s += c.width + 1;
+                set.append(c);
+            }
+            placeFromRight(set, m_W);
+            m_across.sets.append(set);
+            for (QList<Column> &part : m_across.sets)
+                fillTheWidth(part, m_W);
+            columns = m_across.sets.first();
+            for (const QList<Column> &part : m_across.sets)
+                m_heightColumns += part;
+        }
+    }
+    fillTheWidth(columns, m_W);
+    m_columns = columns;
+    if (m_heightColumns.isEmpty())
+        m_heightColumns = m_columns;
+    return !m_columns.isEmpty() && fitCaptions();
+}
+
+// The column header grows to hold every caption wrapped in its column; false
+// when the page then holds no row.
+bool Builder::fitCaptions()
+{
     // The totals' caption stands in the column just before the first amount column.
     for (int c = 1; c < m_columns.size() && m_captionColumn < 0; ++c)
         for (const Item &it : m_columns[c].items)
@@ -324,7 +507,19 @@ bool Builder::placeColumns(const ReportLayoutEngine::NarrowPaperQuestion &ask, b
                 m_captionColumn = c - 1;
                 break;
             }
-    return !m_columns.isEmpty();
+    double need = 0;
+    for (const Column &col : m_columns)
+        for (const Item &it : col.items) {
+            const bool single = col.items.size() == 1;
+            const QFontMetricsF fm(r.fonts[single ? m_colHeadBold : m_colHead], measuringDevice());
+            const QString text = captionOf(m_checked[it.spec], col.group);
+            const double h = fm.boundingRect(QRectF(0, 0, qMax(1.0, col.width - 4), 1e6),
+                                             Qt::TextWordWrap, text).height();
+            const bool grouped = m_twoLine && !col.group.isEmpty();
+            need = qMax(need, grouped ? 2 * h + 8 : h * (m_twoLine ? 1 : m_n) + 6);
+        }
+    m_colHeadH = qMax(m_colHeadH, need);
+    return m_top + m_headerH + m_colHeadH + m_rowH + m_summaryH + m_pageSumH + m_cumSumH + m_footerH <= m_bottom;
 }
 
 QString Builder::cellText(int row, const Item &item) const
@@ -383,10 +578,7 @@ void Builder::printColumnHeader(double top)
         const double left = colLeft(col);
         const bool hasGroup = m_twoLine && !col.group.isEmpty();
         for (const Item &it : col.items) {
-            const ColumnSpec &spec = m_checked[it.spec];
-            QString text = spec.caption.isEmpty() ? spec.label : spec.caption;
-            if (m_twoLine && !col.group.isEmpty())
-                text.remove(col.group);
+            const QString text = captionOf(m_checked[it.spec], col.group);
             double y, h;
             if (hasGroup) {
                 y = (H - 4) / 3 * 2 + 2;
@@ -396,8 +588,8 @@ void Builder::printColumnHeader(double top)
                 h = (H - 6) / m_n;
             }
             const bool single = col.items.size() == 1;
-            addText(QRectF(left + 2, top + y, col.width - 4, h), text.trimmed(), single ? m_colHeadBold : m_colHead,
-                    single ? Centre : Right);
+            addText(QRectF(left + 2, top + y, col.width - 4, h), text, single ? m_colHeadBold : m_colHead,
+                    quint16((single ? Centre : Right) | PageItem::Wrap));
         }
         const bool lastColumn = c + 1 == m_columns.size();
         const QString nextGroup = lastColumn ? QString() : m_columns[c + 1].group;
@@ -435,7 +627,7 @@ double Builder::rowHeight(int row) const
     if (row == m_heightRow)
         return m_height;
     double h = m_rowH;
-    for (const Column &col : m_columns) {
+    for (const Column &col : m_heightColumns) {
         for (const Item &it : col.items) {
             const bool wraps = m_n == 1 || it.stackSize == 1;
             if (!wraps || isAmount(it.field))
@@ -517,12 +709,13 @@ void Builder::printRow(int row)
             const double h = (B - 4) / it.stackSize;
             const double y = m_y + h * (it.stackPosition - 1) + 2;
             const bool amount = isAmount(it.field);
-            quint16 flags = amount || m_cols[it.field].alignment & Qt::AlignTrailing ? Left : Right;
-            if (spec.leftAligned)
-                flags = (flags == Left ? Right : Left) | PageItem::LeftToRight;
-            if ((m_n == 1 || it.stackSize == 1) && !amount)
-                flags |= PageItem::Wrap;
-            addText(QRectF(left + 1, y, col.width - 5, h), text, m_itemFonts[it.spec], flags, m_itemColours[it.spec]);
+            // Text starts at the right as Persian reads; numbers stand flush
+            // right too, as the grids show them, their last digits one under
+            // the other. The left-aligned flag reverses the reading direction.
+            const quint16 flags = spec.leftAligned ? quint16(Left | PageItem::LeftToRight) : Right;
+            addText(QRectF(left + 1, y, col.width - 5, h), text, m_itemFonts[it.spec],
+                    (m_n == 1 || it.stackSize == 1) && !amount ? quint16(flags | PageItem::Wrap) : flags,
+                    m_itemColours[it.spec]);
         }
     }
     for (const Column &col : m_columns)
@@ -585,7 +778,7 @@ void Builder::printSums(double top, double height, const Sums &sums, const QStri
                 continue;
             const double h = (height - 4) / it.stackSize;
             addText(QRectF(left + 1, top + h * (it.stackPosition - 1) + 2, col.width - 5, h),
-                    printvalues::amountText(sums.byField.value(it.field)), m_itemFonts[it.spec], Left,
+                    printvalues::amountText(sums.byField.value(it.field)), m_itemFonts[it.spec], Right,
                     m_itemColours[it.spec]);
         }
         if (c == m_captionColumn)
@@ -690,19 +883,23 @@ void Builder::finishPage()
     m_itemsPerPage = qMax(m_itemsPerPage, int(r.pages.last().items.size()));
 }
 
-LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperQuestion &ask)
+LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperChooser &choose)
 {
     m_cols = m_src.columns();
+    if (m_plan)
+        m_shrink = m_plan->shrink;
     if (!measure()) {
         m_out.status = LayoutOutcome::Refused;
         m_out.message = ReportLayoutEngine::marginsTooLargeText();
         return std::move(m_out);
     }
+    collectCheckedColumns();
     bool cancelled = false;
-    if (!placeColumns(ask, &cancelled)) {
+    if (!placeColumns(choose, &cancelled)) {
         m_out.status = cancelled ? LayoutOutcome::Cancelled : LayoutOutcome::Refused;
         if (!cancelled)
-            m_out.message = ReportLayoutEngine::noColumnText();
+            m_out.message = m_columns.isEmpty() ? ReportLayoutEngine::noColumnText()
+                                                : ReportLayoutEngine::marginsTooLargeText();
         return std::move(m_out);
     }
     for (int f = 0; f < m_cols.size(); ++f) {
@@ -817,9 +1014,67 @@ QString ReportLayoutEngine::marginsTooLargeText()
 
 QString ReportLayoutEngine::noColumnText() { return u"هيچ ستوني براي چاپ انتخاب نشده است"_s; }
 
+QString ReportLayoutEngine::narrowPaperQuestionText(const QStringList &droppedColumns)
+{
+    return narrowPaperQuestionText() + u"\n"_s + droppedColumnsText() + droppedColumns.join(u"، "_s);
+}
+
+QString ReportLayoutEngine::droppedColumnsText() { return u"ستونهايي كه چاپ نخواهند شد: "_s; }
+
+QString ReportLayoutEngine::pagesAcrossQuestionText()
+{
+    return u"ستونها در چند صفحه كنار هم چاپ شوند؟"_s;
+}
+
 LayoutOutcome ReportLayoutEngine::layOut(const PrintSource &source, const ReportRequest &request,
                                          const NarrowPaperQuestion &askNarrow) const
 {
-    Builder b(source, request);
-    return b.run(askNarrow);
+    return layOut(source, request, [&](const QStringList &) {
+        return askNarrow && askNarrow() ? NarrowPaperChoice::DropColumns : NarrowPaperChoice::Cancel;
+    });
+}
+
+LayoutOutcome ReportLayoutEngine::layOut(const PrintSource &source, const ReportRequest &request,
+                                         const NarrowPaperChooser &choose) const
+{
+    Builder first(source, request);
+    LayoutOutcome out = first.run(choose);
+    const AcrossPlan &plan = first.across();
+    if (out.status != LayoutOutcome::Laid || plan.sets.size() < 2)
+        return out;
+    // Every set of columns is laid out on its own; the sheets of one page
+    // follow each other, the right-most columns first.
+    QList<PreparedReport> parts{std::move(out.report)};
+    for (int set = 1; set < plan.sets.size(); ++set) {
+        AcrossPlan next = plan;
+        next.set = set;
+        LayoutOutcome part = Builder(source, request, &next).run(choose);
+        if (part.status != LayoutOutcome::Laid)
+            return part;
+        for (auto it = part.totals.cbegin(); it != part.totals.cend(); ++it)
+            out.totals.insert(it.key(), it.value());
+        parts.append(std::move(part.report));
+    }
+    PreparedReport merged = parts.first();
+    merged.pages.clear();
+    // Each part numbers its own fonts: its texts take the merged list's numbers.
+    QList<QList<quint16>> fontOf;
+    for (const PreparedReport &part : parts) {
+        QList<quint16> map;
+        for (const QFont &f : part.fonts)
+            map.append(quint16(merged.fontIndex(f)));
+        fontOf.append(map);
+    }
+    for (int p = 0; p < parts.first().pageCount(); ++p)
+        for (int k = 0; k < parts.size(); ++k) {
+            if (p >= parts[k].pageCount())
+                continue;
+            PreparedPage page = parts[k].pages[p];
+            for (PageItem &item : page.items)
+                if (item.kind == PageItem::Text)
+                    item.font = fontOf[k].value(item.font);
+            merged.pages.append(std::move(page));
+        }
+    out.report = std::move(merged);
+    return out;
 }

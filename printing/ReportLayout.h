@@ -45,11 +45,22 @@ public:
     // Asked when the chosen columns are wider than the paper; true goes on
     // with the columns that fit.
     using NarrowPaperQuestion = std::function<bool()>;
+    // When even the smallest readable fonts and wrapped text columns leave
+    // columns off the paper: told the captions of the columns that would go,
+    // the user prints without them, prints the columns on pages side by
+    // side, or cancels.
+    enum class NarrowPaperChoice { Cancel, DropColumns, PagesAcross };
+    using NarrowPaperChooser = std::function<NarrowPaperChoice(const QStringList &droppedColumns)>;
 
     static QString narrowPaperQuestionText();
+    static QString narrowPaperQuestionText(const QStringList &droppedColumns);
+    static QString droppedColumnsText();
+    static QString pagesAcrossQuestionText();
     static QString marginsTooLargeText();
     static QString noColumnText();
 
     LayoutOutcome layOut(const PrintSource &source, const ReportRequest &request,
                          const NarrowPaperQuestion &askNarrow = {}) const;
+    LayoutOutcome layOut(const PrintSource &source, const ReportRequest &request,
+                         const NarrowPaperChooser &choose) const;
 };

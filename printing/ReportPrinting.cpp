@@ -1,9 +1,13 @@
 #include "printing/ReportPrinting.h"
+#include "printing/CupsPrinting.h"
+#include "printing/PdfPages.h"
 #include "printing/ReportExport.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QTemporaryFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -19,6 +23,8 @@ QString noPrinterText()
 }
 
 QString printerGoneText() { return u"چاپگر انتخاب شده در دسترس نيست، چاپگر ديگري انتخاب كنيد"_s; }
+
+QString printFailedText() { return u"ارسال گزارش به چاپگر انجام نشد، دوباره سعي كنيد"_s; }
 
 QPair<int, int> pageRange(const ReportPrintJob &job, int pageCount)
 {
@@ -37,8 +43,13 @@ bool paint(const PreparedReport &report, const ReportPrintJob &job, QPrinter &pr
     if (job.centre && job.landscape)
         paper = paper.transposed();
     if (!job.centre) {
-        printer.setPageSize(QPageSize(report.paperMm, QPageSize::Millimeter));
-        printer.setPageOrientation(QPageLayout::Portrait);
+        // A landscape report is its paper turned: the printer gets the paper
+        // upright and the landscape orientation (a standard size given
+        // sideways would be taken for the upright paper and cut the page).
+        const bool turned = report.paperMm.width() > report.paperMm.height();
+        printer.setPageSize(
+            QPageSize(turned ? report.paperMm.transposed() : report.paperMm, QPageSize::Millimeter));
+        printer.setPageOrientation(turned ? QPageLayout::Landscape : QPageLayout::Portrait);
     } else {
         printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
@@ -71,8 +82,9 @@ bool paint(const PreparedReport &report, const ReportPrintJob &job, QPrinter &pr
 
 bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *parent)
 {
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    if (printers.isEmpty()) {
+    const QStringList printers = cupsprinting::printerNames();
+    const bool printerChosen = !job.printerName.isEmpty() || job.printerIndex >= 0;
+    if (printers.isEmpty() && !printerChosen) {
         // No printer here: the pages go to a PDF file.
         const QString path =
             QFileDialog::getSaveFileName(parent, u"ذخيره گزارش"_s, QString(), u"PDF (*.pdf)"_s);
@@ -85,9 +97,36 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
         }
         return true;
     }
-    QPrinterInfo info = job.printerIndex >= 0 && job.printerIndex < printers.size() ? printers[job.printerIndex]
-                                                                                     : QPrinterInfo::defaultPrinter();
-    if (info.isNull() || QPrinterInfo::printerInfo(info.printerName()).isNull()) {
+    QString name = job.printerName;
+    if (name.isEmpty())
+        name = job.printerIndex >= 0 && job.printerIndex < printers.size() ? printers[job.printerIndex]
+                                                                          : cupsprinting::defaultPrinterName();
+    if (name.isEmpty() || !printers.contains(name)) {
+        MainWindow::showMessage(printerGoneText(), MsgPlainError);
+        return false;
+    }
+    if (!job.centre) {
+        // The chosen pages as the report's PDF, whole copies left to the printer.
+        QTemporaryFile pdf(QDir::tempPath() + u"/pelmaraan-print-XXXXXX.pdf"_s);
+        const auto [first, last] = pageRange(job, report.pageCount());
+        if (report.pageCount() == 0 || !pdf.open() || !pdfpages::write(report, pdf, first, last) || !pdf.flush()) {
+            MainWindow::showMessage(printFailedText(), MsgPlainError);
+            return false;
+        }
+        pdf.close();
+        switch (cupsprinting::printPdf(name, pdf.fileName(), u"Pelmaraan"_s, job.copies)) {
+        case cupsprinting::Outcome::Printed:
+            return true;
+        case cupsprinting::Outcome::PrinterGone:
+            MainWindow::showMessage(printerGoneText(), MsgPlainError);
+            return false;
+        case cupsprinting::Outcome::Failed:
+            MainWindow::showMessage(printFailedText(), MsgPlainError);
+            return false;
+        }
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull()) {
         MainWindow::showMessage(printerGoneText(), MsgPlainError);
         return false;
     }

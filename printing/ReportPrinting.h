@@ -4,6 +4,8 @@
 // to a PDF file the user names.
 #include "printing/PreparedReport.h"
 
+#include <QString>
+
 class QPrinter;
 class QWidget;
 
@@ -14,6 +16,7 @@ struct ReportPrintJob {
     int copies = 1;
     bool centre = false;
     bool landscape = false; // with centre: print across the paper's width
+    QString printerName;    // when set, the printer by name (the index is not read)
 };
 
 namespace reportprinting {
@@ -23,10 +26,13 @@ QPair<int, int> pageRange(const ReportPrintJob &job, int pageCount);
 // Paints the job's pages on a printer that is set up already.
 bool paint(const PreparedReport &report, const ReportPrintJob &job, QPrinter &printer);
 // Chooses the printer (a vanished printer gets a message) and prints; false
-// when nothing was printed.
+// when nothing was printed. The job's pages go to CUPS as the report's own
+// PDF, copies as the job's; a job centred on the printer's paper is painted
+// for that paper.
 bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *parent);
 
 QString noPrinterText();
 QString printerGoneText();
+QString printFailedText();
 
 } // namespace reportprinting

@@ -1,4 +1,6 @@
 #include "shell/ProgramFont.h"
+
+#include <QFontDatabase>
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
 
@@ -28,6 +30,20 @@ bool ProgramFont::choose(const QFont &chosen)
     ProgramFontSize = chosen.pointSize();
     QApplication::setFont(font());
     return written;
+}
+
+QStringList ProgramFont::installedPersianFamilies() { return QFontDatabase::families(QFontDatabase::Arabic); }
+
+QString ProgramFont::installedPersianFamily(const QString &wanted)
+{
+    const QStringList persian = installedPersianFamilies();
+    const QString name = wanted.trimmed();
+    for (const QString &family : persian)
+        if (family.compare(name, Qt::CaseInsensitive) == 0)
+            return family;
+    if (persian.contains(defaultName()) || persian.isEmpty())
+        return defaultName();
+    return persian.first();
 }
 
 QFont ProgramFont::font()

@@ -9,6 +9,12 @@ class ProgramFont
 public:
     static QString defaultName() { return QStringLiteral("Noto Sans Arabic"); }
     static int defaultSize() { return 10; }
+    // An installed font that writes Persian, by its real name: `wanted` when
+    // it is such a font, else the default, else the first installed one that
+    // has Arabic script (a stored name from another machine maps to it).
+    static QString installedPersianFamily(const QString &wanted);
+    // The installed fonts that write Persian, by their real names.
+    static QStringList installedPersianFamilies();
     // Reads the settings into ProgramFontName / ProgramFontSize and applies the
     // font to the application.
     static void load();

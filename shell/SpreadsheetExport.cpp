@@ -99,6 +99,7 @@ ExportTable tableOfGrid(const PelGrid *grid)
     const int columns = int(t.titles.size());
     QList<PlainSum> sums(columns);
     QList<bool> exactOnly(columns, true), anyExact(columns, false);
+    QList<int> decimals(columns, 0);
     for (int r = 0; r < t.values.size(); ++r)
         for (int c = 0; c < t.values[r].size() && c < columns; ++c) {
             QVariant &v = t.values[r][c];
@@ -107,13 +108,20 @@ ExportTable tableOfGrid(const PelGrid *grid)
                 v = plain.toDouble();
                 sums[c].add(plain);
                 anyExact[c] = true;
+                const qsizetype point = plain.indexOf(u'.');
+                decimals[c] = qMax(decimals[c], point < 0 ? 0 : int(plain.size() - point - 1));
             } else if (!t.texts[r][c].trimmed().isEmpty()) {
                 exactOnly[c] = false;
             }
         }
+    // Amount columns keep the look of the grid: separators and as many
+    // decimals as it shows (rials none).
+    t.numberFormats.resize(columns);
     for (int c = 0; c < columns; ++c)
-        if (anyExact[c] && exactOnly[c])
+        if (anyExact[c] && exactOnly[c]) {
             t.sums.append({c, sums[c].held ? sums[c].text() : QString()});
+            t.numberFormats[c] = tableexport::amountNumberFormat(decimals[c]);
+        }
     return t;
 }
 

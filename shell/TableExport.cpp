@@ -1,6 +1,7 @@
 #include "shell/TableExport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -17,6 +18,12 @@ const QList<ExportKindInfo> &kinds()
         {ExportKind::Spreadsheet, QStringLiteral("xlsx"), QStringLiteral("صفحه گسترده (*.xlsx)")},
     };
     return k;
+}
+
+QString amountNumberFormat(int decimals)
+{
+    const QString d = decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString();
+    return QStringLiteral("#,##0") + d + QStringLiteral(";(#,##0") + d + QLatin1Char(')');
 }
 
 QString withExtension(const QString &fileName, const QString &extension)
@@ -144,14 +151,23 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
             *error = QStringLiteral("cannot create ") + path;
         return false;
     }
-    const QByteArray name = sheetName.left(31).toUtf8();
+    // A sheet's name holds none of []:*?/\ and at most 31 characters.
+    QString safeName = sheetName;
+    safeName.replace(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")), QStringLiteral(" "));
+    const QByteArray name = safeName.trimmed().left(31).toUtf8();
     lxw_worksheet *ws = workbook_add_worksheet(wb, name.isEmpty() ? nullptr : name.constData());
     worksheet_right_to_left(ws);
     const bool styled = t.header.has_value();
-    const lxw_row_t titleRow = styled ? 1 : 0, firstRow = titleRow + 1;
+    const lxw_row_t top = t.titleLines.isEmpty() ? 0 : lxw_row_t(t.titleLines.size() + 1);
+    const lxw_row_t titleRow = top + (styled ? 1 : 0), firstRow = titleRow + 1;
+    if (!t.titleLines.isEmpty()) {
+        lxw_format *bold = cellFormat(wb, true, LXW_COLOR_UNSET, false);
+        for (int i = 0; i < t.titleLines.size(); ++i)
+            worksheet_write_string(ws, lxw_row_t(i), 0, t.titleLines[i].toUtf8().constData(), bold);
+    }
     const int columns = int(t.titles.size());
     if (styled && !t.header->isEmpty())
-        worksheet_write_string(ws, 0, 0, t.header->toUtf8().constData(),
+        worksheet_write_string(ws, top, 0, t.header->toUtf8().constData(),
                                cellFormat(wb, true, HeaderBackground, false));
     lxw_format *titleFormat = cellFormat(wb, true, styled ? TitleBackground : LXW_COLOR_UNSET, styled);
     QList<lxw_format *> dataFormats;
@@ -192,6 +208,9 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
     }
     if (!t.sums.isEmpty() && !t.texts.isEmpty()) {
         const lxw_row_t sumRow = firstRow + lxw_row_t(t.texts.size());
+        if (!t.sumCaption.isEmpty())
+            worksheet_write_string(ws, sumRow, lxw_col_t(t.sumCaptionColumn), t.sumCaption.toUtf8().constData(),
+                                   cellFormat(wb, true, styled ? SumBackground : LXW_COLOR_UNSET, styled));
         for (const ColumnSum &sum : t.sums) {
             lxw_format *f = cellFormat(wb, true, SumBackground, true, t.numberFormats.value(sum.column));
             format_set_border_color(f, SumBorder);

@@ -25,6 +25,12 @@ struct ExportTable {
     // the titles in row 2, the rows from row 3, coloured header, title and sum
     // cells, thin borders and columns as wide as their texts.
     std::optional<QString> header;
+    // Spreadsheet only: bold lines at the top of the sheet (a report's name,
+    // the company, the period), a blank row under them.
+    QStringList titleLines;
+    // Spreadsheet only: the caption of the sum row and its column (none when empty).
+    QString sumCaption;
+    int sumCaptionColumn = 0;
 };
 
 enum class ExportKind { Text, Csv, Html, Rtf, Spreadsheet };
@@ -39,6 +45,10 @@ namespace tableexport {
 
 // The kinds offered by the save-selection dialog, in order.
 const QList<ExportKindInfo> &kinds();
+
+// The spreadsheet format of amounts shown with `decimals` decimals:
+// separators, negatives in parentheses ("#,##0.00;(#,##0.00)").
+QString amountNumberFormat(int decimals);
 
 // The chosen name, with "." and the kind's extension appended when the name
 // does not already end in that extension (letter case ignored).

@@ -1,8 +1,9 @@
 #pragma once
 // The text of a written PDF as poppler's pdftotext reads it back (pages
-// `first` to `last`, 0 for the document's ends). The extracted text holds
-// the shaped letters' presentation forms and direction marks: compatibility
-// normalisation gives the letters back. nullopt when pdftotext is missing.
+// `first` to `last`, 0 for the document's ends). Compatibility normalisation
+// turns any presentation forms back into letters and the direction marks are
+// dropped: PdfRawText gives the text exactly as a user's tools extract it.
+// nullopt when pdftotext is missing.
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -11,7 +12,7 @@
 
 inline bool PdfToTextInstalled() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 
-inline std::optional<QString> PdfText(const QString &pdf, int first = 0, int last = 0)
+inline std::optional<QString> PdfRawText(const QString &pdf, int first = 0, int last = 0)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty())
@@ -26,7 +27,15 @@ inline std::optional<QString> PdfText(const QString &pdf, int first = 0, int las
     p.start(tool, args);
     if (!p.waitForFinished(60000))
         return QString();
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline std::optional<QString> PdfText(const QString &pdf, int first = 0, int last = 0)
+{
+    const std::optional<QString> raw = PdfRawText(pdf, first, last);
+    if (!raw)
+        return raw;
+    QString text = raw->normalized(QString::NormalizationForm_KC);
     text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
     return text;
 }
@@ -44,3 +53,12 @@ inline QString PdfWords(const QString &text)
 
 inline bool HasPhrase(const QString &text, const QString &phrase) { return PdfWords(text).contains(PdfWords(phrase)); }
 
+
+// Arabic presentation forms (the shaped glyphs' code points) in a text.
+inline bool HasPresentationForms(const QString &text)
+{
+    for (QChar ch : text)
+        if ((ch.unicode() >= 0xFB50 && ch.unicode() <= 0xFDFF) || (ch.unicode() >= 0xFE70 && ch.unicode() <= 0xFEFF))
+            return true;
+    return false;
+}

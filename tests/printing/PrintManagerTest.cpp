@@ -17,6 +17,7 @@
 #include "data/SessionIdentity.h"
 #include "tests/common/TestSupport.h"
 #include <QFileInfo>
+#include "shell/ProgramFont.h"
 #include "shell/ProgramSettings.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -372,4 +373,60 @@ TEST(PreviewWindowTest, FirstShowingMakesTheUsersFolderWithItsSettingsCopy)
     preview.hide();
     Session() = saved;
     AppPaths::setWorkDir(previous);
+}
+
+TEST(PrintManagerTest, PersianOrientationAndInstalledFontNames)
+{
+    testsupport::OpenCompany company;
+    testsupport::MessageLog log;
+    const auto src = LedgerLikeSource(5, 2);
+    PrintManagerDialog dialog;
+    dialog.prepare(*src, {u"Daftar_معين"_s, u"دفتر معين"_s, {}}, 0);
+    auto *orientation = dialog.findChild<QComboBox *>(u"Print_type"_s);
+    ASSERT_TRUE(orientation);
+    EXPECT_EQ(orientation->itemText(0), u"عمودي"_s);
+    EXPECT_EQ(orientation->itemText(1), u"افقي"_s);
+    // A font stored on another machine shows, and prints, as an installed Persian font.
+    dialog.edit(u"FontName"_s)->setText(u"B Nazanin"_s);
+    dialog.edit(u"FontName_Title"_s)->setText(u"Noto Naskh Arabic"_s);
+    ASSERT_TRUE(dialog.saveSettings(1));
+    dialog.release();
+    dialog.prepare(*src, {u"Daftar_معين"_s, u"دفتر معين"_s, {}}, 1);
+    const QStringList installed = ProgramFont::installedPersianFamilies();
+    ASSERT_FALSE(installed.isEmpty());
+    for (const QString &key : {u"FontName"_s, u"FontName_Title"_s, u"FontName_ColumnHeader"_s, u"FontName_Company"_s})
+        EXPECT_TRUE(installed.contains(dialog.edit(key)->text())) << dialog.edit(key)->text().toStdString();
+    EXPECT_EQ(dialog.edit(u"FontName"_s)->text(), ProgramFont::defaultName());
+    if (installed.contains(u"Noto Naskh Arabic"_s))
+        EXPECT_EQ(dialog.edit(u"FontName_Title"_s)->text(), u"Noto Naskh Arabic"_s);
+    const LayoutOutcome out = dialog.build();
+    ASSERT_EQ(out.status, LayoutOutcome::Laid);
+    for (const QFont &f : out.report.fonts)
+        EXPECT_TRUE(installed.contains(f.family())) << f.family().toStdString();
+    dialog.release();
+}
+
+TEST(PrintManagerTest, TooManyColumnsAreNamedThenPrintOnPagesAcross)
+{
+    testsupport::OpenCompany company;
+    QStringList messages;
+    std::deque<int> answers = {MsgNo, MsgYes}; // not without them; yes, on pages across
+    testsupport::answerFromQueue(messages, answers);
+    const auto src = LedgerLikeSource(30, 8);
+    PrintManagerDialog dialog;
+    dialog.prepare(*src, {u"Daftar_معين"_s, u"دفتر معين"_s, {}}, 0);
+    auto *paper = dialog.findChild<QComboBox *>(u"Page_type"_s);
+    paper->setCurrentIndex(0); // A5
+    const LayoutOutcome out = dialog.build();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith(ReportLayoutEngine::narrowPaperQuestionText())) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(u"تخفيف"_s)) << "the columns that would go are named";
+    EXPECT_EQ(messages[1], ReportLayoutEngine::pagesAcrossQuestionText());
+    ASSERT_EQ(out.status, LayoutOutcome::Laid);
+    bool lastColumnPrinted = false;
+    for (const PreparedPage &page : out.report.pages.mid(0, 3))
+        for (const PageItem &i : page.items)
+            lastColumnPrinted = lastColumnPrinted || i.text == u"تخفيف"_s;
+    EXPECT_TRUE(lastColumnPrinted);
+    dialog.release();
 }
