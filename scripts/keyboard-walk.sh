@@ -212,8 +212,10 @@ shot check-done
 key Return
 key F9                                     # confirm
 sleep 2
+shot confirm-question
 key Tab; key Return                        # "بلي"
 sleep 3
+shot confirm-notice
 key Return                                 # the notice
 sleep 1
 shot confirmed-last-date                   # the last confirmed date follows

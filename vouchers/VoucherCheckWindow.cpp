@@ -87,6 +87,10 @@ VoucherCheckWindow::VoucherCheckWindow(QWidget *parent)
     BitBtn1 = new QPushButton(u"تائيد"_s, this);
     BitBtn1->setEnabled(false);
     BitBtn2 = new QPushButton(u"خروج"_s, this);
+    // Named as the shared keys look them up: F9 presses "BitBtn1".
+    Button_Control->setObjectName(u"Button_Control"_s);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
 
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(Label_date);

@@ -70,16 +70,16 @@ protected:
         }
         return check;
     }
-    // The date typed into the check window, the check run and the chosen
-    // operation run, each button pressed by Space.
+    // The date typed into the check window, the check run by Enter on its
+    // button and the chosen operation run by F9.
     void checkAndRun(VoucherCheckWindow *check, const QString &date)
     {
         QLineEdit *box = check->DP1->lineEdit();
         key(box, Qt::Key_A, Qt::ControlModifier);
         typeInto(box, date);
-        key(check->Button_Control, Qt::Key_Space);
+        key(check->Button_Control, Qt::Key_Return); // the focused button takes Enter
         ASSERT_TRUE(check->BitBtn1->isEnabled()) << messages.join('|').toStdString();
-        key(check->BitBtn1, Qt::Key_Space);
+        key(nullptr, Qt::Key_F9); // the window's action button, from wherever the keyboard is
     }
     QString stored(qint64 code, const char *column)
     {
