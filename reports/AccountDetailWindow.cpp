@@ -153,8 +153,10 @@ bool AccountDetailWindow::fill(const AccountDetailRequest &request)
                 w->DBGrid1->view()->setCurrentIndex(w->DBGrid1->proxy()->index(0, 0));
             w->show();
             w->raise();
-            if (s_Main)
+            if (s_Main) {
                 s_Main->scExcelDataset = w->m_navigator;
+                s_Main->action1Update();
+            }
         }
     } closing{this};
     LoopGuard guard(this);
@@ -199,6 +201,7 @@ void AccountDetailWindow::activated()
         return;
     s_Main->scExcelDataset = m_navigator;
     s_Main->setNavigatorSource(m_navigator);
+    s_Main->action1Update();
     s_Main->BitPrint = BitPrint;
 }
 
@@ -231,8 +234,10 @@ void AccountDetailWindow::closeEvent(QCloseEvent *e)
     if (LoopGuard::deferClose(this, e))
         return;
     if (s_Main) {
-        if (s_Main->scExcelDataset == m_navigator)
+        if (s_Main->scExcelDataset == m_navigator) {
             s_Main->scExcelDataset = nullptr;
+            s_Main->action1Update();
+        }
         s_Main->deactform(this);
     }
     ChildForm::closeEvent(e);

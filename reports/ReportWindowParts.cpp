@@ -148,6 +148,7 @@ void HandReportWindowToMain(QPushButton *print, NavigableDataset *rows)
     if (s_Main) {
         s_Main->scExcelDataset = rows;
         s_Main->setNavigatorSource(rows);
+        s_Main->action1Update();
     }
 }
 
@@ -160,8 +161,10 @@ bool DeferReportWindowClose(QWidget *window, QCloseEvent *e)
 void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows)
 {
     if (s_Main) {
-        if (s_Main->scExcelDataset == rows)
+        if (s_Main->scExcelDataset == rows) {
             s_Main->scExcelDataset = nullptr;
+            s_Main->action1Update();
+        }
         s_Main->deactform(window);
     }
 }

@@ -205,12 +205,22 @@ void MainWindow::buildActions()
         if (BitPrint && BitPrint->isEnabled())
             guarded([this] { BitPrint->click(); });
     });
-    // Every spreadsheet item writes a new workbook of the active window's grid.
+    // The spreadsheet items, each with its target.
     newAction(u"Action4"_s, u"ارسال به Excel (New File)"_s);
     newAction(u"Action2"_s, u"ارسال به Excel (New Work Book)"_s);
     newAction(u"Action5"_s, u"ارسال به Excel (New Work Sheet)"_s);
-    for (const QString &name : {u"Action6"_s, u"Action4"_s, u"Action2"_s, u"Action5"_s})
-        connect(action(name), &QAction::triggered, this, [this] { guarded([this] { exportActiveGrid(); }); });
+    using spreadsheetexport::ExportTarget;
+    const QList<QPair<QString, ExportTarget>> targets{{u"Action6"_s, ExportTarget::NewApplication},
+                                                      {u"Action4"_s, ExportTarget::NewApplication},
+                                                      {u"Action2"_s, ExportTarget::NewWorkbook},
+                                                      {u"Action5"_s, ExportTarget::NewWorksheet}};
+    for (const auto &[name, target] : targets)
+        connect(action(name), &QAction::triggered, this, [this, t = target] { guarded([this, t] { exportActiveGrid(t); }); });
+    // Hidden: on no toolbar, without a shortcut; the target stays the one chosen last.
+    newAction(u"Action1"_s, u"تهية خروجي Excel"_s)->setToolTip(u"تهية خروجي Excel"_s);
+    connect(action(u"Action1"_s), &QAction::triggered, this,
+            [this] { guarded([this] { exportActiveGrid(m_exportTarget); }); });
+    action1Update();
     connect(action(u"ActionCloseWindow"_s), &QAction::triggered, this, &MainWindow::closeActiveChild);
     connect(action(u"EditCopy1"_s), &QAction::triggered, this, [this] { editCommand("copy"); });
     connect(action(u"EditCut1"_s), &QAction::triggered, this, [this] { editCommand("cut"); });
@@ -610,6 +620,7 @@ void MainWindow::deactform(QWidget *sender)
             search->close();
     }
     scExcelDataset = nullptr;
+    action1Update();
     BitPrint = nullptr;
     setNavigatorSource(nullptr);
     action(u"ActionPrint"_s)->setEnabled(false);
@@ -672,19 +683,50 @@ void MainWindow::refreshPrintSlots()
     });
 }
 
-void MainWindow::exportActiveGrid()
+void MainWindow::action1Update()
 {
+    auto *ds = qobject_cast<NavigableDataset *>(scExcelDataset.data());
+    action(u"Action1"_s)->setEnabled(ds && ds->isOpen() && !ds->isEmpty());
+}
+
+void MainWindow::exportActiveGrid(spreadsheetexport::ExportTarget target)
+{
+    using spreadsheetexport::ExportTarget;
+    m_exportTarget = target; // stays chosen until the next export
     PelGrid *grid = spreadsheetexport::gridOf(activeChild());
     if (!grid || grid->proxy()->rowCount() == 0) {
         showMessage(u"اطلاعاتي براي ارسال به Excel وجود ندارد"_s, MsgNotice);
         return;
     }
+    ExportTable table = spreadsheetexport::tableOfGrid(grid);
+    const QString caption = spreadsheetexport::headerOf(grid);
+    table.header = caption;
+    spreadsheetexport::ExportedWorkbook &book = spreadsheetexport::ExportedWorkbook::session();
+    QString error;
+    auto failed = [&] { showMessage(u"ايجاد فايل Excel ممكن نيست\n"_s + error, MsgErrorIn); };
+    if (target == ExportTarget::NewWorksheet && !book.path().isEmpty()) {
+        if (!book.addSheet(caption, table, &error))
+            failed();
+        else
+            HintMessage(u"اطلاعات در برگه جديدي از فايل "_s + book.path() + u" ثبت شد"_s);
+        return;
+    }
+    if (target == ExportTarget::NewApplication) {
+        const QString path = spreadsheetexport::newApplicationFile();
+        if (!book.writeNew(path, caption, table, &error))
+            return failed();
+        if (!spreadsheetexport::openWithDesktop(path))
+            showMessage(u"برنامه اي براي باز كردن فايل Excel در اين سيستم تعريف نشده است، اطلاعات در فايل زير ذخيره شد:\n"_s
+                            + path,
+                        MsgNotice);
+        return;
+    }
+    // A new workbook (also a new sheet before any workbook of this session).
     const QString chosen = QFileDialog::getSaveFileName(this, u"ارسال به Excel"_s, QString(), u"Excel (*.xlsx)"_s);
     if (chosen.isEmpty())
         return;
-    QString error;
-    if (!spreadsheetexport::exportGrid(grid, tableexport::withExtension(chosen, u"xlsx"_s), &error))
-        showMessage(u"ايجاد فايل Excel ممكن نيست\n"_s + error, MsgErrorIn);
+    if (!book.writeNew(tableexport::withExtension(chosen, u"xlsx"_s), caption, table, &error))
+        failed();
 }
 
 void MainWindow::runRecordAction(RecordAction a)

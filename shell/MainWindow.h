@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/WindowTabs.h"
+#include "shell/SpreadsheetExport.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -75,8 +76,13 @@ public:
     void updateRecordActions();
     // The print drop-down's layout items from the saved layouts of the active window's report.
     void refreshPrintSlots();
-    // The spreadsheet items: the active window's grid to a new workbook.
-    void exportActiveGrid();
+    // The spreadsheet items: the active window's grid to the target of the
+    // item used (Action4 and Action6 a new application, Action2 a new workbook,
+    // Action5 a new sheet); the hidden Action1 uses the target chosen last.
+    void exportActiveGrid(spreadsheetexport::ExportTarget target);
+    // The hidden export action's state: enabled while the export dataset is
+    // set, open and holds a row. Report windows call it after binding one.
+    void action1Update();
 
     // ---- Named entry points of the menu and of other windows
     void openCompany();   // open a company database (login)
@@ -185,6 +191,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    spreadsheetexport::ExportTarget m_exportTarget = spreadsheetexport::ExportTarget::NewApplication;
     void buildActions();
     void buildMenus();
     void buildToolbars();

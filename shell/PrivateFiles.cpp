@@ -16,19 +16,6 @@ bool statOf(const QString &path, struct stat *st)
     return ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
-// The nearest folder of `path` that exists (itself when it does).
-QString existingFolderOf(QString path)
-{
-    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
-        const QString up = QFileInfo(path).absolutePath();
-        if (up == path)
-            break;
-        path = up;
-    }
-    return path;
-}
-
 } // namespace
 
 bool isGroupShared(const QString &dir)
@@ -64,14 +51,6 @@ bool makeFolder(const QString &dir)
     if (::mkdir(QFile::encodeName(clean).constData(), mode) != 0)
         return QFileInfo(clean).isDir(); // made by someone else meanwhile
     return true;
-}
-
-void restrictNewFiles(const QString &workDir)
-{
-    if (isGroupShared(existingFolderOf(workDir)))
-        return;
-    const mode_t mask = ::umask(0);
-    ::umask(mask | 077);
 }
 
 } // namespace PrivateFiles

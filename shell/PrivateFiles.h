@@ -19,8 +19,5 @@ bool restrict(const QString &file);
 // Makes `dir` and its missing parents; each folder made gets the private mode.
 bool makeFolder(const QString &dir);
 
-// From now on files and folders this process creates are owner-only, unless
-// the working folder is group shared (the user's own mask holds there).
-void restrictNewFiles(const QString &workDir);
 
 } // namespace PrivateFiles

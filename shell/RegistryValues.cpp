@@ -1,4 +1,5 @@
 #include "shell/RegistryValues.h"
+#include "shell/PrivateFiles.h"
 
 #include <QSettings>
 
@@ -30,5 +31,6 @@ bool SetRegistryValue(const QString &rootName, const QString &keyName, const QSt
 {
     store().setValue(path(rootName, keyName, valueName), value);
     store().sync();
+    PrivateFiles::restrict(store().fileName());
     return store().status() == QSettings::NoError;
 }

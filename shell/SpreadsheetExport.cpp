@@ -5,7 +5,13 @@
 #include "shell/Money.h"
 #include "shell/PelGrid.h"
 
+#include "shell/AppPaths.h"
+#include "shell/PrivateFiles.h"
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTableView>
 
@@ -138,6 +144,106 @@ bool exportGrid(const PelGrid *grid, const QString &path, QString *error)
     ExportTable t = tableOfGrid(grid);
     t.header = headerOf(grid);
     return tableexport::writeXlsx(path, t, QString(), error);
+}
+
+namespace {
+
+// A sheet name a spreadsheet program takes: none of []:*?/\, at most 31
+// characters, and unlike the names the workbook has.
+QString sheetNameFor(QString name, const QList<XlsxSheet> &taken)
+{
+    static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    name = name.replace(bad, QStringLiteral("_")).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Sheet");
+    auto used = [&](const QString &n) {
+        for (const XlsxSheet &s : taken)
+            if (s.name.compare(n, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    QString candidate = name.left(31);
+    for (int n = 2; used(candidate); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        candidate = name.left(31 - int(suffix.size())) + suffix;
+    }
+    return candidate;
+}
+
+} // namespace
+
+ExportedWorkbook &ExportedWorkbook::session()
+{
+    static ExportedWorkbook book;
+    return book;
+}
+
+bool ExportedWorkbook::writeNew(const QString &path, const QString &sheetName, const ExportTable &table, QString *error)
+{
+    const QList<XlsxSheet> sheets{{sheetNameFor(sheetName, {}), table}};
+    if (!tableexport::writeXlsxBook(path, sheets, error))
+        return false;
+    PrivateFiles::restrict(path);
+    m_path = path;
+    m_sheets = sheets;
+    return true;
+}
+
+bool ExportedWorkbook::addSheet(const QString &sheetName, const ExportTable &table, QString *error)
+{
+    if (error)
+        error->clear();
+    if (path().isEmpty())
+        return false;
+    QList<XlsxSheet> sheets = m_sheets;
+    sheets.append({sheetNameFor(sheetName, sheets), table});
+    if (!tableexport::writeXlsxBook(m_path, sheets, error)) // the file keeps its earlier sheets
+        return false;
+    PrivateFiles::restrict(m_path);
+    m_sheets = sheets;
+    return true;
+}
+
+QString ExportedWorkbook::path() const { return QFileInfo::exists(m_path) ? m_path : QString(); }
+
+QStringList ExportedWorkbook::sheetNames() const
+{
+    QStringList names;
+    for (const XlsxSheet &s : m_sheets)
+        names << s.name;
+    return names;
+}
+
+void ExportedWorkbook::forget()
+{
+    m_path.clear();
+    m_sheets.clear();
+}
+
+QString newApplicationFile()
+{
+    const QString folder = AppPaths::workDir() + QStringLiteral("Excel/");
+    AppPaths::ensureDir(folder);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    return folder + QStringLiteral("Export-") + stamp + QStringLiteral(".xlsx");
+}
+
+bool openWithDesktop(const QString &path)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    // With xdg-mime at hand, a desktop without a program for workbooks is told as such.
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!mime.isEmpty()) {
+        QProcess query;
+        query.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
+                           QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+        if (query.waitForFinished(5000) && query.exitStatus() == QProcess::NormalExit
+            && query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QProcess::startDetached(opener, {path});
 }
 
 } // namespace spreadsheetexport

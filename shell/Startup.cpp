@@ -1,5 +1,4 @@
 #include "shell/Startup.h"
-#include "shell/PrivateFiles.h"
 #include "shell/AboutBox.h"
 #include "shell/AppPaths.h"
 #include "shell/DbService.h"
@@ -52,7 +51,6 @@ void Startup::maskFloatingPointExceptions()
 void Startup::prepareProcess(const Options &options)
 {
     maskFloatingPointExceptions();
-    PrivateFiles::restrictNewFiles(AppPaths::workDir());
     AppPaths::ensureDir(AppPaths::workDir());
     if (options.checkDatabaseService && !DbService::ensureRunning(DbService::fromSettings())) {
         if (options.warn)

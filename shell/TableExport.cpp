@@ -141,16 +141,11 @@ lxw_format *cellFormat(lxw_workbook *wb, bool bold, lxw_color_t background, bool
 
 } // namespace
 
-bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetName, QString *error)
+namespace {
+
+// One sheet of the table `t` in the workbook.
+void addSheet(lxw_workbook *wb, const QString &sheetName, const ExportTable &t)
 {
-    const QString partial = path + QStringLiteral(".partial");
-    const QByteArray file = QFile::encodeName(partial);
-    lxw_workbook *wb = workbook_new(file.constData());
-    if (!wb) {
-        if (error)
-            *error = QStringLiteral("cannot create ") + path;
-        return false;
-    }
     // A sheet's name holds none of []:*?/\ and at most 31 characters.
     QString safeName = sheetName;
     safeName.replace(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")), QStringLiteral(" "));
@@ -229,6 +224,27 @@ bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetNa
         for (int c = 0; c < columns; ++c)
             worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), double(qBound(qsizetype(4), widths[c] + 2, qsizetype(60))),
                                  nullptr);
+}
+
+} // namespace
+
+bool writeXlsx(const QString &path, const ExportTable &t, const QString &sheetName, QString *error)
+{
+    return writeXlsxBook(path, {{sheetName, t}}, error);
+}
+
+bool writeXlsxBook(const QString &path, const QList<XlsxSheet> &sheets, QString *error)
+{
+    const QString partial = path + QStringLiteral(".partial");
+    const QByteArray file = QFile::encodeName(partial);
+    lxw_workbook *wb = workbook_new(file.constData());
+    if (!wb) {
+        if (error)
+            *error = QStringLiteral("cannot create ") + path;
+        return false;
+    }
+    for (const XlsxSheet &sheet : sheets)
+        addSheet(wb, sheet.name, sheet.table);
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         QFile::remove(partial);

@@ -33,6 +33,12 @@ struct ExportTable {
     int sumCaptionColumn = 0;
 };
 
+// One sheet of a workbook of several.
+struct XlsxSheet {
+    QString name;
+    ExportTable table;
+};
+
 enum class ExportKind { Text, Csv, Html, Rtf, Spreadsheet };
 
 struct ExportKindInfo {
@@ -64,5 +70,9 @@ bool write(const QString &path, ExportKind kind, const ExportTable &table, QStri
 // complete: a failed write leaves an existing file as it was.
 bool writeXlsx(const QString &path, const ExportTable &table, const QString &sheetName = {},
                QString *error = nullptr);
+
+// A workbook of several sheets, each written as writeXlsx writes its one
+// (names unique, at most 31 characters; empty: "SheetN").
+bool writeXlsxBook(const QString &path, const QList<XlsxSheet> &sheets, QString *error = nullptr);
 
 } // namespace tableexport

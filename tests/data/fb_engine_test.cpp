@@ -30,6 +30,15 @@ TEST(FbEngine, RootHoldsSuperClassicConfigAndLinks)
     EXPECT_EQ(prepareEngine(QStringLiteral("/somewhere/else")), root);
 }
 
+TEST(FbEngine, TheInstalledEngineIsFoundBesideTheClientLibrary)
+{
+    // Debian keeps it under the client library's multiarch folder, whatever the processor.
+    const QString dir = firebirdInstallDir();
+    EXPECT_TRUE(dir.endsWith(QStringLiteral("/firebird/3.0"))) << dir.toStdString();
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/plugins")).isDir()) << dir.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/firebird.msg")));
+}
+
 TEST(FbEngine, ConnectionTargets)
 {
     struct Case {

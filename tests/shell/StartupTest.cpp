@@ -9,6 +9,7 @@
 #include "shell/WindowFactories.h"
 #include "tests/shell/ShellFixtures.h"
 #include "tests/common/TestSupport.h"
+#include "shell/PrivateFiles.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -94,7 +95,7 @@ struct KeptMask {
     ~KeptMask() { ::umask(mask); }
 };
 
-TEST_F(StartupTest, AFreshStartMakesTheWorkingFolderAndItsFilesPrivate)
+TEST_F(StartupTest, AFreshStartMakesAPrivateWorkingFolder)
 {
     KeptMask kept;
     const QString fresh = work.path() + QStringLiteral("/home/pelmaraan");
@@ -103,15 +104,12 @@ TEST_F(StartupTest, AFreshStartMakesTheWorkingFolderAndItsFilesPrivate)
     o.warn = [](const QString &) {};
     Startup::prepareProcess(o);
     EXPECT_EQ(testsupport::fileMode(fresh), 0700);
-    QFile made(fresh + QStringLiteral("/made.txt"));
-    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    made.close();
-    EXPECT_EQ(testsupport::fileMode(made.fileName()), 0600);
+    EXPECT_EQ(testsupport::fileMode(work.path() + QStringLiteral("/home")), 0700);
     ASSERT_TRUE(AppPaths::ensureDir(AppPaths::userDir(QStringLiteral("ali"))));
     EXPECT_EQ(testsupport::fileMode(AppPaths::userDir(QStringLiteral("ali"))), 0700);
 }
 
-TEST_F(StartupTest, AGroupSharedWorkingFolderKeepsTheUsersMask)
+TEST_F(StartupTest, AGroupSharedWorkingFolderStaysSharedWithItsGroup)
 {
     KeptMask kept;
     ::umask(002);
@@ -121,10 +119,12 @@ TEST_F(StartupTest, AGroupSharedWorkingFolderKeepsTheUsersMask)
     Startup::prepareProcess(o);
     ASSERT_TRUE(AppPaths::ensureDir(AppPaths::workDir() + QStringLiteral("Backup")));
     EXPECT_EQ(testsupport::fileMode(AppPaths::workDir() + QStringLiteral("Backup")), 02775);
-    QFile made(AppPaths::workDir() + QStringLiteral("shared.txt"));
+    // A file the program keeps private there stays readable by the group.
+    QFile made(AppPaths::workDir() + QStringLiteral("Databases.xml"));
     ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     made.close();
-    EXPECT_EQ(testsupport::fileMode(made.fileName()), 0664);
+    ASSERT_TRUE(PrivateFiles::restrict(made.fileName()));
+    EXPECT_EQ(testsupport::fileMode(made.fileName()), 0660);
 }
 
 TEST_F(StartupTest, ServerThatDoesNotAnswerGivesTheWarningAndStartUpGoesOn)
