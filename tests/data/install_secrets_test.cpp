@@ -7,12 +7,17 @@
 #include "data/session/RememberedLogin.h"
 #include "shell/AppPaths.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -140,4 +145,66 @@ TEST_F(InstallSecretsTest, NoPasswordNoProgramUserAndTheEmbeddedDefaults)
     c = InstallSettings::DatabaseUser();
     EXPECT_EQ(c.user, "ADMIN2");
     EXPECT_EQ(c.password, "a-pw");
+}
+
+// Through the desktop keyring itself (qtkeychain over the Secret Service):
+// the test starts a session bus and a keyring daemon of its own, and in them
+// a copy of this test program (KeyringWorker below).
+TEST(InstallSecretsKeyring, TheDesktopKeyringTakesThePasswordWhereOneRuns)
+{
+    if (!KeyringStore::builtIn())
+        GTEST_SKIP() << "built without qtkeychain";
+    const QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (bus.isEmpty() || daemon.isEmpty())
+        GTEST_SKIP() << "no session bus or keyring daemon installed";
+    QTemporaryDir home;
+    QProcess worker;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath("run"));
+    env.insert(QStringLiteral("PEL_KEYRING_WORKER"), home.filePath("work"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QDir().mkpath(home.filePath("run"));
+    QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(home.filePath("work"));
+    worker.setProcessEnvironment(env);
+    worker.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    // The daemon's login keyring is made and unlocked with a password of its own.
+    worker.start(bus, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("printf unlock | \"$1\" --unlock --components=secrets >/dev/null && exec \"$2\" "
+                                      "--gtest_filter=KeyringWorker.*"),
+                       QStringLiteral("sh"), daemon, QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(worker.waitForFinished(60000)) << "the keyring worker did not end";
+    const QByteArray out = worker.readAllStandardOutput() + worker.readAllStandardError();
+    ASSERT_EQ(worker.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("KEYRING KEPT")) << out.toStdString();
+}
+
+TEST(KeyringWorker, PasswordMovesIntoTheKeyringAndComesBack)
+{
+    const QString work = qEnvironmentVariable("PEL_KEYRING_WORKER");
+    if (work.isEmpty())
+        GTEST_SKIP() << "started by the keyring test only";
+    setSecretStore(nullptr); // the desktop keyring
+    AppPaths::setWorkDir(work + u'/');
+    const QString file = AppPaths::installSettingsFile();
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue("Database/AdminUser", "SYSDBA");
+        s.setValue("Database/AdminPassword", "k3yring-pw");
+        s.sync();
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(InstallSettings::DatabaseAdmin().password, "k3yring-pw");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("k3yring-pw")) << "the password left the file for the keyring";
+    f.close();
+    EXPECT_EQ(InstallSettings::DatabaseAdmin().password, "k3yring-pw") << "read back from the keyring";
+    if (!::testing::Test::HasFailure())
+        std::cout << "KEYRING KEPT" << std::endl;
+    AppPaths::setWorkDir({});
 }
