@@ -1,5 +1,6 @@
 #include "reports/TrialBalanceSource.h"
 
+#include "data/fb/CancellableCall.h"
 #include "data/fb/Queries.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
@@ -174,7 +175,8 @@ std::vector<std::pair<int, int>> TrialBalanceSource::monthSlices()
 }
 
 bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
-                                   const std::function<bool(const TrialAggregateRow &)> &take)
+                                   const std::function<bool(const TrialAggregateRow &)> &take,
+                                   const std::function<bool()> &keepGoing)
 {
     rowNames(choice);
     if (!m_activeYearRead) {
@@ -182,10 +184,10 @@ bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const Bound
         m_activeYear = results::companyActiveYear(m_db, m_tr.get());
         m_activeYearRead = true;
     }
-    // One execution per month of the vouchers' dates: the engine sums a
-    // whole execution before its first row arrives, so a cancel is seen
-    // after a month's rows at the latest. A key comes once per month; the
-    // caller adds them up.
+    // One execution per month of the vouchers' dates (a key comes once per
+    // month; the caller adds them up). The engine sums a whole execution
+    // before its first row arrives: a cancel meanwhile stops the statement
+    // in the engine.
     const BoundCondition month{u"("_s + condition.text + u") And vs.DAT Between ? And ?"_s, condition.params};
     const results::TurnoverRequest request = requestFor(choice, month, sums);
     fb::Statement st(m_db, *m_tr, results::TurnoverQuery::sql(request, m_activeYear.has_value()));
@@ -201,7 +203,8 @@ bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const Bound
         params << from << to;
         if (m_activeYear)
             params << *m_activeYear;
-        st.execute(params);
+        if (!fb::runCancellable(m_db, [&] { st.execute(params); }, keepGoing))
+            return false;
         while (st.fetch()) {
             r.grup = int(codeOf(st, cGrup));
             r.kcod = int(codeOf(st, cKcod));

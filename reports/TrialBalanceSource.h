@@ -46,8 +46,12 @@ public:
     // Runs the level's aggregate and hands over every row (a key may come
     // once per month of the vouchers' dates: add them up) with its codes and
     // sums; stops as soon as `take` returns false. False when stopped.
+    // `keepGoing` (may be empty) is asked every few milliseconds while a
+    // statement runs in the engine; when it says no, the engine stops the
+    // statement and the call returns false.
     bool aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
-                   const std::function<bool(const TrialAggregateRow &)> &take);
+                   const std::function<bool(const TrialAggregateRow &)> &take,
+                   const std::function<bool()> &keepGoing = {});
 
     // The names of a row's accounts as the voucher view of the name source
     // gives them (read once per source, before the first pass's rows).
