@@ -21,10 +21,10 @@ namespace {
 const char *const Columns[] = {
     "vs.FYEAR", "vs.SHOM", "vs.CODE", "vs.SATF", "vs.DAT", "vs.KCOD", "vs.MCOD", "vs.TCOD", "vs.BCOD",
     "vs.SHRH", "vs.BEDH", "vs.BEST", "vs.VALE", "vs.PCOD", "vs.PDAT", "vs.SRT", "vs.M_SHRH", "vs.ATTR",
-    "vs.GRUP", "vs.TYPZ", "vs.BEDZ", "vs.BESZ"};
+    "vs.TYPZ", "vs.BEDZ", "vs.BESZ"};
 enum Col {
     cFyear, cShom, cCode, cSatf, cDat, cKcod, cMcod, cTcod, cBcod, cShrh, cBedh, cBest, cVale, cPcod, cPdat, cSrt,
-    cMShrh, cAttr, cGrup, cTypz, cBedz, cBesz
+    cMShrh, cAttr, cTypz, cBedz, cBesz
 };
 
 // The name column of sub-subsidiary and detail accounts in a voucher view.
@@ -50,9 +50,10 @@ void readNames(AccountDetailNames &n, fb::Attachment &db, fb::Transaction &tr, c
         n.groups.insert(r.value(0).toInt(), r.value(1).toString().trimmed());
         n.typeOfGroup.insert(r.value(0).toInt(), r.value(2).toInt());
     }
-    for (const auto &r : fb::queryRows(db, tr, u"Select KCOD, NAME, FTYPE From KOLL"_s)) {
+    for (const auto &r : fb::queryRows(db, tr, u"Select KCOD, NAME, FTYPE, GCOD From KOLL"_s)) {
         n.generals.insert(r.value(0).toInt(), r.value(1).toString().trimmed());
         n.generalKinds.insert(r.value(0).toInt(), r.value(2).toString().trimmed());
+        n.groupOfGeneral.insert(r.value(0).toInt(), r.value(3).toInt());
     }
     for (const auto &r : fb::queryRows(db, tr, u"Select KCOD, MCOD, NAME From MOIN"_s))
         n.subsidiaries.insert({r.value(0).toInt(), r.value(1).toInt()}, r.value(2).toString().trimmed());
@@ -85,7 +86,6 @@ std::unique_ptr<results::ResultTable> newLineTable()
     integer("SRT");
     text("M_SHRH");
     text("ATTR");
-    integer("GRUP");
     integer("TYPZ");
     amount("BEDZ", 2);
     amount("BESZ", 2);
@@ -136,15 +136,15 @@ QString AccountDetail::selectSql(const AccountDetailRequest &request, std::optio
             list += u", "_s;
         list += QString::fromLatin1(c);
     }
-    // The rows chosen from the row table and its header; the names are
-    // looked up for the lines read (the view's dozen joins on every row made
-    // a large view slow).
+    // The rows chosen from the row table and its header; the group and the
+    // names are looked up for the lines read (the view's dozen joins on every
+    // row made a large view slow).
     const results::VoucherRowFilter filter =
         results::voucherRowFilter(request.selection.text, request.selection.params, activeYear);
     if (params)
         *params = filter.params;
     return u"Select "_s + list + u" From "_s
-        + results::voucherRowSource(request.selection.text, true, false, results::RowSourceOrder::RowsByAccount)
+        + results::voucherRowSource(request.selection.text, false, false, results::RowSourceOrder::RowsByAccount)
         + filter.where
         + u" Order By vs.FYEAR, vs.SHOM, vs.SRT"_s;
 }
@@ -207,7 +207,6 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
                 integer(row, Srt, cSrt);
                 text(row, MShrh, cMShrh);
                 text(row, Attr, cAttr);
-                integer(row, Grup, cGrup);
                 integer(row, Typz, cTypz);
                 amount(row, Bedz, cBedz);
                 amount(row, Besz, cBesz);
@@ -301,8 +300,8 @@ AccountDetailLine AccountDetail::line(int row) const
     l.srt = int(number(row, Srt));
     l.mShrh = text(row, MShrh);
     l.attr = text(row, Attr);
-    const int grup = int(number(row, Grup));
     const AccountDetailNames &n = *m_names;
+    const int grup = n.groupOfGeneral.value(l.kcod);
     l.grpdfName = n.groupTypes.value(n.typeOfGroup.value(grup));
     l.grupName = n.groups.value(grup);
     l.kollName = n.generals.value(l.kcod);

@@ -71,7 +71,7 @@ struct AccountDetailTotals {
 // The chart's names of the lines, read once per filling.
 struct AccountDetailNames {
     QHash<int, QString> groups, groupTypes, generals, generalKinds, currencies;
-    QHash<int, int> typeOfGroup;
+    QHash<int, int> typeOfGroup, groupOfGeneral;
     QHash<QPair<int, int>, QString> subsidiaries;
     std::map<std::tuple<int, int, qint64>, QString> subSubsidiaries;
     QHash<qint64, QString> details;
@@ -124,7 +124,7 @@ public:
     // The columns of the lines' table, in this order.
     enum Column {
         Fyear, Shom, Code, Satf, Dat, Kcod, Mcod, Tcod, Bcod, Shrh, Bedh, Best, Vale, Pcod, Pdat, Srt, MShrh, Attr,
-        Grup, Typz, Bedz, Besz, Mandeh, MandehZ, MandVale, ColumnCount
+        Typz, Bedz, Besz, Mandeh, MandehZ, MandVale, ColumnCount
     };
 
     // Polled every 2000 lines read and every 500 lines of the running

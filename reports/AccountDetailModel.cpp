@@ -125,8 +125,8 @@ QVariant AccountDetailModel::data(const QModelIndex &index, int role) const
     case SRT: return code(AccountDetail::Srt);
     case M_SHRH: return d.text(row, AccountDetail::MShrh);
     case ATTR: return d.text(row, AccountDetail::Attr);
-    case GRPDF_NAME: return n.groupTypes.value(n.typeOfGroup.value(code(AccountDetail::Grup)));
-    case GRUP_NAME: return n.groups.value(code(AccountDetail::Grup));
+    case GRPDF_NAME: return n.groupTypes.value(n.typeOfGroup.value(n.groupOfGeneral.value(code(AccountDetail::Kcod))));
+    case GRUP_NAME: return n.groups.value(n.groupOfGeneral.value(code(AccountDetail::Kcod)));
     case KOLL_NAME: return n.generals.value(code(AccountDetail::Kcod));
     case KOLL_FTYPE: return n.generalKinds.value(code(AccountDetail::Kcod));
     case MOIN_NAME: return n.subsidiaries.value({code(AccountDetail::Kcod), code(AccountDetail::Mcod)});
