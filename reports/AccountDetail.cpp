@@ -5,6 +5,7 @@
 #include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
 #include "data/results/VoucherRowSource.h"
+#include "reports/StreamValues.h"
 #include "data/fb/Transaction.h"
 
 #include <QHash>
@@ -105,14 +106,6 @@ qint64 whole(const fb::RowStream &st, int c)
     return st.decimal(c).rescaled(0).value;
 }
 
-Money moneyOf(const fb::RowStream &st, int c)
-{
-    if (st.isNull(c))
-        return {};
-    const fb::Decimal d = st.decimal(c);
-    return Money::fromScaled(d.value, d.scale);
-}
-
 fb::Decimal quantityOf(const fb::RowStream &st, int c)
 {
     if (st.isNull(c))
@@ -185,7 +178,7 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
             };
             const auto amount = [&](int row, Column c, int source) {
                 if (!st.isNull(source))
-                    t.setAmountUnits(row, c, moneyOf(st, source).cents());
+                    t.setAmountUnits(row, c, streamvalues::moneyOf(st, source).cents());
             };
             while (st.next()) {
                 const int row = t.appendRow();
