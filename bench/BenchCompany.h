@@ -224,4 +224,27 @@ inline BigCompany bigCompany(int vouchers = 100000, int rows = kRowsPerVoucher)
     return c;
 }
 
+// What the engine did for a connection so far: pages fetched and rows read.
+// Unlike the times, these do not change with the machine's load, so they
+// show whether some work grows with the year.
+struct EngineWork {
+    qint64 pageFetches = 0;
+    qint64 rowsRead = 0;
+    EngineWork operator-(const EngineWork &o) const { return {pageFetches - o.pageFetches, rowsRead - o.rowsRead}; }
+    QString text() const { return QStringLiteral("%1 page fetches, %2 rows read").arg(pageFetches).arg(rowsRead); }
+};
+
+inline EngineWork engineWork(fb::Attachment &db)
+{
+    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        const std::vector<QVariantList> r = fb::queryRows(
+            db, tr,
+            QStringLiteral("SELECT I.MON$PAGE_FETCHES, R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS "
+                           "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
+                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                           "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        return r.empty() ? EngineWork{} : EngineWork{r.front().value(0).toLongLong(), r.front().value(1).toLongLong()};
+    });
+}
+
 } // namespace bench

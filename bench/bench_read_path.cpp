@@ -39,6 +39,8 @@ namespace {
 using bench::kYear;
 using bench::medianOf;
 using bench::ms;
+using bench::EngineWork;
+using bench::engineWork;
 
 const QVariantList States = {QStringLiteral("قطعي"), QStringLiteral("تائيد"), bench::kDraft};
 constexpr int QuarterFrom = kYear * 10000 + 401; // the second quarter: prior turnover exists
@@ -252,29 +254,6 @@ void streaming(fb::Attachment &db)
          QStringLiteral("< 300 MB"), quarter.peakMb < 300 && year.peakMb < 300);
     goal(QStringLiteral("time to stream 100,000 rows"), QStringLiteral("%1 s").arg(per100k, 0, 'f', 2),
          QStringLiteral("< 1 s"), per100k < 1.0);
-}
-
-// What the engine did for a connection so far: pages fetched and rows read.
-// Unlike the times, these do not change with the machine's load, so they
-// show whether some work grows with the year.
-struct EngineWork {
-    qint64 pageFetches = 0;
-    qint64 rowsRead = 0;
-    EngineWork operator-(const EngineWork &o) const { return {pageFetches - o.pageFetches, rowsRead - o.rowsRead}; }
-    QString text() const { return QStringLiteral("%1 page fetches, %2 rows read").arg(pageFetches).arg(rowsRead); }
-};
-
-EngineWork engineWork(fb::Attachment &db)
-{
-    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
-        const std::vector<QVariantList> r = fb::queryRows(
-            db, tr,
-            QStringLiteral("SELECT I.MON$PAGE_FETCHES, R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS "
-                           "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
-                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
-                           "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
-        return r.empty() ? EngineWork{} : EngineWork{r.front().value(0).toLongLong(), r.front().value(1).toLongLong()};
-    });
 }
 
 // Opening the company in the data module up to its voucher list.

@@ -11,8 +11,11 @@
 //    and filled with its running balances (its grid model shows the lines
 //    in place, without copying them);
 //  - the peak memory of the process.
+// With --year-detail, only the detail view of the whole year (every row of
+// the company: a million lines at 100,000 vouchers), its time and the peak
+// memory of the process.
 //
-//   bench_trial_balance [--vouchers N] [--runs N]
+//   bench_trial_balance [--vouchers N] [--runs N] [--year-detail]
 #include "bench/BenchCompany.h"
 #include "bench/BenchGoals.h"
 #include "data/company/IndexStatistics.h"
@@ -122,6 +125,24 @@ int main(int argc, char **argv)
     if (IndexStatistics::refreshWhenStale(db))
         std::printf("index statistics measured again\n");
 
+    if (app.arguments().contains(QStringLiteral("--year-detail"))) {
+        AccountDetailRequest year;
+        year.selection.text = QStringLiteral("vs.FYEAR = ?");
+        year.selection.params = {kYear};
+        const bench::EngineWork before = bench::engineWork(db);
+        QElapsedTimer t;
+        t.start();
+        AccountDetail detail;
+        detail.fill(db, year, [] { return true; });
+        const double seconds = ms(t) / 1000;
+        std::printf("detail view of the year: %d lines, %.2f s, engine: %s\n", detail.lineCount(), seconds,
+                    qPrintable((bench::engineWork(db) - before).text()));
+        goal(QStringLiteral("detail view of %1 lines, peak memory").arg(detail.lineCount()),
+             QStringLiteral("%1 MB").arg(peakMemoryMb(), 0, 'f', 0), QStringLiteral("< 300 MB"), peakMemoryMb() < 300);
+        db.detach();
+        return 0;
+    }
+
     const ReportConditions cond = reportframe::build(quarter());
     double worstRatio = 0;
     for (TrialLevel level : {TrialLevel::Subsidiary, TrialLevel::AccountDetail}) {
@@ -175,16 +196,20 @@ int main(int argc, char **argv)
     request.selection.text = QStringLiteral("vs.KCOD = ? And vs.FYEAR = ?");
     request.selection.params = {generalCode(0), kYear};
     std::vector<double> detailMs;
-    size_t lines = 0;
+    int lines = 0;
+    bench::EngineWork detailWork;
     for (int r = 0; r < std::min(runs, 3); ++r) {
+        const bench::EngineWork before = bench::engineWork(db);
         QElapsedTimer t;
         t.start();
         AccountDetail detail;
         detail.fill(db, request, [] { return true; });
         detailMs.push_back(ms(t));
-        lines = detail.lines().size();
+        lines = detail.lineCount();
+        detailWork = bench::engineWork(db) - before;
     }
-    std::printf("detail view: %zu rows, %s\n", lines, qPrintable(median(detailMs)));
+    std::printf("detail view: %d rows, %s; engine per filling: %s\n", lines, qPrintable(median(detailMs)),
+                qPrintable(detailWork.text()));
     std::sort(detailMs.begin(), detailMs.end());
     std::sort(cancelMs.begin(), cancelMs.end());
 

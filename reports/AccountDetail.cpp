@@ -1,9 +1,11 @@
 #include "reports/AccountDetail.h"
 
+#include "data/fb/DbError.h"
 #include "data/fb/Queries.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
 #include "data/results/VoucherRowSource.h"
+#include "reports/StreamValues.h"
 #include "data/fb/Transaction.h"
 
 #include <QHash>
@@ -20,10 +22,10 @@ namespace {
 const char *const Columns[] = {
     "vs.FYEAR", "vs.SHOM", "vs.CODE", "vs.SATF", "vs.DAT", "vs.KCOD", "vs.MCOD", "vs.TCOD", "vs.BCOD",
     "vs.SHRH", "vs.BEDH", "vs.BEST", "vs.VALE", "vs.PCOD", "vs.PDAT", "vs.SRT", "vs.M_SHRH", "vs.ATTR",
-    "vs.GRUP", "vs.TYPZ", "vs.BEDZ", "vs.BESZ"};
+    "vs.TYPZ", "vs.BEDZ", "vs.BESZ"};
 enum Col {
     cFyear, cShom, cCode, cSatf, cDat, cKcod, cMcod, cTcod, cBcod, cShrh, cBedh, cBest, cVale, cPcod, cPdat, cSrt,
-    cMShrh, cAttr, cGrup, cTypz, cBedz, cBesz
+    cMShrh, cAttr, cTypz, cBedz, cBesz
 };
 
 // The name column of sub-subsidiary and detail accounts in a voucher view.
@@ -36,42 +38,64 @@ QString secondNameColumn(const QString &view, const QString &main)
     return main;
 }
 
-// Names of the chart for the lines, read once per filling.
-struct LineNames {
-    QHash<int, QString> groups, groupTypes, generals, generalKinds, currencies;
-    QHash<int, int> typeOfGroup;
-    QHash<QPair<int, int>, QString> subsidiaries;
-    std::map<std::tuple<int, int, qint64>, QString> subSubsidiaries;
-    QHash<qint64, QString> details;
-
-    LineNames(fb::Attachment &db, fb::Transaction &tr, const QString &view)
-    {
-        const auto code = [](const QVariant &v) {
-            const std::optional<fb::Decimal> d = fb::toDecimal(v);
-            return d ? d->rescaled(0).value : qint64(0);
-        };
-        for (const auto &r : fb::queryRows(db, tr, u"Select CODE, NAME From GRUPDEF"_s))
-            groupTypes.insert(r.value(0).toInt(), r.value(1).toString().trimmed());
-        for (const auto &r : fb::queryRows(db, tr, u"Select CODE, NAME, FTYPE From GRUP"_s)) {
-            groups.insert(r.value(0).toInt(), r.value(1).toString().trimmed());
-            typeOfGroup.insert(r.value(0).toInt(), r.value(2).toInt());
-        }
-        for (const auto &r : fb::queryRows(db, tr, u"Select KCOD, NAME, FTYPE From KOLL"_s)) {
-            generals.insert(r.value(0).toInt(), r.value(1).toString().trimmed());
-            generalKinds.insert(r.value(0).toInt(), r.value(2).toString().trimmed());
-        }
-        for (const auto &r : fb::queryRows(db, tr, u"Select KCOD, MCOD, NAME From MOIN"_s))
-            subsidiaries.insert({r.value(0).toInt(), r.value(1).toInt()}, r.value(2).toString().trimmed());
-        for (const auto &r : fb::queryRows(db, tr, u"Select KCOD, MCOD, TCOD, "_s + secondNameColumn(view, u"TNAME"_s)
-                                                       + u" From TFSL"_s))
-            subSubsidiaries[{r.value(0).toInt(), r.value(1).toInt(), code(r.value(2))}] = r.value(3).toString().trimmed();
-        for (const auto &r :
-             fb::queryRows(db, tr, u"Select CODE, "_s + secondNameColumn(view, u"NAME"_s) + u" From PERSON"_s))
-            details.insert(code(r.value(0)), r.value(1).toString().trimmed());
-        for (const auto &r : fb::queryRows(db, tr, u"Select CODE, NAME From ARZ"_s))
-            currencies.insert(int(code(r.value(0))), r.value(1).toString().trimmed());
+// The chart's names for the lines, read once per filling.
+void readNames(AccountDetailNames &n, fb::Attachment &db, fb::Transaction &tr, const QString &view)
+{
+    const auto code = [](const QVariant &v) {
+        const std::optional<fb::Decimal> d = fb::toDecimal(v);
+        return d ? d->rescaled(0).value : qint64(0);
+    };
+    for (const auto &r : fb::queryRows(db, tr, u"Select CODE, NAME From GRUPDEF"_s))
+        n.groupTypes.insert(r.value(0).toInt(), r.value(1).toString().trimmed());
+    for (const auto &r : fb::queryRows(db, tr, u"Select CODE, NAME, FTYPE From GRUP"_s)) {
+        n.groups.insert(r.value(0).toInt(), r.value(1).toString().trimmed());
+        n.typeOfGroup.insert(r.value(0).toInt(), r.value(2).toInt());
     }
-};
+    for (const auto &r : fb::queryRows(db, tr, u"Select KCOD, NAME, FTYPE, GCOD From KOLL"_s)) {
+        n.generals.insert(r.value(0).toInt(), r.value(1).toString().trimmed());
+        n.generalKinds.insert(r.value(0).toInt(), r.value(2).toString().trimmed());
+        n.groupOfGeneral.insert(r.value(0).toInt(), r.value(3).toInt());
+    }
+    for (const auto &r : fb::queryRows(db, tr, u"Select KCOD, MCOD, NAME From MOIN"_s))
+        n.subsidiaries.insert({r.value(0).toInt(), r.value(1).toInt()}, r.value(2).toString().trimmed());
+    for (const auto &r : fb::queryRows(db, tr, u"Select KCOD, MCOD, TCOD, "_s + secondNameColumn(view, u"TNAME"_s)
+                                                   + u" From TFSL"_s))
+        n.subSubsidiaries[{r.value(0).toInt(), r.value(1).toInt(), code(r.value(2))}] = r.value(3).toString().trimmed();
+    for (const auto &r :
+         fb::queryRows(db, tr, u"Select CODE, "_s + secondNameColumn(view, u"NAME"_s) + u" From PERSON"_s))
+        n.details.insert(code(r.value(0)), r.value(1).toString().trimmed());
+    for (const auto &r : fb::queryRows(db, tr, u"Select CODE, NAME From ARZ"_s))
+        n.currencies.insert(int(code(r.value(0))), r.value(1).toString().trimmed());
+}
+
+// The lines' table, its columns in the order of AccountDetail::Column.
+std::unique_ptr<results::ResultTable> newLineTable()
+{
+    using results::ColumnKind;
+    auto t = std::make_unique<results::ResultTable>();
+    const auto integer = [&](const char *name) { t->addColumn(QLatin1String(name), ColumnKind::Integer); };
+    const auto text = [&](const char *name) { t->addColumn(QLatin1String(name), ColumnKind::Text); };
+    const auto amount = [&](const char *name, int scale) { t->addAmountColumn(QLatin1String(name), {}, scale); };
+    for (const char *name : {"FYEAR", "SHOM", "CODE", "SATF", "DAT", "KCOD", "MCOD", "TCOD", "BCOD"})
+        integer(name);
+    text("SHRH");
+    amount("BEDH", 2);
+    amount("BEST", 2);
+    amount("VALE", 3);
+    text("PCOD");
+    integer("PDAT");
+    integer("SRT");
+    text("M_SHRH");
+    text("ATTR");
+    integer("TYPZ");
+    amount("BEDZ", 2);
+    amount("BESZ", 2);
+    amount("MANDEH", 2);
+    amount("MANDEHZ", 2);
+    amount("MANDVALE", 3);
+    Q_ASSERT(t->columnCount() == AccountDetail::ColumnCount);
+    return t;
+}
 
 qint64 whole(const fb::RowStream &st, int c)
 {
@@ -82,15 +106,7 @@ qint64 whole(const fb::RowStream &st, int c)
     return st.decimal(c).rescaled(0).value;
 }
 
-Money money(const fb::RowStream &st, int c)
-{
-    if (st.isNull(c))
-        return {};
-    const fb::Decimal d = st.decimal(c);
-    return Money::fromScaled(d.value, d.scale);
-}
-
-fb::Decimal quantity(const fb::RowStream &st, int c)
+fb::Decimal quantityOf(const fb::RowStream &st, int c)
 {
     if (st.isNull(c))
         return {0, 3};
@@ -101,26 +117,6 @@ fb::Decimal quantity(const fb::RowStream &st, int c)
         return {0, 3};
     }
 }
-
-// Names repeat on most lines: one shared copy of each text.
-class TextPool {
-public:
-    QString take(const fb::RowStream &st, int c)
-    {
-        if (st.isNull(c))
-            return {};
-        const QString t = st.text(c).trimmed();
-        auto it = m_pool.constFind(t);
-        if (it != m_pool.constEnd())
-            return *it;
-        if (m_pool.size() < 200000)
-            m_pool.insert(t, t);
-        return t;
-    }
-
-private:
-    QHash<QString, QString> m_pool;
-};
 
 } // namespace
 
@@ -133,78 +129,105 @@ QString AccountDetail::selectSql(const AccountDetailRequest &request, std::optio
             list += u", "_s;
         list += QString::fromLatin1(c);
     }
-    // The rows chosen from the row table and its header; the names are
-    // looked up for the lines read (the view's dozen joins on every row made
-    // a large view slow).
+    // The rows chosen from the row table and its header; the group and the
+    // names are looked up for the lines read (the view's dozen joins on every
+    // row made a large view slow).
     const results::VoucherRowFilter filter =
         results::voucherRowFilter(request.selection.text, request.selection.params, activeYear);
     if (params)
         *params = filter.params;
-    return u"Select "_s + list + u" From "_s + results::voucherRowSource(request.selection.text, true) + filter.where
+    return u"Select "_s + list + u" From "_s
+        + results::voucherRowSource(request.selection.text, false, false, results::RowSourceOrder::RowsByAccount)
+        + filter.where
         + u" Order By vs.FYEAR, vs.SHOM, vs.SRT"_s;
 }
+
+AccountDetail::AccountDetail()
+    : m_table(newLineTable()),
+      m_names(std::make_unique<AccountDetailNames>())
+{
+}
+
+AccountDetail::~AccountDetail() = default;
 
 AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDetailRequest &request,
                                            const KeepGoing &keepGoing)
 {
     m_request = request;
-    m_lines.clear();
-    fb::inTransaction(db, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
-        QVariantList params;
-        const QString sql = selectSql(request, results::companyActiveYear(db, &tr), &params);
-        const LineNames names(db, tr, request.view);
-        fb::RowStream st(db, sql, params, &tr);
-        st.setBatchSize(2000);
-        TextPool pool;
-        while (st.next()) {
-            AccountDetailLine l;
-            l.fyear = int(whole(st, cFyear));
-            l.shom = whole(st, cShom);
-            l.code = int(whole(st, cCode));
-            l.satf = whole(st, cSatf);
-            l.dat = int(whole(st, cDat));
-            l.kcod = int(whole(st, cKcod));
-            l.mcod = int(whole(st, cMcod));
-            l.tcod = whole(st, cTcod);
-            l.bcod = whole(st, cBcod);
-            l.shrh = pool.take(st, cShrh);
-            l.bedh = money(st, cBedh);
-            l.best = money(st, cBest);
-            l.vale = quantity(st, cVale);
-            l.mandVale = {0, 3};
-            l.pcod = pool.take(st, cPcod);
-            l.pdat = int(whole(st, cPdat));
-            l.srt = int(whole(st, cSrt));
-            l.mShrh = pool.take(st, cMShrh);
-            l.attr = pool.take(st, cAttr);
-            const int grup = int(whole(st, cGrup));
-            l.grpdfName = names.groupTypes.value(names.typeOfGroup.value(grup));
-            l.grupName = names.groups.value(grup);
-            l.kollName = names.generals.value(l.kcod);
-            l.kollFtype = names.generalKinds.value(l.kcod);
-            l.moinName = names.subsidiaries.value({l.kcod, l.mcod});
-            const auto t = names.subSubsidiaries.find({l.kcod, l.mcod, l.tcod});
-            l.tfslName = t == names.subSubsidiaries.end() ? QString() : t->second;
-            l.personName = names.details.value(l.bcod);
-            l.typz = int(whole(st, cTypz));
-            l.arzName = names.currencies.value(l.typz);
-            l.bedz = money(st, cBedz);
-            l.besz = money(st, cBesz);
-            m_lines.push_back(std::move(l));
-        }
-    });
+    m_table->clear();
+    auto names = std::make_unique<AccountDetailNames>();
+    results::ResultTable &t = *m_table;
+    bool stopped = false;
+    try {
+        fb::inTransaction(db, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
+            QVariantList params;
+            const QString sql = selectSql(request, results::companyActiveYear(db, &tr), &params);
+            readNames(*names, db, tr, request.view);
+            fb::RowStream st(db, sql, params, &tr);
+            st.setBatchSize(2000);
+            if (keepGoing)
+                st.setCancelCheck([&] { return !keepGoing(); });
+            results::ResultTableUpdate update(t);
+            const auto integer = [&](int row, Column c, int source) {
+                if (!st.isNull(source))
+                    t.setInt(row, c, whole(st, source));
+            };
+            const auto text = [&](int row, Column c, int source) {
+                if (!st.isNull(source))
+                    t.setText(row, c, st.text(source).trimmed());
+            };
+            const auto amount = [&](int row, Column c, int source) {
+                if (!st.isNull(source))
+                    t.setAmountUnits(row, c, streamvalues::moneyOf(st, source).cents());
+            };
+            while (st.next()) {
+                const int row = t.appendRow();
+                integer(row, Fyear, cFyear);
+                integer(row, Shom, cShom);
+                integer(row, Code, cCode);
+                integer(row, Satf, cSatf);
+                integer(row, Dat, cDat);
+                integer(row, Kcod, cKcod);
+                integer(row, Mcod, cMcod);
+                integer(row, Tcod, cTcod);
+                integer(row, Bcod, cBcod);
+                text(row, Shrh, cShrh);
+                amount(row, Bedh, cBedh);
+                amount(row, Best, cBest);
+                t.setAmountUnits(row, Vale, quantityOf(st, cVale).value);
+                text(row, Pcod, cPcod);
+                integer(row, Pdat, cPdat);
+                integer(row, Srt, cSrt);
+                text(row, MShrh, cMShrh);
+                text(row, Attr, cAttr);
+                integer(row, Typz, cTypz);
+                amount(row, Bedz, cBedz);
+                amount(row, Besz, cBesz);
+            }
+        });
+    } catch (const fb::DbError &e) {
+        if (e.layerKind() != fb::DbError::LayerKind::Cancelled)
+            throw;
+        stopped = true;
+    }
+    m_names = std::move(names);
+    if (stopped) {
+        m_table->clear(); // no half-read list
+        return Outcome::Cancelled;
+    }
 
     AccountDetailTotals sums;
     int sinceMessages = 0;
-    for (AccountDetailLine &l : m_lines) {
-        sums.bedh += l.bedh;
-        sums.best += l.best;
-        sums.bedz += l.bedz;
-        sums.besz += l.besz;
-        sums.vale = sums.vale + l.vale;
-        l.mandeh = sums.bedh - sums.best;
-        l.mandehZ = sums.bedz - sums.besz;
-        l.mandVale = sums.vale;
+    const int n = t.rowCount();
+    for (int row = 0; row < n; ++row) {
+        sums.bedh += money(row, Bedh);
+        sums.best += money(row, Best);
+        sums.bedz += money(row, Bedz);
+        sums.besz += money(row, Besz);
+        sums.vale = sums.vale + quantity(row, Vale);
+        t.setAmountUnits(row, Mandeh, (sums.bedh - sums.best).cents());
+        t.setAmountUnits(row, MandehZ, (sums.bedz - sums.besz).cents());
+        t.setAmountUnits(row, MandVale, sums.vale.value);
         if (++sinceMessages == 500) {
             sinceMessages = 0;
             if (keepGoing && !keepGoing())
@@ -219,13 +242,12 @@ void AccountDetail::recomputeRunning(const std::vector<int> &order)
 {
     Money debit, credit, currencyDebit, currencyCredit;
     for (int i : order) {
-        AccountDetailLine &l = m_lines[size_t(i)];
-        debit += l.bedh;
-        credit += l.best;
-        currencyDebit += l.bedz;
-        currencyCredit += l.besz;
-        l.mandeh = debit - credit;
-        l.mandehZ = currencyDebit - currencyCredit;
+        debit += money(i, Bedh);
+        credit += money(i, Best);
+        currencyDebit += money(i, Bedz);
+        currencyCredit += money(i, Besz);
+        m_table->setAmountUnits(i, Mandeh, (debit - credit).cents());
+        m_table->setAmountUnits(i, MandehZ, (currencyDebit - currencyCredit).cents());
     }
 }
 
@@ -233,12 +255,61 @@ AccountDetailTotals AccountDetail::totalsOf(const std::vector<int> &order) const
 {
     AccountDetailTotals t;
     for (int i : order) {
-        const AccountDetailLine &l = m_lines[size_t(i)];
-        t.bedh += l.bedh;
-        t.best += l.best;
-        t.bedz += l.bedz;
-        t.besz += l.besz;
-        t.vale = t.vale + l.vale;
+        t.bedh += money(i, Bedh);
+        t.best += money(i, Best);
+        t.bedz += money(i, Bedz);
+        t.besz += money(i, Besz);
+        t.vale = t.vale + quantity(i, Vale);
     }
     return t;
 }
+
+void AccountDetail::removeLine(int row)
+{
+    if (row >= 0 && row < m_table->rowCount())
+        m_table->removeRow(row);
+}
+
+AccountDetailLine AccountDetail::line(int row) const
+{
+    AccountDetailLine l;
+    l.fyear = int(number(row, Fyear));
+    l.shom = number(row, Shom);
+    l.code = int(number(row, Code));
+    l.satf = number(row, Satf);
+    l.dat = int(number(row, Dat));
+    l.kcod = int(number(row, Kcod));
+    l.mcod = int(number(row, Mcod));
+    l.tcod = number(row, Tcod);
+    l.bcod = number(row, Bcod);
+    l.shrh = text(row, Shrh);
+    l.bedh = money(row, Bedh);
+    l.best = money(row, Best);
+    l.mandeh = money(row, Mandeh);
+    l.vale = quantity(row, Vale);
+    l.mandVale = quantity(row, MandVale);
+    l.pcod = text(row, Pcod);
+    l.pdat = int(number(row, Pdat));
+    l.srt = int(number(row, Srt));
+    l.mShrh = text(row, MShrh);
+    l.attr = text(row, Attr);
+    const AccountDetailNames &n = *m_names;
+    const int grup = n.groupOfGeneral.value(l.kcod);
+    l.grpdfName = n.groupTypes.value(n.typeOfGroup.value(grup));
+    l.grupName = n.groups.value(grup);
+    l.kollName = n.generals.value(l.kcod);
+    l.kollFtype = n.generalKinds.value(l.kcod);
+    l.moinName = n.subsidiaries.value({l.kcod, l.mcod});
+    l.tfslName = n.subSubsidiary(l.kcod, l.mcod, l.tcod);
+    l.personName = n.details.value(l.bcod);
+    l.typz = int(number(row, Typz));
+    l.arzName = n.currencies.value(l.typz);
+    l.bedz = money(row, Bedz);
+    l.besz = money(row, Besz);
+    l.mandehZ = money(row, MandehZ);
+    return l;
+}
+
+AccountDetailLine AccountDetailLines::const_iterator::operator*() const { return m_detail->line(int(m_i)); }
+size_t AccountDetailLines::size() const { return size_t(m_detail->lineCount()); }
+AccountDetailLine AccountDetailLines::operator[](size_t i) const { return m_detail->line(int(i)); }

@@ -3,20 +3,31 @@
 // the voucher view (its selection is written over the view's columns under
 // the alias "vs"), in fiscal year, serial and row order, with the running
 // balance, the running currency balance and the running quantity.
+//
+// The lines are kept in a typed result table (a column of numbers per field,
+// the texts in one buffer), not as a record of strings per line: a year's
+// million lines stay small. The chart's names are not stored per line but
+// looked up from the names read once per filling.
 #include "accounts/LinkList.h"
 #include "data/fb/Decimal.h"
+#include "data/results/ResultTable.h"
 #include "shell/Money.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace fb {
 class Attachment;
 }
 
+// One line as a record, made on demand from the table (see AccountDetail::line).
 struct AccountDetailLine {
     int fyear = 0;
     qint64 shom = 0;
@@ -57,14 +68,73 @@ struct AccountDetailTotals {
     fb::Decimal vale{0, 3};
 };
 
+// The chart's names of the lines, read once per filling.
+struct AccountDetailNames {
+    QHash<int, QString> groups, groupTypes, generals, generalKinds, currencies;
+    QHash<int, int> typeOfGroup, groupOfGeneral;
+    QHash<QPair<int, int>, QString> subsidiaries;
+    std::map<std::tuple<int, int, qint64>, QString> subSubsidiaries;
+    QHash<qint64, QString> details;
+
+    QString subSubsidiary(int kcod, int mcod, qint64 tcod) const
+    {
+        const auto t = subSubsidiaries.find({kcod, mcod, tcod});
+        return t == subSubsidiaries.end() ? QString() : t->second;
+    }
+};
+
+class AccountDetail;
+
+// The lines as a read-only sequence of records (for code that walks them).
+class AccountDetailLines {
+public:
+    class const_iterator {
+    public:
+        using value_type = AccountDetailLine;
+        using difference_type = std::ptrdiff_t;
+        const_iterator(const AccountDetail *detail, size_t i) : m_detail(detail), m_i(i) {}
+        AccountDetailLine operator*() const;
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator &o) const { return m_i == o.m_i; }
+        bool operator!=(const const_iterator &o) const { return m_i != o.m_i; }
+
+    private:
+        const AccountDetail *m_detail;
+        size_t m_i;
+    };
+    explicit AccountDetailLines(const AccountDetail *detail) : m_detail(detail) {}
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    AccountDetailLine operator[](size_t i) const;
+    AccountDetailLine front() const { return (*this)[0]; }
+    AccountDetailLine back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {m_detail, 0}; }
+    const_iterator end() const { return {m_detail, size()}; }
+
+private:
+    const AccountDetail *m_detail;
+};
+
 class AccountDetail {
 public:
-    // Polled every 500 lines of the running columns; false stops them.
+    // The columns of the lines' table, in this order.
+    enum Column {
+        Fyear, Shom, Code, Satf, Dat, Kcod, Mcod, Tcod, Bcod, Shrh, Bedh, Best, Vale, Pcod, Pdat, Srt, MShrh, Attr,
+        Typz, Bedz, Besz, Mandeh, MandehZ, MandVale, ColumnCount
+    };
+
+    // Polled every 2000 lines read and every 500 lines of the running
+    // columns; false stops the filling.
     using KeepGoing = std::function<bool()>;
     enum class Outcome { Done, Cancelled };
 
-    // Reads every line, then writes the running columns. A cancel leaves the
-    // later lines at 0 and the totals as they were.
+    // Reads every line, then writes the running columns. A cancel while
+    // reading leaves no lines; while writing the running columns, it leaves
+    // the later lines at 0. The totals stay as they were either way.
     Outcome fill(fb::Attachment &db, const AccountDetailRequest &request, const KeepGoing &keepGoing = {});
     // The running balances again over the lines in `order` (indexes into
     // lines(), e.g. the grid's sorted and filtered rows); the quantity stays.
@@ -72,8 +142,19 @@ public:
     // Sums over the lines in `order`.
     AccountDetailTotals totalsOf(const std::vector<int> &order) const;
 
-    const std::vector<AccountDetailLine> &lines() const { return m_lines; }
-    std::vector<AccountDetailLine> &lines() { return m_lines; }
+    int lineCount() const { return m_table->rowCount(); }
+    AccountDetailLine line(int row) const;
+    AccountDetailLines lines() const { return AccountDetailLines(this); }
+    // Removes a line (the navigator's delete); the totals stay.
+    void removeLine(int row);
+
+    // One cell of a line: whole numbers (0 for NULL), amounts, the quantity
+    // columns (Vale, MandVale: three decimals) and texts.
+    qint64 number(int row, Column c) const { return m_table->intValue(row, c); }
+    Money money(int row, Column c) const { return Money::fromCents(m_table->amountUnits(row, c)); }
+    fb::Decimal quantity(int row, Column c) const { return m_table->amount(row, c); }
+    QString text(int row, Column c) const { return m_table->text(row, c); }
+    const AccountDetailNames &names() const { return *m_names; }
     const AccountDetailTotals &totals() const { return m_totals; }
     const AccountDetailRequest &request() const { return m_request; }
 
@@ -82,8 +163,12 @@ public:
     static QString selectSql(const AccountDetailRequest &request, std::optional<qint64> activeYear,
                              QVariantList *params);
 
+    AccountDetail();
+    ~AccountDetail();
+
 private:
-    std::vector<AccountDetailLine> m_lines;
+    std::unique_ptr<results::ResultTable> m_table;
+    std::unique_ptr<AccountDetailNames> m_names;
     AccountDetailTotals m_totals;
     AccountDetailRequest m_request;
 };

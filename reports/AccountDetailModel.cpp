@@ -63,25 +63,27 @@ void AccountDetailModel::refresh()
 
 void AccountDetailModel::removeLine(int row)
 {
-    auto &lines = m_detail.lines();
-    if (row < 0 || row >= int(lines.size()))
+    if (row < 0 || row >= m_detail.lineCount())
         return;
     beginRemoveRows({}, row, row);
-    lines.erase(lines.begin() + row);
+    m_detail.removeLine(row);
     endRemoveRows();
 }
 
 int AccountDetailModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_detail.lines().size());
+    return parent.isValid() ? 0 : m_detail.lineCount();
 }
 
 
 QVariant AccountDetailModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_detail.lines().size()))
+    if (!index.isValid() || index.row() >= m_detail.lineCount())
         return {};
-    const AccountDetailLine &l = m_detail.lines()[size_t(index.row())];
+    // Cells are read from the detail's table one at a time: a sort of the
+    // grid asks for one column of every line.
+    const int row = index.row();
+    const AccountDetail &d = m_detail;
     const int f = index.column();
     const bool amount = f == BEDH || f == BEST || f == MANDEH || f == VALE || f == MANDVALE || f == BEDZ
         || f == BESZ || f == MANDEHZ;
@@ -90,45 +92,52 @@ QVariant AccountDetailModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const bool display = role == Qt::DisplayRole;
-    const auto money = [&](Money m, const QString &format) {
+    const auto money = [&](AccountDetail::Column c, const QString &format) {
+        const Money m = d.money(row, c);
         return display ? QVariant(m.format(format)) : QVariant::fromValue(fb::Decimal(m.cents(), 2));
     };
-    const auto qty = [&](const fb::Decimal &d) {
-        return display ? QVariant(FormatScaledNumber(d.value, d.scale, QuantityFormat)) : QVariant::fromValue(d);
+    const auto qty = [&](AccountDetail::Column c) {
+        const fb::Decimal q = d.quantity(row, c);
+        return display ? QVariant(FormatScaledNumber(q.value, q.scale, QuantityFormat)) : QVariant::fromValue(q);
     };
+    const auto date = [&](AccountDetail::Column c) { return int(d.number(row, c)); };
+    const auto code = [&](AccountDetail::Column c) { return int(d.number(row, c)); };
+    const AccountDetailNames &n = d.names();
     switch (f) {
-    case FYEAR: return l.fyear;
-    case SHOM: return l.shom;
-    case CODE: return l.code;
-    case SATF: return whole(l.satf);
-    case DAT: return display ? QVariant(DateText(l.dat)) : QVariant(l.dat);
-    case KCOD: return l.kcod;
-    case MCOD: return l.mcod;
-    case TCOD: return whole(l.tcod);
-    case BCOD: return whole(l.bcod);
-    case SHRH: return l.shrh;
-    case BEDH: return money(l.bedh, AmountFormat);
-    case BEST: return money(l.best, AmountFormat);
-    case MANDEH: return money(l.mandeh, BalanceFormat);
-    case VALE: return qty(l.vale);
-    case MANDVALE: return qty(l.mandVale);
-    case PCOD: return l.pcod;
-    case PDAT: return display ? QVariant(DateText(l.pdat)) : whole(l.pdat);
-    case SRT: return l.srt;
-    case M_SHRH: return l.mShrh;
-    case ATTR: return l.attr;
-    case GRPDF_NAME: return l.grpdfName;
-    case GRUP_NAME: return l.grupName;
-    case KOLL_NAME: return l.kollName;
-    case KOLL_FTYPE: return l.kollFtype;
-    case MOIN_NAME: return l.moinName;
-    case TFSL_NAME: return l.tfslName;
-    case PERSON_NAME: return l.personName;
-    case TYPZ: return whole(l.typz);
-    case ARZNAME: return l.arzName;
-    case BEDZ: return money(l.bedz, CurrencyFormat);
-    case BESZ: return money(l.besz, CurrencyFormat);
-    case MANDEHZ: return money(l.mandehZ, CurrencyFormat);
+    case FYEAR: return code(AccountDetail::Fyear);
+    case SHOM: return d.number(row, AccountDetail::Shom);
+    case CODE: return code(AccountDetail::Code);
+    case SATF: return whole(d.number(row, AccountDetail::Satf));
+    case DAT: return display ? QVariant(DateText(date(AccountDetail::Dat))) : QVariant(date(AccountDetail::Dat));
+    case KCOD: return code(AccountDetail::Kcod);
+    case MCOD: return code(AccountDetail::Mcod);
+    case TCOD: return whole(d.number(row, AccountDetail::Tcod));
+    case BCOD: return whole(d.number(row, AccountDetail::Bcod));
+    case SHRH: return d.text(row, AccountDetail::Shrh);
+    case BEDH: return money(AccountDetail::Bedh, AmountFormat);
+    case BEST: return money(AccountDetail::Best, AmountFormat);
+    case MANDEH: return money(AccountDetail::Mandeh, BalanceFormat);
+    case VALE: return qty(AccountDetail::Vale);
+    case MANDVALE: return qty(AccountDetail::MandVale);
+    case PCOD: return d.text(row, AccountDetail::Pcod);
+    case PDAT:
+        return display ? QVariant(DateText(date(AccountDetail::Pdat))) : whole(d.number(row, AccountDetail::Pdat));
+    case SRT: return code(AccountDetail::Srt);
+    case M_SHRH: return d.text(row, AccountDetail::MShrh);
+    case ATTR: return d.text(row, AccountDetail::Attr);
+    case GRPDF_NAME: return n.groupTypes.value(n.typeOfGroup.value(n.groupOfGeneral.value(code(AccountDetail::Kcod))));
+    case GRUP_NAME: return n.groups.value(n.groupOfGeneral.value(code(AccountDetail::Kcod)));
+    case KOLL_NAME: return n.generals.value(code(AccountDetail::Kcod));
+    case KOLL_FTYPE: return n.generalKinds.value(code(AccountDetail::Kcod));
+    case MOIN_NAME: return n.subsidiaries.value({code(AccountDetail::Kcod), code(AccountDetail::Mcod)});
+    case TFSL_NAME:
+        return n.subSubsidiary(code(AccountDetail::Kcod), code(AccountDetail::Mcod), d.number(row, AccountDetail::Tcod));
+    case PERSON_NAME: return n.details.value(d.number(row, AccountDetail::Bcod));
+    case TYPZ: return whole(d.number(row, AccountDetail::Typz));
+    case ARZNAME: return n.currencies.value(code(AccountDetail::Typz));
+    case BEDZ: return money(AccountDetail::Bedz, CurrencyFormat);
+    case BESZ: return money(AccountDetail::Besz, CurrencyFormat);
+    case MANDEHZ: return money(AccountDetail::MandehZ, CurrencyFormat);
     default: return {};
     }
 }

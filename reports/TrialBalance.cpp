@@ -180,7 +180,8 @@ TrialBalance::Outcome TrialBalance::build(TrialBalanceSource &source, const Tria
                               r.ggdd += a.debit;
                               r.ggdc += a.credit;
                               return going();
-                          }))
+                          },
+                          going))
         return cancelled();
     // Second pass: turnover inside the period.
     if (!source.aggregate(m_choice, conditions.period, TrialSums::Rial, [&](const TrialAggregateRow &a) {
@@ -188,7 +189,7 @@ TrialBalance::Outcome TrialBalance::build(TrialBalanceSource &source, const Tria
             r.gtdd += a.debit;
             r.gtdc += a.credit;
             return going();
-        }))
+        }, going))
         return cancelled();
 
     // Display filter.

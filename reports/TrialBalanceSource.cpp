@@ -1,5 +1,6 @@
 #include "reports/TrialBalanceSource.h"
 
+#include "data/fb/CancellableCall.h"
 #include "data/fb/Queries.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Statement.h"
@@ -152,29 +153,9 @@ const TrialBalanceSource::RowNames &TrialBalanceSource::rowNames(const TrialBala
     return *m_names;
 }
 
-// The months the vouchers' dates span, each as its first and last day
-// (day 31 closes every month of either calendar).
-std::vector<std::pair<int, int>> TrialBalanceSource::monthSlices()
-{
-    if (m_months)
-        return *m_months;
-    m_months.emplace();
-    const auto rows = fb::queryRows(m_db, *m_tr, u"Select Min(DAT), Max(DAT) From SANAD_M Where DAT > 0"_s);
-    if (rows.empty() || rows.front().value(0).isNull())
-        return *m_months;
-    const int first = rows.front().value(0).toInt(), last = rows.front().value(1).toInt();
-    for (int y = first / 10000, m = first / 100 % 100; y * 100 + m <= last / 100;) {
-        m_months->emplace_back(y * 10000 + m * 100 + 1, y * 10000 + m * 100 + 31);
-        if (++m > 12) {
-            m = 1;
-            ++y;
-        }
-    }
-    return *m_months;
-}
-
 bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
-                                   const std::function<bool(const TrialAggregateRow &)> &take)
+                                   const std::function<bool(const TrialAggregateRow &)> &take,
+                                   const std::function<bool()> &keepGoing)
 {
     rowNames(choice);
     if (!m_activeYearRead) {
@@ -182,12 +163,9 @@ bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const Bound
         m_activeYear = results::companyActiveYear(m_db, m_tr.get());
         m_activeYearRead = true;
     }
-    // One execution per month of the vouchers' dates: the engine sums a
-    // whole execution before its first row arrives, so a cancel is seen
-    // after a month's rows at the latest. A key comes once per month; the
-    // caller adds them up.
-    const BoundCondition month{u"("_s + condition.text + u") And vs.DAT Between ? And ?"_s, condition.params};
-    const results::TurnoverRequest request = requestFor(choice, month, sums);
+    // One execution for the whole pass. The engine sums it before its first
+    // row arrives: a cancel meanwhile stops the statement in the engine.
+    const results::TurnoverRequest request = requestFor(choice, condition, sums);
     fb::Statement st(m_db, *m_tr, results::TurnoverQuery::sql(request, m_activeYear.has_value()));
     const bool currency = sums == TrialSums::Currency;
     const int cGrup = st.columnIndex(u"GRUP"_s), cKcod = st.columnIndex(u"KCOD"_s),
@@ -196,12 +174,12 @@ bool TrialBalanceSource::aggregate(const TrialBalanceChoice &choice, const Bound
               cDebit = st.columnIndex(currency ? u"BEDZ"_s : u"BEDH"_s),
               cCredit = st.columnIndex(currency ? u"BESZ"_s : u"BEST"_s);
     TrialAggregateRow r;
-    for (const auto &[from, to] : monthSlices()) {
+    {
         QVariantList params = condition.params;
-        params << from << to;
         if (m_activeYear)
             params << *m_activeYear;
-        st.execute(params);
+        if (!fb::runCancellable(m_db, [&] { st.execute(params); }, keepGoing))
+            return false;
         while (st.fetch()) {
             r.grup = int(codeOf(st, cGrup));
             r.kcod = int(codeOf(st, cKcod));

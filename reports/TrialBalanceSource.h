@@ -43,11 +43,14 @@ public:
     explicit TrialBalanceSource(fb::Attachment &db);
     ~TrialBalanceSource();
 
-    // Runs the level's aggregate and hands over every row (a key may come
-    // once per month of the vouchers' dates: add them up) with its codes and
-    // sums; stops as soon as `take` returns false. False when stopped.
+    // Runs the level's aggregate and hands over every row (add up the rows
+    // of a key: several may come) with its codes and sums; stops as soon as `take` returns false. False when stopped.
+    // `keepGoing` (may be empty) is asked every few milliseconds while a
+    // statement runs in the engine; when it says no, the engine stops the
+    // statement and the call returns false.
     bool aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
-                   const std::function<bool(const TrialAggregateRow &)> &take);
+                   const std::function<bool(const TrialAggregateRow &)> &take,
+                   const std::function<bool()> &keepGoing = {});
 
     // The names of a row's accounts as the voucher view of the name source
     // gives them (read once per source, before the first pass's rows).
@@ -66,13 +69,11 @@ public:
     static QString viewOf(TrialNames names);
 
 private:
-    std::vector<std::pair<int, int>> monthSlices();
     QHash<int, QString> namesByCode(const QString &sql);
     // Names of the summed rows' accounts, read once per source.
     struct RowNames;
     const RowNames &rowNames(const TrialBalanceChoice &choice);
     std::unique_ptr<RowNames> m_names;
-    std::optional<std::vector<std::pair<int, int>>> m_months;
     std::optional<qint64> m_activeYear;
     bool m_activeYearRead = false;
 

@@ -112,4 +112,12 @@ void Attachment::dropDatabase()
     handle_ = 0;
 }
 
+void Attachment::cancelRunningStatement() noexcept
+{
+    if (!handle_)
+        return;
+    ISC_STATUS_ARRAY st;
+    fb_cancel_operation(st, &handle_, fb_cancel_raise);
+}
+
 } // namespace fb

@@ -34,6 +34,11 @@ public:
     void dropDatabase();
 
     bool isAttached() const { return handle_ != 0; }
+    // Asks the engine to stop the statement this connection is running: the
+    // running call then fails with a cancel (DbError::isCancelled()). Meant
+    // for another thread than the one waiting in that call; without a
+    // running statement it does nothing.
+    void cancelRunningStatement() noexcept;
     QString connectionString() const { return connectionString_; }
     // The fbclient handle (isc_db_handle*), for this layer's own classes.
     unsigned int *handle() { return &handle_; }

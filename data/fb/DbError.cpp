@@ -96,6 +96,8 @@ DbError::DbError(const intptr_t *status, const QString &context)
     char state[FB_SQLSTATE_SIZE] = {};
     fb_sqlstate(state, status);
     sqlState_ = QString::fromLatin1(state);
+    if (hasCode(isc_cancelled))
+        layerKind_ = LayerKind::Cancelled; // the engine stopped the statement on request
     static_cast<std::runtime_error &>(*this) = std::runtime_error(whatText(text_, context_));
 }
 

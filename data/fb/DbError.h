@@ -27,7 +27,7 @@ public:
         RecordNotFound, // an update or delete found no row: another user deleted it or changed its key
         RequiredField,  // a post left a required field empty; columnName() names the field
         EmptyDataset,   // delete or edit asked of a dataset without rows
-        Cancelled,      // the user stopped a long read (RowStream)
+        Cancelled,      // the user stopped a long read (RowStream) or the engine stopped a statement on request
     };
     // An error of this layer itself (no server status; code 0).
     explicit DbError(const QString &message, const QString &context = {});

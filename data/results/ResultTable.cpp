@@ -72,7 +72,7 @@ struct ColumnData {
     ResultColumn info;
     std::vector<qint64> numbers; // Integer, Amount, Date
     TextCells texts;             // Text
-    std::vector<quint8> nulls;   // 1 = NULL
+    std::vector<bool> nulls;     // true = NULL (a bit a cell: large tables)
     bool isText() const { return info.kind == ColumnKind::Text; }
 };
 
@@ -454,7 +454,7 @@ void ResultTable::clear()
             // swap with empty vectors so a big build's memory is given back
             std::vector<qint64>().swap(c.numbers);
             c.texts.release();
-            std::vector<quint8>().swap(c.nulls);
+            std::vector<bool>().swap(c.nulls);
         }
         d->rows = 0;
         d->keyIndex.clear();

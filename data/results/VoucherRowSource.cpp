@@ -44,10 +44,21 @@ bool mentionsAccountType(const QString &condition)
 
 } // namespace
 
-QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType)
+bool conditionNamesAccount(const QString &condition)
+{
+    static const QRegularExpression word(QStringLiteral("\\bKCOD\\b"), QRegularExpression::CaseInsensitiveOption);
+    return word.match(condition).hasMatch();
+}
+
+QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType, RowSourceOrder order)
 {
     QString rows = QStringLiteral("SELECT ") + QLatin1String(RowColumns);
-    QString from = QStringLiteral(" FROM SANAD_D D JOIN SANAD_M M ON M.CODE = D.SHOM");
+    // Every row has its header (the foreign key), so the outer join gives the
+    // same rows as the inner one; it only keeps the engine from turning the
+    // join round and starting from the year's headers.
+    const bool rowsFirst = order == RowSourceOrder::RowsByAccount && conditionNamesAccount(condition);
+    QString from = rowsFirst ? QStringLiteral(" FROM SANAD_D D LEFT JOIN SANAD_M M ON M.CODE = D.SHOM")
+                             : QStringLiteral(" FROM SANAD_D D JOIN SANAD_M M ON M.CODE = D.SHOM");
     const bool accountType = withAccountType || mentionsAccountType(condition);
     if (withGroup || accountType || mentionsGroup(condition)) {
         rows += QStringLiteral(", K.GCOD AS GRUP");

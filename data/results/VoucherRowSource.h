@@ -16,9 +16,24 @@ class Transaction;
 
 namespace results {
 
+// Which table the engine reads first.
+enum class RowSourceOrder {
+    // Its own choice: for a year's or a period's sums, the headers by date.
+    Engine,
+    // The rows by the account index, each joined to its header by key: for
+    // one account's rows (detail views, ledgers), which would otherwise be
+    // found by walking every header of the year. Only when the condition
+    // names the general account (KCOD); else as Engine.
+    RowsByAccount,
+};
+
 // "(SELECT ... FROM SANAD_D D JOIN SANAD_M M ...) vs" for a condition (the
 // GRUP column when `withGroup`, the account type GRUPDEF when `withAccountType`).
-QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType = false);
+QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType = false,
+                         RowSourceOrder order = RowSourceOrder::Engine);
+
+// True when the condition names the general account of the rows (vs.KCOD).
+bool conditionNamesAccount(const QString &condition);
 
 // The WHERE clause (empty when there is nothing to ask) and its parameters:
 // the condition with its values, then the company's year limit when set.

@@ -5,7 +5,9 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 
-#include <QHash>
+#include <array>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -41,26 +43,27 @@ public:
     void fill(const fb::RowStream &stream, ResultTable &table, int row)
     {
         for (Lookup &l : lookups_) {
-            QString key;
+            Key key{};
             bool missing = false;
-            for (int k : l.keys) {
-                missing = missing || stream.isNull(k);
-                key += stream.text(k) + u'\x1f';
+            for (size_t k = 0; k < l.keys.size(); ++k) {
+                missing = missing || stream.isNull(l.keys[k]);
+                key[k] = missing ? 0 : wholeCode(stream, l.keys[k]);
             }
             if (missing)
                 continue; // the view's outer join gives NULL
-            if (key != l.lastKey) {
+            if (!l.hasLast || key != l.lastKey) {
                 l.lastKey = key;
-                const auto found = l.cache.constFind(key);
-                if (found != l.cache.cend()) {
-                    l.lastName = found.value();
+                l.hasLast = true;
+                const auto found = l.cache.find(key);
+                if (found != l.cache.end()) {
+                    l.lastName = found->second;
                 } else {
                     QVariantList values;
                     for (int k : l.keys)
                         values << stream.value(k);
                     const QVariant name = fb::queryValue(db_, tr_, l.sql, values);
                     l.lastName = name.isNull() ? std::optional<QString>() : std::optional<QString>(name.toString());
-                    l.cache.insert(key, l.lastName);
+                    l.cache.emplace(key, l.lastName);
                 }
             }
             if (l.lastName)
@@ -69,13 +72,24 @@ public:
     }
 
 private:
+    // The codes of a lookup's key (account codes are whole numbers, some
+    // kept as DOUBLE PRECISION), compared as numbers rather than as text.
+    using Key = std::array<qint64, 3>;
+    static qint64 wholeCode(const fb::RowStream &stream, int column)
+    {
+        const fb::ColumnType type = stream.column(column).type;
+        if (type == fb::ColumnType::Double || type == fb::ColumnType::Float)
+            return qint64(std::llround(stream.statement().toDouble(column)));
+        return stream.decimal(column).rescaled(0).value;
+    }
     struct Lookup {
         int column = -1;
         QString sql;
         std::vector<int> keys;
-        QString lastKey; // the key values as text
+        bool hasLast = false;
+        Key lastKey{};
         std::optional<QString> lastName;
-        QHash<QString, std::optional<QString>> cache;
+        std::map<Key, std::optional<QString>> cache;
     };
     fb::Attachment &db_;
     fb::Transaction tr_;
@@ -86,7 +100,8 @@ private:
 
 QString VoucherRowsQuery::sql(const VoucherRowsRequest &request, bool activeYear)
 {
-    QString sql = QStringLiteral("SELECT vs.* FROM ") + voucherRowSource(request.condition, false)
+    QString sql = QStringLiteral("SELECT vs.* FROM ")
+        + voucherRowSource(request.condition, false, false, RowSourceOrder::RowsByAccount)
         + voucherRowFilter(request.condition, request.params, activeYear ? std::optional<qint64>(0) : std::nullopt)
               .where;
     switch (request.order) {
