@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "shell/LogCategories.h"
 #include "shell/AboutBox.h"
 #include "shell/AppPaths.h"
 #include "shell/DbService.h"
@@ -117,6 +118,7 @@ int Startup::run(QApplication &app, const Options &options)
     // Without a window manager "maximised" means nothing: take the screen's free area.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         main->setGeometry(screen->availableGeometry());
+    QObject::connect(main, &MainWindow::firstShown, main, [] { qCInfo(lcSession) << "main window shown"; });
     main->showMaximized();
     const int rc = app.exec();
     delete main;

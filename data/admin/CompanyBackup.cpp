@@ -1,7 +1,10 @@
 #include "data/admin/CompanyBackup.h"
 
 #include "data/admin/AdminFiles.h"
-#include "data/fb/DbError.h"
+#include "data/fb/ServiceProgress.h"
+#include "shell/BackgroundWork.h"
+#include "shell/LogCategories.h"
+#include "data/fb/DbErrorLog.h"
 #include "shell/MessageDialog.h"
 
 #include <QDir>
@@ -83,18 +86,44 @@ BackupOutcome CompanyBackup::run(const BackupRequest &r)
 }
 
 bool CompanyBackup::serviceBackup(const QString &database, const std::vector<fb::BackupVolume> &files,
-                                  const fb::BackupOptions &options, BackupOutcome &out)
+                                  const fb::BackupOptions &options, BackupOutcome &out, double from, double to)
 {
-    fb::ServiceRun run;
-    run.onLine = onLine;
-    run.cancelRequested = cancelRequested;
+    const fb::Credentials credentials = ctx_.credentials;
     try {
-        fb::ServiceManager(ctx_.credentials).backup(database, files, options, run);
+        qCInfo(lcAdministration).noquote() << "backup of" << database << "into" << files.front().path;
+        BackgroundWork::run(
+            [&](BackgroundWork &work) {
+                fb::ServiceProgress::RowEstimates tables;
+                try {
+                    fb::Attachment db;
+                    db.attach(database, credentials);
+                    tables = fb::ServiceProgress::estimateRows(db);
+                    db.detach();
+                } catch (const fb::DbError &) {
+                    // The backup itself says what is wrong with the database.
+                }
+                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Backup, std::move(tables));
+                fb::ServiceRun run;
+                run.onLine = [&](const QString &line) {
+                    if (onLine)
+                        work.post([this, line] { onLine(line); });
+                    if (progress.take(line) && onProgress)
+                        work.post([this, f = from + (to - from) * progress.fraction()] { onProgress(f); });
+                };
+                if (cancelRequested)
+                    run.cancelRequested = [&] { return work.stopRequested(); };
+                fb::ServiceManager(credentials).backup(database, files, options, run);
+                if (onProgress)
+                    work.post([this, to] { onProgress(to); });
+            },
+            cancelRequested);
         return true;
     } catch (const fb::ServiceCancelled &) {
+        qCInfo(lcAdministration) << "backup stopped by the user";
         out.cancelled = true;
         ctx_.message(QStringLiteral("عمليات تهيه پشتيبان متوقف شد"), MsgNotice);
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("backup"));
         out.serverError = e.text();
         ctx_.message(QStringLiteral("تهيه پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
     }
@@ -109,7 +138,7 @@ QStringList CompanyBackup::backupVolumes(const BackupRequest &r, const QString &
     // A one-file backup measures how many volumes the set needs.
     const QString measure = joinPath(work, base + QStringLiteral(".g00"));
     QFile::remove(measure);
-    if (!serviceBackup(r.database, {{measure, 0}}, r.options, out))
+    if (!serviceBackup(r.database, {{measure, 0}}, r.options, out, 0, 0.5))
         return {};
     qint64 size = QFileInfo(measure).size();
     QFile::remove(measure);
@@ -126,7 +155,7 @@ QStringList CompanyBackup::backupVolumes(const BackupRequest &r, const QString &
             set.push_back({p, r.volumeLimit});
             paths << p;
         }
-        if (!serviceBackup(r.database, set, r.options, out))
+        if (!serviceBackup(r.database, set, r.options, out, 0.5, 1))
             return {};
         const qint64 last = QFileInfo(paths.last()).size();
         if (last <= r.volumeLimit)

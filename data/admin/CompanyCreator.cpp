@@ -5,7 +5,7 @@
 #include "data/admin/AdminChecks.h"
 #include "data/admin/BackupFiles.h"
 #include "data/admin/ReportSettingsImport.h"
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/fb/ScriptRunner.h"
 #include "data/fb/Services.h"
@@ -16,6 +16,7 @@
 #include "data/session/RightsTree.h"
 #include "data/session/UserPasswords.h"
 #include "data/session/UserRights.h"
+#include "shell/BackgroundWork.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/Rights.h"
@@ -155,17 +156,29 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     GrantedRights granted;
     try {
         {
-            fb::Attachment db;
-            try {
-                db.attach(ctx_.database(out.path), ctx_.credentials);
-            } catch (const fb::DbError &) {
-                return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
-            }
-            seed(db, r, year);
+            // The filling runs on a worker thread with its own attachment.
+            bool opened = true;
+            bool imported = true;
             QString error;
-            if (!ReportSettingsImport::importFile(db, ctx_.reportSettingsSeed(), &error))
+            BackgroundWork::run([&](BackgroundWork &work) {
+                fb::Attachment db;
+                try {
+                    db.attach(ctx_.database(out.path), ctx_.credentials);
+                } catch (const fb::DbError &) {
+                    opened = false;
+                    return;
+                }
+                work_ = &work;
+                seed(db, r, year);
+                work_ = nullptr;
+                imported = ReportSettingsImport::importFile(db, ctx_.reportSettingsSeed(), &error);
+                db.detach();
+            });
+            work_ = nullptr;
+            if (!opened)
+                return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
+            if (!imported)
                 ctx_.message(error, MsgNotice); // the company is complete without the seed layouts
-            db.detach();
         }
         RegistryRow row;
         row.SNam = out.shortName;
@@ -184,6 +197,7 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
         if (runMaintenance)
             runMaintenance(ctx_.database(out.path));
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("new company"));
         return refuse(cannotCreate(out.path) + u'\n' + e.text(), MsgPlainError);
     } catch (const std::exception &e) {
         return refuse(cannotCreate(out.path) + u'\n' + QString::fromUtf8(e.what()), MsgPlainError);
@@ -196,18 +210,27 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
 
 bool CompanyCreator::makeEmpty(const QString &path)
 {
-    fb::Attachment db;
     try {
-        schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.credentials);
-        db.detach();
+        // The schema script runs on a worker thread with its own attachment.
+        BackgroundWork::run([&](BackgroundWork &) {
+            fb::Attachment db;
+            try {
+                schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.credentials);
+                db.detach();
+            } catch (...) {
+                // A half-made database is not left behind.
+                try {
+                    if (db.isAttached())
+                        db.dropDatabase();
+                } catch (const fb::DbError &) {
+                }
+                throw;
+            }
+        });
         return true;
     } catch (const std::exception &e) {
-        // A half-made database is not left behind.
-        try {
-            if (db.isAttached())
-                db.dropDatabase();
-        } catch (const fb::DbError &) {
-        }
+        if (const auto *dbError = dynamic_cast<const fb::DbError *>(&e))
+            fb::logDbError(*dbError, QStringLiteral("new company"));
         QFile::remove(path);
         ctx_.message(cannotCreate(path) + u'\n' + QString::fromUtf8(e.what()), MsgPlainError);
         return false;
@@ -248,16 +271,19 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
     try {
         if (!QDir().mkpath(work))
             throw fb::DbError(QStringLiteral("cannot create ") + work);
-        fb::ServiceManager sm(ctx_.credentials);
-        sm.backup(ctx_.database(source), {{transfer, 0}});
-        sm.restore({transfer}, ctx_.database(path));
+        BackgroundWork::run([&](BackgroundWork &) {
+            fb::ServiceManager sm(ctx_.credentials);
+            sm.backup(ctx_.database(source), {{transfer, 0}});
+            sm.restore({transfer}, ctx_.database(path));
+            try {
+                IndexStatistics::refreshFile(path, ctx_.credentials);
+            } catch (const fb::DbError &) {
+            }
+        });
         QFile::remove(transfer);
-        try {
-            IndexStatistics::refreshFile(path, ctx_.credentials);
-        } catch (const fb::DbError &) {
-        }
         return true;
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("company copy"));
         QFile::remove(transfer);
         QFile::remove(path);
         ctx_.message(cannotCreate(path) + u'\n' + e.text(), MsgPlainError);
@@ -312,7 +338,11 @@ void CompanyCreator::seed(fb::Attachment &db, const CreateRequest &r, int year)
 void CompanyCreator::keepChosenParts(fb::Attachment &db, const CreateRequest &r, int year)
 {
     auto step = [&](const QString &text) {
-        if (onProgress)
+        if (!onProgress)
+            return;
+        if (work_)
+            work_->post([this, text] { onProgress(text); });
+        else
             onProgress(text);
     };
     auto run = [&](const QString &sql, const QVariantList &params = {}) {

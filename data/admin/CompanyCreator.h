@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class BackgroundWork;
 class DatabaseRegistry;
 
 // Creates the database of a new company: an empty one from the schema
@@ -43,6 +44,9 @@ class CompanyCreator {
 public:
     explicit CompanyCreator(AdminContext context);
 
+    // The database work (script, copy, filling) runs on a worker thread with
+    // its own attachment while the calling thread serves its events; the
+    // callbacks below are called on the calling thread.
     // The progress text of the copy's steps (empty when a step ends).
     std::function<void(const QString &text)> onProgress;
     // The data module opens every working table of the new database once
@@ -64,4 +68,5 @@ private:
     void keepChosenParts(fb::Attachment &db, const CreateRequest &r, int year);
 
     AdminContext ctx_;
+    BackgroundWork *work_ = nullptr; // the worker the filling runs on: progress goes through it
 };

@@ -7,8 +7,11 @@
 #include "data/admin/AdminFiles.h"
 #include "data/admin/BackupFiles.h"
 #include "data/admin/DatabaseFiles.h"
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Services.h"
+#include "data/fb/ServiceProgress.h"
+#include "shell/BackgroundWork.h"
+#include "shell/LogCategories.h"
 #include "shell/MessageDialog.h"
 
 #include <QDir>
@@ -107,26 +110,56 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     // as it is until the restore has worked.
     const QString restored = joinPath(ctx_.dataDir, name + QStringLiteral(".restoring.gdb"));
     QFile::remove(restored);
-    fb::ServiceRun run;
-    run.onLine = onLine;
-    run.cancelRequested = cancelRequested;
+    const fb::Credentials credentials = ctx_.credentials;
+    const QString current = targetExists ? ctx_.database(out.target) : QString();
+    const QString into = ctx_.database(restored);
     try {
-        fb::ServiceManager(ctx_.credentials).restore(set, ctx_.database(restored), {}, run);
+        qCInfo(lcAdministration).noquote() << "restore of" << set.join(QStringLiteral(", ")) << "for" << out.target;
+        BackgroundWork::run(
+            [&](BackgroundWork &work) {
+                // The company's tables as its current database holds them measure the work.
+                fb::ServiceProgress::RowEstimates tables;
+                if (!current.isEmpty()) {
+                    try {
+                        fb::Attachment db;
+                        db.attach(current, credentials);
+                        tables = fb::ServiceProgress::estimateRows(db);
+                        db.detach();
+                    } catch (const fb::DbError &) {
+                    }
+                }
+                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Restore, std::move(tables));
+                fb::ServiceRun run;
+                run.onLine = [&](const QString &line) {
+                    if (onLine)
+                        work.post([this, line] { onLine(line); });
+                    if (progress.take(line) && onProgress)
+                        work.post([this, f = progress.fraction()] { onProgress(f); });
+                };
+                if (cancelRequested)
+                    run.cancelRequested = [&] { return work.stopRequested(); };
+                fb::ServiceManager(credentials).restore(set, into, {}, run);
+                // Measured again, whatever the backup's engine left in the catalogue.
+                try {
+                    IndexStatistics::refreshFile(restored, credentials);
+                } catch (const fb::DbError &) {
+                }
+                if (onProgress)
+                    work.post([this] { onProgress(1.0); });
+            },
+            cancelRequested);
     } catch (const fb::ServiceCancelled &) {
+        qCInfo(lcAdministration) << "restore stopped by the user; the company's database is as it was";
         QFile::remove(restored);
         out.cancelled = true;
         ctx_.message(QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"), MsgNotice);
         return out;
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("restore"));
         QFile::remove(restored);
         out.serverError = e.text();
         ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
         return out;
-    }
-    // Measured again, whatever the backup's engine left in the catalogue.
-    try {
-        IndexStatistics::refreshFile(restored, ctx_.credentials);
-    } catch (const fb::DbError &) {
     }
     if (!allowed) {
         const std::optional<bool> ok = supervisorAllows(restored, r.password);

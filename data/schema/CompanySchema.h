@@ -6,8 +6,9 @@
 
 namespace schema {
 
-// The company schema script beside the program ("company.sql"; the build
-// copies it there next to the schema template "System.gdb").
+// The company schema script in the program's files folder ("company.sql";
+// the build copies it there next to the schema template "System.gdb", an
+// installation puts both under share/pelmaraan).
 QString companyScriptPath();
 QString schemaTemplatePath();
 

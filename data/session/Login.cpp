@@ -5,7 +5,7 @@
 #include "data/session/UserPasswords.h"
 
 #include "data/fb/Attachment.h"
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/AppPaths.h"
@@ -249,6 +249,7 @@ bool LoginController::dbConnect()
 
 void LoginController::reportDatabaseError(const fb::DbError &e)
 {
+    fb::logDbError(e, QStringLiteral("login"));
     message(QStringLiteral("خطا در خواندن بانک اطلاعاتي، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
     message(e.text(), MsgPlainError);
 }
