@@ -39,8 +39,8 @@ public:
     QLabel *Label6;
     QPushButton *BitBtn2, *BitBtn1;
 
-    // While the new company is made (on a worker thread) Esc does nothing and
-    // a close waits for the end of the work.
+    // While the new company is made (on a worker thread) Esc or Cancel stops
+    // the making; a close waits for the end of the work.
     void reject() override;
 
 protected:

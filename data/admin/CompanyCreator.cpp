@@ -16,7 +16,9 @@
 #include "data/session/RightsTree.h"
 #include "data/session/UserPasswords.h"
 #include "data/session/UserRights.h"
+#include "data/fb/ServiceProgress.h"
 #include "shell/BackgroundWork.h"
+#include "shell/LogCategories.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/Rights.h"
@@ -148,8 +150,11 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     out.path = ctx_.databaseFile(out.shortName);
     if (QFileInfo::exists(out.path))
         return refuse(cannotCreate(out.path), MsgPlainError);
-    if (r.copy ? !makeCopy(r, registry, out.path) : !makeEmpty(out.path))
+    cancelled_ = false;
+    if (r.copy ? !makeCopy(r, registry, out.path) : !makeEmpty(out.path)) {
+        out.cancelled = cancelled_;
         return out;
+    }
 
     // From here on a failure takes the new file (and its entry) away again.
     HalfMadeCompany undo(ctx_, out.path, out.shortName);
@@ -212,10 +217,16 @@ bool CompanyCreator::makeEmpty(const QString &path)
 {
     try {
         // The schema script runs on a worker thread with its own attachment.
-        BackgroundWork::run([&](BackgroundWork &) {
+        BackgroundWork::run([&](BackgroundWork &work) {
             fb::Attachment db;
+            // A report every tenth statement is plenty for a bar.
+            const fb::ScriptProgress progress = [&](int done, int total) {
+                if (onFraction && total > 0 && done % 10 == 0)
+                    work.post([this, f = double(done) / total] { onFraction(f); });
+                return !work.stopRequested();
+            };
             try {
-                schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.credentials);
+                schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.credentials, progress);
                 db.detach();
             } catch (...) {
                 // A half-made database is not left behind.
@@ -226,8 +237,13 @@ bool CompanyCreator::makeEmpty(const QString &path)
                 }
                 throw;
             }
-        });
+        }, cancelRequested);
+        if (onFraction)
+            onFraction(1.0);
         return true;
+    } catch (const fb::ScriptStopped &) {
+        stopped(path);
+        return false;
     } catch (const std::exception &e) {
         if (const auto *dbError = dynamic_cast<const fb::DbError *>(&e))
             fb::logDbError(*dbError, QStringLiteral("new company"));
@@ -271,17 +287,45 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
     try {
         if (!QDir().mkpath(work))
             throw fb::DbError(QStringLiteral("cannot create ") + work);
-        BackgroundWork::run([&](BackgroundWork &) {
-            fb::ServiceManager sm(ctx_.credentials);
-            sm.backup(ctx_.database(source), {{transfer, 0}});
-            sm.restore({transfer}, ctx_.database(path));
-            try {
-                IndexStatistics::refreshFile(path, ctx_.credentials);
-            } catch (const fb::DbError &) {
-            }
-        });
+        BackgroundWork::run(
+            [&](BackgroundWork &work) {
+                // The source's tables measure both halves: its backup, then the restore of that.
+                fb::ServiceProgress::RowEstimates tables;
+                try {
+                    fb::Attachment db;
+                    db.attach(ctx_.database(source), ctx_.credentials);
+                    tables = fb::ServiceProgress::estimateRows(db);
+                    db.detach();
+                } catch (const fb::DbError &) {
+                }
+                auto serviceRun = [&](fb::ServiceProgress &progress, double from) {
+                    fb::ServiceRun run;
+                    run.onLine = [&, from](const QString &line) {
+                        if (progress.take(line) && onFraction)
+                            work.post([this, f = from + 0.5 * progress.fraction()] { onFraction(f); });
+                    };
+                    run.cancelRequested = [&] { return work.stopRequested(); };
+                    return run;
+                };
+                fb::ServiceManager sm(ctx_.credentials);
+                fb::ServiceProgress backingUp(fb::ServiceProgress::Kind::Backup, tables);
+                sm.backup(ctx_.database(source), {{transfer, 0}}, {}, serviceRun(backingUp, 0.0));
+                fb::ServiceProgress restoring(fb::ServiceProgress::Kind::Restore, tables);
+                sm.restore({transfer}, ctx_.database(path), {}, serviceRun(restoring, 0.5));
+                try {
+                    IndexStatistics::refreshFile(path, ctx_.credentials);
+                } catch (const fb::DbError &) {
+                }
+            },
+            cancelRequested);
         QFile::remove(transfer);
+        if (onFraction)
+            onFraction(1.0);
         return true;
+    } catch (const fb::ServiceCancelled &) {
+        QFile::remove(transfer);
+        stopped(path);
+        return false;
     } catch (const fb::DbError &e) {
         fb::logDbError(e, QStringLiteral("company copy"));
         QFile::remove(transfer);
@@ -289,6 +333,14 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
         ctx_.message(cannotCreate(path) + u'\n' + e.text(), MsgPlainError);
         return false;
     }
+}
+
+void CompanyCreator::stopped(const QString &path)
+{
+    QFile::remove(path);
+    cancelled_ = true;
+    qCInfo(lcAdministration).noquote() << "making of" << path << "stopped by the user; nothing of it stays";
+    ctx_.message(QStringLiteral("عمليات ايجاد شركت متوقف شد"), MsgNotice);
 }
 
 void CompanyCreator::seed(fb::Attachment &db, const CreateRequest &r, int year)

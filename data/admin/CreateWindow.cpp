@@ -182,6 +182,7 @@ void CreateCompanyWindow::create()
 
     CompanyCreator creator(AdminWindow::context(this));
     creator.onProgress = [this](const QString &text) { Label6->setText(text); };
+    creator.cancelRequested = [] { return ProcessCancelled; };
     creator.openTables = AdminWindow::openWithDataModule;
     creator.runMaintenance = AdminWindow::runMaintenance;
     AdminWindow::closeCompany();
@@ -189,6 +190,7 @@ void CreateCompanyWindow::create()
     BitBtn2->setEnabled(false);
     {
         LoopGuard guard(this); // the window serves its events while the work runs
+        ProcessCancelled = false;
         out = creator.run(r);
     }
     BitBtn2->setEnabled(true);
@@ -200,7 +202,9 @@ void CreateCompanyWindow::create()
 
 void CreateCompanyWindow::reject()
 {
-    if (!LoopGuard::isBusy(this))
+    if (LoopGuard::isBusy(this))
+        ProcessCancelled = true; // Cancel (or Esc) stops the making first
+    else
         QDialog::reject();
 }
 

@@ -17,10 +17,10 @@ QString schemaTemplatePath()
 }
 
 void createCompanyDatabase(fb::Attachment &db, const QString &connectionString, const QString &scriptPath,
-                           const fb::Credentials &credentials)
+                           const fb::Credentials &credentials, const fb::ScriptProgress &progress)
 {
     db.create(connectionString, credentials);
-    fb::runScriptFile(db, scriptPath);
+    fb::runScriptFile(db, scriptPath, progress);
 }
 
 QStringList voucherTriggers()

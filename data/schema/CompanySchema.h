@@ -1,5 +1,6 @@
 #pragma once
 #include "data/fb/Attachment.h"
+#include "data/fb/ScriptRunner.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,10 +17,11 @@ QString schemaTemplatePath();
 // "host:/path") and builds the whole schema in it from the script at
 // `scriptPath`. The attachment stays open on the new database.
 // Throws fb::DbError when the database cannot be created and
-// fb::ScriptError when the script fails.
+// fb::ScriptError when the script fails; `progress` may stop the script
+// (fb::ScriptStopped), leaving the half-made database to the caller.
 void createCompanyDatabase(fb::Attachment &db, const QString &connectionString,
                            const QString &scriptPath = companyScriptPath(),
-                           const fb::Credentials &credentials = {});
+                           const fb::Credentials &credentials = {}, const fb::ScriptProgress &progress = {});
 
 // The voucher header triggers that keep serials, reference numbers and the
 // balance test; a copy of vouchers that must keep its numbers switches these
