@@ -1,4 +1,5 @@
 #include "printing/ReportPrinting.h"
+#include "shell/LogCategories.h"
 #include "printing/ReportExport.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -80,6 +81,7 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
             return false;
         QString message;
         if (!reportexport::writePdf(report, path, &message)) {
+            qCWarning(lcPrinting).noquote() << "writing the PDF file" << path << "failed:" << message;
             MainWindow::showMessage(message, MsgPlainError);
             return false;
         }
@@ -88,11 +90,13 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
     QPrinterInfo info = job.printerIndex >= 0 && job.printerIndex < printers.size() ? printers[job.printerIndex]
                                                                                      : QPrinterInfo::defaultPrinter();
     if (info.isNull() || QPrinterInfo::printerInfo(info.printerName()).isNull()) {
+        qCWarning(lcPrinting).noquote() << "printer" << info.printerName() << "not found";
         MainWindow::showMessage(printerGoneText(), MsgPlainError);
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid() || !paint(report, job, printer)) {
+        qCWarning(lcPrinting).noquote() << "printing on" << info.printerName() << "failed";
         MainWindow::showMessage(printerGoneText(), MsgPlainError);
         return false;
     }

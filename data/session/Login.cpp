@@ -1,4 +1,5 @@
 #include "data/session/Login.h"
+#include "shell/LogCategories.h"
 #include "data/session/CompanyDatabaseKind.h"
 #include "data/session/InstallSettings.h"
 #include "data/session/RememberedLogin.h"
@@ -540,6 +541,7 @@ LoginController::Outcome LoginController::confirmChecked()
         return out;
     }
     if (!checkUser(out)) {
+        qCInfo(lcSession).noquote() << "login of" << userText << "to" << companyText << "refused";
         if (out.result == Result::GaveUp) {
             IsSupervisor = false;
             Session().UserAccessLevel = 0;
@@ -578,6 +580,7 @@ LoginController::Outcome LoginController::confirmChecked()
     IsSupervisor = Session().Label_User == SupervisorName();
     if (s_Main)
         s_Main->updateRecordActions();
+    qCInfo(lcSession).noquote() << Session().Label_User << "logged in to" << companyText << "year" << yearText;
     out.result = Result::LoggedIn;
     return out;
 }
