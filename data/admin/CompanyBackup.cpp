@@ -1,7 +1,7 @@
 #include "data/admin/CompanyBackup.h"
 
 #include "data/admin/AdminFiles.h"
-#include "data/fb/ServiceProgress.h"
+#include "data/admin/ServiceWork.h"
 #include "shell/BackgroundWork.h"
 #include "shell/LogCategories.h"
 #include "data/fb/DbErrorLog.h"
@@ -93,25 +93,11 @@ bool CompanyBackup::serviceBackup(const QString &database, const std::vector<fb:
         qCInfo(lcAdministration).noquote() << "backup of" << database << "into" << files.front().path;
         BackgroundWork::run(
             [&](BackgroundWork &work) {
-                fb::ServiceProgress::RowEstimates tables;
-                try {
-                    fb::Attachment db;
-                    db.attach(database, credentials);
-                    tables = fb::ServiceProgress::estimateRows(db);
-                    db.detach();
-                } catch (const fb::DbError &) {
-                    // The backup itself says what is wrong with the database.
-                }
-                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Backup, std::move(tables));
-                fb::ServiceRun run;
-                run.onLine = [&](const QString &line) {
-                    if (onLine)
-                        work.post([this, line] { onLine(line); });
-                    if (progress.take(line) && onProgress)
-                        work.post([this, f = from + (to - from) * progress.fraction()] { onProgress(f); });
-                };
-                if (cancelRequested)
-                    run.cancelRequested = [&] { return work.stopRequested(); };
+                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Backup,
+                                             ServiceWork::tablesOf(database, credentials));
+                fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress, from, to);
+                if (!cancelRequested)
+                    run.cancelRequested = {};
                 fb::ServiceManager(credentials).backup(database, files, options, run);
                 if (onProgress)
                     work.post([this, to] { onProgress(to); });

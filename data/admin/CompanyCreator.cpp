@@ -16,7 +16,7 @@
 #include "data/session/RightsTree.h"
 #include "data/session/UserPasswords.h"
 #include "data/session/UserRights.h"
-#include "data/fb/ServiceProgress.h"
+#include "data/admin/ServiceWork.h"
 #include "shell/BackgroundWork.h"
 #include "shell/LogCategories.h"
 #include "shell/MessageDialog.h"
@@ -290,28 +290,14 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
         BackgroundWork::run(
             [&](BackgroundWork &work) {
                 // The source's tables measure both halves: its backup, then the restore of that.
-                fb::ServiceProgress::RowEstimates tables;
-                try {
-                    fb::Attachment db;
-                    db.attach(ctx_.database(source), ctx_.credentials);
-                    tables = fb::ServiceProgress::estimateRows(db);
-                    db.detach();
-                } catch (const fb::DbError &) {
-                }
-                auto serviceRun = [&](fb::ServiceProgress &progress, double from) {
-                    fb::ServiceRun run;
-                    run.onLine = [&, from](const QString &line) {
-                        if (progress.take(line) && onFraction)
-                            work.post([this, f = from + 0.5 * progress.fraction()] { onFraction(f); });
-                    };
-                    run.cancelRequested = [&] { return work.stopRequested(); };
-                    return run;
-                };
+                const fb::ServiceProgress::RowEstimates tables = ServiceWork::tablesOf(ctx_.database(source), ctx_.credentials);
                 fb::ServiceManager sm(ctx_.credentials);
                 fb::ServiceProgress backingUp(fb::ServiceProgress::Kind::Backup, tables);
-                sm.backup(ctx_.database(source), {{transfer, 0}}, {}, serviceRun(backingUp, 0.0));
+                sm.backup(ctx_.database(source), {{transfer, 0}}, {},
+                          ServiceWork::measuredRun(work, backingUp, {}, onFraction, 0.0, 0.5));
                 fb::ServiceProgress restoring(fb::ServiceProgress::Kind::Restore, tables);
-                sm.restore({transfer}, ctx_.database(path), {}, serviceRun(restoring, 0.5));
+                sm.restore({transfer}, ctx_.database(path), {},
+                           ServiceWork::measuredRun(work, restoring, {}, onFraction, 0.5, 1.0));
                 try {
                     IndexStatistics::refreshFile(path, ctx_.credentials);
                 } catch (const fb::DbError &) {

@@ -9,7 +9,7 @@
 #include "data/admin/DatabaseFiles.h"
 #include "data/fb/DbErrorLog.h"
 #include "data/fb/Services.h"
-#include "data/fb/ServiceProgress.h"
+#include "data/admin/ServiceWork.h"
 #include "shell/BackgroundWork.h"
 #include "shell/LogCategories.h"
 #include "shell/MessageDialog.h"
@@ -118,26 +118,12 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         BackgroundWork::run(
             [&](BackgroundWork &work) {
                 // The company's tables as its current database holds them measure the work.
-                fb::ServiceProgress::RowEstimates tables;
-                if (!current.isEmpty()) {
-                    try {
-                        fb::Attachment db;
-                        db.attach(current, credentials);
-                        tables = fb::ServiceProgress::estimateRows(db);
-                        db.detach();
-                    } catch (const fb::DbError &) {
-                    }
-                }
-                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Restore, std::move(tables));
-                fb::ServiceRun run;
-                run.onLine = [&](const QString &line) {
-                    if (onLine)
-                        work.post([this, line] { onLine(line); });
-                    if (progress.take(line) && onProgress)
-                        work.post([this, f = progress.fraction()] { onProgress(f); });
-                };
-                if (cancelRequested)
-                    run.cancelRequested = [&] { return work.stopRequested(); };
+                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Restore,
+                                             current.isEmpty() ? fb::ServiceProgress::RowEstimates()
+                                                               : ServiceWork::tablesOf(current, credentials));
+                fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress);
+                if (!cancelRequested)
+                    run.cancelRequested = {};
                 fb::ServiceManager(credentials).restore(set, into, {}, run);
                 // Measured again, whatever the backup's engine left in the catalogue.
                 try {
