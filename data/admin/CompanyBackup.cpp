@@ -94,7 +94,7 @@ bool CompanyBackup::serviceBackup(const QString &database, const std::vector<fb:
         BackgroundWork::run(
             [&](BackgroundWork &work) {
                 fb::ServiceProgress progress(fb::ServiceProgress::Kind::Backup,
-                                             ServiceWork::tablesOf(database, credentials));
+                                             ServiceWork::measureOf(database, credentials));
                 fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress, from, to);
                 if (!cancelRequested)
                     run.cancelRequested = {};

@@ -290,7 +290,7 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
         BackgroundWork::run(
             [&](BackgroundWork &work) {
                 // The source's tables measure both halves: its backup, then the restore of that.
-                const fb::ServiceProgress::RowEstimates tables = ServiceWork::tablesOf(ctx_.database(source), ctx_.credentials);
+                const fb::ServiceProgress::Measure tables = ServiceWork::measureOf(ctx_.database(source), ctx_.credentials);
                 fb::ServiceManager sm(ctx_.credentials);
                 fb::ServiceProgress backingUp(fb::ServiceProgress::Kind::Backup, tables);
                 sm.backup(ctx_.database(source), {{transfer, 0}}, {},

@@ -119,8 +119,8 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
             [&](BackgroundWork &work) {
                 // The company's tables as its current database holds them measure the work.
                 fb::ServiceProgress progress(fb::ServiceProgress::Kind::Restore,
-                                             current.isEmpty() ? fb::ServiceProgress::RowEstimates()
-                                                               : ServiceWork::tablesOf(current, credentials));
+                                             current.isEmpty() ? fb::ServiceProgress::Measure()
+                                                               : ServiceWork::measureOf(current, credentials));
                 fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress);
                 if (!cancelRequested)
                     run.cancelRequested = {};
@@ -201,7 +201,9 @@ bool CompanyRestore::swapIn(const QString &restored, const QString &target, Rest
             return false;
         }
         out.keptFile = joinPath(keep, QFileInfo(target).fileName());
-        const DatabaseFiles::Move moved = DatabaseFiles::moveAside(ctx_, target, out.keptFile);
+        // The engine's shutdown and the move on the worker: the window stays responsive.
+        DatabaseFiles::Move moved = DatabaseFiles::Move::Failed;
+        BackgroundWork::run([&](BackgroundWork &) { moved = DatabaseFiles::moveAside(ctx_, target, out.keptFile); });
         if (moved != DatabaseFiles::Move::Moved) {
             QDir().rmdir(keep);
             out.keptFile.clear();

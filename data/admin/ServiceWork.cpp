@@ -5,14 +5,14 @@
 
 namespace ServiceWork {
 
-fb::ServiceProgress::RowEstimates tablesOf(const QString &database, const fb::Credentials &credentials)
+fb::ServiceProgress::Measure measureOf(const QString &database, const fb::Credentials &credentials)
 {
     try {
         fb::Attachment db;
         db.attach(database, credentials);
-        fb::ServiceProgress::RowEstimates tables = fb::ServiceProgress::estimateRows(db);
+        fb::ServiceProgress::Measure measure{fb::ServiceProgress::estimateRows(db), fb::ServiceProgress::indexTables(db)};
         db.detach();
-        return tables;
+        return measure;
     } catch (const fb::DbError &) {
         return {};
     }

@@ -13,9 +13,9 @@ class BackgroundWork;
 
 namespace ServiceWork {
 
-// The tables of `database` with the rows they hold (their keys' statistics);
-// empty when it does not open (the service then says what is wrong).
-fb::ServiceProgress::RowEstimates tablesOf(const QString &database, const fb::Credentials &credentials);
+// The tables of `database` with the rows they hold (their keys' statistics)
+// and its indexes; empty when it does not open (the service then says what is wrong).
+fb::ServiceProgress::Measure measureOf(const QString &database, const fb::Credentials &credentials);
 
 // A run for the service on the worker `work`: each line goes to `onLine` and
 // each rise of `progress` to `onProgress` (mapped into [from, to]) on the

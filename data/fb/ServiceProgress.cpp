@@ -21,25 +21,33 @@ QString body(const QString &line)
     return s;
 }
 
-constexpr double kMetadataShare = 0.1;
+constexpr double kMetadataShare = 0.05;
 constexpr double kAlmostDone = 0.99;
 
 } // namespace
 
-ServiceProgress::ServiceProgress(Kind kind, RowEstimates tables) : kind_(kind), tables_(std::move(tables))
+ServiceProgress::ServiceProgress(Kind kind, RowEstimates tables, IndexTables indexes)
+    : kind_(kind), tables_(std::move(tables))
 {
     for (auto it = tables_.cbegin(); it != tables_.cend(); ++it)
         total_ += 1 + std::max<qint64>(0, it.value());
+    // A backup copies no index; a restore builds each one over its table's rows.
+    if (kind_ == Kind::Restore) {
+        indexes_ = std::move(indexes);
+        for (auto it = indexes_.cbegin(); it != indexes_.cend(); ++it)
+            total_ += weight(it.value());
+    }
 }
 
 void ServiceProgress::closeCurrent()
 {
-    if (current_.isNull())
-        return;
-    if (tables_.contains(current_))
+    if (!current_.isNull() && tables_.contains(current_))
         done_ += weight(current_);
     current_.clear();
     currentRows_ = 0;
+    if (!currentIndex_.isNull() && indexes_.contains(currentIndex_))
+        done_ += weight(indexes_.value(currentIndex_));
+    currentIndex_.clear();
 }
 
 bool ServiceProgress::take(const QString &line)
@@ -62,6 +70,11 @@ bool ServiceProgress::take(const QString &line)
             tablesNamed_ = std::max(0, tablesNamed_ - 1);
         else if (s.startsWith(QLatin1String("committing metadata")))
             metadataDone_ = true;
+        else if (s.startsWith(QLatin1String("activating and creating deferred index "))) {
+            closeCurrent();
+            currentIndex_ = s.mid(39).trimmed().toUpper();
+            metadataDone_ = true;
+        }
     }
     const double now = std::min(measured(), kAlmostDone);
     if (now > shown_) {
@@ -108,6 +121,19 @@ ServiceProgress::RowEstimates ServiceProgress::estimateRows(Attachment &db)
         const qint64 estimate = selectivity > 0 ? qint64(std::llround(1.0 / selectivity)) : 0;
         out.insert(r.value(0).toString().toUpper(), estimate);
     }
+    return out;
+}
+
+ServiceProgress::IndexTables ServiceProgress::indexTables(Attachment &db)
+{
+    IndexTables out;
+    const std::vector<QVariantList> rows = inTransaction(db, TransactionOptions::readOnlyCommitted(), [&](Transaction &tr) {
+        return queryRows(db, tr,
+                         QStringLiteral("SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$RELATION_NAME) FROM RDB$INDICES"
+                                        " WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    });
+    for (const QVariantList &r : rows)
+        out.insert(r.value(0).toString().toUpper(), r.value(1).toString().toUpper());
     return out;
 }
 

@@ -11,18 +11,29 @@ class Attachment;
 // see ServiceManager's progress interval) and counted against the rows each
 // table is known to hold:
 //   backup:  "writing data for table X", then "N records written";
-//   restore: the metadata first (a tenth of the way, up to "committing
-//            metadata"), then "restoring data for table X", "N records restored".
+//   restore: the metadata first (a twentieth of the way, up to "committing
+//            metadata"), then "restoring data for table X", "N records
+//            restored", then the indexes, every one built after all the data
+//            ("activating and creating deferred index X").
 // A table weighs one step plus its rows (an estimate: a table's count is not
-// passed beyond it). Without estimates every table weighs the same; a
-// restore without a list of tables counts those its metadata lines name.
+// passed beyond it); so does the building of each of its indexes. Without
+// estimates every table weighs the same; a restore without a list of tables
+// counts those its metadata lines name.
 // The fraction never goes back and stays below 1 until finish().
 class ServiceProgress {
 public:
     enum class Kind { Backup, Restore };
     using RowEstimates = QHash<QString, qint64>; // table name (upper case) -> rows
+    using IndexTables = QHash<QString, QString>; // index name (upper case) -> its table
 
-    ServiceProgress(Kind kind, RowEstimates tables);
+    // What a database holds: the measure of its backup or of a restore of it.
+    struct Measure {
+        RowEstimates tables;
+        IndexTables indexes;
+    };
+
+    ServiceProgress(Kind kind, RowEstimates tables, IndexTables indexes = {});
+    ServiceProgress(Kind kind, const Measure &measure) : ServiceProgress(kind, measure.tables, measure.indexes) {}
 
     // Takes one output line; true when the fraction rose.
     bool take(const QString &line);
@@ -34,6 +45,8 @@ public:
     // The tables of a database (no views) with the rows their primary keys'
     // statistics give (0 without a key or statistics). Reads the catalogue only.
     static RowEstimates estimateRows(Attachment &db);
+    // The user indexes of a database with their tables.
+    static IndexTables indexTables(Attachment &db);
 
 private:
     double measured() const;
@@ -42,9 +55,11 @@ private:
 
     Kind kind_;
     RowEstimates tables_;
+    IndexTables indexes_;
     qint64 total_ = 0;       // sum of the weights of tables_
     qint64 done_ = 0;        // weights of the tables finished
     QString current_;        // the table being copied
+    QString currentIndex_;   // restore: the index being built
     qint64 currentRows_ = 0; // its records so far
     int tablesNamed_ = 0;    // restore without estimates: tables of the metadata (views left out)
     int tablesStarted_ = 0;

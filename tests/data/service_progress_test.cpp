@@ -111,7 +111,7 @@ TEST(ServiceProgressLines, MoreRowsThanEstimatedNeverRunPastTheTablesShare)
 
 TEST(ServiceProgressLines, RestoreWithoutEstimatesCountsTheTablesItsMetadataNames)
 {
-    ServiceProgress p(ServiceProgress::Kind::Restore, {});
+    ServiceProgress p(ServiceProgress::Kind::Restore, ServiceProgress::RowEstimates());
     const std::vector<double> seen = feed(p, {
         QStringLiteral("gbak:restoring table A"),
         QStringLiteral("gbak:restoring table B"),
@@ -126,8 +126,8 @@ TEST(ServiceProgressLines, RestoreWithoutEstimatesCountsTheTablesItsMetadataName
     });
     EXPECT_TRUE(rising(seen));
     EXPECT_EQ(seen[4], 0.0);            // metadata under way
-    EXPECT_NEAR(seen[5], 0.1, 1e-9);    // metadata done: a tenth
-    EXPECT_NEAR(seen[9], 0.1 + 0.9 / 3, 1e-9); // A done of three tables
+    EXPECT_NEAR(seen[5], 0.05, 1e-9);   // metadata done: a twentieth
+    EXPECT_NEAR(seen[9], 0.05 + 0.95 / 3, 1e-9); // A done of three tables
 }
 
 TEST(ServiceProgressLines, RestoreWithEstimatesWeighsTheTablesByTheirRows)
@@ -136,7 +136,33 @@ TEST(ServiceProgressLines, RestoreWithEstimatesWeighsTheTablesByTheirRows)
     feed(p, {QStringLiteral("gbak:committing metadata"), QStringLiteral("gbak:restoring data for table M"),
              QStringLiteral("gbak:   9 records restored"), QStringLiteral("gbak:restoring data for table D"),
              QStringLiteral("gbak:   45 records restored")});
-    EXPECT_NEAR(p.fraction(), 0.1 + 0.9 * (10.0 + 45.0) / 100.0, 1e-9);
+    EXPECT_NEAR(p.fraction(), 0.05 + 0.95 * (10.0 + 45.0) / 100.0, 1e-9);
+}
+
+TEST(ServiceProgressLines, RestoreCountsTheIndexesBuiltAfterTheDataByTheirTablesRows)
+{
+    // M: 9 rows, D: 89 rows; one index on M, two on D: the indexes weigh 10 + 90 + 90.
+    ServiceProgress p(ServiceProgress::Kind::Restore, {{QStringLiteral("M"), 9}, {QStringLiteral("D"), 89}},
+                      {{QStringLiteral("PK_M"), QStringLiteral("M")},
+                       {QStringLiteral("PK_D"), QStringLiteral("D")},
+                       {QStringLiteral("FK_D_M"), QStringLiteral("D")}});
+    const double total = 100 + 190;
+    const std::vector<double> seen = feed(p, {
+        QStringLiteral("gbak:committing metadata"),
+        QStringLiteral("gbak:    restoring index PK_M"),
+        QStringLiteral("gbak:restoring data for table M"),
+        QStringLiteral("gbak:restoring data for table D"),
+        QStringLiteral("gbak:   89 records restored"),
+        QStringLiteral("gbak:    activating and creating deferred index PK_M"),
+        QStringLiteral("gbak:    activating and creating deferred index PK_D"),
+        QStringLiteral("gbak:    activating and creating deferred index FK_D_M"),
+        QStringLiteral("gbak:finishing, closing, and going home"),
+    });
+    EXPECT_TRUE(rising(seen));
+    EXPECT_NEAR(seen[4], 0.05 + 0.95 * 99 / total, 1e-9);  // the data nearly all in, no index yet
+    EXPECT_NEAR(seen[6], 0.05 + 0.95 * 110 / total, 1e-9); // D's data and M's index done
+    EXPECT_NEAR(seen[7], 0.05 + 0.95 * 200 / total, 1e-9); // and D's key
+    EXPECT_LT(seen.back(), 1.0); // the last index ends with the service
 }
 
 TEST(ServiceProgressRuns, BackupAndRestoreReportRisingProgressToTheEnd)
