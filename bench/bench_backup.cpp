@@ -10,6 +10,7 @@
 #include "data/admin/BackupFiles.h"
 #include "data/admin/CompanyBackup.h"
 #include "data/admin/CompanyRestore.h"
+#include "data/company/IndexStatistics.h"
 #include "data/fb/Services.h"
 #include "shell/MessageDialog.h"
 
@@ -123,7 +124,11 @@ int main(int argc, char **argv)
     // Messages of the work are answered, never shown.
     MessageDialog::setAnswerer([](int, const QString &, const QString &) { return int(MsgYes); });
 
+    // --window: only the runs as the windows make them (the comparison with gbak left out).
+    const bool windowOnly = app.arguments().contains(QStringLiteral("--window"));
     const bench::BigCompany company = bench::bigCompany(100000);
+    // The statistics the program keeps (its opening refreshes stale ones) measure the progress.
+    IndexStatistics::refreshFile(company.path, {});
     std::printf("backup: company %s (%.0f MB)%s\n", qPrintable(company.path), megabytes(company.path),
                 company.buildSeconds > 0 ? qPrintable(QStringLiteral(", built in %1 s").arg(company.buildSeconds, 0, 'f', 1))
                                          : "");
@@ -136,17 +141,25 @@ int main(int argc, char **argv)
     const QString target = dir.filePath(QStringLiteral("target"));
     QDir().mkpath(target);
 
+    BackupRequest b;
+    b.database = company.path;
+    b.shortName = QStringLiteral("BIG");
+    b.targetFolder = target;
+    b.silent = true;
+    QString file;
+    QString restoredTarget;
+    if (windowOnly) {
+        file = CompanyBackup(ctx).run(b).files.value(0);
+        restoredTarget = CompanyRestore(ctx).run({file, true, false, QString()}).target;
+        if (file.isEmpty() || restoredTarget.isEmpty())
+            throw std::runtime_error("the backup or restore failed");
+    } else {
     // Backup: gbak first (a warm file for both), then the program.
     const QString gbakFile = dir.filePath(QStringLiteral("gbak.fbk"));
     gbak({QStringLiteral("-b"), company.path, gbakFile});
     QFile::remove(gbakFile);
     const double gbakBackup = gbak({QStringLiteral("-b"), company.path, gbakFile});
 
-    BackupRequest b;
-    b.database = company.path;
-    b.shortName = QStringLiteral("BIG");
-    b.targetFolder = target;
-    b.silent = true;
     QElapsedTimer t;
     t.start();
     int lines = 0;
@@ -156,7 +169,7 @@ int main(int argc, char **argv)
     const double ours = seconds(t);
     if (!done.ok)
         throw std::runtime_error("the program's backup failed");
-    const QString file = done.files.value(0);
+    file = done.files.value(0);
 
     t.restart();
     const QString serviceFile = dir.filePath(QStringLiteral("service.fbk"));
@@ -199,6 +212,8 @@ int main(int argc, char **argv)
     std::printf("restore: over the existing database %.2f s (kept in %s)\n", seconds(t), qPrintable(again.keptFile));
     std::printf("restore: %lld voucher rows restored (of %lld)\n", vouchersIn(r.target),
                 qint64(company.vouchers) * company.rowsPerVoucher);
+    restoredTarget = r.target;
+    }
 
     // As the windows run them: the service on a worker thread, this thread serving events.
     {
@@ -232,22 +247,25 @@ int main(int argc, char **argv)
         CompanyBackup stopped(ctx);
         stopped.onProgress = [&](double f) { reached = f; };
         stopped.cancelRequested = [&] { return reached >= 0.5; };
+        const QStringList workBefore = QDir(ctx.backupWorkDir()).entryList(QDir::Files);
         const BackupOutcome o = stopped.run(c);
-        const int left = int(QDir(ctx.backupWorkDir()).entryList({QStringLiteral("BIG.*")}, QDir::Files).size()
-                             + QDir(cancelTarget).entryList(QDir::Files).size());
+        // Files the stopped run made: new ones in the work folder, any in the chosen one.
+        int left = int(QDir(cancelTarget).entryList(QDir::Files).size());
+        for (const QString &name : QDir(ctx.backupWorkDir()).entryList(QDir::Files))
+            left += workBefore.contains(name) ? 0 : 1;
         bench::goal(QStringLiteral("backup cancelled at %1: files left").arg(reached, 0, 'f', 2),
                     QString::number(left) + (o.cancelled ? QString() : QStringLiteral(" (not stopped)")),
                     QStringLiteral("0"), o.cancelled && left == 0);
     }
     {
-        const qint64 before = vouchersIn(r.target);
+        const qint64 before = vouchersIn(restoredTarget);
         double reached = 0;
         CompanyRestore stopped(ctx);
         stopped.onProgress = [&](double f) { reached = f; };
         stopped.cancelRequested = [&] { return reached >= 0.5; };
         const RestoreOutcome o = stopped.run({file, true, false, QString()});
         const bool halfMadeLeft = QFileInfo::exists(ctx.dataDir + QStringLiteral("/BIG.restoring.gdb"));
-        const qint64 after = vouchersIn(r.target);
+        const qint64 after = vouchersIn(restoredTarget);
         bench::goal(QStringLiteral("restore cancelled at %1: company untouched (rows before/after, half-made file)")
                         .arg(reached, 0, 'f', 2),
                     QStringLiteral("%1/%2, %3%4").arg(before).arg(after)

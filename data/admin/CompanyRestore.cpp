@@ -87,7 +87,12 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
                        == MsgNo))
             return out;
     }
-    if (targetExists && AdminChecks::otherAttachments(ctx_.database(out.target), ctx_.credentials) > 0) {
+    int others = 0;
+    if (targetExists) // an attachment to a big file may take a moment: on the worker
+        BackgroundWork::run([&](BackgroundWork &) {
+            others = AdminChecks::otherAttachments(ctx_.database(out.target), ctx_.credentials);
+        });
+    if (others > 0) {
         ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
         return out;
     }
@@ -174,19 +179,21 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
 
 std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, const QString &password)
 {
-    fb::Attachment db;
-    try {
-        db.attach(ctx_.database(database), ctx_.credentials);
-    } catch (const fb::DbError &) {
+    // The database part on the worker (a big file's attachment may take a
+    // moment), the answer with its messages here.
+    std::optional<AdminChecks::Supervisor> check;
+    const QString supervisor = SupervisorName();
+    BackgroundWork::run([&](BackgroundWork &) {
+        try {
+            fb::Attachment db;
+            db.attach(ctx_.database(database), ctx_.credentials);
+            check = AdminChecks::checkSupervisor(db, supervisor, password);
+        } catch (const fb::DbError &) {
+        }
+    });
+    if (!check)
         return std::nullopt;
-    }
-    AdminChecks::Supervisor check = AdminChecks::Supervisor::NoSuchUser;
-    try {
-        check = AdminChecks::checkSupervisor(db, SupervisorName(), password);
-    } catch (const fb::DbError &) {
-        return std::nullopt;
-    }
-    return AdminChecks::supervisorAccepted(ctx_, check);
+    return AdminChecks::supervisorAccepted(ctx_, *check);
 }
 
 bool CompanyRestore::swapIn(const QString &restored, const QString &target, RestoreOutcome &out)
