@@ -1,5 +1,6 @@
 #include "accounts/DetailRules.h"
 
+#include "data/fb/DbErrorLog.h"
 #include "accounts/ChartHooks.h"
 #include "accounts/DetailKinds.h"
 #include "data/DataModule.h"
@@ -129,6 +130,7 @@ void personBeforePost(DataModule &dm, fb::Dataset &ds)
         personSaveSteps(dm, ds);
     } catch (const fb::DbError &e) {
         // The user learns why: a database error inside the steps is shown, not swallowed.
+        fb::logDbError(e, QStringLiteral("detail account"));
         MainWindow::showMessage(QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + e.text(), MsgErrorIn,
                        tablerules::captionOf(ds));
         showRecord();

@@ -1,5 +1,6 @@
 #include "data/DbErrorMessages.h"
 
+#include "data/fb/DbErrorLog.h"
 #include "data/DbRefusal.h"
 #include "data/TableCaptions.h"
 
@@ -60,6 +61,7 @@ QString FieldCaption(const fb::Dataset &ds, const QString &field)
 
 DbErrorMessage PostErrorMessage(const fb::DbError &e, const fb::Dataset &ds, fb::Attachment &db)
 {
+    fb::logDbError(e, QStringLiteral("refused post"));
     const DbRefusal r = ClassifyDbError(e);
     DbErrorMessage m;
     switch (r.kind) {
@@ -120,6 +122,7 @@ DbErrorMessage PostErrorMessage(const fb::DbError &e, const fb::Dataset &ds, fb:
 
 DbErrorMessage DeleteErrorMessage(const fb::DbError &e)
 {
+    fb::logDbError(e, QStringLiteral("refused delete"));
     const DbRefusal r = ClassifyDbError(e);
     DbErrorMessage m; // a failed delete never passes the server's text on
     switch (r.kind) {

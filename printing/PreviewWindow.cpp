@@ -1,4 +1,5 @@
 #include "printing/PreviewWindow.h"
+#include "shell/LogCategories.h"
 #include "printing/ReportExport.h"
 #include "printing/ReportPrinting.h"
 #include "data/SessionIdentity.h"
@@ -315,8 +316,10 @@ bool PreviewWindow::saveAs(const QString &path, int filter)
         }
         ok = reportexport::writeSpreadsheet(*m_source, m_columns, m_heading, path, &message);
     }
-    if (!ok)
+    if (!ok) {
+        qCWarning(lcPrinting).noquote() << "saving the report as" << path << "failed:" << message;
         MainWindow::showMessage(message, MsgPlainError);
+    }
     return ok;
 }
 
@@ -339,6 +342,7 @@ bool PreviewWindow::load(const QString &path)
     PreparedReport loaded;
     QString message;
     if (!reportexport::readReportFile(path, &loaded, &message)) {
+        qCWarning(lcPrinting).noquote() << "reading the report file" << path << "failed:" << message;
         MainWindow::showMessage(message, MsgPlainError);
         return false;
     }

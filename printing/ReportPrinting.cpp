@@ -1,6 +1,7 @@
 #include "printing/ReportPrinting.h"
 #include "printing/CupsPrinting.h"
 #include "printing/PdfPages.h"
+#include "shell/LogCategories.h"
 #include "printing/ReportExport.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -92,6 +93,7 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
             return false;
         QString message;
         if (!reportexport::writePdf(report, path, &message)) {
+            qCWarning(lcPrinting).noquote() << "writing the PDF file" << path << "failed:" << message;
             MainWindow::showMessage(message, MsgPlainError);
             return false;
         }
@@ -102,6 +104,7 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
         name = job.printerIndex >= 0 && job.printerIndex < printers.size() ? printers[job.printerIndex]
                                                                           : cupsprinting::defaultPrinterName();
     if (name.isEmpty() || !printers.contains(name)) {
+        qCWarning(lcPrinting).noquote() << "printer" << name << "not found";
         MainWindow::showMessage(printerGoneText(), MsgPlainError);
         return false;
     }
@@ -132,6 +135,7 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
     }
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid() || !paint(report, job, printer)) {
+        qCWarning(lcPrinting).noquote() << "printing on" << info.printerName() << "failed";
         MainWindow::showMessage(printerGoneText(), MsgPlainError);
         return false;
     }

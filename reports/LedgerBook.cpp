@@ -1,6 +1,6 @@
 #include "reports/LedgerBook.h"
 
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Transaction.h"
 
@@ -446,6 +446,7 @@ LedgerBook::Outcome LedgerBook::build(fb::Attachment &db, const ReportChoice &fr
         m_table.clear();
         if (e.isCancelled())
             return Outcome::Cancelled;
+        fb::logDbError(e, QStringLiteral("ledger"));
         if (message)
             *message = e.text();
         return Outcome::Failed;

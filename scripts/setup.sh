@@ -11,6 +11,8 @@ build=${PEL_BUILD_DIR:-$here/build}
 install_missing() {
   local missing=()
   while read -r pkg; do
+    pkg=${pkg%%#*}
+    pkg=${pkg//[[:space:]]/}
     [ -n "$pkg" ] || continue
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done < "$here/scripts/packages.txt"

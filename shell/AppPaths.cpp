@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -21,9 +22,23 @@ QString withSlash(QString dir)
 }
 } // namespace
 
+QString AppPaths::findProgramFilesDir(const QString &programFileDir, const QStringList &standardDataDirs)
+{
+    QStringList candidates{programFileDir, programFileDir + QStringLiteral("/../share/pelmaraan")};
+    for (const QString &dir : standardDataDirs)
+        candidates << dir + QStringLiteral("/pelmaraan");
+    for (const QString &dir : candidates)
+        if (QFileInfo::exists(dir + QStringLiteral("/System.gdb")))
+            return withSlash(dir);
+    return withSlash(programFileDir);
+}
+
 QString AppPaths::programDir()
 {
-    return withSlash(QCoreApplication::applicationDirPath());
+    static const QString dir = findProgramFilesDir(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
+    return dir;
 }
 
 QString AppPaths::workDir()

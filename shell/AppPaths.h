@@ -1,15 +1,26 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Folders and files of the program. Files the program writes (settings, Data/,
 // User_<name>/, SaveTmp/) live under a working folder the user can write; the
-// files shipped with the program (Help/, ReportSettings.Ini, LocalServer.Txt)
-// sit beside the program file. Every folder is returned with a trailing '/'.
+// files shipped with the program (System.gdb, company.sql, Help/,
+// ReportSettings.Ini, LocalServer.Txt) sit in the program's files folder.
+// Every folder is returned with a trailing '/'.
 class AppPaths
 {
 public:
-    // Folder of the program file (ProgramDir).
+    // The program's files folder (ProgramDir): the first that holds the schema
+    // template System.gdb of
+    //   - the program file's own folder (a build tree: the files sit beside it),
+    //   - <prefix>/share/pelmaraan of the prefix the program is installed in
+    //     (the program file in <prefix>/bin),
+    //   - pelmaraan/ in Qt's standard data folders (XDG_DATA_HOME, XDG_DATA_DIRS);
+    // else the program file's own folder. Found once and kept.
     static QString programDir();
+    // The same search over given folders (for tests): `programFileDir` is the
+    // program file's folder, `standardDataDirs` Qt's standard data folders.
+    static QString findProgramFilesDir(const QString &programFileDir, const QStringList &standardDataDirs);
     // Working folder (SettingsDir): the environment variable PEL_WORK_DIR when set,
     // else the value given to setWorkDir(), else the user's data folder.
     static QString workDir();

@@ -10,7 +10,7 @@ constexpr int kSize = 48;
 
 void drawSymbol(QPainter &p, const QString &text, const QColor &color, int pixelSize)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f(QStringLiteral("DejaVu Sans")); // fonts-dejavu-core (scripts/packages.txt)
     f.setBold(true);
     f.setPixelSize(pixelSize);
     p.setFont(f);

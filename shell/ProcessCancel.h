@@ -6,7 +6,8 @@
 // ProcessCancelled is the one process-wide cancel flag of long operations.
 // The progress window's Cancel button sets it; each long operation clears it
 // before it starts and polls it between units of work (pumping window
-// messages so the click is seen). Everything runs on the user-interface thread.
+// messages so the click is seen). Work on a worker thread (BackgroundWork)
+// reads the flag through the cancel question it is given.
 
 // Lets pending window messages run (repaints, a click on Cancel). Call it
 // between units of work of a long loop.

@@ -3,9 +3,7 @@
 
 #include <QLabel>
 
-#ifndef PEL_VERSION_TEXT
-#define PEL_VERSION_TEXT " 1.0.0"
-#endif
+// PEL_VERSION_TEXT comes from the build (the project's version).
 #ifndef PEL_BUILD_DATE
 #define PEL_BUILD_DATE 0
 #endif

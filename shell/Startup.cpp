@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "shell/LogCategories.h"
 #include "shell/AboutBox.h"
 #include "shell/AppPaths.h"
 #include "shell/DbService.h"
@@ -118,6 +119,7 @@ int Startup::run(QApplication &app, const Options &options)
     // Without a window manager "maximised" means nothing: take the screen's free area.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         main->setGeometry(screen->availableGeometry());
+    QObject::connect(main, &MainWindow::firstShown, main, [] { qCInfo(lcSession) << "main window shown"; });
     main->showMaximized();
     // Asked to end while the login was open: the message loop is not entered.
     const int rc = TerminationSignal::requested() ? 0 : app.exec();

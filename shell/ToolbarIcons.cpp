@@ -96,7 +96,7 @@ void drawGlyph(QPainter &p, const QString &name)
     } else if (name == QLatin1String("help")) {
         p.setBrush(nav);
         p.drawEllipse(QRectF(3, 3, 18, 18));
-        QFont f(QStringLiteral("DejaVu Sans"));
+        QFont f(QStringLiteral("DejaVu Sans")); // fonts-dejavu-core (scripts/packages.txt)
         f.setBold(true);
         f.setPixelSize(14);
         p.setFont(f);

@@ -1,6 +1,6 @@
 #include "vouchers/VoucherBulkChange.h"
 
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 
@@ -48,6 +48,7 @@ VoucherToolOutcome VoucherBulkChange::run(int year, const std::function<void(fb:
             upd.rollback();
         } catch (const fb::DbError &) {
         }
+        fb::logDbError(e, QStringLiteral("voucher tool"));
         if (e.isLockConflict())
             return VoucherToolOutcome::refused(busyMessage);
         if (explainError) {

@@ -1,6 +1,6 @@
 #include "vouchers/VoucherCheck.h"
 
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Statement.h"
 #include "data/fb/Transaction.h"
@@ -463,6 +463,7 @@ VoucherCheck::Result VoucherCheck::run(const Options &o)
                     ++result.checked;
         });
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("voucher check"));
         result.failure = e.text();
     }
     std::stable_sort(result.lines.begin(), result.lines.end(),

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace AdminWindow {
 
@@ -101,13 +102,14 @@ void closeCompany()
 
 bool companyOpen() { return shellHooks().isDatabaseOpen && shellHooks().isDatabaseOpen(); }
 
-void stepBar(QProgressBar *bar)
+void showProgress(QProgressBar *bar, double fraction)
 {
-    if (bar) {
-        const int next = bar->value() + 1;
-        bar->setValue(next > bar->maximum() ? bar->minimum() : next);
-    }
-    PumpMessages();
+    if (!bar)
+        return;
+    const int span = bar->maximum() - bar->minimum();
+    const int value = bar->minimum() + int(std::clamp(fraction, 0.0, 1.0) * span + 0.5);
+    if (value > bar->value())
+        bar->setValue(value);
 }
 
 } // namespace AdminWindow

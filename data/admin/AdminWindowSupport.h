@@ -38,8 +38,7 @@ void runMaintenance(const QString &database);
 void closeCompany();
 bool companyOpen();
 
-// One step of a progress bar per output line, wrapping round at its end
-// (the number of lines is not known beforehand), with the window kept alive.
-void stepBar(QProgressBar *bar);
+// A measured fraction (0..1) of the work on a bar; the bar never goes back.
+void showProgress(QProgressBar *bar, double fraction);
 
 } // namespace AdminWindow

@@ -39,8 +39,13 @@ public:
     QLabel *Label6;
     QPushButton *BitBtn2, *BitBtn1;
 
+    // While the new company is made (on a worker thread) Esc or Cancel stops
+    // the making; a close waits for the end of the work.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 };
 
 // "بروز رسانی بانک اطلاعاتی": the copy of the upgrade.
@@ -81,8 +86,13 @@ public:
     QLineEdit *Supervisor, *Password;
     QPushButton *BitBtn1, *BitBtn2;
 
+    // While run() works (on a worker thread) Esc does nothing and a close
+    // waits for the end of the work.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
     virtual void run() = 0;
 
 private:

@@ -83,13 +83,10 @@ void BackupWindow::startBackup()
     r.targetFolder = QDir::fromNativeSeparators(Edit1->text());
     r.volumes = CB_Volumes->isChecked();
     CompanyBackup backup(AdminWindow::context(this));
-    backup.onLine = [this](const QString &) { AdminWindow::stepBar(PB1); };
-    // Polled at least once a second, also while the service is silent: the
-    // window's messages (a click on Cancel) are seen there too.
-    backup.cancelRequested = [] {
-        PumpMessages();
-        return ProcessCancelled;
-    };
+    backup.onProgress = [this](double fraction) { AdminWindow::showProgress(PB1, fraction); };
+    // The backup runs on a worker thread; this window serves its events
+    // meanwhile, and a click on Cancel (or Esc) sets the flag asked here.
+    backup.cancelRequested = [] { return ProcessCancelled; };
     BitBtn1->setEnabled(false);
     {
         LoopGuard guard(this); // Cancel stops the backup; the window stays until it has stopped
@@ -217,12 +214,9 @@ void RestoreWindow::startRestore()
     r.companyOpen = AdminWindow::companyOpen();
     r.password = Password->text();
     CompanyRestore restore(AdminWindow::context(this));
-    restore.onLine = [this](const QString &) { AdminWindow::stepBar(ProgressBar1); };
+    restore.onProgress = [this](double fraction) { AdminWindow::showProgress(ProgressBar1, fraction); };
     restore.openTables = AdminWindow::openWithDataModule;
-    restore.cancelRequested = [] {
-        PumpMessages();
-        return ProcessCancelled;
-    };
+    restore.cancelRequested = [] { return ProcessCancelled; };
     BitBtn1->setEnabled(false);
     RestoreOutcome out;
     {

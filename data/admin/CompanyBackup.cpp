@@ -2,7 +2,10 @@
 #include "shell/PrivateFiles.h"
 
 #include "data/admin/AdminFiles.h"
-#include "data/fb/DbError.h"
+#include "data/admin/ServiceWork.h"
+#include "shell/BackgroundWork.h"
+#include "shell/LogCategories.h"
+#include "data/fb/DbErrorLog.h"
 #include "shell/MessageDialog.h"
 
 #include <QDir>
@@ -85,18 +88,30 @@ BackupOutcome CompanyBackup::run(const BackupRequest &r)
 }
 
 bool CompanyBackup::serviceBackup(const QString &database, const std::vector<fb::BackupVolume> &files,
-                                  const fb::BackupOptions &options, BackupOutcome &out)
+                                  const fb::BackupOptions &options, BackupOutcome &out, double from, double to)
 {
-    fb::ServiceRun run;
-    run.onLine = onLine;
-    run.cancelRequested = cancelRequested;
+    const fb::Credentials credentials = ctx_.companyOwner();
     try {
-        fb::ServiceManager(ctx_.companyOwner()).backup(database, files, options, run);
+        qCInfo(lcAdministration).noquote() << "backup of" << database << "into" << files.front().path;
+        BackgroundWork::run(
+            [&](BackgroundWork &work) {
+                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Backup,
+                                             ServiceWork::measureOf(database, credentials));
+                fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress, from, to);
+                if (!cancelRequested)
+                    run.cancelRequested = {};
+                fb::ServiceManager(credentials).backup(database, files, options, run);
+                if (onProgress)
+                    work.post([this, to] { onProgress(to); });
+            },
+            cancelRequested);
         return true;
     } catch (const fb::ServiceCancelled &) {
+        qCInfo(lcAdministration) << "backup stopped by the user";
         out.cancelled = true;
         ctx_.message(QStringLiteral("عمليات تهيه پشتيبان متوقف شد"), MsgNotice);
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("backup"));
         out.serverError = e.text();
         ctx_.message(QStringLiteral("تهيه پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
     }
@@ -111,7 +126,7 @@ QStringList CompanyBackup::backupVolumes(const BackupRequest &r, const QString &
     // A one-file backup measures how many volumes the set needs.
     const QString measure = joinPath(work, base + QStringLiteral(".g00"));
     QFile::remove(measure);
-    if (!serviceBackup(r.database, {{measure, 0}}, r.options, out))
+    if (!serviceBackup(r.database, {{measure, 0}}, r.options, out, 0, 0.5))
         return {};
     qint64 size = QFileInfo(measure).size();
     QFile::remove(measure);
@@ -128,7 +143,7 @@ QStringList CompanyBackup::backupVolumes(const BackupRequest &r, const QString &
             set.push_back({p, r.volumeLimit});
             paths << p;
         }
-        if (!serviceBackup(r.database, set, r.options, out))
+        if (!serviceBackup(r.database, set, r.options, out, 0.5, 1))
             return {};
         const qint64 last = QFileInfo(paths.last()).size();
         if (last <= r.volumeLimit)

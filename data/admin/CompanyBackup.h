@@ -36,9 +36,15 @@ class CompanyBackup {
 public:
     explicit CompanyBackup(AdminContext context);
 
-    // Each output line of the backup service (progress).
+    // The engine's work runs on a worker thread with its own attachment and
+    // service handle (BackgroundWork); these are called on the calling thread,
+    // which serves its events meanwhile.
+    // Each output line of the backup service.
     std::function<void(const QString &line)> onLine;
-    // Polled while the service runs; true stops the backup.
+    // How far the backup has come, 0..1, measured against the rows of the
+    // database's tables (ServiceProgress); rises only.
+    std::function<void(double fraction)> onProgress;
+    // Polled every 50 ms while the service runs; true stops the backup.
     std::function<bool()> cancelRequested;
 
     // Shows the messages of the work itself (refusals, retry questions, the
@@ -46,8 +52,9 @@ public:
     BackupOutcome run(const BackupRequest &request);
 
 private:
+    // One run of the backup service; its progress fills [from, to] of the whole.
     bool serviceBackup(const QString &database, const std::vector<fb::BackupVolume> &files,
-                       const fb::BackupOptions &options, BackupOutcome &out);
+                       const fb::BackupOptions &options, BackupOutcome &out, double from = 0, double to = 1);
     // Backs up into volumes in the work folder; their paths, empty on failure.
     QStringList backupVolumes(const BackupRequest &r, const QString &workDir, const QString &base, BackupOutcome &out);
     // Copies one file into the chosen folder; false when the user gave up.

@@ -6,7 +6,7 @@
 #include "data/admin/AdminChecks.h"
 #include "data/admin/BackupFiles.h"
 #include "data/admin/ReportSettingsImport.h"
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/fb/ScriptRunner.h"
 #include "data/fb/Services.h"
@@ -17,6 +17,9 @@
 #include "data/session/RightsTree.h"
 #include "data/session/UserPasswords.h"
 #include "data/session/UserRights.h"
+#include "data/admin/ServiceWork.h"
+#include "shell/BackgroundWork.h"
+#include "shell/LogCategories.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/Rights.h"
@@ -160,8 +163,11 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
         ~StepsEnd() { step(QString()); }
     } stepsEnd{step};
     step(QStringLiteral("در حال ايجاد بانك اطلاعاتي، لطفا تامل نمائيد"));
-    if (r.copy ? !makeCopy(r, registry, out.path) : !makeEmpty(out.path))
+    cancelled_ = false;
+    if (r.copy ? !makeCopy(r, registry, out.path) : !makeEmpty(out.path)) {
+        out.cancelled = cancelled_;
         return out;
+    }
     if (ctx_.server.isEmpty())
         PrivateFiles::restrict(out.path); // the server road's files are the server's (0660)
 
@@ -170,18 +176,30 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
     GrantedRights granted;
     try {
         {
-            fb::Attachment db;
-            try {
-                db.attach(ctx_.database(out.path), ctx_.companyOwner());
-            } catch (const fb::DbError &) {
-                return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
-            }
+            // The filling runs on a worker thread with its own attachment.
             step(QStringLiteral("در حال ثبت مشخصات شركت، لطفا تامل نمائيد"));
-            seed(db, r, year);
+            bool opened = true;
+            bool imported = true;
             QString error;
-            if (!ReportSettingsImport::importFile(db, ctx_.reportSettingsSeed(), &error))
+            BackgroundWork::run([&](BackgroundWork &work) {
+                fb::Attachment db;
+                try {
+                    db.attach(ctx_.database(out.path), ctx_.companyOwner());
+                } catch (const fb::DbError &) {
+                    opened = false;
+                    return;
+                }
+                work_ = &work;
+                seed(db, r, year);
+                work_ = nullptr;
+                imported = ReportSettingsImport::importFile(db, ctx_.reportSettingsSeed(), &error);
+                db.detach();
+            });
+            work_ = nullptr;
+            if (!opened)
+                return refuse(QStringLiteral("امكان بازكردن فايل وجود ندارد !"));
+            if (!imported)
                 ctx_.message(error, MsgNotice); // the company is complete without the seed layouts
-            db.detach();
         }
         RegistryRow row;
         row.SNam = out.shortName;
@@ -202,6 +220,7 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
         if (runMaintenance)
             runMaintenance(ctx_.database(out.path));
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("new company"));
         return refuse(cannotCreate(out.path) + u'\n' + e.text(), MsgPlainError);
     } catch (const std::exception &e) {
         return refuse(cannotCreate(out.path) + u'\n' + QString::fromUtf8(e.what()), MsgPlainError);
@@ -215,18 +234,38 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
 
 bool CompanyCreator::makeEmpty(const QString &path)
 {
-    fb::Attachment db;
     try {
-        schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.companyOwner());
-        db.detach();
+        // The schema script runs on a worker thread with its own attachment.
+        BackgroundWork::run([&](BackgroundWork &work) {
+            fb::Attachment db;
+            // A report every tenth statement is plenty for a bar.
+            const fb::ScriptProgress progress = [&](int done, int total) {
+                if (onFraction && total > 0 && done % 10 == 0)
+                    work.post([this, f = double(done) / total] { onFraction(f); });
+                return !work.stopRequested();
+            };
+            try {
+                schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.companyOwner(), progress);
+                db.detach();
+            } catch (...) {
+                // A half-made database is not left behind.
+                try {
+                    if (db.isAttached())
+                        db.dropDatabase();
+                } catch (const fb::DbError &) {
+                }
+                throw;
+            }
+        }, cancelRequested);
+        if (onFraction)
+            onFraction(1.0);
         return true;
+    } catch (const fb::ScriptStopped &) {
+        stopped(path);
+        return false;
     } catch (const std::exception &e) {
-        // A half-made database is not left behind.
-        try {
-            if (db.isAttached())
-                db.dropDatabase();
-        } catch (const fb::DbError &) {
-        }
+        if (const auto *dbError = dynamic_cast<const fb::DbError *>(&e))
+            fb::logDbError(*dbError, QStringLiteral("new company"));
         QFile::remove(path);
         ctx_.message(cannotCreate(path) + u'\n' + QString::fromUtf8(e.what()), MsgPlainError);
         return false;
@@ -267,21 +306,46 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
     try {
         if (!QDir().mkpath(work))
             throw fb::DbError(QStringLiteral("cannot create ") + work);
-        fb::ServiceManager sm(ctx_.companyOwner());
-        sm.backup(ctx_.database(source), {{transfer, 0}});
-        sm.restore({transfer}, ctx_.database(path));
+        BackgroundWork::run(
+            [&](BackgroundWork &work) {
+                // The source's tables measure both halves: its backup, then the restore of that.
+                const fb::ServiceProgress::Measure tables = ServiceWork::measureOf(ctx_.database(source), ctx_.companyOwner());
+                fb::ServiceManager sm(ctx_.companyOwner());
+                fb::ServiceProgress backingUp(fb::ServiceProgress::Kind::Backup, tables);
+                sm.backup(ctx_.database(source), {{transfer, 0}}, {},
+                          ServiceWork::measuredRun(work, backingUp, {}, onFraction, 0.0, 0.5));
+                fb::ServiceProgress restoring(fb::ServiceProgress::Kind::Restore, tables);
+                sm.restore({transfer}, ctx_.database(path), {},
+                           ServiceWork::measuredRun(work, restoring, {}, onFraction, 0.5, 1.0));
+                try {
+                    IndexStatistics::refreshFile(path, ctx_.companyOwner());
+                } catch (const fb::DbError &) {
+                }
+            },
+            cancelRequested);
         QFile::remove(transfer);
-        try {
-            IndexStatistics::refreshFile(path, ctx_.companyOwner());
-        } catch (const fb::DbError &) {
-        }
+        if (onFraction)
+            onFraction(1.0);
         return true;
+    } catch (const fb::ServiceCancelled &) {
+        QFile::remove(transfer);
+        stopped(path);
+        return false;
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("company copy"));
         QFile::remove(transfer);
         QFile::remove(path);
         ctx_.message(cannotCreate(path) + u'\n' + e.text(), MsgPlainError);
         return false;
     }
+}
+
+void CompanyCreator::stopped(const QString &path)
+{
+    QFile::remove(path);
+    cancelled_ = true;
+    qCInfo(lcAdministration).noquote() << "making of" << path << "stopped by the user; nothing of it stays";
+    ctx_.message(QStringLiteral("عمليات ايجاد شركت متوقف شد"), MsgNotice);
 }
 
 void CompanyCreator::seed(fb::Attachment &db, const CreateRequest &r, int year)
@@ -331,7 +395,11 @@ void CompanyCreator::seed(fb::Attachment &db, const CreateRequest &r, int year)
 void CompanyCreator::keepChosenParts(fb::Attachment &db, const CreateRequest &r, int year)
 {
     auto step = [&](const QString &text) {
-        if (onProgress)
+        if (!onProgress)
+            return;
+        if (work_)
+            work_->post([this, text] { onProgress(text); });
+        else
             onProgress(text);
     };
     auto run = [&](const QString &sql, const QVariantList &params = {}) {

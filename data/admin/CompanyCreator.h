@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class BackgroundWork;
 class DatabaseRegistry;
 
 // Creates the database of a new company: an empty one from the schema
@@ -35,6 +36,7 @@ struct CreateRequest {
 
 struct CreateOutcome {
     bool ok = false;
+    bool cancelled = false; // stopped by the user while the database was made: nothing of it stays
     QString path; // the new database
     QString shortName;
 };
@@ -43,6 +45,15 @@ class CompanyCreator {
 public:
     explicit CompanyCreator(AdminContext context);
 
+    // The database work (script, copy, filling) runs on a worker thread with
+    // its own attachment while the calling thread serves its events; the
+    // callbacks below are called on the calling thread.
+    // How far the making of the database has come, 0..1: the schema script's
+    // statements for an empty company, the backup and restore for a copy.
+    std::function<void(double fraction)> onFraction;
+    // Polled every 50 ms while the database is made; true stops the engine's
+    // work and nothing of the new company stays (file, entry).
+    std::function<bool()> cancelRequested;
     // The progress text of the copy's steps (empty when a step ends).
     std::function<void(const QString &text)> onProgress;
     // The data module opens every working table of the new database once
@@ -63,5 +74,10 @@ private:
     void seed(fb::Attachment &db, const CreateRequest &r, int year);
     void keepChosenParts(fb::Attachment &db, const CreateRequest &r, int year);
 
+    // Tells the user that the making stopped and takes the half-made file away.
+    void stopped(const QString &path);
+
     AdminContext ctx_;
+    bool cancelled_ = false;
+    BackgroundWork *work_ = nullptr; // the worker the filling runs on: progress goes through it
 };

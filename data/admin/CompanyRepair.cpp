@@ -6,7 +6,9 @@
 #include "data/admin/ChosenCompany.h"
 #include "data/admin/CompanyBackup.h"
 #include "data/admin/CompanyRestore.h"
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
+#include "shell/BackgroundWork.h"
+#include "shell/LogCategories.h"
 #include "data/fb/Services.h"
 #include "shell/MessageDialog.h"
 
@@ -39,11 +41,18 @@ RepairOutcome CompanyRepair::run(const RepairRequest &r)
 
     stage(1, QStringLiteral("مرحله اول: ترمیم اطلاعات با استفاده از برنامه GFIX ..."));
     try {
-        const fb::ValidationReport found = fb::ServiceManager(ctx_.credentials).mend(ctx_.database(chosen.file));
+        // On a worker thread with its own service handle: the window stays responsive.
+        fb::ValidationReport found;
+        const fb::Credentials credentials = ctx_.credentials;
+        const QString database = ctx_.database(chosen.file);
+        BackgroundWork::run([&](BackgroundWork &) { found = fb::ServiceManager(credentials).mend(database); });
+        qCInfo(lcAdministration).noquote() << "repair of" << database << "- mend found" << found.errors() << "errors,"
+                                           << found.warnings() << "warnings";
         o.errorsFound = found.errors();
         o.warningsFound = found.warnings();
         o.mended = true;
-    } catch (const fb::DbError &) {
+    } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("repair (mend)"));
         // The backup below may still save what can be read.
     }
 

@@ -8,8 +8,11 @@
 #include "data/admin/AdminFiles.h"
 #include "data/admin/BackupFiles.h"
 #include "data/admin/DatabaseFiles.h"
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Services.h"
+#include "data/admin/ServiceWork.h"
+#include "shell/BackgroundWork.h"
+#include "shell/LogCategories.h"
 #include "shell/MessageDialog.h"
 
 #include <QDir>
@@ -110,29 +113,45 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     // as it is until the restore has worked.
     const QString restored = joinPath(ctx_.dataDir, name + QStringLiteral(".restoring.gdb"));
     QFile::remove(restored);
-    fb::ServiceRun run;
-    run.onLine = onLine;
-    run.cancelRequested = cancelRequested;
+    const fb::Credentials credentials = ctx_.companyOwner();
+    const QString current = targetExists ? ctx_.database(out.target) : QString();
+    const QString into = ctx_.database(restored);
     try {
-        fb::ServiceManager(ctx_.companyOwner()).restore(set, ctx_.database(restored), {}, run);
+        qCInfo(lcAdministration).noquote() << "restore of" << set.join(QStringLiteral(", ")) << "for" << out.target;
+        BackgroundWork::run(
+            [&](BackgroundWork &work) {
+                // The company's tables as its current database holds them measure the work.
+                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Restore,
+                                             current.isEmpty() ? fb::ServiceProgress::Measure()
+                                                               : ServiceWork::measureOf(current, credentials));
+                fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress);
+                if (!cancelRequested)
+                    run.cancelRequested = {};
+                fb::ServiceManager(credentials).restore(set, into, {}, run);
+                // Measured again, whatever the backup's engine left in the catalogue.
+                try {
+                    IndexStatistics::refreshFile(restored, credentials);
+                } catch (const fb::DbError &) {
+                }
+                if (onProgress)
+                    work.post([this] { onProgress(1.0); });
+            },
+            cancelRequested);
     } catch (const fb::ServiceCancelled &) {
+        qCInfo(lcAdministration) << "restore stopped by the user; the company's database is as it was";
         QFile::remove(restored);
         out.cancelled = true;
         ctx_.message(QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"), MsgNotice);
         return out;
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("restore"));
         QFile::remove(restored);
         out.serverError = e.text();
         ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
         return out;
     }
-    // Measured again, whatever the backup's engine left in the catalogue.
     if (ctx_.server.isEmpty())
         PrivateFiles::restrict(restored); // the server road's files are the server's (0660)
-    try {
-        IndexStatistics::refreshFile(restored, ctx_.companyOwner());
-    } catch (const fb::DbError &) {
-    }
     if (!allowed) {
         const std::optional<bool> ok = supervisorAllows(restored, r.password);
         if (!ok)
@@ -165,19 +184,21 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
 
 std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, const QString &password)
 {
-    fb::Attachment db;
-    try {
-        db.attach(ctx_.database(database), ctx_.companyOwner());
-    } catch (const fb::DbError &) {
+    // The database part on the worker (a big file's attachment may take a
+    // moment), the answer with its messages here.
+    std::optional<AdminChecks::Supervisor> check;
+    const QString supervisor = SupervisorName();
+    BackgroundWork::run([&](BackgroundWork &) {
+        try {
+            fb::Attachment db;
+            db.attach(ctx_.database(database), ctx_.companyOwner());
+            check = AdminChecks::checkSupervisor(db, supervisor, password, /*storeHash=*/false);
+        } catch (const fb::DbError &) {
+        }
+    });
+    if (!check)
         return std::nullopt;
-    }
-    AdminChecks::Supervisor check = AdminChecks::Supervisor::NoSuchUser;
-    try {
-        check = AdminChecks::checkSupervisor(db, SupervisorName(), password, /*storeHash=*/false);
-    } catch (const fb::DbError &) {
-        return std::nullopt;
-    }
-    return AdminChecks::supervisorAccepted(ctx_, check);
+    return AdminChecks::supervisorAccepted(ctx_, *check);
 }
 
 bool CompanyRestore::swapIn(const QString &restored, const QString &target, RestoreOutcome &out)
@@ -192,7 +213,9 @@ bool CompanyRestore::swapIn(const QString &restored, const QString &target, Rest
             return false;
         }
         out.keptFile = joinPath(keep, QFileInfo(target).fileName());
-        const DatabaseFiles::Move moved = DatabaseFiles::moveAside(ctx_, target, out.keptFile);
+        // The engine's shutdown and the move on the worker: the window stays responsive.
+        DatabaseFiles::Move moved = DatabaseFiles::Move::Failed;
+        BackgroundWork::run([&](BackgroundWork &) { moved = DatabaseFiles::moveAside(ctx_, target, out.keptFile); });
         if (moved != DatabaseFiles::Move::Moved) {
             QDir().rmdir(keep);
             out.keptFile.clear();

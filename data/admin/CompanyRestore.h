@@ -38,7 +38,15 @@ class CompanyRestore {
 public:
     explicit CompanyRestore(AdminContext context);
 
+    // The restore service runs on a worker thread with its own service handle
+    // (BackgroundWork); these are called on the calling thread, which serves
+    // its events meanwhile.
     std::function<void(const QString &line)> onLine;
+    // How far the restore has come, 0..1 (ServiceProgress; the rows of the
+    // company's current database, when there is one, are the measure).
+    std::function<void(double fraction)> onProgress;
+    // Polled every 50 ms while the service runs; true stops the restore,
+    // which removes its new file and leaves the company's database as it was.
     std::function<bool()> cancelRequested;
     // Opens the restored database with the data module once (which adds the
     // tables and columns this program has and the backup lacks); false when

@@ -8,6 +8,8 @@
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProcessCancel.h"
+
+#include <QCloseEvent>
 #include "shell/ProgramValues.h"
 #include "shell/ProgressWindow.h"
 
@@ -194,12 +196,34 @@ void CreateCompanyWindow::create()
         }
         PumpMessages();
     };
+    creator.cancelRequested = [] { return ProcessCancelled; };
     creator.openTables = AdminWindow::openWithDataModule;
     creator.runMaintenance = AdminWindow::runMaintenance;
     AdminWindow::closeCompany();
-    const CreateOutcome out = creator.run(r);
+    CreateOutcome out;
+    BitBtn2->setEnabled(false);
+    {
+        LoopGuard guard(this); // the window serves its events while the work runs
+        ProcessCancelled = false;
+        out = creator.run(r);
+    }
+    BitBtn2->setEnabled(true);
     Label6->clear();
     // The main window goes on to the login of the company made.
     setProperty("createdCompany", out.ok ? r.name : QString());
     accept(); // the window closes after its work, refused or done; the login shows the new company
+}
+
+void CreateCompanyWindow::reject()
+{
+    if (LoopGuard::isBusy(this))
+        ProcessCancelled = true; // Cancel (or Esc) stops the making first
+    else
+        QDialog::reject();
+}
+
+void CreateCompanyWindow::closeEvent(QCloseEvent *e)
+{
+    if (!LoopGuard::deferClose(this, e))
+        QDialog::closeEvent(e);
 }

@@ -7,6 +7,8 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProcessCancel.h"
+
+#include <QCloseEvent>
 #include "shell/Rights.h"
 
 #include <QBoxLayout>
@@ -132,12 +134,27 @@ void RepairWindow::run()
         }
         PumpMessages();
     };
-    repair.onLine = [](const QString &) { PumpMessages(); };
     BitBtn1->setEnabled(false);
-    const RepairOutcome out = repair.run({DBName->currentText().trimmed(), Supervisor->text(), Password->text()});
+    RepairOutcome out;
+    {
+        LoopGuard guard(this); // the window serves its events while the work runs
+        out = repair.run({DBName->currentText().trimmed(), Supervisor->text(), Password->text()});
+    }
     BitBtn1->setEnabled(true);
     if (out.started)
         accept();
     else
         DBName->setFocus();
+}
+
+void SupervisorDialog::reject()
+{
+    if (!LoopGuard::isBusy(this))
+        QDialog::reject();
+}
+
+void SupervisorDialog::closeEvent(QCloseEvent *e)
+{
+    if (!LoopGuard::deferClose(this, e))
+        QDialog::closeEvent(e);
 }

@@ -3,7 +3,7 @@
 #include "data/admin/AdminWindows.h"
 #include "data/admin/CompanyUpgrade.h"
 #include "data/fb/Attachment.h"
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProcessCancel.h"
@@ -113,6 +113,7 @@ void UpgradeWindow::startUpgrade()
         copy.cancelRequested = [&] { return m_cancel; };
         result = copy.run();
     } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("upgrade"));
         failure = e.text();
     }
     m_running = false;

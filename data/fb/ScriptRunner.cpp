@@ -26,7 +26,7 @@ ScriptError::ScriptError(const QString &message, const ScriptStatement &statemen
 {
 }
 
-int runScript(Attachment &db, const QString &script)
+int runScript(Attachment &db, const QString &script, const ScriptProgress &progress)
 {
     std::vector<ScriptStatement> statements;
     try {
@@ -37,7 +37,13 @@ int runScript(Attachment &db, const QString &script)
 
     Transaction tr(db, TransactionOptions::readWrite());
     int executed = 0;
+    int done = 0;
     for (const ScriptStatement &st : statements) {
+        if (progress && !progress(done, int(statements.size()))) {
+            tr.rollback();
+            throw ScriptStopped();
+        }
+        ++done;
         using K = ScriptStatement::Kind;
         try {
             switch (st.kind) {
@@ -77,12 +83,12 @@ int runScript(Attachment &db, const QString &script)
     return executed;
 }
 
-int runScriptFile(Attachment &db, const QString &path)
+int runScriptFile(Attachment &db, const QString &path, const ScriptProgress &progress)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ScriptError(QStringLiteral("cannot read %1").arg(path), ScriptStatement{}, std::nullopt);
-    return runScript(db, QString::fromUtf8(f.readAll()));
+    return runScript(db, QString::fromUtf8(f.readAll()), progress);
 }
 
 } // namespace fb

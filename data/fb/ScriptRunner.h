@@ -3,6 +3,7 @@
 #include "data/fb/ScriptParser.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -23,6 +24,17 @@ private:
     std::optional<DbError> cause_;
 };
 
+// The caller stopped a script between two statements (see ScriptProgress).
+class ScriptStopped : public std::runtime_error {
+public:
+    ScriptStopped() : std::runtime_error("script stopped") {}
+};
+
+// Called after each statement with the statements done and their number;
+// false stops the script: the open transaction is rolled back (work
+// committed before stays) and ScriptStopped is thrown.
+using ScriptProgress = std::function<bool(int done, int total)>;
+
 // Runs an SQL script against an attached database in a read-write
 // transaction, the way isql does with AUTODDL on: each DDL statement is
 // committed at once; COMMIT and ROLLBACK statements end the transaction
@@ -31,7 +43,7 @@ private:
 // and run the rest of the script on it. On the first failure the open
 // transaction is rolled back (work committed before stays) and ScriptError
 // is thrown. Returns the number of statements sent to the server.
-int runScript(Attachment &db, const QString &script);
-int runScriptFile(Attachment &db, const QString &path);
+int runScript(Attachment &db, const QString &script, const ScriptProgress &progress = {});
+int runScriptFile(Attachment &db, const QString &path, const ScriptProgress &progress = {});
 
 } // namespace fb

@@ -26,6 +26,10 @@ constexpr qint64 kInventoryErrorCount = 335741050;
 constexpr qint64 kFirstWarningCount = 335741051; // "record level warnings" ... "inventory page warnings"
 constexpr qint64 kLastWarningCount = 335741058;
 
+// The service prints a line per table and one per this many records of a
+// table (its verbose output, with the interval): what ServiceProgress counts.
+constexpr quint32 kProgressInterval = 10000;
+
 bool isValidationCount(qint64 code)
 {
     return (code >= kFirstErrorCount && code <= kLastErrorCount) || code == kInventoryErrorCount
@@ -306,7 +310,7 @@ void ServiceManager::backup(const QString &database, const std::vector<BackupVol
         opts |= isc_spb_bkp_no_garbage_collect;
     if (opts)
         req.int32(isc_spb_options, opts);
-    req.tag(isc_spb_verbose);
+    req.int32(isc_spb_verbint, kProgressInterval);
 
     // To stop a backup, the attachment it makes must be told from the others:
     // it is newer than this monitoring attachment.
@@ -341,7 +345,7 @@ void ServiceManager::restore(const QStringList &backupFiles, const QString &data
     req.int32(isc_spb_options, options.replace ? isc_spb_res_replace : isc_spb_res_create);
     if (options.pageSize > 0)
         req.int32(isc_spb_res_page_size, quint32(options.pageSize));
-    req.tag(isc_spb_verbose);
+    req.int32(isc_spb_verbint, kProgressInterval);
 
     ServiceHandle svc(w.service, credentials_, w.embedded);
     ISC_STATUS_ARRAY st;

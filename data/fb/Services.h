@@ -15,10 +15,12 @@ namespace fb {
 // process for a plain path ("service_mgr" with the program's engine root, no
 // credentials needed), the server for "host[/port]:path".
 //
-// Every run is synchronous on the calling thread. The service's output lines
-// are read one by one (at most a second apart, so the caller can pump window
-// messages between them) and handed to ServiceRun::onLine; a set cancel flag
-// stops the work (see ServiceRun). Failures are DbError with the service's status.
+// Every run is synchronous on the calling thread (a worker thread for the
+// windows: see BackgroundWork), with a service handle of its own. The
+// service's output lines (a line per table, one per 10,000 records: see
+// ServiceProgress) are read one by one, at most a second apart, and handed to
+// ServiceRun::onLine; a set cancel flag stops the work (see ServiceRun).
+// Failures are DbError with the service's status.
 
 // One file of a backup set. Every file but the last needs a size limit; gbak
 // fills a file up to its limit and goes on with the next one. The files of a

@@ -2,25 +2,25 @@
 
 #include "data/fb/ScriptRunner.h"
 
-#include <QCoreApplication>
+#include "shell/AppPaths.h"
 
 namespace schema {
 
 QString companyScriptPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/company.sql");
+    return AppPaths::programDir() + QStringLiteral("company.sql");
 }
 
 QString schemaTemplatePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/System.gdb");
+    return AppPaths::programDir() + QStringLiteral("System.gdb");
 }
 
 void createCompanyDatabase(fb::Attachment &db, const QString &connectionString, const QString &scriptPath,
-                           const fb::Credentials &credentials)
+                           const fb::Credentials &credentials, const fb::ScriptProgress &progress)
 {
     db.create(connectionString, credentials);
-    fb::runScriptFile(db, scriptPath);
+    fb::runScriptFile(db, scriptPath, progress);
 }
 
 QStringList voucherTriggers()

@@ -1,4 +1,5 @@
 #include "data/session/Login.h"
+#include "shell/LogCategories.h"
 #include "data/session/CompanyDatabaseKind.h"
 #include "data/session/InstallSettings.h"
 #include "data/session/LegacyCompanyList.h"
@@ -6,7 +7,7 @@
 #include "data/session/UserPasswords.h"
 
 #include "data/fb/Attachment.h"
-#include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/AppPaths.h"
@@ -257,6 +258,7 @@ bool LoginController::dbConnect()
 
 void LoginController::reportDatabaseError(const fb::DbError &e)
 {
+    fb::logDbError(e, QStringLiteral("login"));
     message(QStringLiteral("خطا در خواندن بانک اطلاعاتي، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
     message(e.text(), MsgPlainError);
 }
@@ -548,6 +550,7 @@ LoginController::Outcome LoginController::confirmChecked()
         return out;
     }
     if (!checkUser(out)) {
+        qCInfo(lcSession).noquote() << "login of" << userText << "to" << companyText << "refused";
         if (out.result == Result::GaveUp) {
             IsSupervisor = false;
             Session().UserAccessLevel = 0;
@@ -586,6 +589,7 @@ LoginController::Outcome LoginController::confirmChecked()
     IsSupervisor = Session().Label_User == SupervisorName();
     if (s_Main)
         s_Main->updateRecordActions();
+    qCInfo(lcSession).noquote() << Session().Label_User << "logged in to" << companyText << "year" << yearText;
     out.result = Result::LoggedIn;
     return out;
 }

@@ -16,9 +16,12 @@
 #include "tests/data/SchemaTestSupport.h"
 #include "tests/data/ServiceTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace testsupport;
 
@@ -299,4 +302,43 @@ TEST_F(CreateTest, CopyThatTheDatabaseRefusesLeavesNothingBehind)
     EXPECT_EQ(registryFile.readAll(), registryBefore) << "not registered";
     EXPECT_EQ(dumpTables(src), sourceRows);
     EXPECT_EQ(dumpObjects(src), sourceObjects);
+}
+
+// The making runs on a worker thread with a measured progress; a cancel stops
+// the engine's work and nothing of the new company stays: no file, no entry,
+// no transfer file of a copy; the source of a copy as it was.
+TEST_F(CreateTest, ACancelledMakingLeavesNothingOfTheNewCompany)
+{
+    MessageLog log(MsgYes);
+    addCompany(f.ctx, QStringLiteral("SRC"), QStringLiteral("مبدا"), 300, QStringLiteral("pw"));
+    const QMap<QString, QStringList> source = dumpTables(f.ctx.databaseFile(QStringLiteral("SRC")));
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy);
+        CreateRequest r = emptyCompany(QStringLiteral("شركت نو"), QStringLiteral("NEWCO"));
+        if (copy) {
+            r.copy = true;
+            r.sourceCaption = QStringLiteral("مبدا");
+            r.sourcePassword = QStringLiteral("pw");
+            r.password.clear();
+        }
+        std::vector<double> seen;
+        CompanyCreator creator(f.ctx);
+        creator.onFraction = [&](double v) { seen.push_back(v); };
+        // Stopped a tenth of the way: in the script, or in the copy's backup.
+        creator.cancelRequested = [&] { return !seen.empty() && seen.back() >= 0.1; };
+        const CreateOutcome out = creator.run(r);
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.cancelled);
+        EXPECT_EQ(log.last().text, QStringLiteral("عمليات ايجاد شركت متوقف شد"));
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_LT(seen.back(), 1.0);
+        EXPECT_FALSE(QFile::exists(f.ctx.databaseFile(QStringLiteral("NEWCO"))));
+        EXPECT_TRUE(QDir(f.ctx.backupWorkDir()).entryList(QDir::Files).isEmpty());
+        DatabaseRegistry registry;
+        registry.load(f.ctx.registryFile());
+        for (const RegistryRow &row : registry.rows())
+            EXPECT_NE(row.SNam.trimmed(), QStringLiteral("NEWCO"));
+    }
+    EXPECT_EQ(dumpTables(f.ctx.databaseFile(QStringLiteral("SRC"))), source);
 }

@@ -19,10 +19,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QApplication>
-#include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace testsupport;
 
@@ -256,4 +258,59 @@ TEST_F(WindowsTest, RestoreWindowCancelKeepsTheExistingDatabase)
                                     return fb::queryValue(a, tr, QStringLiteral("SELECT COUNT(*) FROM SANAD_M")).toInt();
                                 }),
               300);
+}
+
+// From the keyboard: F9 starts the backup, the window goes on serving its
+// events while the engine works (its timers tick, it stays shown), the bar
+// rises with the work to its end; Esc pressed once the bar has moved stops
+// the backup and leaves no file.
+TEST_F(WindowsTest, BackupWindowFromTheKeyboardStaysResponsiveAndEscStopsIt)
+{
+    const QString target = sessionCompany(300);
+    {
+        MessageLog log(MsgYes);
+        BackupWindow w;
+        w.show();
+        w.activateWindow();
+        w.Edit1->setText(target);
+        std::vector<int> values;
+        QObject::connect(w.PB1, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
+        int ticksWhileShown = 0;
+        QTimer ticker;
+        ticker.setInterval(2);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (w.isVisible())
+                ++ticksWhileShown;
+        });
+        ticker.start();
+        QTest::keyClick(&w, Qt::Key_F9); // the form's main button
+        ticker.stop();
+        EXPECT_TRUE(log.last().text.startsWith(QStringLiteral("تهيه پشتيبان به پايان رسيد"))) << log.last().text.toStdString();
+        EXPECT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
+        EXPECT_GT(ticksWhileShown, 0);
+        ASSERT_GE(values.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        EXPECT_GT(values[values.size() / 2], 0);
+        EXPECT_EQ(values.back(), w.PB1->maximum());
+        QFile::remove(target + QStringLiteral("/ACME.g01"));
+    }
+    {
+        MessageLog log(MsgYes);
+        BackupWindow w;
+        w.show();
+        w.activateWindow();
+        w.Edit1->setText(target);
+        bool escPressed = false;
+        QObject::connect(w.PB1, &QProgressBar::valueChanged, [&](int v) {
+            if (v > 0 && v < w.PB1->maximum() && !escPressed) {
+                escPressed = true;
+                QTest::keyClick(&w, Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(&w, Qt::Key_F9); // the form's main button
+        EXPECT_TRUE(escPressed);
+        EXPECT_EQ(log.last().text, QStringLiteral("عمليات تهيه پشتيبان متوقف شد"));
+        EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(f.ctx.backupWorkDir()).entryList(QDir::Files).isEmpty());
+    }
 }
