@@ -89,13 +89,15 @@ protected:
         return {};
     }
 
-    // Both workstations issue `v`; the worker is held `holdMs` inside its save
-    // while this one issues. Exactly one voucher is stored; this one is told why.
+    // Both workstations issue `v`; the worker is held 4 s inside its save while
+    // this one reads and writes its own (well under a second for this year),
+    // which then waits for the year's lock. Exactly one voucher is stored;
+    // this one is told why.
     void issueFromTwoWorkstations(YearEndVoucher v, const QString &workDir = {})
     {
         prepareFor(v);
         const int vouchers = voucherCount();
-        YearEndWorkstation first(v, company->company().connectionString(), company->company().templatePath(), 3000,
+        YearEndWorkstation first(v, company->company().connectionString(), company->company().templatePath(), 4000,
                                  workDir);
         const qint64 code = first.waitInsideTheSave();
         ASSERT_GT(code, 0) << first.output().toStdString();
