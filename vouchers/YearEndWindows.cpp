@@ -38,12 +38,11 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-// The start and end dates of the login year in the fiscal-year table (0 when none).
-yearend::YearDates loginYearDates()
+// The end date of the login year in the fiscal-year table (0 when none).
+int loginYearEnd()
 {
-    return DM ? yearend::yearDates(*DM, Session().year()) : yearend::YearDates();
+    return DM ? yearend::yearDates(*DM, Session().year()).end : 0;
 }
-int loginYearEnd() { return loginYearDates().end; }
 
 // Closes a child window as the user does: its frame goes with it.
 void closeWindow(QWidget *w)
@@ -219,9 +218,7 @@ void OpeningVoucherWindow::activated()
 {
     if (!startActivation())
         return;
-    // The balances are carried over on the new year's first day.
-    const int start = loginYearDates().start;
-    setDate(start != 0 ? start : WorkingDate);
+    setDate(WorkingDate);
     MaskShrh->setText(u"نقل از افتتاحيه"_s);
     ComboYear->clear();
     fb::inTransaction(DM->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {

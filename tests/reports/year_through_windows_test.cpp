@@ -392,11 +392,11 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
 
     // ---- the next year: the opening voucher ------------------------------
     switchYear(1404);
-    WorkingDate = 14040210;
+    WorkingDate = 14040101; // the login into the new year on its first day
     messages.clear();
     auto *opening = openYearEndWindow<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
     ASSERT_NE(opening, nullptr);
-    EXPECT_EQ(opening->dp1->lineEdit()->text(), u"1404/01/01"_s) << "the new year's first day";
+    EXPECT_EQ(opening->dp1->lineEdit()->text(), u"1404/01/01"_s) << "the working date";
     EXPECT_EQ(opening->ComboYear->currentText(), u"1403"_s);
     issueFrom(opening);
     ASSERT_FALSE(HasFatalFailure());
