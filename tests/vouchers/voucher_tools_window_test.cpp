@@ -245,7 +245,8 @@ TEST_F(VoucherToolsWindowTest, PrintOverTheShownStandardViewNumbersItsRows)
         QStringList shown;
     };
     const Case cases[] = {
-        {commands->N13, u"Sanad_Standard"_s, {u"رقم معين"_s, u"صندوق ریالی"_s}},
+        // A caption wider than its amounts wraps inside its column ("رقم" over "معين").
+        {commands->N13, u"Sanad_Standard"_s, {u"رقم"_s, u"معين"_s, u"صندوق ریالی"_s}},
         {commands->N62, u"Sanad_Standard_Koll"_s, {u"رقم جزء"_s, u"صندوق"_s}},
     };
     QTemporaryDir dir;
