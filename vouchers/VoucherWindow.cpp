@@ -122,7 +122,7 @@ std::optional<QVariant> chooseFromPopup(SearchPopupWindow *p, int tag)
 }
 
 // The navigator's header: a row cell being typed is part of what the post
-// (Ctrl+W, the navigator) saves.
+// (Ctrl+W, the navigator) saves, and the post is the voucher's save.
 class VoucherHeaderNavigable : public DatasetNavigable {
 public:
     VoucherHeaderNavigable(fb::Dataset &headers, std::function<void()> beforePost, QObject *parent)
@@ -132,7 +132,7 @@ public:
     void post() override
     {
         m_beforePost();
-        DatasetNavigable::post();
+        rules().header.saveVoucher();
     }
 
 private:
@@ -627,9 +627,9 @@ void VoucherWindow::closeEvent(QCloseEvent *e)
             e->ignore();
             return;
         }
-        fb::Dataset &d = DM->sanad_d;
-        if (d.state() == fb::DatasetState::Edit || d.state() == fb::DatasetState::Insert)
-            guarded([&d] { d.cancel(); });
+        // Leaving discards the edit: the stored voucher comes back and
+        // nothing stays pending or being edited.
+        cancelHeaderQuietly();
     }
     LastSanadCode = int(m.isOpen() ? m.asInt(u"CODE"_s) : 0);
     m_recoveryTimer->stop();
@@ -667,7 +667,9 @@ void VoucherWindow::cancelHeaderQuietly()
 void VoucherWindow::headerChanged(int kind)
 {
     fb::Dataset &m = DM->sanad_m;
-    if (kind == fb::DatasetChange::StateChanged || int(m.state()) != m_lastState) {
+    // A save moves the header through its cache and back: the window shows
+    // the saved voucher after the commit, or the voucher still being edited.
+    if ((kind == fb::DatasetChange::StateChanged || int(m.state()) != m_lastState) && !rules().header.saving()) {
         headerStateChanged();
     }
     if (kind != fb::DatasetChange::StateChanged) {
@@ -721,7 +723,7 @@ void VoucherWindow::headerStateChanged()
     dp1->setEnabled(editingNow);
     if (editingNow) {
         PageControl1->setCurrentWidget(TabSheet1);
-        if (state == fb::DatasetState::Insert && isVisible())
+        if (state == fb::DatasetState::Insert && before != fb::DatasetState::Insert && isVisible())
             DBEdit3->setFocus();
     }
     PageControl1->setTabVisible(1, !editingNow);

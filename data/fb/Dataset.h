@@ -38,6 +38,7 @@ struct FieldDef {
     ColumnType type = ColumnType::Unknown;
     int scale = 0;
     int byteLength = 0;
+    int maxLength = 0;     // characters a text field takes (its column's length); 0: no limit
     bool notNull = false;  // the column is declared NOT NULL
     bool required = false; // checked on post, after BeforePost (default off: the
                            // server's NOT NULL check reports the column instead)
@@ -213,6 +214,12 @@ public:
     void remove(); // delete the current row
     // Posts a modified edit, cancels an untouched one.
     void checkBrowseMode();
+    // Undoes the post of the current row into the cache (cached mode) while
+    // its change is still pending, as when the transaction that was to apply
+    // it rolled back: a pending new row is being inserted again, a pending
+    // change is being edited again (cancel() then brings back the row as
+    // read). No event runs. Does nothing while editing or on an unchanged row.
+    void resumeEdit();
 
     // ---- cached updates ----
     bool hasPendingUpdates() const;

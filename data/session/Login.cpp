@@ -5,6 +5,7 @@
 #include "data/session/UserPasswords.h"
 
 #include "data/fb/Attachment.h"
+#include "data/DbErrorMessages.h"
 #include "data/fb/DbError.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
@@ -206,7 +207,7 @@ bool LoginController::dbConnect()
                 continue;
             }
             message(QStringLiteral("امكان اتصال به بانک اطلاعاتي وجود ندارد !، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
-            message(e.text(), MsgPlainError);
+            message(DbErrorSentence(e), MsgPlainError);
             return false;
         }
     }
@@ -250,7 +251,7 @@ bool LoginController::dbConnect()
 void LoginController::reportDatabaseError(const fb::DbError &e)
 {
     message(QStringLiteral("خطا در خواندن بانک اطلاعاتي، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
-    message(e.text(), MsgPlainError);
+    message(DbErrorSentence(e), MsgPlainError);
 }
 
 void LoginController::ensureSupervisor()
