@@ -73,6 +73,18 @@ protected:
         QAbstractItemModel *m = w->DBGrid1->sourceModel();
         return m->index(row, w->DBGrid1->columnOfField(field)).data().toString();
     }
+    // Ctrl+E on the shown voucher, then more words typed after its description.
+    void editHeaderDescription(const QString &more)
+    {
+        intoRowGrid();
+        key(Qt::Key_E, Qt::ControlModifier);
+        if (dm().sanad_m.state() != fb::DatasetState::Edit)
+            return;
+        w->DBEdit3->setFocus();
+        settle();
+        w->DBEdit3->end(false);
+        type(more);
+    }
     bool browsePageOffered() const { return w->PageControl1->isTabVisible(1); }
 
     std::vector<ShownMessage> shown;
@@ -157,12 +169,8 @@ TEST_F(VoucherFailedSaveTest, LeavingAnEditWithEscDiscardsItWholly)
     messages.clear();
     shown.clear();
 
-    intoRowGrid();
-    key(Qt::Key_E, Qt::ControlModifier);
+    editHeaderDescription(u" تغییر"_s);
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
-    w->DBEdit3->setFocus();
-    settle();
-    type(u" تغییر"_s);
     ASSERT_NE(dm().sanad_m.asString("SHRH").trimmed(), u"سند آزمایشی"_s);
     QPointer<QWidget> frame = w->parentWidget();
     answers.push_back(MsgYes);
@@ -185,12 +193,8 @@ TEST_F(VoucherFailedSaveTest, LeavingAnEditWithEscDiscardsItWholly)
     ASSERT_TRUE(w->showVoucherByCode(code));
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
     EXPECT_EQ(w->DBEdit3->text().trimmed(), u"سند آزمایشی"_s);
-    intoRowGrid();
-    key(Qt::Key_E, Qt::ControlModifier);
+    editHeaderDescription(u" دوم"_s);
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
-    w->DBEdit3->setFocus();
-    settle();
-    type(u" دوم"_s);
     messages.clear();
     key(Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
