@@ -42,9 +42,11 @@ QString exceptionText(const QString &name)
     return {};
 }
 
+const QString kSaveFailed = QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ");
+
 QString failureText(const fb::DbError &e)
 {
-    return QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + e.text();
+    return kSaveFailed + e.text();
 }
 
 QString tooLongText(const QString &caption, int limit)
@@ -58,7 +60,7 @@ QString tooLongText(const QString &caption, int limit)
 
 QString connectionLostText()
 {
-    return QStringLiteral("ارتباط با بانك اطلاعاتي قطع شده است و اطلاعات ثبت نشد ، پس از برقراري ارتباط دوباره ثبت نمائيد");
+    return QStringLiteral("ارتباط با بانك اطلاعاتي قطع شده است ، پس از برقراري ارتباط دوباره اقدام نمائيد");
 }
 
 QString damagedFileText()
@@ -135,7 +137,7 @@ DbErrorMessage PostErrorMessage(const fb::DbError &e, const fb::Dataset &ds, fb:
         break;
     }
     case RefusalKind::ConnectionLost:
-        m.text = connectionLostText();
+        m.text = kSaveFailed + connectionLostText();
         break;
     case RefusalKind::DamagedFile:
         m.text = damagedFileText();

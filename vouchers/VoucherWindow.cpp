@@ -705,7 +705,9 @@ void VoucherWindow::headerStateChanged()
     if (m_guard && active && !m_cancelling) {
         // Rights: an edit without the edit right is undone with a message, an
         // insert without the insert right silently.
-        if (state == fb::DatasetState::Edit && before != fb::DatasetState::Edit && !CanEdit) {
+        // A new voucher edited again after a failed save is still an insert.
+        const bool newVoucher = m.currentRowStatus() == fb::RowStatus::Inserted;
+        if (state == fb::DatasetState::Edit && before != fb::DatasetState::Edit && !CanEdit && !newVoucher) {
             QTimer::singleShot(0, this, [this] {
                 if (DM->sanad_m.state() != fb::DatasetState::Edit)
                     return;
@@ -729,7 +731,7 @@ void VoucherWindow::headerStateChanged()
     PageControl1->setTabVisible(1, !editingNow);
     applyReadOnly();
     showTotals();
-    if (state == fb::DatasetState::Edit && before != fb::DatasetState::Edit) {
+    if (state == fb::DatasetState::Edit && before == fb::DatasetState::Browse) {
         m_recoveryTimer->start();
     } else if (!editingNow) {
         m_recoveryTimer->stop();

@@ -214,12 +214,6 @@ public:
     void remove(); // delete the current row
     // Posts a modified edit, cancels an untouched one.
     void checkBrowseMode();
-    // Undoes the post of the current row into the cache (cached mode) while
-    // its change is still pending, as when the transaction that was to apply
-    // it rolled back: a pending new row is being inserted again, a pending
-    // change is being edited again (cancel() then brings back the row as
-    // read). No event runs. Does nothing while editing or on an unchanged row.
-    void resumeEdit();
 
     // ---- cached updates ----
     bool hasPendingUpdates() const;

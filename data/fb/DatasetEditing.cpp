@@ -109,26 +109,6 @@ void Dataset::checkBrowseMode()
     }
 }
 
-void Dataset::resumeEdit()
-{
-    d->requireWritable();
-    if (d->state != DatasetState::Browse || !d->cached)
-        return;
-    DatasetRow *r = d->current();
-    if (!r || r->deleted || r->status == RowStatus::Unchanged)
-        return;
-    if (r->status == RowStatus::Inserted) {
-        r->fresh = true;
-        d->state = DatasetState::Insert;
-    } else {
-        d->backup = r->original;
-        d->state = DatasetState::Edit;
-    }
-    r->status = RowStatus::Unchanged;
-    d->modified = true;
-    d->notify(DatasetChange::StateChanged, d->cur);
-}
-
 void Dataset::remove()
 {
     d->requireWritable();

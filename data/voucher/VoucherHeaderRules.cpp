@@ -464,17 +464,13 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
 
 void VoucherHeaderRules::resumeEditing()
 {
-    // The voucher is edited (or inserted) again as it was before the save,
-    // every change still pending.
+    // The voucher is edited again, every change still pending (a new
+    // voucher's header stays a pending insert).
     if (m_header.isEmpty())
         return;
+    m_quietEdit = true;
     try {
-        m_header.resumeEdit();
-        if (m_header.state() == fb::DatasetState::Browse) {
-            // Only the rows had changed: the header's own post left nothing pending.
-            m_quietEdit = true;
-            m_header.edit();
-        }
+        m_header.edit();
     } catch (...) {
     }
     m_quietEdit = false;

@@ -124,7 +124,9 @@ TEST_F(VoucherFailedSaveTest, RefusedSaveStaysEditingWithItsRowsAndTellsWhyInFro
     EXPECT_EQ(shown[0].text, u"مقدار وارد شده براي \"شرح\" مجاز نيست"_s);
     EXPECT_EQ(shown[0].owner, w);
     EXPECT_EQ(voucher::InstallVoucherRules(dm()).header.lastSaveResult(), voucher::SaveResult::Failed);
-    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert);
+    // Still the new voucher being edited: its header a pending insert.
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
+    EXPECT_EQ(dm().sanad_m.currentRowStatus(), fb::RowStatus::Inserted);
     EXPECT_FALSE(browsePageOffered());
     EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
     EXPECT_TRUE(w->DBEdit6->text().isEmpty()); // no serial
