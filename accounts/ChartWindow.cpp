@@ -202,8 +202,13 @@ QWidget *ChartWindow::buildEditPage(int page, fb::Dataset &ds, const QStringList
     pd.model->setColumns(fields);
     pd.grid = new PelGrid;
     pd.grid->setModel(pd.model);
-    for (const QString &f : gridFields)
-        pd.grid->setColumnTitle(f.section(u'=', 0, 0), f.section(u'=', 1));
+    for (const QString &f : gridFields) {
+        const QString field = f.section(u'=', 0, 0), title = f.section(u'=', 1);
+        pd.grid->setColumnTitle(field, title);
+        // Messages about a field name it by its caption.
+        if (const int i = ds.fieldIndex(field); i >= 0 && ds.fieldDef(i).label == ds.fieldDef(i).name)
+            ds.setFieldLabel(field, title);
+    }
     // Codes sit in the middle of their cells, as in the tree: a number
     // aligned to its cell's far side ran into the name beside it.
     for (int c = 0; c < fields.size(); ++c)

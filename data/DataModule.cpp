@@ -368,6 +368,10 @@ void DataModule::InstallShellHooks()
         return sanad_m.state() == fb::DatasetState::Edit || sanad_m.state() == fb::DatasetState::Insert;
     };
     h.refreshWorkingDates = [this] { RefreshWorkingDates(); };
+    h.errorText = [](const std::exception &e) {
+        const auto *db = dynamic_cast<const fb::DbError *>(&e);
+        return db ? DbErrorSentence(*db) : QString();
+    };
     h.fiscalYear = [] { return Session().Label_Year; };
     h.fiscalYearLocked = [] { return Session().Label_Lock == QLatin1String("Y"); };
     h.disconnectDatabase = [this] { Disconnect(); };

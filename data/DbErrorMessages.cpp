@@ -43,9 +43,30 @@ QString exceptionText(const QString &name)
     return {};
 }
 
+const QString kSaveFailed = QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ");
+
 QString failureText(const fb::DbError &e)
 {
-    return QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + e.text();
+    return kSaveFailed + e.text();
+}
+
+QString tooLongText(const QString &caption, int limit)
+{
+    const QString length = limit > 0 ? QString::number(limit) + QStringLiteral(" حرف") : QStringLiteral("حد مجاز");
+    if (caption.isEmpty())
+        return QStringLiteral("متن وارد شده بيش از ") + length + QStringLiteral(" است ، متن را كوتاه كنيد");
+    return QStringLiteral("متن ") + quoted(caption) + QStringLiteral(" بيش از ") + length
+        + QStringLiteral(" است ، متن را كوتاه كنيد");
+}
+
+QString connectionLostText()
+{
+    return QStringLiteral("ارتباط با بانك اطلاعاتي قطع شده است ، پس از برقراري ارتباط دوباره اقدام نمائيد");
+}
+
+QString damagedFileText()
+{
+    return QStringLiteral("فايل بانك اطلاعاتي آسيب ديده است و خوانده نمي شود ، آنرا از فايل پشتيبان بازيابي و يا از طريق اصلاح بانك اطلاعاتي ترميم نمائيد");
 }
 
 } // namespace
@@ -59,12 +80,70 @@ QString FieldCaption(const fb::Dataset &ds, const QString &field)
     return label.isEmpty() ? field : label;
 }
 
+QString TruncatedField(const fb::DbError &e, const fb::Dataset &ds)
+{
+    if (!e.isStringTruncation() || !ds.isOpen())
+        return {};
+    const int limit = e.truncationLimit();
+    auto tooLong = [&](const QVariant &v, int maxLength) { return v.toString().size() > maxLength; };
+    for (int f = 0; f < ds.fieldCount(); ++f) {
+        const fb::FieldDef &def = ds.fieldDef(f);
+        if (def.maxLength <= 0 || (limit > 0 && def.maxLength != limit))
+            continue;
+        if (!ds.isEmpty() && tooLong(ds.value(f), def.maxLength))
+            return def.name;
+        if (ds.cachedUpdates())
+            for (int row = 0; row < ds.recordCount(); ++row)
+                if (tooLong(ds.valueAt(row, f), def.maxLength))
+                    return def.name;
+    }
+    return {};
+}
+
+QString DbErrorSentence(const fb::DbError &e)
+{
+    const DbRefusal r = ClassifyDbError(e);
+    switch (r.kind) {
+    case RefusalKind::TooLong: return tooLongText({}, r.limit);
+    case RefusalKind::ConnectionLost: return connectionLostText();
+    case RefusalKind::DamagedFile: return damagedFileText();
+    case RefusalKind::UniqueKey: return QStringLiteral("كد وارد شده تكراري است");
+    case RefusalKind::DuplicateValue: return QStringLiteral("مقدار وارد شده تكراري است");
+    case RefusalKind::RecordGone: return QStringLiteral("مشخصات توسط ديگر كاربران شبكه حذف شده است");
+    case RefusalKind::ChangedByOther: return QStringLiteral("مشخصات توسط ديگر كاربران شبكه تغيير يافته است");
+    case RefusalKind::ReferencedByOthers:
+        return QStringLiteral("بعلت بكار گرفته شدن مشخصات فوق در  ") + RetTableName(r.table)
+            + QStringLiteral(" قابل حذف نيست");
+    case RefusalKind::Required: {
+        const QString fixed = requiredColumnText(r.column);
+        return fixed.isEmpty() ? requiredText(r.column) : fixed;
+    }
+    case RefusalKind::ForeignKeyTarget:
+        return QStringLiteral("مقدار وارد شده در اطلاعات پايه وجود ندارد");
+    case RefusalKind::Check: return QStringLiteral("مقدار وارد شده مجاز نيست");
+    default:
+        return QStringLiteral("عمليات با مشكل مواجه گرديد      ") + e.text();
+    }
+}
+
 DbErrorMessage PostErrorMessage(const fb::DbError &e, const fb::Dataset &ds, fb::Attachment &db)
 {
     fb::logDbError(e, QStringLiteral("refused post"));
     const DbRefusal r = ClassifyDbError(e);
     DbErrorMessage m;
     switch (r.kind) {
+    case RefusalKind::TooLong: {
+        const QString field = TruncatedField(e, ds);
+        m.text = tooLongText(field.isEmpty() ? QString() : FieldCaption(ds, field), r.limit);
+        m.focusField = field;
+        break;
+    }
+    case RefusalKind::ConnectionLost:
+        m.text = kSaveFailed + connectionLostText();
+        break;
+    case RefusalKind::DamagedFile:
+        m.text = damagedFileText();
+        break;
     case RefusalKind::UniqueKey:
         m.text = QStringLiteral("كد وارد شده تكراري است");
         break;
@@ -139,6 +218,9 @@ DbErrorMessage DeleteErrorMessage(const fb::DbError &e)
         break;
     case RefusalKind::ChangedByOther:
         m.text = QStringLiteral("مشخصات توسط ديگر كاربران شبكه تغيير يافته است");
+        break;
+    case RefusalKind::ConnectionLost:
+        m.text = connectionLostText();
         break;
     default:
         break;

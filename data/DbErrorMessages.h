@@ -21,3 +21,13 @@ DbErrorMessage DeleteErrorMessage(const fb::DbError &e);
 // The caption of a field for messages: its label, or its name when the
 // dataset has no such field.
 QString FieldCaption(const fb::Dataset &ds, const QString &field);
+
+// The text field of `ds` holding a value longer than its column, for a
+// truncation error (its current row, or any row of a cached dataset); empty
+// when none does.
+QString TruncatedField(const fb::DbError &e, const fb::Dataset &ds);
+
+// A database error where no table's post or delete is at hand (a command, a
+// login): a Persian sentence saying what happened and what to do; the
+// engine's text follows as detail only where no sentence of its own fits.
+QString DbErrorSentence(const fb::DbError &e);

@@ -14,6 +14,14 @@ DbRefusal ClassifyDbError(const fb::DbError &e)
     r.constraint = e.constraintName();
     if (e.isRecordNotFound())
         r.kind = RefusalKind::RecordGone;
+    else if (e.isDamagedFile())
+        r.kind = RefusalKind::DamagedFile;
+    else if (e.isConnectionLost())
+        r.kind = RefusalKind::ConnectionLost;
+    else if (e.isStringTruncation()) {
+        r.kind = RefusalKind::TooLong;
+        r.limit = e.truncationLimit();
+    }
     else if (e.isEmptyDataset())
         r.kind = RefusalKind::EmptyDataset;
     else if (e.isRequiredField() || e.isValidationError()) {

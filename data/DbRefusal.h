@@ -23,6 +23,9 @@ enum class RefusalKind {
     RecordGone,         // the row was deleted (or its key changed) by another user
     ChangedByOther,     // another transaction holds or changed the row
     EmptyDataset,       // delete or edit asked of a dataset without rows
+    TooLong,            // a text longer than its column
+    ConnectionLost,     // the server or the database file is out of reach
+    DamagedFile,        // the engine cannot read the database file
 };
 
 struct DbRefusal {
@@ -33,6 +36,7 @@ struct DbRefusal {
     QString index;            // index name (DuplicateValue)
     QString exceptionName;    // Exception
     QString exceptionMessage; // Exception
+    int limit = 0;            // TooLong: the column's length, 0 when not told
 };
 
 DbRefusal ClassifyDbError(const fb::DbError &e);

@@ -1,5 +1,6 @@
 #include "data/FieldBinding.h"
 
+#include "data/FieldMapper.h"
 #include "data/SharedTableRules.h"
 #include "data/fb/Dataset.h"
 #include "shell/Digits.h"
@@ -42,6 +43,8 @@ void FieldBinding::show()
     const bool editing = m_ds.isOpen()
                          && (m_ds.state() == fb::DatasetState::Edit || m_ds.state() == fb::DatasetState::Insert);
     m_edit->setReadOnly(!editing && !m_autoEdit);
+    if (!m_numeric)
+        FieldMapper::limitToField(m_edit, m_ds, m_field);
     const QString text = m_ds.isOpen() && !m_ds.isEmpty() ? m_ds.asString(m_field) : QString();
     if (m_edit->text() != text)
         m_edit->setText(text);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSpinBox>
 
 // Live mappers, the newest last.
@@ -67,6 +68,19 @@ QString FieldMapper::plainText(const QVariant &value)
     return fb::displayText(value);
 }
 
+int FieldMapper::textLimit(const fb::Dataset &ds, const QString &field)
+{
+    const int f = ds.isOpen() ? ds.fieldIndex(field) : -1;
+    return f >= 0 ? ds.fieldDef(f).maxLength : 0;
+}
+
+void FieldMapper::limitToField(QLineEdit *edit, const fb::Dataset &ds, const QString &field)
+{
+    const int limit = textLimit(ds, field);
+    if (limit > 0 && edit->maxLength() > limit)
+        edit->setMaxLength(limit);
+}
+
 void FieldMapper::add(QWidget *w, const QString &field, const QStringList &codes)
 {
     m_bindings.insert(w, {field, {}, {}, codes, false, {}});
@@ -120,8 +134,19 @@ void FieldMapper::bind(QPlainTextEdit *edit, const QString &field)
 {
     add(edit, field);
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] {
-        if (!m_showing)
-            typed(edit, edit->toPlainText());
+        if (m_showing)
+            return;
+        // A memo has no length limit of its own: what goes past the
+        // column's length is taken off as it is typed or pasted.
+        const int limit = textLimit(m_ds, m_bindings[edit].field);
+        if (limit > 0 && edit->toPlainText().size() > limit) {
+            const bool was = m_showing;
+            m_showing = true;
+            edit->setPlainText(edit->toPlainText().left(limit));
+            edit->moveCursor(QTextCursor::End);
+            m_showing = was;
+        }
+        typed(edit, edit->toPlainText());
     });
 }
 
@@ -205,9 +230,13 @@ void FieldMapper::setAlwaysReadOnly(QWidget *control, bool on)
 
 void FieldMapper::refresh()
 {
-    for (auto it = m_bindings.constBegin(); it != m_bindings.constEnd(); ++it)
+    for (auto it = m_bindings.constBegin(); it != m_bindings.constEnd(); ++it) {
+        // The limit is known once the dataset has read its field list.
+        if (auto *e = qobject_cast<QLineEdit *>(it.key()))
+            limitToField(e, m_ds, it->field);
         if (it.key() != m_typing)
             showControl(it.key(), it.value());
+    }
     applyReadOnly();
 }
 

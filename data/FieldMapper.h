@@ -77,6 +77,12 @@ public:
     // when the field does not take it.
     bool write(QWidget *control);
 
+    // A box bound to a text field takes no more characters than the field's
+    // column holds (a smaller limit of the box's own stays).
+    static void limitToField(QLineEdit *edit, const fb::Dataset &ds, const QString &field);
+    // Characters the field takes; 0 when it is no text field or not known yet.
+    static int textLimit(const fb::Dataset &ds, const QString &field);
+
     // Text of a value as the line edits show it by default.
     static QString plainText(const QVariant &value);
     // Focuses the control bound to the field of the dataset in the mapper

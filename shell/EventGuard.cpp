@@ -3,6 +3,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/Money.h"
+#include "shell/ShellHooks.h"
 #include "shell/SilentAbort.h"
 
 #include <QtGlobal>
@@ -16,8 +17,10 @@ bool reporting = false;
 void ReportEscapedError(const std::exception &e)
 {
     const bool amount = dynamic_cast<const AmountOutOfRange *>(&e) != nullptr;
-    const QString text = amount ? QStringLiteral("مقدار وارد شده صحيح نيست")
-                                : QStringLiteral("عمليات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what());
+    const QString known = !amount && shellHooks().errorText ? shellHooks().errorText(e) : QString();
+    const QString text = amount             ? QStringLiteral("مقدار وارد شده صحيح نيست")
+                         : !known.isEmpty() ? known
+                                            : QStringLiteral("عمليات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what());
     if (reporting) {
         qWarning("%s", qUtf8Printable(text));
         return;

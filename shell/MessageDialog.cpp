@@ -191,11 +191,33 @@ void MessageDialog::focusFirstVisible()
     }
 }
 
+QWidget *MessageDialog::speakingWindow() const
+{
+    // A modal dialog on screen speaks first; otherwise the main window's
+    // active child window, or the active window of the program.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
+        return modal;
+    if (s_Main && s_Main->isVisible())
+        if (QWidget *child = s_Main->activeChild())
+            return child;
+    if (QWidget *active = QApplication::activeWindow(); active && active != this)
+        return active;
+    return s_Main && s_Main->isVisible() ? s_Main : nullptr;
+}
+
 int MessageDialog::ask(const QString &text, int kind, const QString &title, QWidget *parentModal)
 {
     const bool showing = isVisible();
-    if (!showing && parentWidget() != parentModal)
+    // The message opens in front of the window it speaks for, modal to it:
+    // never behind the main window, where the next key would answer it unseen.
+    if (!showing && !parentModal)
+        parentModal = speakingWindow();
+    if (!showing && parentWidget() != parentModal) {
         setParent(parentModal, kFlags);
+        if (parentModal)
+            // A window closed under the message does not take the dialog with it.
+            connect(parentModal, &QObject::destroyed, this, &MessageDialog::leaveOwner, Qt::UniqueConnection);
+    }
     Text_label->setText(IsolateLeftToRightRuns(text));
     if (kind >= MsgErrorIn && kind <= MsgInput)
         m_kind = kind;
@@ -216,14 +238,26 @@ int MessageDialog::ask(const QString &text, int kind, const QString &title, QWid
                 move(s->availableGeometry().center() - rect().center());
         }
         focusFirstVisible();
+        // The keyboard stays with the message until it is answered.
+        QTimer::singleShot(0, this, [this] {
+            raise();
+            activateWindow();
+        });
         result = exec();
     }
     clearAfterClose();
-    if (parentWidget())
-        setParent(nullptr, kFlags);
+    leaveOwner();
     if (s_Main)
         s_Main->repaintActiveWindow();
     return result;
+}
+
+void MessageDialog::leaveOwner()
+{
+    if (QWidget *owner = parentWidget()) {
+        disconnect(owner, &QObject::destroyed, this, &MessageDialog::leaveOwner);
+        setParent(nullptr, kFlags);
+    }
 }
 
 void MessageDialog::clearAfterClose()

@@ -31,12 +31,17 @@ class MessageDialog : public QDialog
 public:
     explicit MessageDialog(QWidget *parent = nullptr);
 
-    // Fills the dialog and shows it modally above parentModal (or with no owner);
+    // Fills the dialog and shows it modally above parentModal, or when none is
+    // given above the window it speaks for (speakingWindow());
     // returns 1 Confirm, 6 Yes, 2 No, or 0 at once when the dialog is already showing
     // (its content is then replaced by the new message).
     int ask(const QString &text, int kind, const QString &title, QWidget *parentModal);
 
     int kind() const { return m_kind; }
+    // The window a message without a given owner speaks for: the modal dialog
+    // on screen, else the main window's active child window, else the active
+    // window (nullptr when the program shows none).
+    QWidget *speakingWindow() const;
 
     // Messages are answered by this function instead of being shown (for tests and
     // unattended runs of other subsystems). The dialog is filled as usual, so the
@@ -64,6 +69,7 @@ private:
     void applyTitleColours();
     void focusFirstVisible();
     void clearAfterClose();
+    void leaveOwner();
     void autoConfirm();
 
     int m_kind = -1;

@@ -32,6 +32,8 @@ QWidget *PelGridCellDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         AcceptTypedNumbers(box, *kind);
         box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         box->setLayoutDirection(Qt::LeftToRight); // numbers read left to right
+    } else if (const int limit = index.data(MaxLengthRole).toInt(); limit > 0) {
+        box->setMaxLength(limit);
     }
     return box;
 }

@@ -9,10 +9,13 @@
 // other character visibly. The kind of a cell comes from the model's
 // PelGridCellDelegate::ValueKindRole (a TypedNumberValidator::Kind, or
 // nothing for text); without it, a cell holding a number is a number cell.
+// A text cell takes no more characters than the model's MaxLengthRole gives.
 class PelGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int ValueKindRole = Qt::UserRole + 41;
+    // The characters a text cell takes (its column's length); nothing: no limit.
+    static constexpr int MaxLengthRole = Qt::UserRole + 42;
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,

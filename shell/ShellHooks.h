@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,9 @@ struct ShellHooks
     std::function<bool(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                        const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3)>
         retCod;
+    // A Persian sentence for an error of a lower layer (a database error)
+    // that escaped a command; empty when it has none.
+    std::function<QString(const std::exception &e)> errorText;
     // Captions of the saved print layouts of a report (slot, caption), by slot.
     std::function<QList<QPair<int, QString>>(const QString &reportName)> printLayoutCaptions;
 };

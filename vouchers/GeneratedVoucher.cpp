@@ -66,12 +66,7 @@ void GeneratedVoucher::writeRow(const VoucherRowPlan &row, const QString &rowDes
 
 bool GeneratedVoucher::save()
 {
-    try {
-        m_dm.sanad_m.post();
-    } catch (const SilentAbort &) {
-        // The save ends with the silent abort also when it succeeded.
-    }
-    return m_dm.sanad_m.state() == fb::DatasetState::Browse;
+    return m_rules.header.saveVoucher() == voucher::SaveResult::Saved;
 }
 
 bool GeneratedVoucher::insertAndSave(const Header &header, const std::vector<VoucherRowPlan> &rows,

@@ -251,7 +251,7 @@ void VoucherHeaderCommands::convertKind(const QString &kind, const QString &ques
     else
         header().setValue(u"FTYPE"_s, kind);
     if (started)
-        header().post(); // the voucher save; its refusal ends the command
+        rules().header.saveVoucher(); // refused or failed: the change waits, being edited
 }
 
 void VoucherHeaderCommands::makeOpeningVoucher()
@@ -298,14 +298,8 @@ void VoucherHeaderCommands::copyAsNewVoucher()
         u"SELECT KCOD, MCOD, TCOD, BCOD, SHRH, BEDH, BEST, VALE, PDAT, PCOD, TYPZ, BEDZ, BESZ FROM SANAD_D "
         "WHERE SHOM = ? ORDER BY SHOM, SYST, SYSC, SYSR, RADF"_s,
         {code});
-    if (headerEditing()) {
-        try {
-            header().post();
-        } catch (const SilentAbort &) {
-        }
-        if (headerEditing())
-            return;
-    }
+    if (headerEditing() && rules().header.saveVoucher() != voucher::SaveResult::Saved)
+        return;
     header().append();
     fb::Dataset &d = DM->sanad_d;
     for (const QVariantList &r : stored) {
@@ -366,10 +360,7 @@ void VoucherHeaderCommands::recomputeTotals()
     header().edit();
     header().setValue(u"SUMBEDH"_s, sums.front().value(0));
     header().setValue(u"SUMBEST"_s, sums.front().value(1));
-    try {
-        header().post();
-    } catch (const SilentAbort &) {
-    }
+    rules().header.saveVoucher();
 }
 
 // ---- merge and move ----

@@ -122,7 +122,7 @@ std::optional<QVariant> chooseFromPopup(SearchPopupWindow *p, int tag)
 }
 
 // The navigator's header: a row cell being typed is part of what the post
-// (Ctrl+W, the navigator) saves.
+// (Ctrl+W, the navigator) saves, and the post is the voucher's save.
 class VoucherHeaderNavigable : public DatasetNavigable {
 public:
     VoucherHeaderNavigable(fb::Dataset &headers, std::function<void()> beforePost, QObject *parent)
@@ -132,7 +132,7 @@ public:
     void post() override
     {
         m_beforePost();
-        DatasetNavigable::post();
+        rules().header.saveVoucher();
     }
 
 private:
@@ -636,9 +636,9 @@ void VoucherWindow::closeEvent(QCloseEvent *e)
             e->ignore();
             return;
         }
-        fb::Dataset &d = DM->sanad_d;
-        if (d.state() == fb::DatasetState::Edit || d.state() == fb::DatasetState::Insert)
-            guarded([&d] { d.cancel(); });
+        // Leaving discards the edit: the stored voucher comes back and
+        // nothing stays pending or being edited.
+        cancelHeaderQuietly();
     }
     LastSanadCode = int(m.isOpen() ? m.asInt(u"CODE"_s) : 0);
     m_recoveryTimer->stop();
@@ -676,7 +676,9 @@ void VoucherWindow::cancelHeaderQuietly()
 void VoucherWindow::headerChanged(int kind)
 {
     fb::Dataset &m = DM->sanad_m;
-    if (kind == fb::DatasetChange::StateChanged || int(m.state()) != m_lastState) {
+    // A save moves the header through its cache and back: the window shows
+    // the saved voucher after the commit, or the voucher still being edited.
+    if ((kind == fb::DatasetChange::StateChanged || int(m.state()) != m_lastState) && !rules().header.saving()) {
         headerStateChanged();
     }
     if (kind != fb::DatasetChange::StateChanged) {
@@ -712,7 +714,9 @@ void VoucherWindow::headerStateChanged()
     if (m_guard && active && !m_cancelling) {
         // Rights: an edit without the edit right is undone with a message, an
         // insert without the insert right silently.
-        if (state == fb::DatasetState::Edit && before != fb::DatasetState::Edit && !CanEdit) {
+        // A new voucher edited again after a failed save is still an insert.
+        const bool newVoucher = m.currentRowStatus() == fb::RowStatus::Inserted;
+        if (state == fb::DatasetState::Edit && before != fb::DatasetState::Edit && !CanEdit && !newVoucher) {
             QTimer::singleShot(0, this, [this] {
                 if (DM->sanad_m.state() != fb::DatasetState::Edit)
                     return;
@@ -730,13 +734,13 @@ void VoucherWindow::headerStateChanged()
     dp1->setEnabled(editingNow);
     if (editingNow) {
         PageControl1->setCurrentWidget(TabSheet1);
-        if (state == fb::DatasetState::Insert && isVisible())
+        if (state == fb::DatasetState::Insert && before != fb::DatasetState::Insert && isVisible())
             DBEdit3->setFocus();
     }
     PageControl1->setTabVisible(1, !editingNow);
     applyReadOnly();
     showTotals();
-    if (state == fb::DatasetState::Edit && before != fb::DatasetState::Edit) {
+    if (state == fb::DatasetState::Edit && before == fb::DatasetState::Browse) {
         m_recoveryTimer->start();
     } else if (!editingNow) {
         m_recoveryTimer->stop();

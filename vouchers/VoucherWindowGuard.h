@@ -1,7 +1,8 @@
 #pragma once
 // Commands of the voucher window run through guarded(): a refusal has shown
-// its message already, a database error shows its text; nothing leaves the
+// its message already, a database error shows its Persian sentence; nothing leaves the
 // slot or event handler that ran the command.
+#include "data/DbErrorMessages.h"
 #include "data/fb/DbError.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -17,7 +18,7 @@ template <typename F> bool guarded(F &&f)
         return true;
     } catch (const SilentAbort &) {
     } catch (const fb::DbError &e) {
-        MainWindow::showMessage(e.text(), MsgErrorIn);
+        MainWindow::showMessage(DbErrorSentence(e), MsgErrorIn);
     } catch (const std::exception &e) {
         MainWindow::showMessage(QString::fromUtf8(e.what()), MsgErrorIn);
     }

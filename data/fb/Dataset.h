@@ -38,6 +38,7 @@ struct FieldDef {
     ColumnType type = ColumnType::Unknown;
     int scale = 0;
     int byteLength = 0;
+    int maxLength = 0;     // characters a text field takes (its column's length); 0: no limit
     bool notNull = false;  // the column is declared NOT NULL
     bool required = false; // checked on post, after BeforePost (default off: the
                            // server's NOT NULL check reports the column instead)

@@ -207,6 +207,7 @@ struct Dataset::Impl {
             f.type = c.type;
             f.scale = c.scale;
             f.byteLength = c.byteLength;
+            f.maxLength = c.charLength;
             f.notNull = !c.nullable;
             f.label = labels.value(c.name.toUpper(), c.name);
             f.required = requiredSet.value(c.name.toUpper(), false);

@@ -1,6 +1,7 @@
 #include "data/fb/DatasetModel.h"
 
 #include "data/fb/Dataset.h"
+#include "shell/PelGridCellDelegate.h"
 
 namespace fb {
 
@@ -80,6 +81,8 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return displayText(v);
     case Qt::EditRole:
         return v;
+    case PelGridCellDelegate::MaxLengthRole:
+        return ds_.fieldDef(f).maxLength > 0 ? QVariant(ds_.fieldDef(f).maxLength) : QVariant();
     case Qt::TextAlignmentRole: {
         const ColumnType t = ds_.fieldDef(f).type;
         const bool number = t == ColumnType::SmallInt || t == ColumnType::Integer || t == ColumnType::BigInt
@@ -124,7 +127,12 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
             ds_.moveTo(index.row());
         if (ds_.state() == DatasetState::Browse)
             ds_.edit();
-        ds_.setValue(f, value);
+        // Text pasted into a cell is cut to the column's length, as a typed one is.
+        const int limit = ds_.fieldDef(f).maxLength;
+        if (limit > 0 && value.typeId() == QMetaType::QString && value.toString().size() > limit)
+            ds_.setValue(f, value.toString().left(limit));
+        else
+            ds_.setValue(f, value);
         return true;
     } catch (const Abort &) {
         emit editFailed(QString());

@@ -189,6 +189,26 @@ bool DbError::isConnectionLost() const
         || hasCode(isc_io_error);
 }
 
+bool DbError::isStringTruncation() const
+{
+    return hasCode(isc_string_truncation) || hasCode(isc_trunc_limits);
+}
+
+int DbError::truncationLimit() const
+{
+    return arg(isc_trunc_limits, 0).toInt();
+}
+
+bool DbError::isDamagedFile() const
+{
+    for (qint64 c : {qint64(isc_bad_db_format), qint64(isc_db_corrupt), qint64(isc_wrong_ods), qint64(isc_badodsver),
+                     qint64(isc_corrupt), qint64(isc_bad_checksum), qint64(isc_page_type_err),
+                     qint64(isc_no_crypt_plugin), qint64(isc_decrypt_error)})
+        if (hasCode(c))
+            return true;
+    return false;
+}
+
 QString DbError::constraintName() const
 {
     for (qint64 c : {qint64(isc_unique_key_violation), qint64(isc_foreign_key), qint64(isc_check_constraint)})

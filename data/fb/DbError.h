@@ -65,6 +65,13 @@ public:
     bool isValidationError() const;
     // Connection to the server or the database file is lost or unreachable.
     bool isConnectionLost() const;
+    // A text longer than its column (string right truncation).
+    bool isStringTruncation() const;
+    // The column's length a truncated text was written to; 0 when not told.
+    int truncationLimit() const;
+    // The engine cannot read the database file: not a database, a damaged
+    // or unreadable page, a structure of another version.
+    bool isDamagedFile() const;
 
     QString constraintName() const; // unique, FK and check violations
     QString tableName() const;      // the table named by the violated constraint or column

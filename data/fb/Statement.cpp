@@ -56,6 +56,18 @@ ColumnType typeOf(const XSQLVAR &v)
     }
 }
 
+// Bytes of the longest character of a character set, by its id (RDB$CHARACTER_SETS).
+int bytesPerCharacter(int charset)
+{
+    switch (charset) {
+    case 3: return 3; // UNICODE_FSS
+    case kCharsetUtf8:
+    case 69: return 4; // GB18030
+    case 5: case 6: case 44: case 56: case 57: case 67: case 68: return 2; // the double-byte sets
+    default: return 1;
+    }
+}
+
 ColumnInfo infoOf(const XSQLVAR &v)
 {
     ColumnInfo c;
@@ -70,6 +82,8 @@ ColumnInfo infoOf(const XSQLVAR &v)
     c.nullable = (v.sqltype & 1) != 0;
     const int t = v.sqltype & ~1;
     c.octets = (t == SQL_TEXT || t == SQL_VARYING) && (v.sqlsubtype & 0xff) == kCharsetOctets;
+    if ((t == SQL_TEXT || t == SQL_VARYING) && !c.octets)
+        c.charLength = v.sqllen / bytesPerCharacter(v.sqlsubtype & 0xff);
     return c;
 }
 

@@ -41,6 +41,7 @@ struct ColumnInfo {
     ColumnType type = ColumnType::Unknown;
     int scale = 0;    // digits after the point for Numeric
     int byteLength = 0;
+    int charLength = 0; // characters a CHAR/VARCHAR holds (0 for other types and OCTETS)
     bool nullable = true;
     bool octets = false; // CHAR/VARCHAR CHARACTER SET OCTETS: read as bytes
 };

@@ -7,6 +7,8 @@
 #include "data/session/UserPasswords.h"
 
 #include "data/fb/Attachment.h"
+#include "data/DbErrorMessages.h"
+#include "data/fb/DbError.h"
 #include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
@@ -215,7 +217,7 @@ bool LoginController::dbConnect()
                 continue;
             }
             message(QStringLiteral("امكان اتصال به بانک اطلاعاتي وجود ندارد !، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
-            message(e.text(), MsgPlainError);
+            message(DbErrorSentence(e), MsgPlainError);
             return false;
         }
     }
@@ -260,7 +262,7 @@ void LoginController::reportDatabaseError(const fb::DbError &e)
 {
     fb::logDbError(e, QStringLiteral("login"));
     message(QStringLiteral("خطا در خواندن بانک اطلاعاتي، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
-    message(e.text(), MsgPlainError);
+    message(DbErrorSentence(e), MsgPlainError);
 }
 
 void LoginController::ensureSupervisor()

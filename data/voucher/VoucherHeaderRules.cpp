@@ -154,10 +154,37 @@ QString VoucherHeaderRules::rangeRefusal(const QString &state)
     return {};
 }
 
+SaveResult VoucherHeaderRules::saveVoucher()
+{
+    const fb::DatasetState state = m_header.state();
+    if (state != fb::DatasetState::Edit && state != fb::DatasetState::Insert)
+        return SaveResult::Saved;
+    m_lastResult = SaveResult::Refused; // a handler before the checks may stop it too
+    try {
+        m_header.post();
+    } catch (const SilentAbort &) {
+    } catch (const fb::DbError &e) {
+        // A read of the checks failed (a lost connection): the voucher stays as typed.
+        if (m_env.upd->isActive())
+            throw; // the caller's transaction is the caller's to end
+        if (m_env.postError)
+            m_env.postError(e);
+        m_lastResult = SaveResult::Failed;
+    }
+    return m_lastResult;
+}
+
 void VoucherHeaderRules::beforePost()
 {
     if (m_inSave)
         return; // the save posts the header into its cache itself
+    // Until the save has ended the header's state is not the voucher's.
+    struct SavingFlag {
+        bool &flag;
+        explicit SavingFlag(bool &f) : flag(f) { flag = true; }
+        ~SavingFlag() { flag = false; }
+    } saving(m_saving);
+    m_lastResult = SaveResult::Refused;
     const ReadScope scope(m_env);
 
     // 1. A row being typed is posted first (its check may refuse).
@@ -397,6 +424,8 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
             m_env.afterApply(code);
         if (!nested) {
             upd.commit();
+            m_lastResult = SaveResult::Saved;
+            m_saving = false; // from here the header shows the stored voucher
             m_header.commitUpdates();
             m_rows.commitUpdates();
             endGeneratedCheck(code);
@@ -408,22 +437,27 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
         m_inSave = false;
         if (!nested && upd.isActive())
             upd.rollback();
+        m_lastResult = SaveResult::Refused;
         try {
             std::rethrow_exception(error);
         } catch (const SaveRefused &) {
         } catch (const AmountOutOfRange &) {
             m_env.message(texts::badValue(), 0, title());
         } catch (const fb::DbError &e) {
+            m_lastResult = SaveResult::Failed;
             if (m_env.postError)
                 m_env.postError(e);
         } catch (const SilentAbort &) {
         } catch (const std::exception &e) {
+            m_lastResult = SaveResult::Failed;
             m_env.message(QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what()), 0,
                           title());
         } catch (...) {
+            m_lastResult = SaveResult::Failed;
         }
+        m_saving = false;
         if (headerPosted)
-            reenterEdit();
+            resumeEditing();
         if (nested)
             std::rethrow_exception(error); // the caller's transaction is the caller's to end
         Abort();
@@ -435,6 +469,8 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
     // number from the server). The whole list is read again only when other
     // vouchers' serials moved or the header changed after it was written: a
     // year may hold a hundred thousand vouchers.
+    m_lastResult = SaveResult::Saved;
+    m_saving = false;
     if (othersMove || headerStale || nested)
         m_header.refresh(); // the rows follow it
     else
@@ -443,8 +479,10 @@ void VoucherHeaderRules::save(bool leaveTemporary, bool checkRange, bool othersM
         Abort();
 }
 
-void VoucherHeaderRules::reenterEdit()
+void VoucherHeaderRules::resumeEditing()
 {
+    // The voucher is edited again, every change still pending (a new
+    // voucher's header stays a pending insert).
     if (m_header.isEmpty())
         return;
     m_quietEdit = true;

@@ -16,22 +16,36 @@ class VoucherRowRules;
 // when the header is posted and then the save, cancel and delete.
 //
 // Posting the header is the only way a voucher reaches the database:
-//   header.post()  -> checks (date, group, confirmed/final range, fiscal
+//   saveVoucher()  -> checks (date, group, confirmed/final range, fiscal
 //                     year, rows, balance, earlier date), then the save in
 //                     Upd_Transaction under the year's lock row.
-// The post ends with the silent abort (SilentAbort) in every case (also after a successful save),
-// unless the save is nested in an update transaction the caller started.
-// The outcome is told by the header's state: browsing = saved; still edited
-// or inserted = refused or failed, with every change kept pending.
+// Like an edit transaction it commits or rolls back, and says which: Saved
+// (committed; the header browses the stored voucher), Refused (a check or the
+// user stopped it, its message shown) or Failed (the database refused it,
+// its error shown). Refused or failed, nothing reached the database and the
+// voucher is being edited (or inserted) again with every change pending.
+// header.post() runs the same save; it ends with the silent abort
+// (SilentAbort) unless the save is nested in an update transaction the
+// caller started, whose errors it passes on.
 //
 // Deleting the header deletes the voucher (inside Upd_Transaction under the
 // same lock as saving) and ends with the silent abort; cancelling it discards the
 // voucher's pending changes.
+enum class SaveResult { Saved, Refused, Failed };
+
 class VoucherHeaderRules {
 public:
     VoucherHeaderRules(fb::Dataset &header, fb::Dataset &rows, VoucherRowRules &rowRules, VoucherEnvironment &env);
 
     void bind();
+
+    // Saves the voucher being edited; nothing being edited is Saved.
+    SaveResult saveVoucher();
+    // What the last save of the header came to (also of a plain header.post()).
+    SaveResult lastSaveResult() const { return m_lastResult; }
+    // A save is running: the header's state moves through the cache and back
+    // and is not the voucher's state until the save has ended.
+    bool saving() const { return m_saving; }
 
     // VoucherRecoveryFile: the current voucher's recovery file, deleted after a successful save.
     QString recoveryFile;
@@ -61,7 +75,7 @@ private:
     // The check of a generated voucher ends with its save or its discard.
     void endGeneratedCheck(int code);
     void deleteVoucher(int code, int year);
-    void reenterEdit();
+    void resumeEditing();
 
     fb::Dataset &m_header;
     fb::Dataset &m_rows;
@@ -69,6 +83,8 @@ private:
     VoucherEnvironment &m_env;
 
     bool m_inSave = false;
+    bool m_saving = false;
+    SaveResult m_lastResult = SaveResult::Saved;
     bool m_quietEdit = false;
     bool m_cancelling = false;
     int m_cancelCode = 0;

@@ -1,6 +1,7 @@
 #include "data/voucher/VoucherRules.h"
 
 #include "data/DataModule.h"
+#include "data/DbErrorMessages.h"
 #include "data/SessionIdentity.h"
 #include "data/TableCaptions.h"
 #include "data/session/Locks.h"
@@ -44,7 +45,12 @@ VoucherRules::VoucherRules(DataModule &dm) : rows(dm.sanad_m, dm.sanad_d, env), 
     env.headerTag = [&dm] { return dm.snd_ms.Tag; };
     env.message = [](const QString &text, int kind, const QString &title) { return MainWindow::showMessage(text, kind, title); };
     env.caption = [](const QString &component) { return RetTableName(component); };
-    env.postError = [&dm](const fb::DbError &e) { dm.personPostError(dm.sanad_m, e); };
+    env.postError = [&dm](const fb::DbError &e) {
+        // The rows are written with the header: a refused row is told by the row table's captions.
+        const bool ofRows = e.tableName().compare(QLatin1String("SANAD_D"), Qt::CaseInsensitive) == 0
+            || !TruncatedField(e, dm.sanad_d).isEmpty();
+        dm.personPostError(ofRows ? dm.sanad_d : dm.sanad_m, e);
+    };
     env.deleteError = [&dm](const fb::DbError &e) { dm.sanad_dDeleteError(dm.sanad_m, e); };
     env.focusField = [&dm](const QString &field) {
         if (dm.FocusField)

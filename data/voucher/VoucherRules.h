@@ -16,9 +16,10 @@ namespace voucher {
 //   dm.sanad_d.append(); dm.sanad_d.setValue("KCOD", ...) ...
 //   rules.rows.setDebitText("1500") / setCreditText(...)   amounts (totals follow)
 //   dm.sanad_d.post();                           the row check
-//   dm.sanad_m.post();                           checks and save; ends in SilentAbort
-//                                                unless nested; saved when the header
-//                                                is browsing afterwards
+//   rules.header.saveVoucher();                  checks and save: Saved, Refused or
+//                                                Failed (dm.sanad_m.post() runs the
+//                                                same save and ends in SilentAbort
+//                                                unless nested)
 //   dm.sanad_m.cancel(); dm.sanad_m.remove();    discard, delete the voucher
 //   rules.rows.recomputeTotals();                "recompute the totals" command
 // and fills env.voucherWindowOpen, env.showTotals, env.restoreRows and

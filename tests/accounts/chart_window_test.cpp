@@ -378,3 +378,50 @@ TEST_F(ChartWindowTest, NewGeneralAccountTakesItsGroupsKindAndCodeBoxesTakeDigit
     type(ChartWindow::GroupPage, "CODE", u"12"_s);
     EXPECT_EQ(w->fieldEdit(ChartWindow::GroupPage, u"CODE"_s)->text(), u"12"_s);
 }
+
+// A name one character past its column is cut at the column's length as it
+// is typed, at every level of the chart, and saves as the box shows it.
+TEST_F(ChartWindowTest, NamesStopAtTheirColumnsLength)
+{
+    struct Level {
+        const char *name;
+        qint64 parent;      // tree node the new account goes under
+        int page;
+        const char *codeField;
+        const char *code;   // empty: the proposed code
+        const char *nameField;
+        fb::Dataset *ds;
+        const char *stored; // the name as stored
+    };
+    const QList<Level> levels = {
+        {"group", 100000003, ChartWindow::GroupPage, "CODE", "31", "NAME", &dm->grup,
+         "Select Name From Grup Where Code = 31"},
+        {"general", 200000031, ChartWindow::GeneralPage, "KCOD", "3101", "NAME", &dm->koll,
+         "Select Name From Koll Where KCod = 3101"},
+        {"subsidiary", 300003101, ChartWindow::SubsidiaryPage, "MCOD", "1", "NAME", &dm->moin,
+         "Select Name From Moin Where KCod = 3101 And MCod = 1"},
+        {"sub-subsidiary", 431010001, ChartWindow::SubSubsidiaryPage, "TCOD", "", "TNAME", &dm->Tfsl,
+         "Select TName From Tfsl Where KCod = 3101 And MCod = 1"},
+    };
+    for (const Level &l : levels) {
+        SCOPED_TRACE(l.name);
+        const QString field = QString::fromLatin1(l.nameField);
+        const int length = l.ds->fieldDef(l.ds->fieldIndex(field)).maxLength;
+        ASSERT_EQ(length, 60); // CHAR(60), as the database describes it
+        w->showPage(ChartWindow::TreePage);
+        ASSERT_NE(node(l.parent), nullptr);
+        w->createItem();
+        ASSERT_EQ(l.ds->state(), fb::DatasetState::Insert);
+        if (*l.code)
+            type(l.page, l.codeField, QString::fromLatin1(l.code));
+        else
+            w->fieldEdit(l.page, QString::fromLatin1(l.codeField))->setFocus();
+        QApplication::processEvents();
+        const QString typed = QString(length, u'ح') + u'ب';
+        type(l.page, l.nameField, typed);
+        EXPECT_EQ(w->fieldEdit(l.page, field)->text(), typed.left(length));
+        save(l.page);
+        ASSERT_EQ(l.ds->state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
+        EXPECT_EQ(value(l.stored).toString().trimmed(), typed.left(length));
+    }
+}

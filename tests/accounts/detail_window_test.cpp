@@ -263,3 +263,31 @@ TEST_F(DetailWindow, AddressPlaceOffersTheUsualPlacesAndTakesAnyTypedOne)
     dm->person.cancel();
     EXPECT_EQ(log.count(), 0);
 }
+
+// Every box of the window bound to a text column takes no more than the
+// column's length as it is typed, and the account holds what the box shows.
+TEST_F(DetailWindow, EveryTextBoxStopsAtItsColumnsLength)
+{
+    DetailAccountsWindow w;
+    w.show();
+    w.activated();
+    dm->person.append();
+    int checked = 0;
+    for (QWidget *c : w.mapper()->controls()) {
+        auto *e = qobject_cast<QLineEdit *>(c);
+        const QString field = w.mapper()->fieldOf(c);
+        const int length = FieldMapper::textLimit(dm->person, field);
+        if (!e || length <= 0 || e->isReadOnly() || !e->isVisibleTo(&w))
+            continue;
+        SCOPED_TRACE(field.toStdString());
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        typeText(e, QString(length + 1, u'ن'));
+        EXPECT_EQ(e->text().size(), length);
+        EXPECT_EQ(dm->person.asString(field).size(), length);
+        ++checked;
+    }
+    EXPECT_GE(checked, 2); // the name and at least one more
+    dm->person.cancel();
+}

@@ -1,6 +1,7 @@
 // Refused saves and deletes are reported in Persian, chosen by the server's
 // status codes and the names they carry, and the data stays as it was.
 #include "data/DataModule.h"
+#include "data/DbErrorMessages.h"
 #include "data/TableCaptions.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
@@ -103,6 +104,22 @@ TEST_F(DataModuleErrors, RefusedSavesGiveTheirMessageAndKeepTheInput)
              ds.setValue(u"SAL"_s, 1405);
          },
          u"مقدار براي \"تاريخ شروع\" وارد نشده است"_s, u"SDAT"_s},
+        {"text longer than its column", "GSnd", "GSND",
+         [](fb::Dataset &ds) {
+             ds.setFieldLabel(u"NAME"_s, u"نام گروه سند"_s);
+             ds.append();
+             ds.setValue(u"CODE"_s, 5);
+             ds.setValue(u"NAME"_s, QString(41, u'ک')); // CHAR(40)
+         },
+         u"متن \"نام گروه سند\" بيش از 40 حرف است ، متن را كوتاه كنيد"_s, u"NAME"_s},
+        {"group saved without its head", "grup", "GRUP",
+         [](fb::Dataset &ds) {
+             ds.setFieldLabel(u"FTYPE"_s, u"سرگروه"_s);
+             ds.append();
+             ds.setValue(u"CODE"_s, 12);
+             ds.setValue(u"NAME"_s, u"جاری"_s);
+         },
+         u"مقدار براي \"سرگروه\" وارد نشده است"_s, u"FTYPE"_s},
         {"row deleted by another user", "person", "PERSON",
          [this](fb::Dataset &ds) {
              ds.locate(u"CODE"_s, 100);
@@ -156,12 +173,17 @@ TEST_F(DataModuleErrors, DuplicateKeyIsNotTakenForAMissingCode)
 }
 
 // An error of no known kind is shown with the server's text and passed on.
+// (A text longer than its column was one; it has a message of its own now.)
 TEST_F(DataModuleErrors, UnknownErrorIsShownAndPassedOn)
 {
+    // A rule of the database's own with no message of the program's.
+    dm().FreeQuery.ExecSQL(u"CREATE EXCEPTION E_NOT_KNOWN 'not known'"_s);
+    dm().FreeQuery.ExecSQL(u"CREATE TRIGGER GSND_NOT_KNOWN FOR GSND BEFORE INSERT AS BEGIN "
+                           "IF (NEW.CODE = 5) THEN EXCEPTION E_NOT_KNOWN; END"_s);
     fb::Dataset &ds = dm().GSnd;
     ds.append();
     ds.setValue(u"CODE"_s, 5);
-    ds.setValue(u"NAME"_s, QString(50, u'ک')); // longer than CHAR(40)
+    ds.setValue(u"NAME"_s, u"x"_s);
     EXPECT_THROW(ds.post(), fb::DbError);
     EXPECT_TRUE(log.last().text.startsWith(u"ثبت اطلاعات با مشكل مواجه گرديد      "_s));
     EXPECT_EQ(ds.state(), fb::DatasetState::Insert);
@@ -237,4 +259,32 @@ TEST_F(DataModuleErrors, RefusalEndsWithTheSilentAbort)
     ds.setValue(u"NAME"_s, u"x"_s);
     EXPECT_THROW(ds.post(), SilentAbort);
     ds.cancel();
+}
+
+// Errors of commands, where no table's post is at hand, read in Persian too:
+// chosen by the server's codes, never its English text.
+TEST_F(DataModuleErrors, CommandErrorsReadInPersian)
+{
+    struct CommandCase {
+        const char *name;
+        QString sql;
+        QString text;
+    };
+    const QList<CommandCase> cases = {
+        {"text too long", u"INSERT INTO GSND (CODE, NAME) VALUES (9, '"_s + QString(41, u'ک') + u"')"_s,
+         u"متن وارد شده بيش از 40 حرف است ، متن را كوتاه كنيد"_s},
+        {"unique key", u"INSERT INTO GSND (CODE, NAME) VALUES (1, 'x')"_s, u"كد وارد شده تكراري است"_s},
+        {"missing code", u"INSERT INTO PERSONTYPE (NAME) VALUES ('x')"_s, u"كد وارد نشده است"_s},
+        {"foreign key", u"INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (300, 'x', 99)"_s,
+         u"مقدار وارد شده در اطلاعات پايه وجود ندارد"_s},
+    };
+    for (const CommandCase &cc : cases) {
+        SCOPED_TRACE(cc.name);
+        try {
+            dm().FreeQuery.ExecSQL(cc.sql);
+            ADD_FAILURE() << "the database took it";
+        } catch (const fb::DbError &e) {
+            EXPECT_EQ(DbErrorSentence(e), cc.text);
+        }
+    }
 }

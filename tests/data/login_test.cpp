@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -542,4 +543,44 @@ TEST(LoginOnDataModule, OpensTheCompany)
     MessageDialog::setAnswerer(nullptr);
     dm->Disconnect();
     DM = saved;
+}
+
+// A company file the engine cannot read is told as a damaged file, in
+// Persian, with what to do: restore a backup or run the repair. The
+// engine's English never shows.
+TEST_F(LoginTest, DamagedCompanyFileIsToldInPersian)
+{
+    const QString damaged = QStringLiteral(
+        "فايل بانك اطلاعاتي آسيب ديده است و خوانده نمي شود ، آنرا از فايل پشتيبان بازيابي و يا از طريق اصلاح بانك اطلاعاتي ترميم نمائيد");
+    struct Damage {
+        const char *name;
+        qint64 offset; // where the garbage goes
+    };
+    const QByteArray pristine = [&] {
+        QFile f(dbPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(pristine.isEmpty());
+    for (const Damage &d : {Damage{"header page", 0}, Damage{"pages after the header", 8192}}) {
+        SCOPED_TRACE(d.name);
+        {
+            QFile f(dbPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray bytes = pristine;
+            for (qint64 i = d.offset; i < std::min<qint64>(bytes.size(), d.offset + 64 * 8192); ++i)
+                bytes[i] = char((i * 131 + 7) & 0xff);
+            f.write(bytes);
+        }
+        messages.clear();
+        login->prepare();
+        if (!login->connected()) {
+            login->comboCompCreateItems();
+            if (!login->companies.isEmpty())
+                login->companyChosen(login->companies.value(0));
+        }
+        EXPECT_FALSE(login->connected());
+        EXPECT_TRUE(sawMessage(damaged));
+        for (const Message &m : messages)
+            EXPECT_FALSE(m.text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")))) << m.text.toStdString();
+    }
 }

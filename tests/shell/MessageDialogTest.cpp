@@ -177,3 +177,39 @@ TEST(MessageDialog, ShownAboveTheCallersDialogThenOwnedByNothing)
     EXPECT_EQ(S_QUESTION->parentWidget(), nullptr);
     EXPECT_TRUE(S_QUESTION->windowFlags() & Qt::WindowStaysOnTopHint);
 }
+
+// A message asked for with no owner stands in front of the window it speaks
+// for: the modal dialog on screen, modal to it and holding the keyboard;
+// once answered it is owned by nothing again. A window that goes while the
+// message is up does not take the message with it.
+TEST(MessageDialog, WithNoOwnerGivenItStandsInFrontOfTheModalDialogOnScreen)
+{
+    QDialog caller;
+    caller.setWindowTitle(QStringLiteral("پنجره"));
+    caller.open(); // modal, on screen
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &caller);
+    QWidget *ownerWhileShown = nullptr;
+    bool modal = false;
+    whenShown([&](MessageDialog *d) {
+        ownerWhileShown = d->parentWidget();
+        modal = d->isModal();
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    EXPECT_EQ(MainWindow::showMessage(QStringLiteral("پيام"), MsgErrorIn), MsgOk);
+    EXPECT_EQ(ownerWhileShown, &caller);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(S_QUESTION->parentWidget(), nullptr);
+
+    auto *going = new QDialog;
+    going->open();
+    QApplication::processEvents();
+    whenShown([going](MessageDialog *d) {
+        delete going;
+        EXPECT_EQ(d->parentWidget(), nullptr);
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    EXPECT_EQ(MainWindow::showMessage(QStringLiteral("پيام"), MsgNotice), MsgOk);
+    ASSERT_NE(S_QUESTION, nullptr);
+    caller.close();
+}
