@@ -61,7 +61,7 @@ bool jumpToVoucherRow(qint64 code, int srt)
         return false;
     }
     if (s_Main)
-        s_Main->ViewDetail(nullptr);
+        s_Main->showVoucherWindowAtCurrentRow(nullptr);
     return true;
 }
 

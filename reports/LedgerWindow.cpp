@@ -231,7 +231,7 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     item("N1", u"تمام صفحه"_s, [](LedgerWindow *w) { w->toggleFullGrid(); })->setCheckable(true);
     item("N15", u"اعلاميه بدهکاري/بستانکاري"_s, [](LedgerWindow *w) { w->showBalanceNotice(); });
     Popup1->addSeparator();
-    item("N7", u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان"_s, [](LedgerWindow *w) { w->goToWorkingDate(); });
+    item("N7", u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان"_s, [](LedgerWindow *w) { w->matchByTrackingCode(); });
     item("N4", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بدهكار دوم بستانكار"_s, [](LedgerWindow *w) { w->matchDebitFirst(); });
     item("N5", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بستانكار دوم بدهكار"_s, [](LedgerWindow *w) { w->matchCreditFirst(); });
     item("N6", u"پاس شدن خودكار ارقام باز و مشابه بدون در نظر گرفتن ترتيب"_s, [](LedgerWindow *w) { w->matchAnyOrder(); });
@@ -240,9 +240,9 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     item("N25", u"مشاهده رديفهاي پاس شده با اين رديف"_s, [](LedgerWindow *w) { w->showMatchedRows(); });
     item("N19", u"ذخيره اطلاعات اسناد پاس شده در بانك اطلاعاتي"_s, [](LedgerWindow *w) { w->saveMatchNumbers(true); });
     Popup1->addSeparator();
-    item("N20", u"مشاهده کليه اقلام"_s, [](LedgerWindow *w) { w->showAbout(); })->setCheckable(true);
+    item("N20", u"مشاهده کليه اقلام"_s, [](LedgerWindow *w) { w->showAllLines(); })->setCheckable(true);
     item("N22", u"مشاهده اقلام پاس شده"_s, [](LedgerWindow *w) { w->showMatchedLines(); })->setCheckable(true);
-    item("N23", u"مشاهده اقلام پاس نشده"_s, [](LedgerWindow *w) { w->chooseColumnColour(); })->setCheckable(true);
+    item("N23", u"مشاهده اقلام پاس نشده"_s, [](LedgerWindow *w) { w->showUnmatchedLines(); })->setCheckable(true);
     m_items.value(u"N20"_s)->setChecked(true);
     Popup1->addSeparator();
     item("N10", u"ذخيرة ستونبندي"_s, [](LedgerWindow *w) { w->saveLayout(); });
@@ -776,7 +776,7 @@ void LedgerWindow::automaticMatch(const QString &question, int (LedgerMatching::
 {
     if (!question.isEmpty() && !ask(question))
         Abort();
-    showAbout();
+    showAllLines();
     const int count = ((*m_matching).*pass)();
     DBGrid1->view()->viewport()->update();
     if (!ledgerbook::isJournal(m_book.choice().type) || pass == &LedgerMatching::matchByTrackingCode)
@@ -795,7 +795,7 @@ void LedgerWindow::matchAnyOrder()
 {
     automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه بدون در نظر گرفتن ترتيب؟"_s, &LedgerMatching::matchAnyOrder);
 }
-void LedgerWindow::goToWorkingDate()
+void LedgerWindow::matchByTrackingCode()
 {
     automaticMatch(u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان؟"_s, &LedgerMatching::matchByTrackingCode);
 }
@@ -808,7 +808,7 @@ void LedgerWindow::clearAllMatches()
     }
     if (!ask(u"در صورت ادامه تيک هاي زده شده از بين خواهد رفت، ادامه؟"_s))
         Abort();
-    showAbout();
+    showAllLines();
     m_matching->clearAll();
     saveMatchNumbers(false);
     LedgerMatching::resetGenerator(DM->DB);
@@ -857,7 +857,7 @@ void LedgerWindow::showMatchedRows()
         showTableRow(r);
 }
 
-void LedgerWindow::showAbout()
+void LedgerWindow::showAllLines()
 {
     m_view = MatchView::All;
     m_matching->setView(m_view);
@@ -877,7 +877,7 @@ void LedgerWindow::showMatchedLines()
     updateFooters();
 }
 
-void LedgerWindow::chooseColumnColour()
+void LedgerWindow::showUnmatchedLines()
 {
     m_view = MatchView::Unmatched;
     m_matching->setView(m_view);

@@ -67,14 +67,14 @@ public:
     void matchDebitFirst();  // automatic matching, debit first
     void matchCreditFirst();  // credit first
     void matchAnyOrder();  // any order
-    void goToWorkingDate();  // by tracking code
+    void matchByTrackingCode();  // by tracking code
     void clearAllMatches(); // clear all matches of the book
     void matchSelectedLines(); // match the selected lines
     void saveMatchNumbers(bool asked); // save the match numbers
     void showMatchedRows(); // the matched-rows window of the current line
-    void showAbout(); // all lines
+    void showAllLines(); // all lines
     void showMatchedLines(); // matched lines
-    void chooseColumnColour(); // unmatched lines
+    void showUnmatchedLines(); // unmatched lines
     void saveLayout(); // save the layout
     void deleteLayout(); // delete the layout
     void recomputeBalances(); // recompute the balance column

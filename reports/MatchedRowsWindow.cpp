@@ -58,12 +58,12 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(p
     lay->addLayout(panel);
 
     Popup = new QMenu(this);
-    connect(Popup->addAction(u"مشاهده رديف در دفتر"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { nextGrid(); }); });
+    connect(Popup->addAction(u"مشاهده رديف در دفتر"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
     connect(Popup->addAction(u"مشاهدة سند حسابداري"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { Popup->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { RunReportCommand([this] { nextGrid(); }); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
 
@@ -117,7 +117,7 @@ void MatchedRowsWindow::unlink()
     }
 }
 
-void MatchedRowsWindow::nextGrid()
+void MatchedRowsWindow::showRowInLedger()
 {
     const int r = currentRow();
     LedgerWindow *ledger = LedgerWindow::openInstance();

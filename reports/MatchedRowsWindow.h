@@ -23,7 +23,7 @@ public:
     const QVector<MatchedVoucherRow> &rows() const { return m_rows; }
 
     void unlink(); // "لغو ارتباط ايجاد شده بين اقلام" (and the print button)
-    void nextGrid();     // show the row in the ledger's book
+    void showRowInLedger();     // show the row in the ledger's book
     void showVoucherOfLine();     // show the voucher
 
     QLabel *Label1;

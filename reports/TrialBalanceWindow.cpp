@@ -134,10 +134,10 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     };
     item("N2", u"مشاهدة ريز حساب"_s, &TrialBalanceWindow::drillDown);
     item("N1", u"تمام صفحه"_s, &TrialBalanceWindow::toggleFullGrid)->setCheckable(true);
-    item("N3", u"ذخيرة ستونبندي"_s, &TrialBalanceWindow::nextGrid);
+    item("N3", u"ذخيرة ستونبندي"_s, &TrialBalanceWindow::saveLayout);
     item("N4", u"حذف ستونبندي"_s, &TrialBalanceWindow::deleteLayout);
     Popup1->addSeparator();
-    item("N7", u"محاسبه مجدد مقادير"_s, &TrialBalanceWindow::goToWorkingDate);
+    item("N7", u"محاسبه مجدد مقادير"_s, &TrialBalanceWindow::recomputeBalances);
     Popup1->addSeparator();
     QAction *n5 = Popup1->addAction(u"نمايش زير شاخهها"_s);
     n5->setObjectName(u"N5"_s);
@@ -154,8 +154,8 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     });
     item("N10", u"توسعه همه"_s, &TrialBalanceWindow::unfoldAll);
     item("N11", u"بستن همه"_s, &TrialBalanceWindow::foldAll);
-    item("N12", u"بستن تا سطح کل"_s, &TrialBalanceWindow::markHoliday);
-    item("N13", u"بستن تا سطح معين"_s, &TrialBalanceWindow::markOrdinaryDay);
+    item("N12", u"بستن تا سطح کل"_s, &TrialBalanceWindow::foldToGeneral);
+    item("N13", u"بستن تا سطح معين"_s, &TrialBalanceWindow::foldToSubsidiary);
     QAction *n14 = Popup1->addAction(u"بستن تا سطح جزء معين"_s);
     n14->setObjectName(u"N14"_s);
     m_items.insert(u"N14"_s, n14);
@@ -451,7 +451,7 @@ void TrialBalanceWindow::updateFooters()
     DBGrid1->setFooterText(u"Name"_s, u"جمع كل"_s);
 }
 
-void TrialBalanceWindow::goToWorkingDate()
+void TrialBalanceWindow::recomputeBalances()
 {
     m_table.computeBalances();
     m_model->refresh();
@@ -500,8 +500,8 @@ void TrialBalanceWindow::treeCommand(void (TrialBalance::*command)())
 
 void TrialBalanceWindow::unfoldAll() { treeCommand(&TrialBalance::unfoldAll); }
 void TrialBalanceWindow::foldAll() { treeCommand(&TrialBalance::foldAll); }
-void TrialBalanceWindow::markHoliday() { treeCommand(&TrialBalance::foldToGeneral); }
-void TrialBalanceWindow::markOrdinaryDay() { treeCommand(&TrialBalance::foldToSubsidiary); }
+void TrialBalanceWindow::foldToGeneral() { treeCommand(&TrialBalance::foldToGeneral); }
+void TrialBalanceWindow::foldToSubsidiary() { treeCommand(&TrialBalance::foldToSubsidiary); }
 
 void TrialBalanceWindow::updatePopup()
 {
@@ -600,7 +600,7 @@ void TrialBalanceWindow::print(bool withSender)
     HandToPrintManager(r, withSender, this);
 }
 
-void TrialBalanceWindow::nextGrid() { SaveReportLayout(DBGrid1, layoutFileName()); }
+void TrialBalanceWindow::saveLayout() { SaveReportLayout(DBGrid1, layoutFileName()); }
 
 void TrialBalanceWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }
 

@@ -35,12 +35,12 @@ public:
     // Tree: a click on the tree column of a grid row.
     void toggleTreeRow(int gridRow);
     void drillDown();  // drill-down into the current row
-    void goToWorkingDate();  // the balance step
+    void recomputeBalances();  // the balance step
     void unfoldAll(); // unfold all
     void foldAll(); // fold all
-    void markHoliday(); // fold to general accounts
-    void markOrdinaryDay(); // fold to subsidiaries
-    void nextGrid();  // save the layout
+    void foldToGeneral(); // fold to general accounts
+    void foldToSubsidiary(); // fold to subsidiaries
+    void saveLayout();  // save the layout
     void deleteLayout();  // delete the layout
     void toggleFullGrid();  // full grid
 

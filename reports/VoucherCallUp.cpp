@@ -49,5 +49,5 @@ void ShowVoucherOfLine(int voucherCode, int rowOrder, bool refreshHeaders)
 void BringVoucherWindowForward(QObject *dataset)
 {
     if (s_Main)
-        s_Main->ViewDetail(dataset);
+        s_Main->showVoucherWindowAtCurrentRow(dataset);
 }

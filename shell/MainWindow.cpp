@@ -198,7 +198,7 @@ void MainWindow::buildActions()
     addAction(action(u"ActionPrint"_s));
     connect(action(u"HelpContents1"_s), &QAction::triggered, this,
             [this] { showHelp(action(u"HelpContents1"_s)); });
-    connect(action(u"ActionList"_s), &QAction::triggered, this, [this] { guarded([this] { openWindowList(); }); });
+    connect(action(u"ActionList"_s), &QAction::triggered, this, [this] { guarded([this] { openReportBuilder(); }); });
     connect(action(u"ActionSearch"_s), &QAction::triggered, this,
             [this] { guarded([this] { openChild(u"S_CodeC"_s, action(u"ActionSearch"_s)); }); });
     connect(action(u"ActionPrint"_s), &QAction::triggered, this, [this] {
@@ -444,7 +444,7 @@ void MainWindow::buildStatusBar()
     pm3->setObjectName(u"PM3"_s);
     pm3->addAction(u"تغيير تاريـخ جـاري"_s, this, [this] { guarded([this] { showModal(u"CurDateC"_s, false); }); });
     QAction *year = pm3->addAction(u"تغيير ســال مــالـي"_s, this, [this] {
-        guarded([this] { chooseWorkingDate(); RefreshWorkingDates(); reactivateActiveChild(); });
+        guarded([this] { manageFiscalYears(); RefreshWorkingDates(); reactivateActiveChild(); });
     });
     pm3->addAction(u"تغيير شركت / كاربر"_s, this, [this] { guarded([this] { openCompany(); }); });
     connect(StatusBar1, &QWidget::customContextMenuRequested, this, [this, pm3, year](const QPoint &p) {
@@ -776,7 +776,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (i == 3)
             guarded([this] { showModal(u"CurDateC"_s, false); });
         else if (i == 5)
-            guarded([this] { chooseWorkingDate(); RefreshWorkingDates(); reactivateActiveChild(); });
+            guarded([this] { manageFiscalYears(); RefreshWorkingDates(); reactivateActiveChild(); });
         else if (i == 6)
             guarded([this] { openCompany(); });
         if (i >= 0)
@@ -951,7 +951,7 @@ void MainWindow::runMenuEntry(const QString &name, QObject *sender)
         if (name == QLatin1String("Action_M132")) return openChartWindow(sender);
         if (name == QLatin1String("Action_M114")) return backupCompany();
         if (name == QLatin1String("Action_M115")) return restoreCompany();
-        if (name == QLatin1String("Action_M1133")) return chooseWorkingDate();
+        if (name == QLatin1String("Action_M1133")) return manageFiscalYears();
         if (name == QLatin1String("N20Click")) return showAbout();
         if (name == QLatin1String("Action_M111")) {
             // The new-database dialog opens with its name, year and password boxes empty.
@@ -1108,7 +1108,7 @@ void MainWindow::restoreCompany()
     showFresh(u"RstoreC"_s);
 }
 
-void MainWindow::chooseWorkingDate()
+void MainWindow::manageFiscalYears()
 {
     showModal(u"FSalC"_s, true);
     RefreshWorkingDates();
@@ -1132,7 +1132,7 @@ void MainWindow::sortDatabase()
         notAvailable(u"MMoratab"_s);
 }
 
-void MainWindow::openWindowList()
+void MainWindow::openReportBuilder()
 {
     if (!MdiIsVisible(u"S_SearchDlg"_s))
         openChild(u"S_SearchDlg"_s, action(u"ActionList"_s));
@@ -1169,7 +1169,7 @@ void MainWindow::RefreshWorkingDates()
         shellHooks().refreshWorkingDates();
 }
 
-void MainWindow::ViewDetail(QObject *)
+void MainWindow::showVoucherWindowAtCurrentRow(QObject *)
 {
     QWidget *w = childWindow(u"H1C"_s);
     if (!w)

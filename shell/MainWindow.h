@@ -97,16 +97,16 @@ public:
     void openChartWindow(QObject *sender);
     void backupCompany();
     void restoreCompany();
-    void chooseWorkingDate();
+    void manageFiscalYears();
     void sortDatabase();
-    void openWindowList();
+    void openReportBuilder();
     void showHelp(QObject *sender);
     void showAbout();
     void reactivateActiveChild();
     void RefreshWorkingDates();
     // When the voucher window is open: restores it to normal size and marks its
     // grid's current row selected (the window's slot markCurrentRowSelected()).
-    void ViewDetail(QObject *dataset);
+    void showVoucherWindowAtCurrentRow(QObject *dataset);
     // Resets the print manager before it lays out a report (its slot disableLabels()).
     void DisableLabels();
     void RefreshCompany(bool allYears) { Q_UNUSED(allYears); }

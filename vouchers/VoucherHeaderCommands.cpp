@@ -84,7 +84,7 @@ VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&w
     pm2->insertSeparator(first);
     N19 = add(u"مشاهده سند به فرم خلاصه"_s, &VoucherHeaderCommands::backToRowGrid);
     N62 = add(u"مشاهده فرم استاندارد در سطح کل"_s, &VoucherHeaderCommands::showStandardViewByGeneral);
-    N13 = add(u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::markOrdinaryDay);
+    N13 = add(u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::showStandardViewBySubSubsidiary);
     pm2->insertSeparator(first);
     N35 = add(u"كپي سند و ايجاد سند جديد"_s, &VoucherHeaderCommands::copyAsNewVoucher);
     N14 = add(u"ادغام سند"_s, &VoucherHeaderCommands::mergeVouchers, QKeySequence(Qt::CTRL | Qt::Key_F11));
@@ -444,7 +444,7 @@ void VoucherHeaderCommands::rebuildView()
         DBGrid2->setCurrentCell(0, Hnam);
 }
 
-void VoucherHeaderCommands::markOrdinaryDay()
+void VoucherHeaderCommands::showStandardViewBySubSubsidiary()
 {
     showView(VoucherStandardView::Level::SubSubsidiary);
 }

@@ -39,7 +39,7 @@ public:
     void recomputeTotals();      // recompute totals
     void mergeVouchers();      // merge
     void swapVouchers();      // move (swap)
-    void markOrdinaryDay();      // standard view, sub-subsidiary level
+    void showStandardViewBySubSubsidiary();      // standard view, sub-subsidiary level
     void showStandardViewByGeneral();      // standard view, general level
     void backToRowGrid();      // back to the row grid
     void showBalanceNotice();      // balance notice of the row's account
