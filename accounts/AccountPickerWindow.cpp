@@ -104,16 +104,16 @@ AccountPickerWindow::AccountPickerWindow(QWidget *parent)
         m_boxes[i] = box;
     }
 
-    PM1 = new QMenu(this);
-    PM1->addAction(u"انتخاب"_s, this, [this] { choose(); });
-    PM1->addAction(u"انصراف"_s, this, [this] { cancelChoice(); });
-    PM1->addAction(u"بعدي"_s, this, [this] { nextGrid(); });
-    PM1->addAction(u"قبلي"_s, this, [this] { previousGrid(); });
-    PM1->addAction(u"جستجو بر حسب نام حساب"_s, this, [this] { searchByName(); });
+    gridMenu = new QMenu(this);
+    gridMenu->addAction(u"انتخاب"_s, this, [this] { choose(); });
+    gridMenu->addAction(u"انصراف"_s, this, [this] { cancelChoice(); });
+    gridMenu->addAction(u"بعدي"_s, this, [this] { nextGrid(); });
+    gridMenu->addAction(u"قبلي"_s, this, [this] { previousGrid(); });
+    gridMenu->addAction(u"جستجو بر حسب نام حساب"_s, this, [this] { searchByName(); });
     for (PelGrid *g : m_grids) {
         g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g->view(), &QWidget::customContextMenuRequested, this,
-                [this, g](const QPoint &p) { PM1->exec(g->view()->viewport()->mapToGlobal(p)); });
+                [this, g](const QPoint &p) { gridMenu->exec(g->view()->viewport()->mapToGlobal(p)); });
     }
 
     m_hint = new QLabel(u"یرای حرکت بین سرفصلهای بعدی و قبلی از کلیدهای -> و <- و یرای انتقال سرفصل از کلید Enter "

@@ -71,7 +71,7 @@ private:
     std::array<PelGrid *, 6> m_grids{};
     std::array<QWidget *, 6> m_boxes{};
     TypedCodeBuffer *m_typed;
-    QMenu *PM1;
+    QMenu *gridMenu;
     QLabel *m_hint;
     PickerResult m_result;
 };

@@ -89,131 +89,131 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     auto *levels = new QGroupBox(u"سطح حساب"_s, this);
     auto *levelsLay = new QVBoxLayout(levels);
-    RG_Sath = new QButtonGroup(this);
+    levelChoice = new QButtonGroup(this);
     for (int i = 0; i <= int(TitleLevel::Detail); ++i) {
         auto *b = new QRadioButton(titlelist::levelCaption(TitleLevel(i)), levels);
-        RG_Sath->addButton(b, i);
+        levelChoice->addButton(b, i);
         levelsLay->addWidget(b);
     }
-    RG_Sath->button(3)->setChecked(true);
-    connect(RG_Sath, &QButtonGroup::idClicked, this, [this] { levelChanged(); });
+    levelChoice->button(3)->setChecked(true);
+    connect(levelChoice, &QButtonGroup::idClicked, this, [this] { levelChanged(); });
 
-    CB_Tree = new QCheckBox(u"نمايش سرگروه حساب"_s, this);
-    CBGruh = new QCheckBox(u"نمايش گروه حساب"_s, this);
-    CBGruh->setChecked(true);
-    CB_Attr = new QComboBox(this);
-    CB_Attr->addItems({u"کليه اقلام"_s, u"اقلام داراي گردش"_s, u"اقلام بدون گردش"_s});
-    connect(CB_Attr, &QComboBox::currentIndexChanged, this, [this] { levelChanged(); });
-    DBStart = new PersianDateEdit(this);
-    DBEnd = new PersianDateEdit(this);
-    LStart = new QLabel(u"از تاريخ"_s, this);
-    LEnd = new QLabel(u"تا تاريخ"_s, this);
+    showHeadingsBox = new QCheckBox(u"نمايش سرگروه حساب"_s, this);
+    showGroupsBox = new QCheckBox(u"نمايش گروه حساب"_s, this);
+    showGroupsBox->setChecked(true);
+    turnoverChoice = new QComboBox(this);
+    turnoverChoice->addItems({u"کليه اقلام"_s, u"اقلام داراي گردش"_s, u"اقلام بدون گردش"_s});
+    connect(turnoverChoice, &QComboBox::currentIndexChanged, this, [this] { levelChanged(); });
+    startDateEdit = new PersianDateEdit(this);
+    endDateEdit = new PersianDateEdit(this);
+    startDateLabel = new QLabel(u"از تاريخ"_s, this);
+    endDateLabel = new QLabel(u"تا تاريخ"_s, this);
 
-    LBCod = new QLabel(u"نوع تفصيلي"_s, this);
-    DBBCod = new QComboBox(this);
-    DBBCod->setObjectName(u"DBBCod"_s);
-    DBBCod->installEventFilter(this);
-    connect(DBBCod, &QComboBox::currentIndexChanged, this, [this] {
-        if (!DM || DBBCod->signalsBlocked())
+    detailKindLabel = new QLabel(u"نوع تفصيلي"_s, this);
+    detailKindChoice = new QComboBox(this);
+    detailKindChoice->setObjectName(u"DBBCod"_s);
+    detailKindChoice->installEventFilter(this);
+    connect(detailKindChoice, &QComboBox::currentIndexChanged, this, [this] {
+        if (!DM || detailKindChoice->signalsBlocked())
             return;
-        DM->TD.PersonType = DBBCod->currentData().toInt();
+        DM->TD.PersonType = detailKindChoice->currentData().toInt();
         DM->TD.notify();
     });
-    connect(DBStart, &PersianDateEdit::dateChanged, this, [this](qint64 d) {
+    connect(startDateEdit, &PersianDateEdit::dateChanged, this, [this](qint64 d) {
         if (DM) {
             DM->TD.FDay = int(d);
             DM->TD.notify();
         }
     });
-    connect(DBEnd, &PersianDateEdit::dateChanged, this, [this](qint64 d) {
+    connect(endDateEdit, &PersianDateEdit::dateChanged, this, [this](qint64 d) {
         if (DM) {
             DM->TD.TDay = int(d);
             DM->TD.notify();
         }
     });
 
-    SG1 = new TitleRangeGrid(7, 4, this);
-    SG1->setObjectName(u"SG1"_s);
-    SG1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-    connect(SG1, &TitleRangeGrid::pickerAsked, this, [this](int row, int column) {
+    rangeGrid = new TitleRangeGrid(7, 4, this);
+    rangeGrid->setObjectName(u"SG1"_s);
+    rangeGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    connect(rangeGrid, &TitleRangeGrid::pickerAsked, this, [this](int row, int column) {
         runCommand([&] { pickRangeCell(row, column); });
     });
-    connect(SG1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+    connect(rangeGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         runCommand([&] { pickRangeCell(row, column); });
     });
-    SG1->horizontalHeader()->hide();
-    SG1->verticalHeader()->hide();
+    rangeGrid->horizontalHeader()->hide();
+    rangeGrid->verticalHeader()->hide();
     const QStringList heads{u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
     const QStringList rowsCaptions{u"گروه"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s, u"تفصيلي"_s, u"گروه سند"_s};
     for (int c = 0; c < 4; ++c) {
         auto *i = new QTableWidgetItem(heads[c]);
         i->setFlags(Qt::ItemIsEnabled);
-        SG1->setItem(0, c, i);
+        rangeGrid->setItem(0, c, i);
     }
     for (int r = 0; r < rowsCaptions.size(); ++r) {
         auto *i = new QTableWidgetItem(rowsCaptions[r]);
         i->setFlags(Qt::ItemIsEnabled);
-        SG1->setItem(r + 1, 0, i);
+        rangeGrid->setItem(r + 1, 0, i);
     }
-    SG1->horizontalHeader()->setMinimumSectionSize(20);
-    SG1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    SG1->setColumnWidth(0, 90);
+    rangeGrid->horizontalHeader()->setMinimumSectionSize(20);
+    rangeGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    rangeGrid->setColumnWidth(0, 90);
     for (int c = 1; c < 4; ++c)
-        SG1->setColumnWidth(c, 80);
-    const int rowHeight = SG1->fontMetrics().height() + 8;
-    SG1->verticalHeader()->setDefaultSectionSize(rowHeight);
-    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SG1->setFixedSize(90 + 3 * 80 + 2 * SG1->frameWidth(), 7 * rowHeight + 2 * SG1->frameWidth());
+        rangeGrid->setColumnWidth(c, 80);
+    const int rowHeight = rangeGrid->fontMetrics().height() + 8;
+    rangeGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    rangeGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rangeGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rangeGrid->setFixedSize(90 + 3 * 80 + 2 * rangeGrid->frameWidth(), 7 * rowHeight + 2 * rangeGrid->frameWidth());
 
-    BitBtn1 = new QPushButton(u"تهيه فهرست"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s); // F9 builds the list
-    BitPrint = new QPushButton(u"چاپ فهرست"_s, this);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runCommand([this] { buildList(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { runCommand([this] { printList(); }); });
+    buildButton = new QPushButton(u"تهيه فهرست"_s, this);
+    buildButton->setObjectName(u"BitBtn1"_s); // F9 builds the list
+    printButton = new QPushButton(u"چاپ فهرست"_s, this);
+    connect(buildButton, &QPushButton::clicked, this, [this] { runCommand([this] { buildList(); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { runCommand([this] { printList(); }); });
 
     m_model = new QStandardItemModel(0, listColumns().size(), this);
     for (int c = 0; c < listColumns().size(); ++c) {
         m_model->setHeaderData(c, Qt::Horizontal, listColumns()[c].title);
         m_model->setHeaderData(c, Qt::Horizontal, QLatin1String(listColumns()[c].field), Qt::UserRole);
     }
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setModel(m_model);
-    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QMenu *menu = gridPopup(DBGrid1);
-    addPopupItem(menu, DBGrid1, u"مشاهدة ريز حساب"_s, {}, [this] { showVoucherRows(); });
-    NFullGrid = addPopupItem(menu, DBGrid1, u"تمام صفحه"_s, {}, [this] { setFullGrid(NFullGrid->isChecked()); });
-    NFullGrid->setCheckable(true);
-    addPopupItem(menu, DBGrid1, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(DBGrid1); });
+    listGrid = new PelGrid(this);
+    listGrid->setObjectName(u"DBGrid1"_s);
+    listGrid->setModel(m_model);
+    listGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listGrid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QMenu *menu = gridPopup(listGrid);
+    addPopupItem(menu, listGrid, u"مشاهدة ريز حساب"_s, {}, [this] { showVoucherRows(); });
+    fullGridAction = addPopupItem(menu, listGrid, u"تمام صفحه"_s, {}, [this] { setFullGrid(fullGridAction->isChecked()); });
+    fullGridAction->setCheckable(true);
+    addPopupItem(menu, listGrid, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(listGrid); });
 
     auto *choices = new QGridLayout;
-    choices->addWidget(CB_Tree, 0, 0, 1, 2);
-    choices->addWidget(CBGruh, 1, 0, 1, 2);
+    choices->addWidget(showHeadingsBox, 0, 0, 1, 2);
+    choices->addWidget(showGroupsBox, 1, 0, 1, 2);
     choices->addWidget(new QLabel(u"نحوه نمايش"_s, this), 2, 0);
-    choices->addWidget(CB_Attr, 2, 1);
-    choices->addWidget(LStart, 3, 0);
-    choices->addWidget(DBStart, 3, 1);
-    choices->addWidget(LEnd, 4, 0);
-    choices->addWidget(DBEnd, 4, 1);
-    choices->addWidget(LBCod, 5, 0);
-    choices->addWidget(DBBCod, 5, 1);
+    choices->addWidget(turnoverChoice, 2, 1);
+    choices->addWidget(startDateLabel, 3, 0);
+    choices->addWidget(startDateEdit, 3, 1);
+    choices->addWidget(endDateLabel, 4, 0);
+    choices->addWidget(endDateEdit, 4, 1);
+    choices->addWidget(detailKindLabel, 5, 0);
+    choices->addWidget(detailKindChoice, 5, 1);
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitPrint);
+    buttons->addWidget(buildButton);
+    buttons->addWidget(printButton);
     buttons->addStretch();
-    Panel1 = new QWidget(this);
-    auto *top = new QHBoxLayout(Panel1);
+    choicesPanel = new QWidget(this);
+    auto *top = new QHBoxLayout(choicesPanel);
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(levels);
     top->addLayout(choices);
-    top->addWidget(SG1);
+    top->addWidget(rangeGrid);
     top->addLayout(buttons);
     top->addStretch();
     auto *lay = new QVBoxLayout(this);
-    lay->addWidget(Panel1);
-    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(choicesPanel);
+    lay->addWidget(listGrid, 1);
     fillKinds();
     levelChanged();
 }
@@ -221,22 +221,22 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
 void AccountTitleListWindow::activated()
 {
     ChildForm::activated();
-    BitPrint->setEnabled(CanPrint);
+    printButton->setEnabled(CanPrint);
     // The sub-subsidiary level goes by the company's own title.
     const QString subSubsidiary = levelLabel(0, u"جزء معين"_s);
-    RG_Sath->button(4)->setText(subSubsidiary);
-    SG1->item(4, 0)->setText(subSubsidiary);
+    levelChoice->button(4)->setText(subSubsidiary);
+    rangeGrid->item(4, 0)->setText(subSubsidiary);
     m_model->setHeaderData(TcodColumn, Qt::Horizontal, subSubsidiary);
     levelChanged();
     if (s_Main)
-        s_Main->BitPrint = CanPrint ? BitPrint : nullptr;
+        s_Main->BitPrint = CanPrint ? printButton : nullptr;
     showWorkingDates();
 }
 
 void AccountTitleListWindow::showEvent(QShowEvent *e)
 {
     ChildForm::showEvent(e);
-    CB_Attr->setCurrentIndex(0);
+    turnoverChoice->setCurrentIndex(0);
 }
 
 // The period and the detail kind are the working dates' fields, shared with
@@ -245,69 +245,69 @@ void AccountTitleListWindow::showWorkingDates()
 {
     if (!DM)
         return;
-    const QSignalBlocker startBlocker(DBStart), endBlocker(DBEnd), kindBlocker(DBBCod);
+    const QSignalBlocker startBlocker(startDateEdit), endBlocker(endDateEdit), kindBlocker(detailKindChoice);
     const int today = WorkingDate > 0 ? WorkingDate : DM->TD.CDay;
-    DBStart->setDate(DM->TD.FDay > 0 ? DM->TD.FDay : today);
-    DBEnd->setDate(DM->TD.TDay > 0 ? DM->TD.TDay : today);
-    DBBCod->setCurrentIndex(qMax(0, DBBCod->findData(DM->TD.PersonType)));
+    startDateEdit->setDate(DM->TD.FDay > 0 ? DM->TD.FDay : today);
+    endDateEdit->setDate(DM->TD.TDay > 0 ? DM->TD.TDay : today);
+    detailKindChoice->setCurrentIndex(qMax(0, detailKindChoice->findData(DM->TD.PersonType)));
 }
 
 void AccountTitleListWindow::fillKinds()
 {
-    const QSignalBlocker blocker(DBBCod);
-    DBBCod->clear();
-    DBBCod->addItem(QString(), 0);
+    const QSignalBlocker blocker(detailKindChoice);
+    detailKindChoice->clear();
+    detailKindChoice->addItem(QString(), 0);
     if (!DM)
         return;
     for (const KindRow &k : kindlists::load(DM->DB))
-        DBBCod->addItem(QString::number(k.code) + u" - "_s + k.name.trimmed(), k.code);
+        detailKindChoice->addItem(QString::number(k.code) + u" - "_s + k.name.trimmed(), k.code);
 }
 
 bool AccountTitleListWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Delete empties the detail kind.
-    if (watched == DBBCod && event->type() == QEvent::KeyPress
+    if (watched == detailKindChoice && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        DBBCod->setCurrentIndex(0);
+        detailKindChoice->setCurrentIndex(0);
         return true;
     }
     return ChildForm::eventFilter(watched, event);
 }
 
-QString AccountTitleListWindow::reportName() const { return u"List_"_s + RG_Sath->checkedButton()->text(); }
+QString AccountTitleListWindow::reportName() const { return u"List_"_s + levelChoice->checkedButton()->text(); }
 
 void AccountTitleListWindow::levelChanged()
 {
-    const int level = RG_Sath->checkedId();
+    const int level = levelChoice->checkedId();
     // The main window's print drop-down lists the layouts saved under this name.
-    BitPrint->setProperty("reportName", reportName());
-    CB_Tree->setEnabled(level >= 1 && level <= 4);
-    CBGruh->setEnabled(level >= 2 && level <= 4);
+    printButton->setProperty("reportName", reportName());
+    showHeadingsBox->setEnabled(level >= 1 && level <= 4);
+    showGroupsBox->setEnabled(level >= 2 && level <= 4);
     const bool turnover = level >= 3;
-    CB_Attr->setVisible(turnover);
-    const bool dates = turnover && CB_Attr->currentIndex() > 0;
-    LBCod->setVisible(level == 5);
-    DBBCod->setVisible(level == 5);
-    for (QWidget *w : {static_cast<QWidget *>(DBStart), static_cast<QWidget *>(DBEnd),
-                       static_cast<QWidget *>(LStart), static_cast<QWidget *>(LEnd)})
+    turnoverChoice->setVisible(turnover);
+    const bool dates = turnover && turnoverChoice->currentIndex() > 0;
+    detailKindLabel->setVisible(level == 5);
+    detailKindChoice->setVisible(level == 5);
+    for (QWidget *w : {static_cast<QWidget *>(startDateEdit), static_cast<QWidget *>(endDateEdit),
+                       static_cast<QWidget *>(startDateLabel), static_cast<QWidget *>(endDateLabel)})
         w->setVisible(dates);
 }
 
 TitleListRequest AccountTitleListWindow::request() const
 {
     TitleListRequest r;
-    r.level = TitleLevel(RG_Sath->checkedId());
-    r.typeHeadings = CB_Tree->isChecked();
-    r.groupHeadings = CBGruh->isChecked();
-    r.turnover = int(r.level) >= 3 ? TurnoverChoice(CB_Attr->currentIndex()) : TurnoverChoice::All;
+    r.level = TitleLevel(levelChoice->checkedId());
+    r.typeHeadings = showHeadingsBox->isChecked();
+    r.groupHeadings = showGroupsBox->isChecked();
+    r.turnover = int(r.level) >= 3 ? TurnoverChoice(turnoverChoice->currentIndex()) : TurnoverChoice::All;
     // The period is the working dates' (the date boxes write it; empty: all dates).
-    r.fromDate = DM ? DM->TD.FDay : int(DBStart->date());
-    r.toDate = DM ? DM->TD.TDay : int(DBEnd->date());
+    r.fromDate = DM ? DM->TD.FDay : int(startDateEdit->date());
+    r.toDate = DM ? DM->TD.TDay : int(endDateEdit->date());
     CodeRange *ranges[] = {&r.group, &r.general, &r.subsidiary, &r.subSubsidiary, &r.detail, &r.voucherGroup};
     for (int i = 0; i < 6; ++i)
-        *ranges[i] = {cellNumber(SG1, i + 1, 1), cellNumber(SG1, i + 1, 2), cellNumber(SG1, i + 1, 3)};
+        *ranges[i] = {cellNumber(rangeGrid, i + 1, 1), cellNumber(rangeGrid, i + 1, 2), cellNumber(rangeGrid, i + 1, 3)};
     if (r.level == TitleLevel::Detail) {
-        r.detailKind = DBBCod->currentData().toInt();
+        r.detailKind = detailKindChoice->currentData().toInt();
         if (DM)
             r.detailAccess = detailrules::securityFilter(*DM, 121).condition();
     }
@@ -324,7 +324,7 @@ void AccountTitleListWindow::buildList()
 
 void AccountTitleListWindow::fillModel()
 {
-    const int level = RG_Sath->checkedId();
+    const int level = levelChoice->checkedId();
     m_model->setHeaderData(TcodColumn, Qt::Horizontal, level == 5 ? u"كد ارتباط"_s : u"جزء معين"_s);
     m_model->removeRows(0, m_model->rowCount());
     for (const TitleRow &r : m_rows) {
@@ -350,16 +350,16 @@ void AccountTitleListWindow::fillModel()
                 i->setBackground(colour);
         m_model->appendRow(items);
     }
-    const bool typeOn = CB_Tree->isChecked() && level >= 1 && level <= 4;
-    const bool groupOn = CBGruh->isChecked() && level >= 2 && level <= 4;
+    const bool typeOn = showHeadingsBox->isChecked() && level >= 1 && level <= 4;
+    const bool groupOn = showGroupsBox->isChecked() && level >= 2 && level <= 4;
     const bool visible[] = {level == 0 || typeOn, level == 1 || groupOn, level >= 2 && level <= 4 && !groupOn,
                             level == 2 || level == 3, level >= 2 && level <= 4, level == 3 || level == 4,
                             level == 4, level == 5, true};
     for (int c = 0; c < listColumns().size(); ++c)
-        DBGrid1->view()->setColumnHidden(c, !visible[c]);
-    DBGrid1->view()->resizeColumnsToContents();
+        listGrid->view()->setColumnHidden(c, !visible[c]);
+    listGrid->view()->resizeColumnsToContents();
     if (m_model->rowCount())
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, listColumns().size() - 1));
+        listGrid->view()->setCurrentIndex(listGrid->proxy()->index(0, listColumns().size() - 1));
 }
 
 void AccountTitleListWindow::printList()
@@ -371,16 +371,16 @@ void AccountTitleListWindow::printList()
     const QString report = reportName();
     QObject *print = s_Main ? s_Main->longLived(u"HPrintC"_s) : nullptr;
     if (!print || !QMetaObject::invokeMethod(print, "printModel", Q_ARG(QString, report), Q_ARG(QString, windowTitle()),
-                                             Q_ARG(QAbstractItemModel *, DBGrid1->proxy())))
+                                             Q_ARG(QAbstractItemModel *, listGrid->proxy())))
         MainWindow::showMessage(windowTitle() + u" :\n"_s + NotAvailableText(), MsgNotice);
 }
 
 void AccountTitleListWindow::showVoucherRows()
 {
-    const QModelIndex current = DBGrid1->view()->currentIndex();
+    const QModelIndex current = listGrid->view()->currentIndex();
     if (!current.isValid() || !s_Main)
         return;
-    const int row = DBGrid1->proxy()->mapToSource(current).row();
+    const int row = listGrid->proxy()->mapToSource(current).row();
     if (row < 0 || row >= m_rows.size())
         return;
     const BoundCondition c = titlelist::voucherRowsCondition(m_rows[row], Session().year());
@@ -391,15 +391,15 @@ void AccountTitleListWindow::showVoucherRows()
 
 void AccountTitleListWindow::setFullGrid(bool on)
 {
-    Panel1->setVisible(!on);
-    NFullGrid->setChecked(on);
+    choicesPanel->setVisible(!on);
+    fullGridAction->setChecked(on);
 }
 
 void AccountTitleListWindow::setCell(int row, int column, const QString &text)
 {
-    QTableWidgetItem *i = SG1->item(row, column);
+    QTableWidgetItem *i = rangeGrid->item(row, column);
     if (!i)
-        SG1->setItem(row, column, i = new QTableWidgetItem);
+        rangeGrid->setItem(row, column, i = new QTableWidgetItem);
     i->setText(text);
 }
 
@@ -408,10 +408,10 @@ void AccountTitleListWindow::pickRangeCell(int row, int column)
     if (!DM || !s_Main || row < 1 || column < 1 || column > 3)
         return;
     const auto text = [&](int r) {
-        const QTableWidgetItem *i = SG1->item(r, column);
+        const QTableWidgetItem *i = rangeGrid->item(r, column);
         return i ? i->text().trimmed() : QString();
     };
-    const auto code = [&](int r) { return int(cellNumber(SG1, r, column)); };
+    const auto code = [&](int r) { return int(cellNumber(rangeGrid, r, column)); };
     switch (row) {
     case 1:
     case 5:

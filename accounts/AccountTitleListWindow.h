@@ -53,18 +53,18 @@ public:
     // "تمام صفحه": the list over the whole window, or back below the choices.
     void setFullGrid(bool on);
 
-    QButtonGroup *RG_Sath = nullptr;
-    QCheckBox *CB_Tree = nullptr, *CBGruh = nullptr;
-    QComboBox *CB_Attr = nullptr;
-    QComboBox *DBBCod = nullptr; // detail kind (level 5)
-    QLabel *LBCod = nullptr;
-    PersianDateEdit *DBStart = nullptr, *DBEnd = nullptr;
-    QLabel *LStart = nullptr, *LEnd = nullptr;
-    TitleRangeGrid *SG1 = nullptr;
-    QPushButton *BitBtn1 = nullptr, *BitPrint = nullptr;
-    PelGrid *DBGrid1 = nullptr;
-    QWidget *Panel1 = nullptr; // the choices above the list
-    QAction *NFullGrid = nullptr;
+    QButtonGroup *levelChoice = nullptr;
+    QCheckBox *showHeadingsBox = nullptr, *showGroupsBox = nullptr;
+    QComboBox *turnoverChoice = nullptr;
+    QComboBox *detailKindChoice = nullptr; // detail kind (level 5)
+    QLabel *detailKindLabel = nullptr;
+    PersianDateEdit *startDateEdit = nullptr, *endDateEdit = nullptr;
+    QLabel *startDateLabel = nullptr, *endDateLabel = nullptr;
+    TitleRangeGrid *rangeGrid = nullptr;
+    QPushButton *buildButton = nullptr, *printButton = nullptr;
+    PelGrid *listGrid = nullptr;
+    QWidget *choicesPanel = nullptr; // the choices above the list
+    QAction *fullGridAction = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;

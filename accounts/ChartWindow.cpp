@@ -66,7 +66,7 @@ ChartWindow::ChartWindow(QWidget *parent)
     buildTreePage();
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
-    lay->addWidget(PageControl1);
+    lay->addWidget(pages);
 
     // The rules reach the window through these while it is open.
     ChartWindowHooks &hooks = chartWindowHooks();
@@ -76,8 +76,8 @@ ChartWindow::ChartWindow(QWidget *parent)
             return nLicense();
         return std::nullopt;
     };
-    connect(PageControl1, &QTabWidget::currentChanged, this, &ChartWindow::pageChanged);
-    PageControl1->tabBar()->installEventFilter(this);
+    connect(pages, &QTabWidget::currentChanged, this, &ChartWindow::pageChanged);
+    pages->tabBar()->installEventFilter(this);
     resize(900, 620);
 }
 
@@ -86,7 +86,7 @@ ChartWindow::~ChartWindow()
     ChartWindowHooks &hooks = chartWindowHooks();
     hooks.chartSetClbTyp = nullptr;
     hooks.chartToggleWhenActive = nullptr;
-    if (s_Main && s_Main->BitPrint == BitPrint)
+    if (s_Main && s_Main->BitPrint == printButton)
         s_Main->BitPrint = nullptr;
 }
 
@@ -94,35 +94,35 @@ ChartWindow::~ChartWindow()
 
 void ChartWindow::buildMenus()
 {
-    PMH = new QMenu(this);
-    NX1 = PMH->addAction(u"مشاهدة گردش حساب"_s, this, [this] { openPageRowTurnover(); });
-    NX2 = PMH->addAction(u"گـزارش دفـتر حساب"_s, this, [this] { openPageRowLedger(); });
-    NLicense = PMH->addAction(u"مجوز تغيير کد و نام حساب"_s);
+    pageRowMenu = new QMenu(this);
+    pageRowTurnoverAction = pageRowMenu->addAction(u"مشاهدة گردش حساب"_s, this, [this] { openPageRowTurnover(); });
+    pageRowLedgerAction = pageRowMenu->addAction(u"گـزارش دفـتر حساب"_s, this, [this] { openPageRowLedger(); });
+    NLicense = pageRowMenu->addAction(u"مجوز تغيير کد و نام حساب"_s);
     NLicense->setCheckable(true);
     connect(NLicense, &QAction::triggered, this, [this] { toggleNameEditing(); });
-    connect(PMH, &QMenu::aboutToShow, this, [this] {
+    connect(pageRowMenu, &QMenu::aboutToShow, this, [this] {
         NLicense->setEnabled(CanRight6);
         const int p = currentPage();
-        NX2->setVisible(p == SubSubsidiaryPage || p == SubsidiaryPage || p == GeneralPage);
+        pageRowLedgerAction->setVisible(p == SubSubsidiaryPage || p == SubsidiaryPage || p == GeneralPage);
     });
 
-    PopupMenu1 = new QMenu(this);
-    N5 = PopupMenu1->addAction(u"مشاهدة تعريف حساب"_s, this, [this] { viewDefinition(); });
-    NSend = PopupMenu1->addAction(u"انتقال كد حساب به رديف سند حسابداري"_s, this, [this] { sendToVoucherRow(); });
-    NCreate = PopupMenu1->addAction(u"ايجاد كد ... جديد براي"_s, this, [this] { createItem(); });
-    N1 = PopupMenu1->addAction(u"مشاهدة دفتر حساب"_s, this, [this] { openLedger(); });
-    N2 = PopupMenu1->addAction(u"محاسبة گردش حساب"_s, this, [this] { openTurnover(); });
-    N6 = PopupMenu1->addAction(u"تشكيل مجدد درخت حسابها"_s, this, [this] { rebuildTree(); });
-    PopupMenu1->addSeparator();
-    NExpand = PopupMenu1->addAction(u"گشايش گره"_s, this, [this] { DBGridEh1->expand(DBGridEh1->currentIndex()); });
-    NCollapse = PopupMenu1->addAction(u"بستن گره"_s, this, [this] { DBGridEh1->collapse(DBGridEh1->currentIndex()); });
-    NExpandAll = PopupMenu1->addAction(u"گشايش همه"_s, this, [this] { DBGridEh1->expandAll(); });
-    NCollapseAll = PopupMenu1->addAction(u"بستن همه"_s, this, [this] { DBGridEh1->collapseAll(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &ChartWindow::preparePopup);
+    treeMenu = new QMenu(this);
+    viewDefinitionAction = treeMenu->addAction(u"مشاهدة تعريف حساب"_s, this, [this] { viewDefinition(); });
+    sendToVoucherRowAction = treeMenu->addAction(u"انتقال كد حساب به رديف سند حسابداري"_s, this, [this] { sendToVoucherRow(); });
+    createItemAction = treeMenu->addAction(u"ايجاد كد ... جديد براي"_s, this, [this] { createItem(); });
+    ledgerAction = treeMenu->addAction(u"مشاهدة دفتر حساب"_s, this, [this] { openLedger(); });
+    turnoverAction = treeMenu->addAction(u"محاسبة گردش حساب"_s, this, [this] { openTurnover(); });
+    rebuildTreeAction = treeMenu->addAction(u"تشكيل مجدد درخت حسابها"_s, this, [this] { rebuildTree(); });
+    treeMenu->addSeparator();
+    expandAction = treeMenu->addAction(u"گشايش گره"_s, this, [this] { accountTree->expand(accountTree->currentIndex()); });
+    collapseAction = treeMenu->addAction(u"بستن گره"_s, this, [this] { accountTree->collapse(accountTree->currentIndex()); });
+    expandAllAction = treeMenu->addAction(u"گشايش همه"_s, this, [this] { accountTree->expandAll(); });
+    collapseAllAction = treeMenu->addAction(u"بستن همه"_s, this, [this] { accountTree->collapseAll(); });
+    connect(treeMenu, &QMenu::aboutToShow, this, &ChartWindow::preparePopup);
 
-    MMenu = new QAction(u"گـزينه ها"_s, this);
-    MMenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    connect(MMenu, &QAction::triggered, this, [this] { openList(focusWidget()); });
+    openListAction = new QAction(u"گـزينه ها"_s, this);
+    openListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    connect(openListAction, &QAction::triggered, this, [this] { openList(focusWidget()); });
 }
 
 QLineEdit *ChartWindow::addField(int page, QGridLayout *grid, int row, const QString &label, const QString &field,
@@ -148,10 +148,10 @@ QLineEdit *ChartWindow::addField(int page, QGridLayout *grid, int row, const QSt
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint &pos) {
         QMenu m;
-        m.addAction(MMenu);
+        m.addAction(openListAction);
         m.addSeparator();
-        m.addActions(PMH->actions());
-        emit PMH->aboutToShow();
+        m.addActions(pageRowMenu->actions());
+        emit pageRowMenu->aboutToShow();
         m.exec(edit->mapToGlobal(pos));
     });
     return edit;
@@ -230,15 +230,15 @@ QWidget *ChartWindow::buildEditPage(int page, fb::Dataset &ds, const QStringList
     auto *w = new QWidget;
     w->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(w, &QWidget::customContextMenuRequested, this,
-            [this, w](const QPoint &pos) { PMH->exec(w->mapToGlobal(pos)); });
+            [this, w](const QPoint &pos) { pageRowMenu->exec(w->mapToGlobal(pos)); });
     return w;
 }
 
 void ChartWindow::buildPages()
 {
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(u"PageControl1"_s);
-    PageControl1->tabBar()->setExpanding(true);
+    pages = new QTabWidget(this);
+    pages->setObjectName(u"PageControl1"_s);
+    pages->tabBar()->setExpanding(true);
 
     // ---- sub-subsidiary accounts
     {
@@ -259,7 +259,7 @@ void ChartWindow::buildPages()
         auto *v = new QVBoxLayout(w);
         v->addLayout(grid);
         v->addWidget(m_pages[p].grid, 1);
-        PageControl1->addTab(w, u"جزء معين"_s);
+        pages->addTab(w, u"جزء معين"_s);
         // The subsidiaries offered follow the general code typed.
         connect(m_pages[p].mapper, &FieldMapper::dataChanged, this, [this] { fillLookups(SubSubsidiaryPage); });
     }
@@ -297,12 +297,12 @@ void ChartWindow::buildPages()
         buildSubsidiaryRelations(w);
         auto *top = new QHBoxLayout;
         top->addLayout(grid, 1);
-        top->addWidget(PageControl2, 1);
-        PageControl2->setMaximumHeight(300);
+        top->addWidget(relationPages, 1);
+        relationPages->setMaximumHeight(300);
         auto *v = new QVBoxLayout(w);
         v->addLayout(top);
         v->addWidget(m_pages[p].grid, 1);
-        PageControl1->addTab(w, u"  مــعــيــن  "_s);
+        pages->addTab(w, u"  مــعــيــن  "_s);
         connect(m_pages[p].mapper, &FieldMapper::rowChanged, this, &ChartWindow::subsidiaryMoved);
     }
     // ---- general accounts
@@ -350,7 +350,7 @@ void ChartWindow::buildPages()
         auto *v = new QVBoxLayout(w);
         v->addLayout(grid);
         v->addWidget(m_pages[p].grid, 1);
-        PageControl1->addTab(w, u"   كـــل    "_s);
+        pages->addTab(w, u"   كـــل    "_s);
     }
     // ---- groups
     {
@@ -367,7 +367,7 @@ void ChartWindow::buildPages()
         auto *v = new QVBoxLayout(w);
         v->addLayout(grid);
         v->addWidget(m_pages[p].grid, 1);
-        PageControl1->addTab(w, u"  گـروه  "_s);
+        pages->addTab(w, u"  گـروه  "_s);
     }
     // ---- head groups (fixed)
     {
@@ -378,14 +378,14 @@ void ChartWindow::buildPages()
         auto *v = new QVBoxLayout(w);
         v->addWidget(note);
         v->addWidget(m_pages[HeadGroupPage].grid, 1);
-        PageControl1->addTab(w, u"سرگروه"_s);
+        pages->addTab(w, u"سرگروه"_s);
     }
 }
 
 void ChartWindow::buildSubsidiaryRelations(QWidget *page)
 {
-    PageControl2 = new QTabWidget(page);
-    PageControl2->setObjectName(u"PageControl2"_s);
+    relationPages = new QTabWidget(page);
+    relationPages->setObjectName(u"PageControl2"_s);
     FieldMapper *mapper = m_pages[SubsidiaryPage].mapper;
     QStringList codes{u"N"_s, u"Y"_s, u"X"_s};
 
@@ -407,7 +407,7 @@ void ChartWindow::buildSubsidiaryRelations(QWidget *page)
         og->addWidget(r, i / 3, i % 3);
         ++i;
     }
-    PageControl2->addTab(others, u"ارتباط با ساير"_s);
+    relationPages->addTab(others, u"ارتباط با ساير"_s);
 
     for (int n = 0; n < 3; ++n) {
         auto *tab = new QWidget;
@@ -424,11 +424,11 @@ void ChartWindow::buildSubsidiaryRelations(QWidget *page)
         list->setWrapping(true);
         list->setResizeMode(QListView::Adjust);
         list->setProperty("checkList", true);
-        CLBTyp[n] = list;
+        kindLists[n] = list;
         connect(list, &QListWidget::itemChanged, this, [this, n](QListWidgetItem *item) {
             if (m_fillingTicks)
                 return;
-            m_ticks[n].setTicked(CLBTyp[n]->row(item), item->checkState() == Qt::Checked);
+            m_ticks[n].setTicked(kindLists[n]->row(item), item->checkState() == Qt::Checked);
             if (n == 0)
                 SetClbTyp();
             else if (n == 1)
@@ -439,7 +439,7 @@ void ChartWindow::buildSubsidiaryRelations(QWidget *page)
         m_pages[SubsidiaryPage].editOnly << HasBCod[n] << list;
         h->addWidget(HasBCod[n]);
         h->addWidget(list, 1);
-        PageControl2->addTab(tab, u"ارتباط با تفصيلي"_s);
+        relationPages->addTab(tab, u"ارتباط با تفصيلي"_s);
     }
 }
 
@@ -447,44 +447,44 @@ void ChartWindow::buildTreePage()
 {
     auto *w = new QWidget;
     w->setObjectName(u"TabSheet6"_s);
-    DBGridEh1 = new QTreeView;
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setModel(m_treeModel);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGridEh1->setAlternatingRowColors(true);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->exec(DBGridEh1->viewport()->mapToGlobal(pos)); });
-    connect(DBGridEh1, &QTreeView::doubleClicked, this, [this] {
+    accountTree = new QTreeView;
+    accountTree->setObjectName(u"DBGridEh1"_s);
+    accountTree->setModel(m_treeModel);
+    accountTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    accountTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    accountTree->setAlternatingRowColors(true);
+    connect(accountTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { treeMenu->exec(accountTree->viewport()->mapToGlobal(pos)); });
+    connect(accountTree, &QTreeView::doubleClicked, this, [this] {
         if (m_fromVoucher)
             sendToVoucherRow();
     });
     m_treeModel->setHorizontalHeaderLabels(
         {u"نام حساب"_s, u"نوع"_s, u"سرگروه"_s, u"گروه"_s, u"کل"_s, u"معين"_s, u"جزء معين"_s});
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentChanged, this, &ChartWindow::treeMoved);
+    connect(accountTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &ChartWindow::treeMoved);
 
-    StatusBar1 = new QStatusBar;
-    StatusBar1->setSizeGripEnabled(false);
+    statusLine = new QStatusBar;
+    statusLine->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
         m_status[i] = new QLabel;
-        StatusBar1->addWidget(m_status[i], i == 0 ? 2 : 1);
+        statusLine->addWidget(m_status[i], i == 0 ? 2 : 1);
     }
-    BitPrint = new QPushButton(u"چــاپ"_s);
-    BitPrint->setObjectName(u"BitPrint"_s);
-    connect(BitPrint, &QPushButton::clicked, this, &ChartWindow::printTree);
-    StatusBar1->addPermanentWidget(BitPrint);
+    printButton = new QPushButton(u"چــاپ"_s);
+    printButton->setObjectName(u"BitPrint"_s);
+    connect(printButton, &QPushButton::clicked, this, &ChartWindow::printTree);
+    statusLine->addPermanentWidget(printButton);
 
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(DBGridEh1, 1);
-    v->addWidget(StatusBar1);
-    PageControl1->addTab(w, u"درختواره حسابها"_s);
-    addAction(NSend); // its shortcut works while the window has the focus
+    v->addWidget(accountTree, 1);
+    v->addWidget(statusLine);
+    pages->addTab(w, u"درختواره حسابها"_s);
+    addAction(sendToVoucherRowAction); // its shortcut works while the window has the focus
 }
 
 // ---------------------------------------------------------------- activation
 
-int ChartWindow::currentPage() const { return PageControl1->currentIndex(); }
+int ChartWindow::currentPage() const { return pages->currentIndex(); }
 
 fb::Dataset *ChartWindow::tableOf(int page) const { return page >= 0 && page <= HeadGroupPage ? m_pages[page].ds : nullptr; }
 
@@ -557,7 +557,7 @@ void ChartWindow::activated()
     for (int n = 0; n < 3; ++n) {
         const QString label = levelLabel(n + 1);
         if (!label.isEmpty())
-            PageControl2->setTabText(1 + n, u"ارتباط با "_s + label);
+            relationPages->setTabText(1 + n, u"ارتباط با "_s + label);
     }
     RefreshClbTyp();
     applyLevelVisibility();
@@ -570,16 +570,16 @@ void ChartWindow::activated()
 void ChartWindow::applyLevelVisibility()
 {
     // Cost-centre levels are never in use: their choices stay hidden.
-    PageControl2->setTabVisible(0, TcodLevelActive);
-    PageControl2->setTabVisible(1, BcodLevelActive);
-    PageControl2->setTabVisible(2, Bcod2LevelActive);
-    PageControl2->setTabVisible(3, Bcod3LevelActive);
+    relationPages->setTabVisible(0, TcodLevelActive);
+    relationPages->setTabVisible(1, BcodLevelActive);
+    relationPages->setTabVisible(2, Bcod2LevelActive);
+    relationPages->setTabVisible(3, Bcod3LevelActive);
     for (const char *f : {"HASMRKZ", "HASMRKZ2", "HASMRKZ3"})
-        if (auto *r = PageControl2->findChild<RadioGroup *>(QString::fromLatin1(f)))
+        if (auto *r = relationPages->findChild<RadioGroup *>(QString::fromLatin1(f)))
             r->setVisible(false);
-    if (auto *r = PageControl2->findChild<RadioGroup *>(u"HASTFSL"_s))
+    if (auto *r = relationPages->findChild<RadioGroup *>(u"HASTFSL"_s))
         r->setVisible(TcodLevelActive);
-    PageControl1->setTabVisible(SubSubsidiaryPage, TcodLevelActive);
+    pages->setTabVisible(SubSubsidiaryPage, TcodLevelActive);
     showKindLists();
     setPageWidths();
 }
@@ -594,8 +594,8 @@ void ChartWindow::setPageWidths()
         const int w = visible ? (tabs->width() - margin) / visible : tabs->width() - margin;
         tabs->tabBar()->setStyleSheet(u"QTabBar::tab { width: %1px; }"_s.arg(qMax(40, w - 2)));
     };
-    share(PageControl1, 4);
-    share(PageControl2, 6);
+    share(pages, 4);
+    share(relationPages, 6);
 }
 
 void ChartWindow::resizeEvent(QResizeEvent *e)
@@ -609,7 +609,7 @@ void ChartWindow::openedBy(QObject *sender)
     const auto *w = qobject_cast<QWidget *>(sender);
     const bool fromVoucher = w && (w->objectName() == u"H1C"_s || (w->window() && w->window()->objectName() == u"H1C"_s));
     m_fromVoucher = fromVoucher;
-    NSend->setShortcut(fromVoucher ? QKeySequence(Qt::Key_Return) : QKeySequence());
+    sendToVoucherRowAction->setShortcut(fromVoucher ? QKeySequence(Qt::Key_Return) : QKeySequence());
     if (fromVoucher)
         showPage(TreePage);
 }
@@ -621,7 +621,7 @@ void ChartWindow::showPage(int page)
     if (page == currentPage())
         return;
     m_changingPage = true;
-    PageControl1->setCurrentIndex(page);
+    pages->setCurrentIndex(page);
     m_changingPage = false;
     pageChanged(page);
 }
@@ -662,13 +662,13 @@ void ChartWindow::pageChanged(int page)
 {
     if (m_changingPage)
         return;
-    if (m_lastPage == TreePage && page != TreePage && s_Main && s_Main->BitPrint == BitPrint)
+    if (m_lastPage == TreePage && page != TreePage && s_Main && s_Main->BitPrint == printButton)
         s_Main->BitPrint = nullptr;
     m_lastPage = page;
     if (page == TreePage) {
         RefreshTree();
         if (s_Main) {
-            s_Main->BitPrint = BitPrint;
+            s_Main->BitPrint = printButton;
             s_Main->scExcelDataset = m_treeModel;
         }
     } else if (page >= 0 && page <= HeadGroupPage) {
@@ -711,7 +711,7 @@ void ChartWindow::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    if (s_Main && s_Main->BitPrint == BitPrint)
+    if (s_Main && s_Main->BitPrint == printButton)
         s_Main->BitPrint = nullptr;
     ChildForm::closeEvent(e);
 }
@@ -823,7 +823,7 @@ void ChartWindow::showKindLists()
     const bool row = DM->moin.isOpen() && (!DM->moin.isEmpty() || editing(DM->moin));
     for (int n = 0; n < 3; ++n) {
         const QString flag = n == 0 ? u"HASBCOD"_s : u"HASBCOD%1"_s.arg(n + 1);
-        CLBTyp[n]->setVisible(!row || DM->moin.asString(flag).trimmed() != u"X"_s);
+        kindLists[n]->setVisible(!row || DM->moin.asString(flag).trimmed() != u"X"_s);
     }
 }
 
@@ -836,9 +836,9 @@ void ChartWindow::RefreshClbTyp()
     m_fillingTicks = true;
     for (int n = 0; n < 3; ++n) {
         m_ticks[n].reset(inUse[n] ? kinds : QList<KindRow>());
-        CLBTyp[n]->clear();
+        kindLists[n]->clear();
         for (const KindRow &k : m_ticks[n].kinds) {
-            auto *item = new QListWidgetItem(detailkinds::chartKindItem(k.code, k.name), CLBTyp[n]);
+            auto *item = new QListWidgetItem(detailkinds::chartKindItem(k.code, k.name), kindLists[n]);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
@@ -854,8 +854,8 @@ void ChartWindow::GetClbTyp()
     for (int n = 0; n < 3; ++n) {
         const QString link = u"LINK%1"_s.arg(n + 1);
         kindlists::tickFromLink(m_ticks[n], row ? DM->moin.asString(link) : QString());
-        for (int i = 0; i < CLBTyp[n]->count(); ++i)
-            CLBTyp[n]->item(i)->setCheckState(m_ticks[n].ticked.value(i) ? Qt::Checked : Qt::Unchecked);
+        for (int i = 0; i < kindLists[n]->count(); ++i)
+            kindLists[n]->item(i)->setCheckState(m_ticks[n].ticked.value(i) ? Qt::Checked : Qt::Unchecked);
     }
     m_fillingTicks = false;
 }

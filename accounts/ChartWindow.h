@@ -94,17 +94,17 @@ public:
     void printTree();
     QString statusText(int panel) const;
 
-    QTabWidget *PageControl1;
-    QTabWidget *PageControl2; // relations of a subsidiary
-    QTreeView *DBGridEh1;
-    QStatusBar *StatusBar1;
-    std::array<QListWidget *, 3> CLBTyp{};
+    QTabWidget *pages;
+    QTabWidget *relationPages; // relations of a subsidiary
+    QTreeView *accountTree;
+    QStatusBar *statusLine;
+    std::array<QListWidget *, 3> kindLists{};
     std::array<RadioGroup *, 3> HasBCod{};
-    QMenu *PopupMenu1;
-    QMenu *PMH;
-    QAction *N5, *NSend, *NCreate, *N1, *N2, *N6, *NExpand, *NCollapse, *NExpandAll, *NCollapseAll;
-    QAction *NX1, *NX2, *NLicense, *MMenu;
-    QPushButton *BitPrint;
+    QMenu *treeMenu;
+    QMenu *pageRowMenu;
+    QAction *viewDefinitionAction, *sendToVoucherRowAction, *createItemAction, *ledgerAction, *turnoverAction, *rebuildTreeAction, *expandAction, *collapseAction, *expandAllAction, *collapseAllAction;
+    QAction *pageRowTurnoverAction, *pageRowLedgerAction, *NLicense, *openListAction;
+    QPushButton *printButton;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

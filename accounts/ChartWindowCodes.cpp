@@ -80,8 +80,8 @@ const QList<JumpRule> &jumpRules()
 bool ChartWindow::eventFilter(QObject *o, QEvent *e)
 {
     // A tab click changes the page only when pending edits may be left.
-    if (o == PageControl1->tabBar() && e->type() == QEvent::MouseButtonPress) {
-        const int index = PageControl1->tabBar()->tabAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+    if (o == pages->tabBar() && e->type() == QEvent::MouseButtonPress) {
+        const int index = pages->tabBar()->tabAt(static_cast<QMouseEvent *>(e)->position().toPoint());
         if (index >= 0 && index != currentPage()) {
             userChangePage(index);
             return true;

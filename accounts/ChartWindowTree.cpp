@@ -42,7 +42,7 @@ AccountRef refOf(const AccountNode &n)
 void ChartWindow::RefreshTree()
 {
     const qint64 keep = currentNode() ? currentNode()->id : 0;
-    DBGridEh1->setUpdatesEnabled(false);
+    accountTree->setUpdatesEnabled(false);
     m_treeModel->removeRows(0, m_treeModel->rowCount());
     m_nodes = DM && DM->DB.isAttached() ? accounttree::load(DM->DB) : QList<AccountNode>();
     QHash<qint64, QStandardItem *> byId;
@@ -73,26 +73,26 @@ void ChartWindow::RefreshTree()
     }
     for (const QList<QStandardItem *> &row : std::as_const(tops))
         m_treeModel->appendRow(row);
-    DBGridEh1->expandToDepth(0);
+    accountTree->expandToDepth(0);
     // Fixed code columns: measuring every row of a large chart would cost more than the tree.
-    QHeaderView *h = DBGridEh1->header();
+    QHeaderView *h = accountTree->header();
     h->setStretchLastSection(false);
     h->setSectionResizeMode(0, QHeaderView::Stretch);
-    const int codeWidth = DBGridEh1->fontMetrics().horizontalAdvance(u"0000000000"_s) + 16;
+    const int codeWidth = accountTree->fontMetrics().horizontalAdvance(u"0000000000"_s) + 16;
     for (int c = 1; c < m_treeModel->columnCount(); ++c) {
         h->setSectionResizeMode(c, QHeaderView::Interactive);
         h->resizeSection(c, codeWidth);
     }
-    DBGridEh1->setUpdatesEnabled(true);
+    accountTree->setUpdatesEnabled(true);
     if (!keep || !selectNode(keep))
         if (m_treeModel->rowCount())
-            DBGridEh1->setCurrentIndex(m_treeModel->index(0, 0));
+            accountTree->setCurrentIndex(m_treeModel->index(0, 0));
     treeMoved();
 }
 
 const AccountNode *ChartWindow::currentNode() const
 {
-    const QModelIndex idx = DBGridEh1->currentIndex();
+    const QModelIndex idx = accountTree->currentIndex();
     if (!idx.isValid())
         return nullptr;
     const QVariant i = idx.siblingAtColumn(0).data(NodeRole);
@@ -108,8 +108,8 @@ bool ChartWindow::selectNode(qint64 id)
             m_treeModel->match(m_treeModel->index(0, 0), NodeRole, i, 1, Qt::MatchExactly | Qt::MatchRecursive);
         if (hits.isEmpty())
             return false;
-        DBGridEh1->setCurrentIndex(hits.first());
-        DBGridEh1->scrollTo(hits.first());
+        accountTree->setCurrentIndex(hits.first());
+        accountTree->scrollTo(hits.first());
         return true;
     }
     return false;
@@ -128,18 +128,18 @@ QString ChartWindow::statusText(int panel) const { return panel >= 0 && panel < 
 void ChartWindow::preparePopup()
 {
     const AccountNode *n = currentNode();
-    for (QAction *a : {N5, NSend, NCreate, N1, N2})
+    for (QAction *a : {viewDefinitionAction, sendToVoucherRowAction, createItemAction, ledgerAction, turnoverAction})
         a->setEnabled(n != nullptr);
     if (!n)
         return;
     // The ledger item serves sub-subsidiary nodes.
-    N1->setEnabled(n->level == AccountNode::SubSubsidiary);
+    ledgerAction->setEnabled(n->level == AccountNode::SubSubsidiary);
     const QString create = charttree::createCaption(*n);
-    NCreate->setEnabled(!create.isEmpty());
+    createItemAction->setEnabled(!create.isEmpty());
     if (!create.isEmpty())
-        NCreate->setText(create);
+        createItemAction->setText(create);
     QWidget *voucher = s_Main ? s_Main->childWindow(u"H1C"_s) : nullptr;
-    NSend->setEnabled(voucher && (DM->sanad_d.state() == fb::DatasetState::Edit
+    sendToVoucherRowAction->setEnabled(voucher && (DM->sanad_d.state() == fb::DatasetState::Edit
                                   || DM->sanad_d.state() == fb::DatasetState::Insert));
 }
 

@@ -74,18 +74,18 @@ DetailAccountsWindow::DetailAccountsWindow(QWidget *parent)
     : ChildForm(u"B11C"_s, u"حسابهاي تفصيلي"_s, 121, parent), m_person(DM->person),
       m_mapper(new FieldMapper(DM->person, this)), m_nav(new DatasetNavigable(DM->person, this))
 {
-    PopupMenu1 = new QMenu(this);
-    NTurnover = PopupMenu1->addAction(u"مشاهده گردش حساب"_s, this, [this] { openTurnover(); });
-    NLedger = PopupMenu1->addAction(u"مشاهده دفتر حساب"_s, this, [this] { openLedger(); });
-    NBalance = PopupMenu1->addAction(u"مشاهده مانده اعتبار"_s, this, [this] { showBalance(); });
-    NLicense = PopupMenu1->addAction(u"مجوز تغيير کد و نام شخص"_s);
+    commandsMenu = new QMenu(this);
+    NTurnover = commandsMenu->addAction(u"مشاهده گردش حساب"_s, this, [this] { openTurnover(); });
+    NLedger = commandsMenu->addAction(u"مشاهده دفتر حساب"_s, this, [this] { openLedger(); });
+    NBalance = commandsMenu->addAction(u"مشاهده مانده اعتبار"_s, this, [this] { showBalance(); });
+    NLicense = commandsMenu->addAction(u"مجوز تغيير کد و نام شخص"_s);
     NLicense->setCheckable(true);
     connect(NLicense, &QAction::triggered, this, [this] { toggleNameEditing(); });
-    NMerge = PopupMenu1->addAction(u"ادغام گردش در حساب ديگر"_s, this, [this] { mergeAccounts(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &DetailAccountsWindow::prepareMenu);
+    NMerge = commandsMenu->addAction(u"ادغام گردش در حساب ديگر"_s, this, [this] { mergeAccounts(); });
+    connect(commandsMenu, &QMenu::aboutToShow, this, &DetailAccountsWindow::prepareMenu);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->exec(mapToGlobal(p)); });
+            [this](const QPoint &p) { commandsMenu->exec(mapToGlobal(p)); });
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -262,7 +262,7 @@ QWidget *DetailAccountsWindow::buildTop()
 
     auto *menuButton = new QToolButton;
     menuButton->setText(u"عمليات"_s);
-    menuButton->setMenu(PopupMenu1);
+    menuButton->setMenu(commandsMenu);
     menuButton->setPopupMode(QToolButton::InstantPopup);
     g->addWidget(menuButton, 4, 5, Qt::AlignTrailing);
     g->setColumnStretch(1, 1);
@@ -274,13 +274,13 @@ QWidget *DetailAccountsWindow::buildTop()
 
 QWidget *DetailAccountsWindow::buildTabs()
 {
-    PageControl1 = new QTabWidget;
-    PageControl1->setObjectName(u"PageControl1"_s);
+    pages = new QTabWidget;
+    pages->setObjectName(u"PageControl1"_s);
 
     auto *note = new QPlainTextEdit;
     note->setObjectName(u"CMNT"_s);
     m_mapper->bind(note, u"CMNT"_s);
-    PageControl1->addTab(note, u"يادداشت"_s);
+    pages->addTab(note, u"يادداشت"_s);
 
     auto *natural = new QWidget;
     auto *ng = new QGridLayout(natural);
@@ -292,7 +292,7 @@ QWidget *DetailAccountsWindow::buildTabs()
         const QString f = nf[i].section(u'=', 0, 0);
         addEdit(ng, i / 3, (i % 3) * 2, nf[i].section(u'=', 1), f, f == u"IDAT"_s || f == u"BDAT"_s || f == u"GVDT"_s);
     }
-    PageControl1->addTab(natural, u"شخصیت حقیقی"_s);
+    pages->addTab(natural, u"شخصیت حقیقی"_s);
 
     auto *legal = new QWidget;
     auto *lg = new QGridLayout(legal);
@@ -305,26 +305,26 @@ QWidget *DetailAccountsWindow::buildTabs()
     activity->setText(u"..."_s);
     connect(activity, &QToolButton::clicked, this, [this] { openList(edit(u"NFLT"_s)); });
     lg->addWidget(activity, 1, 6); // beside "زمينه فعاليت"
-    PageControl1->addTab(legal, u"شخصیت حقوقی"_s);
+    pages->addTab(legal, u"شخصیت حقوقی"_s);
 
-    CLBTyp = new QListWidget;
-    CLBTyp->setObjectName(u"CLBTyp"_s);
-    CLBTyp->setFlow(QListView::TopToBottom);
-    CLBTyp->setWrapping(true);
-    CLBTyp->setResizeMode(QListView::Adjust);
-    CLBTyp->setProperty("checkList", true);
-    connect(CLBTyp, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+    kindsList = new QListWidget;
+    kindsList->setObjectName(u"CLBTyp"_s);
+    kindsList->setFlow(QListView::TopToBottom);
+    kindsList->setWrapping(true);
+    kindsList->setResizeMode(QListView::Adjust);
+    kindsList->setProperty("checkList", true);
+    connect(kindsList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_filling)
             return;
-        const int row = CLBTyp->row(item);
+        const int row = kindsList->row(item);
         if (!tickKind(m_ticks.kinds.value(row).code, item->checkState() == Qt::Checked)) {
             m_filling = true;
             item->setCheckState(m_ticks.ticked.value(row) ? Qt::Checked : Qt::Unchecked);
             m_filling = false;
         }
     });
-    PageControl1->addTab(CLBTyp, u"گروههاي مرتبط"_s);
-    return PageControl1;
+    pages->addTab(kindsList, u"گروههاي مرتبط"_s);
+    return pages;
 }
 
 // ---------------------------------------------------------------- activation
@@ -355,8 +355,8 @@ void DetailAccountsWindow::activated()
 
 void DetailAccountsWindow::setTabWidths()
 {
-    const int w = PageControl1->width() / 4 - 4;
-    PageControl1->tabBar()->setStyleSheet(u"QTabBar::tab { width: %1px; }"_s.arg(qMax(60, w)));
+    const int w = pages->width() / 4 - 4;
+    pages->tabBar()->setStyleSheet(u"QTabBar::tab { width: %1px; }"_s.arg(qMax(60, w)));
 }
 
 void DetailAccountsWindow::resizeEvent(QResizeEvent *e)
@@ -404,7 +404,7 @@ void DetailAccountsWindow::stateChanged()
     const bool on = editing();
     // In browse mode the navigation box stands where the code box is.
     m_codeStack->setCurrentIndex(on ? 0 : 1);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_kindList, m_groupList, m_status, m_personality, CLBTyp})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_kindList, m_groupList, m_status, m_personality, kindsList})
         w->setEnabled(on);
     for (const char *f : {"SDAT", "IDAT", "BDAT", "GVDT"})
         if (QLineEdit *e = edit(QString::fromLatin1(f)))
@@ -416,7 +416,7 @@ void DetailAccountsWindow::stateChanged()
         for (int i = 0; i < m_ticks.kinds.size(); ++i) {
             m_ticks.ticked[i] = false;
             m_ticks.locked[i] = false;
-            if (QListWidgetItem *item = CLBTyp->item(i)) {
+            if (QListWidgetItem *item = kindsList->item(i)) {
                 item->setCheckState(Qt::Unchecked);
                 item->setFlags(item->flags() | Qt::ItemIsEnabled);
             }
@@ -458,9 +458,9 @@ void DetailAccountsWindow::RefreshClbTyp()
 void DetailAccountsWindow::fillKindList()
 {
     m_filling = true;
-    CLBTyp->clear();
+    kindsList->clear();
     for (const KindRow &k : m_ticks.kinds) {
-        auto *item = new QListWidgetItem(detailkinds::detailKindItem(k.code, k.name), CLBTyp);
+        auto *item = new QListWidgetItem(detailkinds::detailKindItem(k.code, k.name), kindsList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -485,7 +485,7 @@ void DetailAccountsWindow::GetClbTyp()
     m_shownCode = code;
     m_filling = true;
     for (int i = 0; i < m_ticks.kinds.size(); ++i) {
-        QListWidgetItem *item = CLBTyp->item(i);
+        QListWidgetItem *item = kindsList->item(i);
         if (!item)
             continue;
         item->setCheckState(m_ticks.ticked[i] ? Qt::Checked : Qt::Unchecked);
@@ -493,7 +493,7 @@ void DetailAccountsWindow::GetClbTyp()
         item->setFlags(m_ticks.locked[i] ? item->flags() & ~Qt::ItemIsEnabled : item->flags() | Qt::ItemIsEnabled);
     }
     m_filling = false;
-    CLBTyp->viewport()->update();
+    kindsList->viewport()->update();
 }
 
 bool DetailAccountsWindow::tickKind(int code, bool on)
@@ -509,7 +509,7 @@ bool DetailAccountsWindow::tickKind(int code, bool on)
         }
     }
     m_ticks.setTicked(i, on);
-    if (QListWidgetItem *item = CLBTyp->item(i)) {
+    if (QListWidgetItem *item = kindsList->item(i)) {
         m_filling = true;
         item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         m_filling = false;
@@ -740,12 +740,12 @@ void DetailAccountsWindow::mergeAccounts()
     if (m_person.isEmpty())
         return;
     SearchPopupWindow *p = searchPopup();
-    p->DS1 = &DM->person;
+    p->sourceTable = &DM->person;
     p->L_Fld1 = u"Code"_s;
     p->L_Fld2 = u"Name"_s;
     p->L_Fld3.clear();
     p->L_Cond = {};
-    p->Edit1->clear();
+    p->filterEdit->clear();
     const int answer = p->exec();
     p->Tag = 0;
     if (answer != QDialog::Accepted || !p->chosenCode().isValid())

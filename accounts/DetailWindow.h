@@ -68,10 +68,10 @@ public:
     // current column's list when it has one.
     void addressPickList();
 
-    QMenu *PopupMenu1;
+    QMenu *commandsMenu;
     QAction *NTurnover, *NLedger, *NBalance, *NLicense, *NMerge;
-    QListWidget *CLBTyp;
-    QTabWidget *PageControl1;
+    QListWidget *kindsList;
+    QTabWidget *pages;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -24,29 +24,29 @@ DetailKindsWindow::DetailKindsWindow(QWidget *parent)
     : ChildForm(u"B121C"_s, u"انواع حسابهای تفصيلي"_s, 1241, parent), m_mapper(new FieldMapper(DM->Persontype, this)),
       m_nav(new DatasetNavigable(DM->Persontype, this))
 {
-    DBEdit1 = new QLineEdit;
-    DBEdit1->setObjectName(u"CODE"_s);
-    DBEdit2 = new QLineEdit;
-    DBEdit2->setObjectName(u"NAME"_s);
-    m_mapper->bind(DBEdit1, u"CODE"_s);
-    m_mapper->bind(DBEdit2, u"NAME"_s);
-    DBEdit1->installEventFilter(this);
+    codeEdit = new QLineEdit;
+    codeEdit->setObjectName(u"CODE"_s);
+    descriptionEdit = new QLineEdit;
+    descriptionEdit->setObjectName(u"NAME"_s);
+    m_mapper->bind(codeEdit, u"CODE"_s);
+    m_mapper->bind(descriptionEdit, u"NAME"_s);
+    codeEdit->installEventFilter(this);
 
     auto *model = new fb::DatasetModel(DM->Persontype, this);
     model->setColumns({u"CODE"_s, u"NAME"_s});
-    DBGrid1 = new PelGrid;
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setModel(model);
-    DBGrid1->setColumnTitle(u"CODE"_s, u"كد"_s);
-    DBGrid1->setColumnTitle(u"NAME"_s, u"شرح گروه تفصيلي"_s);
-    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->view()->setAlternatingRowColors(true);
-    DBGrid1->view()->setColumnWidth(0, 100);
-    DBGrid1->view()->setColumnWidth(1, 222);
-    DBGrid1->setFooterVisible(true);
-    new DatasetGridLink(DBGrid1, DM->Persontype, this);
-    const auto count = [this, model] { DBGrid1->setFooterText(u"NAME"_s, QString::number(model->rowCount())); };
+    kindsGrid = new PelGrid;
+    kindsGrid->setObjectName(u"DBGrid1"_s);
+    kindsGrid->setModel(model);
+    kindsGrid->setColumnTitle(u"CODE"_s, u"كد"_s);
+    kindsGrid->setColumnTitle(u"NAME"_s, u"شرح گروه تفصيلي"_s);
+    kindsGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    kindsGrid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    kindsGrid->view()->setAlternatingRowColors(true);
+    kindsGrid->view()->setColumnWidth(0, 100);
+    kindsGrid->view()->setColumnWidth(1, 222);
+    kindsGrid->setFooterVisible(true);
+    new DatasetGridLink(kindsGrid, DM->Persontype, this);
+    const auto count = [this, model] { kindsGrid->setFooterText(u"NAME"_s, QString::number(model->rowCount())); };
     connect(model, &QAbstractItemModel::modelReset, this, count);
     connect(model, &QAbstractItemModel::rowsInserted, this, count);
     connect(model, &QAbstractItemModel::rowsRemoved, this, count);
@@ -55,10 +55,10 @@ DetailKindsWindow::DetailKindsWindow(QWidget *parent)
 
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(u"كد نوع تفصیلی"_s), 0, 0);
-    g->addWidget(DBEdit1, 0, 1);
+    g->addWidget(codeEdit, 0, 1);
     g->addWidget(new QLabel(u"شرح نوع تفصیلی"_s), 1, 0);
-    g->addWidget(DBEdit2, 1, 1);
-    g->addWidget(DBGrid1, 2, 0, 1, 2);
+    g->addWidget(descriptionEdit, 1, 1);
+    g->addWidget(kindsGrid, 2, 0, 1, 2);
     g->setColumnStretch(1, 1);
     g->setRowStretch(2, 1);
     resize(420, 480);
@@ -88,12 +88,12 @@ void DetailKindsWindow::stateChanged()
 {
     // A new kind is described first; its proposed code can then be typed over.
     if (DM->Persontype.state() == fb::DatasetState::Insert)
-        DBEdit2->setFocus();
+        descriptionEdit->setFocus();
 }
 
 bool DetailKindsWindow::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == DBEdit1 && e->type() == QEvent::FocusIn && DM->Persontype.state() == fb::DatasetState::Insert)
-        DBEdit1->selectAll();
+    if (o == codeEdit && e->type() == QEvent::FocusIn && DM->Persontype.state() == fb::DatasetState::Insert)
+        codeEdit->selectAll();
     return ChildForm::eventFilter(o, e);
 }

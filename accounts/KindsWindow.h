@@ -17,9 +17,9 @@ public:
     void activated() override;
     NavigableDataset *navigatorDataset() const override;
 
-    QLineEdit *DBEdit1; // code
-    QLineEdit *DBEdit2; // description
-    PelGrid *DBGrid1;
+    QLineEdit *codeEdit; // code
+    QLineEdit *descriptionEdit; // description
+    PelGrid *kindsGrid;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -28,45 +28,45 @@ NameSearchWindow::NameSearchWindow(QWidget *parent) : QDialog(parent), m_rows(nu
     setWindowTitle(u"   جستجو بر حسب نام حساب"_s);
     SetHelpContext(this, 9053);
 
-    Edit1 = new QLineEdit;
-    Edit1->setObjectName(u"Edit1"_s);
-    CLB1 = new QListWidget;
-    CLB1->setObjectName(u"CLB1"_s);
+    nameEdit = new QLineEdit;
+    nameEdit->setObjectName(u"Edit1"_s);
+    levelsList = new QListWidget;
+    levelsList->setObjectName(u"CLB1"_s);
     for (const QString &t : {u"كل"_s, u"معين"_s, u"جزء معين"_s}) {
-        auto *item = new QListWidgetItem(t, CLB1);
+        auto *item = new QListWidgetItem(t, levelsList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    CLB1->setMaximumHeight(CLB1->sizeHintForRow(0) * 3 + 8);
-    BitBtn1 = new QPushButton(u"جستجو"_s);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
+    levelsList->setMaximumHeight(levelsList->sizeHintForRow(0) * 3 + 8);
+    searchButton = new QPushButton(u"جستجو"_s);
+    searchButton->setObjectName(u"BitBtn1"_s);
 
     m_rows.setTitle(u"KCOD"_s, u"كل"_s);
     m_rows.setTitle(u"MCOD"_s, u"معين"_s);
     m_rows.setTitle(u"TCOD"_s, u"جزء"_s);
     m_rows.setTitle(u"NAME"_s, u"نام حساب"_s);
-    DBGrid6 = new PelGrid;
-    DBGrid6->setObjectName(u"DBGrid6"_s);
-    new QueryRowsGridLink(DBGrid6, m_rows);
-    DBGrid6->setFilterRowVisible(true);
-    setupListGrid(DBGrid6);
-    DBGrid6->view()->installEventFilter(this);
-    DBGrid6->view()->viewport()->installEventFilter(this);
+    resultGrid = new PelGrid;
+    resultGrid->setObjectName(u"DBGrid6"_s);
+    new QueryRowsGridLink(resultGrid, m_rows);
+    resultGrid->setFilterRowVisible(true);
+    setupListGrid(resultGrid);
+    resultGrid->view()->installEventFilter(this);
+    resultGrid->view()->viewport()->installEventFilter(this);
     // Title filter and sorting act on the rows found.
-    connect(DBGrid6, &PelGrid::filterApplied, this, [this] { gridhelpers::applyFilter(DBGrid6); });
-    connect(DBGrid6, &PelGrid::sortMarkingChanged, this, [this] { gridhelpers::sortVirtualTable(DBGrid6); });
-    connect(DBGrid6->view(), &QAbstractItemView::doubleClicked, this, [this] { choose(); });
-    Edit1->installEventFilter(this);
-    connect(BitBtn1, &QPushButton::clicked, this, &NameSearchWindow::search);
+    connect(resultGrid, &PelGrid::filterApplied, this, [this] { gridhelpers::applyFilter(resultGrid); });
+    connect(resultGrid, &PelGrid::sortMarkingChanged, this, [this] { gridhelpers::sortVirtualTable(resultGrid); });
+    connect(resultGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { choose(); });
+    nameEdit->installEventFilter(this);
+    connect(searchButton, &QPushButton::clicked, this, &NameSearchWindow::search);
 
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(u"نام حساب شامل "_s), 0, 0);
-    g->addWidget(Edit1, 0, 1);
+    g->addWidget(nameEdit, 0, 1);
     g->addWidget(new QLabel(u"باشد"_s), 0, 2);
-    g->addWidget(BitBtn1, 0, 3);
+    g->addWidget(searchButton, 0, 3);
     g->addWidget(new QLabel(u"انتخاب حساب"_s), 1, 0);
-    g->addWidget(CLB1, 1, 1, 1, 3);
-    g->addWidget(DBGrid6, 2, 0, 1, 4);
+    g->addWidget(levelsList, 1, 1, 1, 3);
+    g->addWidget(resultGrid, 2, 0, 1, 4);
     g->setColumnStretch(1, 1);
     g->setRowStretch(2, 1);
     resize(620, 460);
@@ -76,7 +76,7 @@ std::array<bool, 3> NameSearchWindow::ticks() const
 {
     std::array<bool, 3> t{};
     for (int i = 0; i < 3; ++i)
-        t[i] = CLB1->item(i)->checkState() == Qt::Checked;
+        t[i] = levelsList->item(i)->checkState() == Qt::Checked;
     return t;
 }
 
@@ -84,27 +84,27 @@ void NameSearchWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     m_result.clear();
-    Edit1->setFocus();
+    nameEdit->setFocus();
 }
 
 void NameSearchWindow::search()
 {
     std::array<bool, 3> t = ticks();
     try {
-        namesearch::run(m_rows, t, Edit1->text());
+        namesearch::run(m_rows, t, nameEdit->text());
     } catch (const std::exception &e) {
         MainWindow::showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
         return;
     }
     for (int i = 0; i < 3; ++i)
-        CLB1->item(i)->setCheckState(t[i] ? Qt::Checked : Qt::Unchecked);
+        levelsList->item(i)->setCheckState(t[i] ? Qt::Checked : Qt::Unchecked);
     if (m_rows.count() > 0)
-        DBGrid6->view()->setFocus();
+        resultGrid->view()->setFocus();
 }
 
 void NameSearchWindow::choose()
 {
-    if (Edit1->hasFocus()) {
+    if (nameEdit->hasFocus()) {
         search();
         return;
     }
@@ -137,13 +137,13 @@ void NameSearchWindow::done(int r)
 
 bool NameSearchWindow::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::Wheel && o == DBGrid6->view()->viewport()) {
+    if (e->type() == QEvent::Wheel && o == resultGrid->view()->viewport()) {
         const int dy = static_cast<QWheelEvent *>(e)->angleDelta().y();
         QKeyEvent key(QEvent::KeyPress, dy < 0 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
-        QApplication::sendEvent(DBGrid6->view(), &key);
+        QApplication::sendEvent(resultGrid->view(), &key);
         return true;
     }
-    if (e->type() != QEvent::KeyPress || (o != Edit1 && o != DBGrid6->view()))
+    if (e->type() != QEvent::KeyPress || (o != nameEdit && o != resultGrid->view()))
         return QDialog::eventFilter(o, e);
     switch (static_cast<QKeyEvent *>(e)->key()) {
     case Qt::Key_Return:

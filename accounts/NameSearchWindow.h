@@ -25,10 +25,10 @@ public:
     explicit NameSearchWindow(QWidget *parent = nullptr);
 
     QString Q_Select = QStringLiteral("True");
-    QLineEdit *Edit1;
-    QListWidget *CLB1; // general, subsidiary, sub-subsidiary
-    QPushButton *BitBtn1;
-    PelGrid *DBGrid6;
+    QLineEdit *nameEdit;
+    QListWidget *levelsList; // general, subsidiary, sub-subsidiary
+    QPushButton *searchButton;
+    PelGrid *resultGrid;
 
     // Runs the search; the focus goes to the results when there are some.
     void search();

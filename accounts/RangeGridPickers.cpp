@@ -70,13 +70,13 @@ namespace rangegrid {
 std::optional<QString> pickCode(fb::Dataset &table, const QString &start)
 {
     SearchPopupWindow *p = searchPopup();
-    p->DS1 = &table;
+    p->sourceTable = &table;
     p->L_Fld1 = u"Code"_s;
     p->L_Fld2 = u"Name"_s;
     p->L_Fld3.clear();
     p->L_Cond = {};
     p->Tag = 0;
-    p->Edit1->setText(start);
+    p->filterEdit->setText(start);
     const int answer = p->exec();
     const QVariant code = p->chosenCode();
     if (answer != QDialog::Accepted || !code.isValid() || code.isNull())

@@ -70,9 +70,9 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     setWindowTitle(u"جستجو"_s);
     setLayoutDirection(Qt::RightToLeft);
     auto *grid = new QGridLayout;
-    QComboBox **lists[] = {&CB1, &CB2, &CB3};
-    QPushButton **ops[] = {&Button1, &Button2, &Button3};
-    QLineEdit **values[] = {&ES1, &ES2, &ES3};
+    QComboBox **lists[] = {&fieldChoice1, &fieldChoice2, &fieldChoice3};
+    QPushButton **ops[] = {&operatorButton1, &operatorButton2, &operatorButton3};
+    QLineEdit **values[] = {&valueEdit1, &valueEdit2, &valueEdit3};
     for (int k = 0; k < 3; ++k) {
         *lists[k] = new QComboBox(this);
         (*lists[k])->setObjectName(u"CB"_s + QString::number(k + 1));
@@ -97,52 +97,52 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
         connect(*lists[k], &QComboBox::activated, this, [this, k] { fitValueBox(k); });
         connect(value, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
     }
-    SpeedButton4 = new QPushButton(u"و"_s, this);
-    SpeedButton4->setObjectName(u"SpeedButton4"_s);
-    SpeedButton5 = new QPushButton(u"و"_s, this);
-    SpeedButton5->setObjectName(u"SpeedButton5"_s);
-    for (QPushButton *b : {SpeedButton4, SpeedButton5}) {
+    joinButton2 = new QPushButton(u"و"_s, this);
+    joinButton2->setObjectName(u"SpeedButton4"_s);
+    joinButton3 = new QPushButton(u"و"_s, this);
+    joinButton3->setObjectName(u"SpeedButton5"_s);
+    for (QPushButton *b : {joinButton2, joinButton3}) {
         b->setFixedWidth(36);
         connect(b, &QPushButton::clicked, b, [b] { b->setText(b->text() == u"و"_s ? u"يا"_s : u"و"_s); });
     }
-    grid->addWidget(SpeedButton4, 1, 0);
-    grid->addWidget(SpeedButton5, 2, 0);
+    grid->addWidget(joinButton2, 1, 0);
+    grid->addWidget(joinButton3, 2, 0);
     grid->addWidget(new QLabel(u"  جستجو در تمام اقلام اطلاعات (F3):"_s, this), 3, 1);
     EditAll = new QLineEdit(this);
     EditAll->setObjectName(u"EditAll"_s);
     grid->addWidget(EditAll, 3, 2, 1, 2);
-    BitBtn4 = new QPushButton(u"جستجو (Enter)"_s, this);
-    BitBtn4->setObjectName(u"BitBtn4"_s);
-    BitBtn4->setDefault(true);
-    BitBtn1 = new QPushButton(u"خروج (Esc)"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitPrint = new QPushButton(u"چاپ (Ctrl+P) "_s, this);
-    BitPrint->setObjectName(u"BitPrint"_s);
-    BitPrint->hide();
-    grid->addWidget(BitBtn4, 0, 4);
-    grid->addWidget(BitBtn1, 1, 4);
-    grid->addWidget(BitPrint, 2, 4);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { runCommand([this] { search(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    searchButton = new QPushButton(u"جستجو (Enter)"_s, this);
+    searchButton->setObjectName(u"BitBtn4"_s);
+    searchButton->setDefault(true);
+    exitButton = new QPushButton(u"خروج (Esc)"_s, this);
+    exitButton->setObjectName(u"BitBtn1"_s);
+    printButton = new QPushButton(u"چاپ (Ctrl+P) "_s, this);
+    printButton->setObjectName(u"BitPrint"_s);
+    printButton->hide();
+    grid->addWidget(searchButton, 0, 4);
+    grid->addWidget(exitButton, 1, 4);
+    grid->addWidget(printButton, 2, 4);
+    connect(searchButton, &QPushButton::clicked, this, [this] { runCommand([this] { search(); }); });
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
     m_rows = new QueryRows(nullptr, this);
     m_matching = new MatchingRowsModel(this);
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setModel(m_rows);
-    DBGrid1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->view()->installEventFilter(this);
+    resultGrid = new PelGrid(this);
+    resultGrid->setObjectName(u"DBGrid1"_s);
+    resultGrid->setModel(m_rows);
+    resultGrid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    resultGrid->view()->installEventFilter(this);
     // A click moves the working window to the row; a double click also closes.
-    connect(DBGrid1->view(), &QTableView::clicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(false); }); });
-    connect(DBGrid1->view(), &QTableView::doubleClicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(true); }); });
-    connect(DBGrid1, &PelGrid::sortMarkingChanged, this, [this] { runCommand([this] { gridhelpers::sortClientDataset(DBGrid1, {}); }); });
-    connect(DBGrid1, &PelGrid::filterApplied, this, [this] { runCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
-    QMenu *menu = gridPopup(DBGrid1);
-    addPopupItem(menu, DBGrid1, u"انتخاب"_s, QKeySequence(Qt::Key_Return), [this] {
+    connect(resultGrid->view(), &QTableView::clicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(false); }); });
+    connect(resultGrid->view(), &QTableView::doubleClicked, this, [this] { runCommand([this] { chooseCurrentRow(); jumpToCurrent(true); }); });
+    connect(resultGrid, &PelGrid::sortMarkingChanged, this, [this] { runCommand([this] { gridhelpers::sortClientDataset(resultGrid, {}); }); });
+    connect(resultGrid, &PelGrid::filterApplied, this, [this] { runCommand([this] { gridhelpers::applyFilter(resultGrid); }); });
+    QMenu *menu = gridPopup(resultGrid);
+    addPopupItem(menu, resultGrid, u"انتخاب"_s, QKeySequence(Qt::Key_Return), [this] {
         chooseCurrentRow();
         jumpToCurrent(false);
     });
-    addPopupItem(menu, DBGrid1, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(DBGrid1); });
+    addPopupItem(menu, resultGrid, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(resultGrid); });
     connect(menu->addAction(u"ارسال به Excel"_s), &QAction::triggered, this, [this] {
         runCommand([this] {
             const QString chosen = QFileDialog::getSaveFileName(this, u"ارسال به Excel"_s, QString(), u"Excel (*.xlsx)"_s);
@@ -155,14 +155,14 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     QAction *print = menu->addAction(u"چاپ"_s);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(print, &QAction::triggered, this, [this] { runCommand([this] { printResult(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { runCommand([this] { printResult(); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { runCommand([this] { printResult(); }); });
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(grid);
-    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(resultGrid, 1);
     showResult(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{CB1, CB2, CB3, Button1, Button2, Button3, ES1, ES2, ES3,
-                                                        SpeedButton4, SpeedButton5, EditAll, BitBtn4, BitBtn1, BitPrint})
+    for (QWidget *w : std::initializer_list<QWidget *>{fieldChoice1, fieldChoice2, fieldChoice3, operatorButton1, operatorButton2, operatorButton3, valueEdit1, valueEdit2, valueEdit3,
+                                                        joinButton2, joinButton3, EditAll, searchButton, exitButton, printButton})
         w->installEventFilter(this);
 
     // The menu of the other controls: the keys the window answers, as items.
@@ -181,7 +181,7 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     keyItem(u"فيلد قبـلي"_s, QKeySequence(Qt::Key_Up), Qt::Key_Up, Qt::NoModifier);
     keyItem(u"فيلد بعدي"_s, QKeySequence(Qt::Key_Down), Qt::Key_Down, Qt::NoModifier);
     keyItem(u"گـزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), Qt::Key_Return, Qt::ControlModifier);
-    for (QWidget *w : std::initializer_list<QWidget *>{CB1, CB2, CB3, Button1, Button2, Button3, ES1, ES2, ES3, EditAll}) {
+    for (QWidget *w : std::initializer_list<QWidget *>{fieldChoice1, fieldChoice2, fieldChoice3, operatorButton1, operatorButton2, operatorButton3, valueEdit1, valueEdit2, valueEdit3, EditAll}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [w, controlsMenu](const QPoint &at) { w->setFocus(); controlsMenu->exec(w->mapToGlobal(at)); });
@@ -190,8 +190,8 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
 
 void RecordSearchWindow::showResult(bool visible)
 {
-    DBGrid1->setVisible(visible);
-    BitPrint->setVisible(visible);
+    resultGrid->setVisible(visible);
+    printButton->setVisible(visible);
     if (s_Main) {
         if (visible)
             s_Main->scExcelDataset = resultModel();
@@ -203,7 +203,7 @@ void RecordSearchWindow::showResult(bool visible)
 
 void RecordSearchWindow::fitFrame()
 {
-    const int height = qMax(DBGrid1->isVisibleTo(this) ? HeightWithResult : HeightWithoutResult, minimumSizeHint().height());
+    const int height = qMax(resultGrid->isVisibleTo(this) ? HeightWithResult : HeightWithoutResult, minimumSizeHint().height());
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (!sub) {
         resize(width(), height);
@@ -242,7 +242,7 @@ bool RecordSearchWindow::bindTo(const SearchStart &start)
     m_fields.clear();
     m_table.clear();
     m_voucherRows = false;
-    DBGrid1->setModel(m_rows);
+    resultGrid->setModel(m_rows);
     if (!m_source && bindToGrid(start))
         return true;
     const auto refuse = [this] {
@@ -279,19 +279,19 @@ bool RecordSearchWindow::bindTo(const SearchStart &start)
         return refuse();
     setProperty("searchSource", QVariant::fromValue<QObject *>(m_source.data()));
     fillFieldLists(start.focusedField);
-    for (QLineEdit *e : {ES1, ES2, ES3, EditAll})
+    for (QLineEdit *e : {valueEdit1, valueEdit2, valueEdit3, EditAll})
         e->clear();
     fitValueBox(0);
     m_rows->close();
     showResult(false);
-    ES1->setFocus();
+    valueEdit1->setFocus();
     return true;
 }
 
 void RecordSearchWindow::fitValueBox(int k)
 {
-    QComboBox *lists[] = {CB1, CB2, CB3};
-    QLineEdit *values[] = {ES1, ES2, ES3};
+    QComboBox *lists[] = {fieldChoice1, fieldChoice2, fieldChoice3};
+    QLineEdit *values[] = {valueEdit1, valueEdit2, valueEdit3};
     QLineEdit *box = values[k];
     const QValidator *old = box->validator();
     box->setValidator(nullptr);
@@ -309,7 +309,7 @@ void RecordSearchWindow::fitValueBox(int k)
 void RecordSearchWindow::fillFieldLists(const QString &focusedField)
 {
     int preset = -1;
-    for (QComboBox *cb : {CB1, CB2, CB3}) {
+    for (QComboBox *cb : {fieldChoice1, fieldChoice2, fieldChoice3}) {
         const QSignalBlocker quiet(cb);
         cb->clear();
         for (const SearchField &f : m_fields)
@@ -320,13 +320,13 @@ void RecordSearchWindow::fillFieldLists(const QString &focusedField)
             preset = i;
     // The focused field of the working window is offered as condition 2.
     const int last = int(m_fields.size()) - 1;
-    CB1->setCurrentIndex(0);
+    fieldChoice1->setCurrentIndex(0);
     if (preset > 0) {
-        CB2->setCurrentIndex(preset);
-        CB3->setCurrentIndex(qMin(1, last));
+        fieldChoice2->setCurrentIndex(preset);
+        fieldChoice3->setCurrentIndex(qMin(1, last));
     } else {
-        CB2->setCurrentIndex(qMin(1, last));
-        CB3->setCurrentIndex(qMin(2, last));
+        fieldChoice2->setCurrentIndex(qMin(1, last));
+        fieldChoice3->setCurrentIndex(qMin(2, last));
     }
 }
 
@@ -334,14 +334,14 @@ RecordSearchRequest RecordSearchWindow::request() const
 {
     RecordSearchRequest r;
     r.fields = m_fields;
-    const QComboBox *lists[] = {CB1, CB2, CB3};
-    const QLineEdit *values[] = {ES1, ES2, ES3};
+    const QComboBox *lists[] = {fieldChoice1, fieldChoice2, fieldChoice3};
+    const QLineEdit *values[] = {valueEdit1, valueEdit2, valueEdit3};
     for (int k = 0; k < 3; ++k) {
         SearchCondition c;
         c.field = lists[k]->currentData().toString();
         c.op = m_ops[k];
         c.value = values[k]->text();
-        c.orWithPrevious = k > 0 && (k == 1 ? SpeedButton4 : SpeedButton5)->text() == u"يا"_s;
+        c.orWithPrevious = k > 0 && (k == 1 ? joinButton2 : joinButton3)->text() == u"يا"_s;
         r.conditions << c;
     }
     r.allColumnsText = EditAll->text();
@@ -385,22 +385,22 @@ void RecordSearchWindow::search()
         return;
     }
     for (const SearchField &f : m_fields) {
-        DBGrid1->setColumnTitle(recordsearch::resultColumn(f.name), f.label);
+        resultGrid->setColumnTitle(recordsearch::resultColumn(f.name), f.label);
         if (const auto display = recordsearch::displayOf(f))
             m_rows->setDisplay(recordsearch::resultColumn(f.name), display);
     }
     conditionColumnsFirst();
     fitColumns();
     showResult(true);
-    DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, 0));
-    DBGrid1->view()->setFocus();
+    resultGrid->view()->setCurrentIndex(resultGrid->proxy()->index(0, 0));
+    resultGrid->view()->setFocus();
 }
 
 void RecordSearchWindow::chooseCurrentRow()
 {
-    const QModelIndex i = DBGrid1->view()->currentIndex();
+    const QModelIndex i = resultGrid->view()->currentIndex();
     if (i.isValid() && !m_grid)
-        m_rows->setCurrent(DBGrid1->proxy()->mapToSource(i).row());
+        m_rows->setCurrent(resultGrid->proxy()->mapToSource(i).row());
 }
 
 void RecordSearchWindow::jumpToCurrent(bool closeAfter)
@@ -433,13 +433,13 @@ void RecordSearchWindow::jumpToCurrent(bool closeAfter)
 
 void RecordSearchWindow::conditionColumnsFirst()
 {
-    QHeaderView *header = DBGrid1->view()->horizontalHeader();
+    QHeaderView *header = resultGrid->view()->horizontalHeader();
     QStringList moved;
-    for (const QComboBox *cb : {CB1, CB2, CB3}) {
+    for (const QComboBox *cb : {fieldChoice1, fieldChoice2, fieldChoice3}) {
         const QString field = cb->currentData().toString();
         if (field.isEmpty() || moved.contains(field))
             continue;
-        const int column = DBGrid1->columnOfField(m_grid ? field : recordsearch::resultColumn(field));
+        const int column = resultGrid->columnOfField(m_grid ? field : recordsearch::resultColumn(field));
         if (column >= 0)
             header->moveSection(header->visualIndex(column), int(moved.size()));
         moved << field;
@@ -448,7 +448,7 @@ void RecordSearchWindow::conditionColumnsFirst()
 
 void RecordSearchWindow::fitColumns()
 {
-    QTableView *view = DBGrid1->view();
+    QTableView *view = resultGrid->view();
     view->resizeColumnsToContents();
     for (int c = 0; c < view->model()->columnCount(); ++c)
         view->setColumnWidth(c, qBound(60, view->columnWidth(c), 320));
@@ -468,7 +468,7 @@ void RecordSearchWindow::printResult()
 bool RecordSearchWindow::exportResult(const QString &path)
 {
     QString error;
-    if (!spreadsheetexport::exportGrid(DBGrid1, path, &error)) {
+    if (!spreadsheetexport::exportGrid(resultGrid, path, &error)) {
         MainWindow::showMessage(u"ايجاد فايل Excel ممكن نيست\n"_s + error, MsgErrorIn);
         return false;
     }
@@ -485,7 +485,7 @@ void RecordSearchWindow::closeEvent(QCloseEvent *e)
 
 bool RecordSearchWindow::moveBetweenConditions(QObject *o, int step)
 {
-    const QList<QList<QWidget *>> columns = {{CB1, CB2, CB3}, {Button1, Button2, Button3}, {ES1, ES2, ES3}};
+    const QList<QList<QWidget *>> columns = {{fieldChoice1, fieldChoice2, fieldChoice3}, {operatorButton1, operatorButton2, operatorButton3}, {valueEdit1, valueEdit2, valueEdit3}};
     for (const QList<QWidget *> &c : columns) {
         const int k = int(c.indexOf(static_cast<QWidget *>(o)));
         if (k < 0)
@@ -500,7 +500,7 @@ bool RecordSearchWindow::moveBetweenConditions(QObject *o, int step)
 bool RecordSearchWindow::eventFilter(QObject *o, QEvent *e)
 {
     const auto isPrintKey = [](const QKeyEvent *k) { return k->key() == Qt::Key_P && k->modifiers() == Qt::ControlModifier; };
-    if (e->type() == QEvent::ShortcutOverride && isPrintKey(static_cast<QKeyEvent *>(e)) && o == DBGrid1->view()) {
+    if (e->type() == QEvent::ShortcutOverride && isPrintKey(static_cast<QKeyEvent *>(e)) && o == resultGrid->view()) {
         e->accept(); // not the main window's print: this window's result
         return true;
     }
@@ -509,7 +509,7 @@ bool RecordSearchWindow::eventFilter(QObject *o, QEvent *e)
     auto *k = static_cast<QKeyEvent *>(e);
     const bool plain = k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier;
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (o == DBGrid1->view()) {
+    if (o == resultGrid->view()) {
         if (isPrintKey(k)) {
             runCommand([this] { printResult(); });
             return true;

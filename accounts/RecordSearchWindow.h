@@ -53,13 +53,13 @@ public:
     void printResult();
     bool exportResult(const QString &path);
 
-    QComboBox *CB1 = nullptr, *CB2 = nullptr, *CB3 = nullptr;
-    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
-    QLineEdit *ES1 = nullptr, *ES2 = nullptr, *ES3 = nullptr;
-    QPushButton *SpeedButton4 = nullptr, *SpeedButton5 = nullptr;
+    QComboBox *fieldChoice1 = nullptr, *fieldChoice2 = nullptr, *fieldChoice3 = nullptr;
+    QPushButton *operatorButton1 = nullptr, *operatorButton2 = nullptr, *operatorButton3 = nullptr;
+    QLineEdit *valueEdit1 = nullptr, *valueEdit2 = nullptr, *valueEdit3 = nullptr;
+    QPushButton *joinButton2 = nullptr, *joinButton3 = nullptr;
     QLineEdit *EditAll = nullptr;
-    QPushButton *BitBtn4 = nullptr, *BitBtn1 = nullptr, *BitPrint = nullptr;
-    PelGrid *DBGrid1 = nullptr;
+    QPushButton *searchButton = nullptr, *exitButton = nullptr, *printButton = nullptr;
+    PelGrid *resultGrid = nullptr;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -31,14 +31,14 @@ bool RecordSearchWindow::bindToGrid(const SearchStart &start)
     m_grid = grid;
     m_matching->setSourceModel(grid->sourceModel());
     m_matching->setRows({});
-    DBGrid1->setModel(m_matching);
+    resultGrid->setModel(m_matching);
     setProperty("searchSource", QVariant::fromValue<QObject *>(rows));
     fillFieldLists(start.focusedField);
-    for (QLineEdit *e : {ES1, ES2, ES3, EditAll})
+    for (QLineEdit *e : {valueEdit1, valueEdit2, valueEdit3, EditAll})
         e->clear();
     fitValueBox(0);
     showResult(false);
-    ES1->setFocus();
+    valueEdit1->setFocus();
     return true;
 }
 
@@ -55,25 +55,25 @@ void RecordSearchWindow::searchGrid()
         MainWindow::showMessage(u"مشخصات مذكور پيدا نشد"_s, MsgNotice);
         return;
     }
-    DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, 0));
+    resultGrid->view()->setCurrentIndex(resultGrid->proxy()->index(0, 0));
     if (found.rows.size() == 1) {
         jumpInGrid(true);
         return;
     }
     for (const SearchField &f : m_fields)
-        DBGrid1->setColumnTitle(f.name, f.label);
+        resultGrid->setColumnTitle(f.name, f.label);
     conditionColumnsFirst();
     fitColumns();
     showResult(true);
-    DBGrid1->view()->setFocus();
+    resultGrid->view()->setFocus();
 }
 
 void RecordSearchWindow::jumpInGrid(bool closeAfter)
 {
-    const QModelIndex i = DBGrid1->view()->currentIndex();
+    const QModelIndex i = resultGrid->view()->currentIndex();
     if (!m_grid || !i.isValid())
         return;
-    const int row = m_matching->mapToSource(DBGrid1->proxy()->mapToSource(i)).row();
+    const int row = m_matching->mapToSource(resultGrid->proxy()->mapToSource(i)).row();
     QAbstractItemModel *rows = m_grid->sourceModel();
     // The first column the working grid shows, on the found row.
     QModelIndex target;

@@ -38,38 +38,38 @@ SearchPopupWindow::SearchPopupWindow(QWidget *parent) : QDialog(parent), m_rows(
     setWindowTitle(u"جستجو"_s);
     SetHelpContext(this, 9051);
 
-    Edit1 = new QLineEdit;
-    Edit1->setObjectName(u"Edit1"_s);
-    DBGrid1 = new PelGrid;
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    new QueryRowsGridLink(DBGrid1, m_rows);
-    DBGrid1->setFooterVisible(true);
-    setupListGrid(DBGrid1);
-    DBGrid1->view()->installEventFilter(this);
-    Edit1->installEventFilter(this);
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    filterEdit = new QLineEdit;
+    filterEdit->setObjectName(u"Edit1"_s);
+    rowsGrid = new PelGrid;
+    rowsGrid->setObjectName(u"DBGrid1"_s);
+    new QueryRowsGridLink(rowsGrid, m_rows);
+    rowsGrid->setFooterVisible(true);
+    setupListGrid(rowsGrid);
+    rowsGrid->view()->installEventFilter(this);
+    filterEdit->installEventFilter(this);
+    connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     connect(&m_rows, &QAbstractItemModel::modelReset, this, [this] {
         const QString name = L_Fld2.toUpper();
-        DBGrid1->setFooterText(name, QString::number(m_rows.count()));
+        rowsGrid->setFooterText(name, QString::number(m_rows.count()));
         for (int c = 0; c < m_rows.columnCount(); ++c)
-            DBGrid1->view()->setColumnHidden(c, c > 2 || (c == 2 && L_Fld3.isEmpty()));
-        if (DBGrid1->view()->columnWidth(0) > 80)
-            DBGrid1->view()->setColumnWidth(0, 80);
+            rowsGrid->view()->setColumnHidden(c, c > 2 || (c == 2 && L_Fld3.isEmpty()));
+        if (rowsGrid->view()->columnWidth(0) > 80)
+            rowsGrid->view()->setColumnWidth(0, 80);
     });
 
-    BitBtn2 = new QPushButton(u"انتخاب"_s);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
-    BitBtn1 = new QPushButton(u"انصراف"_s);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    chooseButton = new QPushButton(u"انتخاب"_s);
+    chooseButton->setObjectName(u"BitBtn2"_s);
+    cancelButton = new QPushButton(u"انصراف"_s);
+    cancelButton->setObjectName(u"BitBtn1"_s);
+    connect(chooseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(u"جستجو (F3)"_s), 0, 0);
-    g->addWidget(Edit1, 0, 1, 1, 2);
-    g->addWidget(DBGrid1, 1, 0, 1, 3);
-    g->addWidget(BitBtn2, 2, 1);
-    g->addWidget(BitBtn1, 2, 2);
+    g->addWidget(filterEdit, 0, 1, 1, 2);
+    g->addWidget(rowsGrid, 1, 0, 1, 3);
+    g->addWidget(chooseButton, 2, 1);
+    g->addWidget(cancelButton, 2, 2);
     g->setColumnStretch(0, 1);
     resize(480, 420);
 }
@@ -91,26 +91,26 @@ void SearchPopupWindow::activate()
 {
     m_typed->clear();
     disconnect(m_textConn);
-    m_textConn = connect(Edit1, &QLineEdit::textChanged, this, &SearchPopupWindow::filterTextChanged);
+    m_textConn = connect(filterEdit, &QLineEdit::textChanged, this, &SearchPopupWindow::filterTextChanged);
     runFilter();
-    Edit1->selectAll();
-    Edit1->setFocus();
+    filterEdit->selectAll();
+    filterEdit->setFocus();
 }
 
 void SearchPopupWindow::filterTextChanged() { runFilter(); }
 
 void SearchPopupWindow::runFilter()
 {
-    if (!DS1)
+    if (!sourceTable)
         return;
     try {
-        SearchPopupSource source = searchpopup::sourceFor(*DS1, L_Fld1, L_Fld2, L_Fld3, L_Fld4);
+        SearchPopupSource source = searchpopup::sourceFor(*sourceTable, L_Fld1, L_Fld2, L_Fld3, L_Fld4);
         source.condition = L_Cond;
         source.voucherGroup = Tag;
         source.securityCondition = detailrules::securityFilter(*DM, 121).condition();
-        const searchpopup::Statement st = searchpopup::build(source, Edit1->text());
-        m_rows.setTitle(source.codeField, columnTitle(*DS1, source.codeField, u"كد"_s));
-        m_rows.setTitle(source.nameField, columnTitle(*DS1, source.nameField, u"نام"_s));
+        const searchpopup::Statement st = searchpopup::build(source, filterEdit->text());
+        m_rows.setTitle(source.codeField, columnTitle(*sourceTable, source.codeField, u"كد"_s));
+        m_rows.setTitle(source.nameField, columnTitle(*sourceTable, source.nameField, u"نام"_s));
         m_rows.open(st.sql, st.params);
     } catch (const std::exception &) {
         // A statement the database refuses leaves the list as it was.
@@ -130,10 +130,10 @@ void SearchPopupWindow::typeInGrid(const QString &text)
         return;
     }
     // Any other character starts a new filter in the box.
-    if (!Edit1->hasFocus())
-        Edit1->setText(text);
-    Edit1->setFocus();
-    Edit1->setCursorPosition(int(Edit1->text().size()));
+    if (!filterEdit->hasFocus())
+        filterEdit->setText(text);
+    filterEdit->setFocus();
+    filterEdit->setCursorPosition(int(filterEdit->text().size()));
 }
 
 QVariant SearchPopupWindow::chosenValue(const QString &field) const { return m_rows.value(field); }
@@ -148,18 +148,18 @@ bool SearchPopupWindow::eventFilter(QObject *o, QEvent *e)
         return QDialog::eventFilter(o, e);
     auto *k = static_cast<QKeyEvent *>(e);
     if (k->key() == Qt::Key_F3) {
-        Edit1->setFocus();
+        filterEdit->setFocus();
         return true;
     }
-    if (o == Edit1 && k->key() == Qt::Key_Down) {
-        DBGrid1->view()->setFocus();
+    if (o == filterEdit && k->key() == Qt::Key_Down) {
+        rowsGrid->view()->setFocus();
         if (m_rows.count() > 0)
             m_rows.setCurrent(qMin(m_rows.current() + 1, m_rows.count() - 1));
         return true;
     }
-    if (o == DBGrid1->view()) {
+    if (o == rowsGrid->view()) {
         if (k->key() == Qt::Key_Up && m_rows.current() <= 0) {
-            Edit1->setFocus();
+            filterEdit->setFocus();
             return true;
         }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -3,10 +3,10 @@
 // code-and-name table of the data module, narrowed by a filter text.
 //
 //     SearchPopupWindow *p = searchPopup();
-//     p->DS1 = &DM->person;                 // the source table
+//     p->sourceTable = &DM->person;                 // the source table
 //     p->L_Fld1 = "Code"; p->L_Fld2 = "Name"; p->L_Fld3.clear();
 //     p->L_Cond = linkcond::makeLCond1(link);  // optional, with its values
-//     p->Edit1->setText(start); p->Tag = voucherGroup;
+//     p->filterEdit->setText(start); p->Tag = voucherGroup;
 //     if (p->exec() == 1) { code = p->chosenCode(); name = p->chosenName(); }
 //     p->Tag = 0;
 #include "accounts/LinkList.h"
@@ -28,18 +28,18 @@ public:
     explicit SearchPopupWindow(QWidget *parent = nullptr);
 
     // ---- set by the caller
-    fb::Dataset *DS1 = nullptr;
+    fb::Dataset *sourceTable = nullptr;
     QString L_Fld1 = QStringLiteral("Code");
     QString L_Fld2 = QStringLiteral("Name");
     QString L_Fld3;
     QString L_Fld4;
     BoundCondition L_Cond;
     int Tag = 0; // voucher group, for detail accounts
-    QLineEdit *Edit1;
+    QLineEdit *filterEdit;
 
-    PelGrid *DBGrid1;
-    QPushButton *BitBtn2; // choose
-    QPushButton *BitBtn1; // cancel
+    PelGrid *rowsGrid;
+    QPushButton *chooseButton; // choose
+    QPushButton *cancelButton; // cancel
 
     // What activation does: binds the columns and runs the filter when a
     // condition is set.

@@ -25,28 +25,28 @@ TurnoverWindow::TurnoverWindow(QWidget *parent) : QDialog(parent)
     SetHelpContext(this, 9007);
     FormKeys::use(this);
 
-    RadioGroup1 = new RadioGroup(u"برحسب"_s, {u"كليه مقادير"_s, u"برحسب تاريخ"_s}, 2, this);
-    RadioGroup1->setItemIndex(0);
-    LStart = new QLabel(u"از تاريخ"_s);
-    LEnd = new QLabel(u"تا تاريخ"_s);
-    DBStart = new QLineEdit;
-    DBEnd = new QLineEdit;
-    for (QLineEdit *d : {DBStart, DBEnd}) {
+    rangeChoice = new RadioGroup(u"برحسب"_s, {u"كليه مقادير"_s, u"برحسب تاريخ"_s}, 2, this);
+    rangeChoice->setItemIndex(0);
+    startDateLabel = new QLabel(u"از تاريخ"_s);
+    endDateLabel = new QLabel(u"تا تاريخ"_s);
+    startDateEdit = new QLineEdit;
+    endDateEdit = new QLineEdit;
+    for (QLineEdit *d : {startDateEdit, endDateEdit}) {
         d->setInputMask(u"9999/99/99;_"_s);
         d->setLayoutDirection(Qt::LeftToRight);
         d->installEventFilter(this);
         connect(d, &QLineEdit::editingFinished, this, &TurnoverWindow::datesEdited);
     }
-    BitBtn2 = new QPushButton(u"محاسبه"_s);
-    BitBtn2->setAutoDefault(true);
-    BitBtn1 = new QPushButton(u"خروج"_s);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn1->setDefault(true);
-    MBedh = new QLineEdit;
-    MBest = new QLineEdit;
-    MMand = new QLineEdit;
-    MTash = new QLineEdit;
-    for (QLineEdit *e : {MBedh, MBest, MMand, MTash}) {
+    computeButton = new QPushButton(u"محاسبه"_s);
+    computeButton->setAutoDefault(true);
+    exitButton = new QPushButton(u"خروج"_s);
+    exitButton->setObjectName(u"BitBtn1"_s);
+    exitButton->setDefault(true);
+    debitEdit = new QLineEdit;
+    creditEdit = new QLineEdit;
+    balanceEdit = new QLineEdit;
+    balanceSideEdit = new QLineEdit;
+    for (QLineEdit *e : {debitEdit, creditEdit, balanceEdit, balanceSideEdit}) {
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignCenter);
         e->setFocusPolicy(Qt::NoFocus);
@@ -55,25 +55,25 @@ TurnoverWindow::TurnoverWindow(QWidget *parent) : QDialog(parent)
     }
 
     auto *g = new QGridLayout(this);
-    g->addWidget(RadioGroup1, 0, 0, 1, 4);
-    g->addWidget(LStart, 1, 0);
-    g->addWidget(DBStart, 1, 1);
-    g->addWidget(LEnd, 1, 2);
-    g->addWidget(DBEnd, 1, 3);
-    g->addWidget(BitBtn2, 2, 3);
+    g->addWidget(rangeChoice, 0, 0, 1, 4);
+    g->addWidget(startDateLabel, 1, 0);
+    g->addWidget(startDateEdit, 1, 1);
+    g->addWidget(endDateLabel, 1, 2);
+    g->addWidget(endDateEdit, 1, 3);
+    g->addWidget(computeButton, 2, 3);
     g->addWidget(new QLabel(u"بدهكار"_s), 3, 0);
-    g->addWidget(MBedh, 3, 1);
+    g->addWidget(debitEdit, 3, 1);
     g->addWidget(new QLabel(u"بستانكار"_s), 3, 2);
-    g->addWidget(MBest, 3, 3);
+    g->addWidget(creditEdit, 3, 3);
     g->addWidget(new QLabel(u"مانده"_s), 4, 0);
-    g->addWidget(MMand, 4, 1);
+    g->addWidget(balanceEdit, 4, 1);
     g->addWidget(new QLabel(u"تشخيص"_s), 4, 2);
-    g->addWidget(MTash, 4, 3);
-    g->addWidget(BitBtn1, 5, 3);
+    g->addWidget(balanceSideEdit, 4, 3);
+    g->addWidget(exitButton, 5, 3);
 
-    connect(RadioGroup1, &RadioGroup::clicked, this, &TurnoverWindow::setRangeChoice);
-    connect(BitBtn2, &QPushButton::clicked, this, &TurnoverWindow::compute);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(rangeChoice, &RadioGroup::clicked, this, &TurnoverWindow::setRangeChoice);
+    connect(computeButton, &QPushButton::clicked, this, &TurnoverWindow::compute);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     showDates();
 }
 
@@ -93,26 +93,26 @@ void TurnoverWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (DM) {
-        DBStart->setText(MaskDateInt(DM->TD.FDay));
-        DBEnd->setText(MaskDateInt(DM->TD.TDay));
+        startDateEdit->setText(MaskDateInt(DM->TD.FDay));
+        endDateEdit->setText(MaskDateInt(DM->TD.TDay));
     }
     compute();
 }
 
 void TurnoverWindow::setRangeChoice(int index)
 {
-    RadioGroup1->setItemIndex(index);
+    rangeChoice->setItemIndex(index);
     showDates();
     if (index == 1)
-        DBStart->setFocus();
+        startDateEdit->setFocus();
     else
         compute();
 }
 
 void TurnoverWindow::showDates()
 {
-    const bool byDate = RadioGroup1->itemIndex() == 1;
-    for (QWidget *w : std::initializer_list<QWidget *>{DBStart, DBEnd, LStart, LEnd, BitBtn2})
+    const bool byDate = rangeChoice->itemIndex() == 1;
+    for (QWidget *w : std::initializer_list<QWidget *>{startDateEdit, endDateEdit, startDateLabel, endDateLabel, computeButton})
         w->setVisible(byDate);
 }
 
@@ -121,8 +121,8 @@ void TurnoverWindow::datesEdited()
     // The dates are the working period's: the reports start from them too.
     if (!DM)
         return;
-    DM->TD.FDay = int(DateTextToInt(DBStart->text()));
-    DM->TD.TDay = int(DateTextToInt(DBEnd->text()));
+    DM->TD.FDay = int(DateTextToInt(startDateEdit->text()));
+    DM->TD.TDay = int(DateTextToInt(endDateEdit->text()));
     DM->TD.notify();
 }
 
@@ -131,7 +131,7 @@ void TurnoverWindow::compute()
     if (!DM || m_query.condition.isEmpty())
         return;
     std::optional<std::pair<int, int>> range;
-    if (RadioGroup1->itemIndex() == 1) {
+    if (rangeChoice->itemIndex() == 1) {
         datesEdited();
         range = std::make_pair(DM->TD.FDay, DM->TD.TDay);
     }
@@ -142,15 +142,15 @@ void TurnoverWindow::compute()
         MainWindow::showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
         return; // the amounts keep what they showed
     }
-    MBedh->setText(turnover::amountText(s.debit));
-    MBest->setText(turnover::amountText(s.credit));
-    MMand->setText(turnover::amountText(s.balance().abs()));
-    MTash->setText(s.kindText());
+    debitEdit->setText(turnover::amountText(s.debit));
+    creditEdit->setText(turnover::amountText(s.credit));
+    balanceEdit->setText(turnover::amountText(s.balance().abs()));
+    balanceSideEdit->setText(s.kindText());
 }
 
 bool TurnoverWindow::eventFilter(QObject *o, QEvent *e)
 {
-    if ((o == DBStart || o == DBEnd) && e->type() == QEvent::MouseButtonDblClick && s_Main) {
+    if ((o == startDateEdit || o == endDateEdit) && e->type() == QEvent::MouseButtonDblClick && s_Main) {
         s_Main->Pickdate(static_cast<QWidget *>(o));
         return true;
     }

@@ -24,17 +24,17 @@ public:
     // The choice of rows: 0 all, 1 by the period's dates.
     void setRangeChoice(int index);
 
-    RadioGroup *RadioGroup1;
-    QLineEdit *DBStart;
-    QLineEdit *DBEnd;
-    QLabel *LStart;
-    QLabel *LEnd;
-    QLineEdit *MBedh;
-    QLineEdit *MBest;
-    QLineEdit *MMand;
-    QLineEdit *MTash;
-    QPushButton *BitBtn1; // exit
-    QPushButton *BitBtn2; // compute
+    RadioGroup *rangeChoice;
+    QLineEdit *startDateEdit;
+    QLineEdit *endDateEdit;
+    QLabel *startDateLabel;
+    QLabel *endDateLabel;
+    QLineEdit *debitEdit;
+    QLineEdit *creditEdit;
+    QLineEdit *balanceEdit;
+    QLineEdit *balanceSideEdit;
+    QPushButton *exitButton; // exit
+    QPushButton *computeButton; // compute
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -78,25 +78,25 @@ VoucherGroupsWindow::VoucherGroupsWindow(QWidget *parent)
       m_nav(new DatasetNavigable(DM->GSnd, this))
 {
     setFont(ProgramFont::font());
-    DBEdit1 = box(this, DM->GSnd, QStringLiteral("CODE"), true);
-    DBEdit2 = box(this, DM->GSnd, QStringLiteral("NAME"), false);
-    DBGrid1 = new PelGrid(this);
+    codeEdit = box(this, DM->GSnd, QStringLiteral("CODE"), true);
+    nameEdit = box(this, DM->GSnd, QStringLiteral("NAME"), false);
+    groupsGrid = new PelGrid(this);
     auto *model = new fb::DatasetModel(DM->GSnd, this);
     model->setColumns({QStringLiteral("NAME")});
-    DBGrid1->setModel(model);
-    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->view()->setColumnWidth(0, 192);
-    DBGrid1->view()->installEventFilter(this);
-    addMovePopup(this, {DBEdit1, DBEdit2});
+    groupsGrid->setModel(model);
+    groupsGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    groupsGrid->view()->setColumnWidth(0, 192);
+    groupsGrid->view()->installEventFilter(this);
+    addMovePopup(this, {codeEdit, nameEdit});
     DM->GSnd.setFieldLabel(QStringLiteral("CODE"), QStringLiteral("کد گروه سند"));
     DM->GSnd.setFieldLabel(QStringLiteral("NAME"), QStringLiteral("نام گروه سند"));
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("كد گروه سند"), DBEdit1);
-    form->addRow(QStringLiteral("نام گروه سند"), DBEdit2);
+    form->addRow(QStringLiteral("كد گروه سند"), codeEdit);
+    form->addRow(QStringLiteral("نام گروه سند"), nameEdit);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
-    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(groupsGrid, 1);
 }
 
 NavigableDataset *VoucherGroupsWindow::navigatorDataset() const { return m_nav; }
@@ -104,9 +104,9 @@ NavigableDataset *VoucherGroupsWindow::navigatorDataset() const { return m_nav; 
 bool VoucherGroupsWindow::eventFilter(QObject *o, QEvent *e)
 {
     // Up at the first row leaves the grid for the previous control.
-    if (o == DBGrid1->view() && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up
-        && DBGrid1->view()->currentIndex().row() <= 0) {
-        DBEdit2->setFocus();
+    if (o == groupsGrid->view() && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up
+        && groupsGrid->view()->currentIndex().row() <= 0) {
+        nameEdit->setFocus();
         return true;
     }
     return ChildForm::eventFilter(o, e);
@@ -121,11 +121,11 @@ CurrenciesWindow::CurrenciesWindow(QWidget *parent)
     setFont(ProgramFont::font());
     fb::Dataset &arz = DM->Arz;
     fb::Dataset &rates = DM->Arz_D;
-    DBEdit1 = box(this, arz, QStringLiteral("CODE"), true);
-    DBEdit2 = box(this, arz, QStringLiteral("NAME"), false);
-    DBEdit4 = box(this, arz, QStringLiteral("CENT"), false);
-    DBEdit5 = box(this, arz, QStringLiteral("ZCENT"), true);
-    addMovePopup(this, {DBEdit1, DBEdit2, DBEdit4, DBEdit5});
+    codeEdit = box(this, arz, QStringLiteral("CODE"), true);
+    nameEdit = box(this, arz, QStringLiteral("NAME"), false);
+    subunitEdit = box(this, arz, QStringLiteral("CENT"), false);
+    subunitFactorEdit = box(this, arz, QStringLiteral("ZCENT"), true);
+    addMovePopup(this, {codeEdit, nameEdit, subunitEdit, subunitFactorEdit});
 
     // The currency's own fields as searches, sorts and exports name them.
     arz.setFieldLabel(QStringLiteral("CODE"), QStringLiteral("كد ارز"));
@@ -135,18 +135,18 @@ CurrenciesWindow::CurrenciesWindow(QWidget *parent)
     arz.setFieldLabel(QStringLiteral("ZCENT"), QStringLiteral("ضريب تبديل واحد خرد به واحد ارز"));
     rates.setFieldLabel(QStringLiteral("DAT"), QStringLiteral("از تاريخ"));
     rates.setFieldLabel(QStringLiteral("ZARIB"), QStringLiteral("نرخ بريال"));
-    DBGrid1 = new PelGrid(this);
+    ratesGrid = new PelGrid(this);
     auto *model = new fb::DatasetModel(rates, this);
     model->setColumns({QStringLiteral("DAT"), QStringLiteral("ZARIB")});
-    DBGrid1->setModel(model);
-    DBGrid1->view()->setColumnWidth(0, 107);
-    DBGrid1->view()->setColumnWidth(1, 102);
-    DBGrid1->view()->installEventFilter(this);
-    auto *pick = new QAction(QStringLiteral("انتخاب گزینه ها"), DBGrid1->view());
+    ratesGrid->setModel(model);
+    ratesGrid->view()->setColumnWidth(0, 107);
+    ratesGrid->view()->setColumnWidth(1, 102);
+    ratesGrid->view()->installEventFilter(this);
+    auto *pick = new QAction(QStringLiteral("انتخاب گزینه ها"), ratesGrid->view());
     pick->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     connect(pick, &QAction::triggered, this, &CurrenciesWindow::pickRateDate);
-    DBGrid1->view()->addAction(pick);
-    DBGrid1->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ratesGrid->view()->addAction(pick);
+    ratesGrid->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     RateBox = new QGroupBox(QStringLiteral("کنترل رديفهاي تغییر قیمت"), this);
     auto *navLay = new QHBoxLayout(RateBox);
@@ -165,13 +165,13 @@ CurrenciesWindow::CurrenciesWindow(QWidget *parent)
     }
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("كد ارز"), DBEdit1);
-    form->addRow(QStringLiteral("نام ارز"), DBEdit2);
-    form->addRow(QStringLiteral("واحد خرد"), DBEdit4);
-    form->addRow(QStringLiteral("ضريب تبديل واحد خرد به ارز"), DBEdit5);
+    form->addRow(QStringLiteral("كد ارز"), codeEdit);
+    form->addRow(QStringLiteral("نام ارز"), nameEdit);
+    form->addRow(QStringLiteral("واحد خرد"), subunitEdit);
+    form->addRow(QStringLiteral("ضريب تبديل واحد خرد به ارز"), subunitFactorEdit);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
-    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(ratesGrid, 1);
     lay->addWidget(RateBox);
 
     m_observer = arz.addObserver([this](const fb::DatasetChange &) { updateRateControls(); });
@@ -187,7 +187,7 @@ NavigableDataset *CurrenciesWindow::navigatorDataset() const { return m_nav; }
 void CurrenciesWindow::updateRateControls()
 {
     const bool on = DM && editing(DM->Arz);
-    DBGrid1->setEnabled(on);
+    ratesGrid->setEnabled(on);
     RateBox->setEnabled(on);
 }
 
@@ -200,13 +200,13 @@ void CurrenciesWindow::enterRates()
         arz.post();
         arz.edit();
     });
-    DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(std::max(0, DBGrid1->view()->currentIndex().row()), 0));
+    ratesGrid->view()->setCurrentIndex(ratesGrid->proxy()->index(std::max(0, ratesGrid->view()->currentIndex().row()), 0));
 }
 
 void CurrenciesWindow::pickRateDate()
 {
-    const QModelIndex cur = DBGrid1->view()->currentIndex();
-    if (!cur.isValid() || DBGrid1->fieldOf(cur.column()).compare(QLatin1String("DAT"), Qt::CaseInsensitive) != 0
+    const QModelIndex cur = ratesGrid->view()->currentIndex();
+    if (!cur.isValid() || ratesGrid->fieldOf(cur.column()).compare(QLatin1String("DAT"), Qt::CaseInsensitive) != 0
         || !s_Main)
         return;
     QLineEdit dateBox;
@@ -214,17 +214,17 @@ void CurrenciesWindow::pickRateDate()
     s_Main->Pickdate(&dateBox);
     const qint64 date = DateTextToInt(dateBox.text());
     if (date > 0)
-        DBGrid1->proxy()->setData(cur, date);
+        ratesGrid->proxy()->setData(cur, date);
 }
 
 bool CurrenciesWindow::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == DBGrid1->view()) {
+    if (o == ratesGrid->view()) {
         if (e->type() == QEvent::FocusIn)
             enterRates();
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up
-            && DBGrid1->view()->currentIndex().row() <= 0) {
-            DBEdit5->setFocus();
+            && ratesGrid->view()->currentIndex().row() <= 0) {
+            subunitFactorEdit->setFocus();
             return true;
         }
     }

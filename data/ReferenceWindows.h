@@ -19,9 +19,9 @@ public:
     explicit VoucherGroupsWindow(QWidget *parent = nullptr);
     NavigableDataset *navigatorDataset() const override;
 
-    QLineEdit *DBEdit1; // CODE
-    QLineEdit *DBEdit2; // NAME
-    PelGrid *DBGrid1;
+    QLineEdit *codeEdit; // CODE
+    QLineEdit *nameEdit; // NAME
+    PelGrid *groupsGrid;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -46,11 +46,11 @@ public:
     // Ctrl+Enter on the date column: the date dialog for the cell.
     void pickRateDate();
 
-    QLineEdit *DBEdit1; // CODE
-    QLineEdit *DBEdit2; // NAME
-    QLineEdit *DBEdit4; // CENT
-    QLineEdit *DBEdit5; // ZCENT
-    PelGrid *DBGrid1;   // ARZ_D: DAT, ZARIB
+    QLineEdit *codeEdit; // CODE
+    QLineEdit *nameEdit; // NAME
+    QLineEdit *subunitEdit; // CENT
+    QLineEdit *subunitFactorEdit; // ZCENT
+    PelGrid *ratesGrid;   // ARZ_D: DAT, ZARIB
     QGroupBox *RateBox; // "کنترل رديفهاي تغییر قیمت" with the rate navigator
     QList<QToolButton *> RateNavigator;
 

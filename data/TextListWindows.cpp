@@ -27,9 +27,9 @@ ExcludedWordsWindow::ExcludedWordsWindow(fb::Attachment &db, const QString &tabl
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
     setFont(ProgramFont::font());
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    wordsGrid = new PelGrid(this);
+    wordsGrid->setModel(m_model);
+    wordsGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *del = new QPushButton(QStringLiteral("حذف"), this);
     auto *close = new QPushButton(QStringLiteral("بستن"), this);
     connect(del, &QPushButton::clicked, this, &ExcludedWordsWindow::deleteCurrent);
@@ -39,10 +39,10 @@ ExcludedWordsWindow::ExcludedWordsWindow(fb::Attachment &db, const QString &tabl
     buttons->addStretch();
     buttons->addWidget(close);
     auto *lay = new QVBoxLayout(this);
-    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(wordsGrid, 1);
     lay->addLayout(buttons);
     reload();
-    DBGrid1->view()->setColumnWidth(0, 250);
+    wordsGrid->view()->setColumnWidth(0, 250);
     resize(300, 360);
 }
 
@@ -70,10 +70,10 @@ QStringList ExcludedWordsWindow::words() const
 
 void ExcludedWordsWindow::deleteCurrent()
 {
-    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    const QModelIndex cur = wordsGrid->view()->currentIndex();
     if (!cur.isValid())
         return;
-    const QString word = DBGrid1->proxy()->index(cur.row(), 0).data().toString();
+    const QString word = wordsGrid->proxy()->index(cur.row(), 0).data().toString();
     fb::inTransaction(m_db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
         fb::executeSql(m_db, tr, QStringLiteral("Delete From RptWords Where TblName = ? And Keywrd = ?"),
                        {m_table.left(15), word});

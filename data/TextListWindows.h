@@ -18,7 +18,7 @@ public:
     QStringList words() const;
     // Deletes the excluded word of the current row (no question).
     void deleteCurrent();
-    PelGrid *DBGrid1;
+    PelGrid *wordsGrid;
 
 private:
     void reload();

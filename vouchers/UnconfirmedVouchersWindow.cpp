@@ -42,54 +42,54 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
     setLayoutDirection(Qt::RightToLeft);
     setFont(ProgramFont::font());
     SetHelpContext(this, 9028);
-    DBGrid1 = new QTableWidget(0, ColumnCount, this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setHorizontalHeaderLabels(
+    vouchersGrid = new QTableWidget(0, ColumnCount, this);
+    vouchersGrid->setObjectName(u"DBGrid1"_s);
+    vouchersGrid->setHorizontalHeaderLabels(
         {u"وضعيت"_s, u"شمارة سند"_s, u"تاريخ"_s, u"شرح خلاصه سند"_s, u"نوع سند"_s, u"جمع بدهكار"_s, u"جمع بستانكار"_s});
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setSectionResizeMode(Description, QHeaderView::Stretch);
-    BitBtn1 = new QPushButton(u"تائيد سند"_s, this);
-    BitBtn4 = new QPushButton(u"بازگرداني"_s, this);
-    BitBtn4->setEnabled(false);
-    BitBtn2 = new QPushButton(u"تائيد همة اسناد"_s, this);
-    BitBtn3 = new QPushButton(u"خروج"_s, this);
+    vouchersGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vouchersGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    vouchersGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vouchersGrid->setAlternatingRowColors(true);
+    vouchersGrid->verticalHeader()->hide();
+    vouchersGrid->horizontalHeader()->setSectionResizeMode(Description, QHeaderView::Stretch);
+    confirmButton = new QPushButton(u"تائيد سند"_s, this);
+    returnToDraftButton = new QPushButton(u"بازگرداني"_s, this);
+    returnToDraftButton->setEnabled(false);
+    confirmAllButton = new QPushButton(u"تائيد همة اسناد"_s, this);
+    exitButton = new QPushButton(u"خروج"_s, this);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {BitBtn1, BitBtn4, BitBtn2})
+    for (QPushButton *b : {confirmButton, returnToDraftButton, confirmAllButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(exitButton);
     auto *outer = new QVBoxLayout(this);
-    outer->addWidget(DBGrid1, 1);
+    outer->addWidget(vouchersGrid, 1);
     outer->addLayout(buttons);
     resize(820, 420);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmVoucher(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { returnToDraft(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmAll(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    connect(confirmButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmVoucher(); }); });
+    connect(returnToDraftButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { returnToDraft(); }); });
+    connect(confirmAllButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmAll(); }); });
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(vouchersGrid, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
+    vouchersGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vouchersGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu(this);
-        QAction *n1 = menu.addAction(u"تائيد سند"_s);
-        QAction *n2 = menu.addAction(u"بازگرداني"_s);
-        QAction *n3 = menu.addAction(u"تائيد همة اسناد"_s);
-        QAction *n5 = menu.addAction(u"مشاهدة سند"_s);
-        n1->setEnabled(BitBtn1->isEnabled());
-        n2->setEnabled(BitBtn4->isEnabled());
-        QAction *chosen = menu.exec(DBGrid1->viewport()->mapToGlobal(p));
+        QAction *confirmItem = menu.addAction(u"تائيد سند"_s);
+        QAction *returnToDraftItem = menu.addAction(u"بازگرداني"_s);
+        QAction *confirmAllItem = menu.addAction(u"تائيد همة اسناد"_s);
+        QAction *viewVoucherItem = menu.addAction(u"مشاهدة سند"_s);
+        confirmItem->setEnabled(confirmButton->isEnabled());
+        returnToDraftItem->setEnabled(returnToDraftButton->isEnabled());
+        QAction *chosen = menu.exec(vouchersGrid->viewport()->mapToGlobal(p));
         RunVoucherToolCommand([&] {
-            if (chosen == n1)
+            if (chosen == confirmItem)
                 confirmVoucher();
-            else if (chosen == n2)
+            else if (chosen == returnToDraftItem)
                 returnToDraft();
-            else if (chosen == n3)
+            else if (chosen == confirmAllItem)
                 confirmAll();
-            else if (chosen == n5)
+            else if (chosen == viewVoucherItem)
                 viewVoucher();
         });
     });
@@ -112,7 +112,7 @@ void UnconfirmedVouchersWindow::reload()
         list = VoucherConfirmation(voucher::InstallVoucherRules(*DM).env).draftsListUpTo(end);
     } catch (const std::exception &) {
     }
-    DBGrid1->setRowCount(int(list.size()));
+    vouchersGrid->setRowCount(int(list.size()));
     for (int r = 0; r < int(list.size()); ++r) {
         const auto &v = list[size_t(r)];
         const QStringList cells{v.state,  QString::number(v.shom), FormatDateInt(v.date), v.description,
@@ -123,26 +123,26 @@ void UnconfirmedVouchersWindow::reload()
                 item->setData(Qt::UserRole, v.code);
             if (c >= Serial && c != Description && c != Kind)
                 item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            DBGrid1->setItem(r, c, item);
+            vouchersGrid->setItem(r, c, item);
         }
     }
     if (!list.empty())
-        DBGrid1->setCurrentCell(0, 0);
+        vouchersGrid->setCurrentCell(0, 0);
     rowChanged();
 }
 
 int UnconfirmedVouchersWindow::currentCode() const
 {
-    const int r = DBGrid1->currentRow();
-    return r < 0 || !DBGrid1->item(r, State) ? 0 : DBGrid1->item(r, State)->data(Qt::UserRole).toInt();
+    const int r = vouchersGrid->currentRow();
+    return r < 0 || !vouchersGrid->item(r, State) ? 0 : vouchersGrid->item(r, State)->data(Qt::UserRole).toInt();
 }
 
 void UnconfirmedVouchersWindow::rowChanged()
 {
-    const int r = DBGrid1->currentRow();
-    const bool draft = r >= 0 && DBGrid1->item(r, State) && DBGrid1->item(r, State)->text() == texts::stateDraft();
-    BitBtn1->setEnabled(r >= 0 && draft);
-    BitBtn4->setEnabled(r >= 0 && !draft);
+    const int r = vouchersGrid->currentRow();
+    const bool draft = r >= 0 && vouchersGrid->item(r, State) && vouchersGrid->item(r, State)->text() == texts::stateDraft();
+    confirmButton->setEnabled(r >= 0 && draft);
+    returnToDraftButton->setEnabled(r >= 0 && !draft);
 }
 
 void UnconfirmedVouchersWindow::setState(const QString &state)
@@ -158,7 +158,7 @@ void UnconfirmedVouchersWindow::setState(const QString &state)
     if (!DM->sanad_m.locate(u"CODE"_s, code))
         return;
     // The list's own copy shows the new state at once; the save's refusal is its own message.
-    DBGrid1->item(DBGrid1->currentRow(), State)->setText(state);
+    vouchersGrid->item(vouchersGrid->currentRow(), State)->setText(state);
     c.setStateOfCurrent(DM->sanad_m, state,
                         state == texts::stateConfirmed() ? VoucherConfirmation::ConfirmingUser::Set
                                                          : VoucherConfirmation::ConfirmingUser::Keep);

@@ -24,8 +24,8 @@ public:
     void confirmAll(); // confirm all
     void viewVoucher();      // view the voucher
 
-    QTableWidget *DBGrid1;
-    QPushButton *BitBtn1, *BitBtn4, *BitBtn2, *BitBtn3;
+    QTableWidget *vouchersGrid;
+    QPushButton *confirmButton, *returnToDraftButton, *confirmAllButton, *exitButton;
 
 protected:
     bool event(QEvent *e) override;

@@ -56,49 +56,49 @@ VoucherCheckWindow::VoucherCheckWindow(QWidget *parent)
 {
     setLayoutDirection(Qt::RightToLeft);
     setFont(ProgramFont::font());
-    DP1 = new PersianDateEdit(this);
-    DP1->setObjectName(u"DP1"_s);
-    Label_date = new QLabel(u"تائيد اسناد تا تاريخ :"_s, this);
-    Label1 = new QLabel(this);
-    Label2 = new QLabel(this);
-    CheckConfirm = new QCheckBox(u"کنترل مجدد اسناد تائيد و قطعي شده در محدوده مذکور"_s, this);
-    CB_Control_Eft = new QCheckBox(u"کنترل ارتباط حسابها در سند افتتاحیه"_s, this);
-    CB_Control_Ekh = new QCheckBox(u"کنترل ارتباط حسابها در سند اختتامیه"_s, this);
-    CB_AAshar = new QCheckBox(u"کنترل ارقام اعشاری"_s, this);
-    for (QCheckBox *b : {CheckConfirm, CB_Control_Eft, CB_Control_Ekh, CB_AAshar}) {
+    dateEdit = new PersianDateEdit(this);
+    dateEdit->setObjectName(u"DP1"_s);
+    dateLabel = new QLabel(u"تائيد اسناد تا تاريخ :"_s, this);
+    lastEnteredLabel = new QLabel(this);
+    lastConfirmedLabel = new QLabel(this);
+    recheckConfirmedBox = new QCheckBox(u"کنترل مجدد اسناد تائيد و قطعي شده در محدوده مذکور"_s, this);
+    openingLinksBox = new QCheckBox(u"کنترل ارتباط حسابها در سند افتتاحیه"_s, this);
+    closingLinksBox = new QCheckBox(u"کنترل ارتباط حسابها در سند اختتامیه"_s, this);
+    decimalsBox = new QCheckBox(u"کنترل ارقام اعشاری"_s, this);
+    for (QCheckBox *b : {recheckConfirmedBox, openingLinksBox, closingLinksBox, decimalsBox}) {
         b->setChecked(true);
         // A changed option asks for a new check before confirming or finalising.
-        connect(b, &QCheckBox::clicked, this, [this] { BitBtn1->setEnabled(RadioGroup1->itemIndex() == 2); });
+        connect(b, &QCheckBox::clicked, this, [this] { operationButton->setEnabled(operationChoice->itemIndex() == 2); });
     }
     auto *kindsBox = new QGroupBox(u"نوع اسناد"_s, this);
-    CheckListBox1 = new QListWidget(kindsBox);
+    kindsList = new QListWidget(kindsBox);
     for (const QString &k : VoucherKinds::captions()) {
-        auto *item = new QListWidgetItem(k, CheckListBox1);
+        auto *item = new QListWidgetItem(k, kindsList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
-    CheckListBox1->setMaximumHeight(CheckListBox1->sizeHintForRow(0) * 4 + 8);
-    (new QVBoxLayout(kindsBox))->addWidget(CheckListBox1);
-    RadioGroup1 = new RadioGroup(u"عمليات مورد نظر"_s,
+    kindsList->setMaximumHeight(kindsList->sizeHintForRow(0) * 4 + 8);
+    (new QVBoxLayout(kindsBox))->addWidget(kindsList);
+    operationChoice = new RadioGroup(u"عمليات مورد نظر"_s,
                                  {u"تائيد اسناد"_s, u"قطعي سازي اسناد"_s, u"بازگرداني اسناد تائيد شده به مرحلة تنظيم"_s}, 1,
                                  this);
-    RadioGroup1->setItemIndex(0);
-    Button_Control = new QPushButton(u"كنترل اسناد"_s, this);
-    BitBtn1 = new QPushButton(u"تائيد"_s, this);
-    BitBtn1->setEnabled(false);
-    BitBtn2 = new QPushButton(u"خروج"_s, this);
-    // Named as the shared keys look them up: F9 presses "BitBtn1".
-    Button_Control->setObjectName(u"Button_Control"_s);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
+    operationChoice->setItemIndex(0);
+    checkButton = new QPushButton(u"كنترل اسناد"_s, this);
+    operationButton = new QPushButton(u"تائيد"_s, this);
+    operationButton->setEnabled(false);
+    exitButton = new QPushButton(u"خروج"_s, this);
+    // Named as the shared keys look them up: F9 presses "operationButton".
+    checkButton->setObjectName(u"Button_Control"_s);
+    operationButton->setObjectName(u"BitBtn1"_s);
+    exitButton->setObjectName(u"BitBtn2"_s);
 
     auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(Label_date);
-    dateRow->addWidget(DP1);
+    dateRow->addWidget(dateLabel);
+    dateRow->addWidget(dateEdit);
     dateRow->addStretch(1);
     auto *options = new QVBoxLayout;
-    for (QWidget *w : {static_cast<QWidget *>(CheckConfirm), static_cast<QWidget *>(CB_Control_Eft),
-                       static_cast<QWidget *>(CB_Control_Ekh), static_cast<QWidget *>(CB_AAshar)})
+    for (QWidget *w : {static_cast<QWidget *>(recheckConfirmedBox), static_cast<QWidget *>(openingLinksBox),
+                       static_cast<QWidget *>(closingLinksBox), static_cast<QWidget *>(decimalsBox)})
         options->addWidget(w);
     options->addStretch(1);
     kindsBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -106,29 +106,29 @@ VoucherCheckWindow::VoucherCheckWindow(QWidget *parent)
     middle->addLayout(options, 1);
     middle->addWidget(kindsBox, 0, Qt::AlignTop);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button_Control);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(checkButton);
+    buttons->addWidget(operationButton);
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(exitButton);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(dateRow);
-    outer->addWidget(Label1);
-    outer->addWidget(Label2);
+    outer->addWidget(lastEnteredLabel);
+    outer->addWidget(lastConfirmedLabel);
     outer->addLayout(middle);
-    outer->addWidget(RadioGroup1);
+    outer->addWidget(operationChoice);
     outer->addStretch(1); // a maximised window keeps its controls together at the top
     outer->addLayout(buttons);
 
-    connect(DP1, &PersianDateEdit::dateChanged, this, [](qint64 d) {
+    connect(dateEdit, &PersianDateEdit::dateChanged, this, [](qint64 d) {
         if (DM) {
             DM->TD.TDay = int(d);
             DM->TD.notify();
         }
     });
-    connect(Button_Control, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { runCheck(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { runChosenOperation(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RunVoucherToolCommand([this] { operationChosen(true); }); });
+    connect(checkButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { runCheck(); }); });
+    connect(operationButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { runChosenOperation(); }); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(operationChoice, &RadioGroup::clicked, this, [this] { RunVoucherToolCommand([this] { operationChosen(true); }); });
     operationChosen(false);
 }
 
@@ -138,20 +138,20 @@ void VoucherCheckWindow::activated()
     if (!DM || !DM->Connected())
         return;
     operationChosen(false);
-    const QSignalBlocker quiet(DP1);
-    DP1->setDate(DM->TD.TDay != 0 ? DM->TD.TDay : TodayDate());
+    const QSignalBlocker quiet(dateEdit);
+    dateEdit->setDate(DM->TD.TDay != 0 ? DM->TD.TDay : TodayDate());
 }
 
 int VoucherCheckWindow::chosenDate() const
 {
-    return int(DP1->date());
+    return int(dateEdit->date());
 }
 
 VoucherKinds VoucherCheckWindow::kinds() const
 {
     VoucherKinds k;
     for (int i = 0; i < 4; ++i)
-        k.checked[size_t(i)] = CheckListBox1->item(i)->checkState() == Qt::Checked;
+        k.checked[size_t(i)] = kindsList->item(i)->checkState() == Qt::Checked;
     return k;
 }
 
@@ -159,10 +159,10 @@ VoucherCheck::Options VoucherCheckWindow::checkOptions() const
 {
     VoucherCheck::Options o;
     o.endDate = chosenDate();
-    o.recheckConfirmed = CheckConfirm->isChecked();
-    o.openingLinks = CB_Control_Eft->isChecked();
-    o.closingLinks = CB_Control_Ekh->isChecked();
-    o.decimals = CB_AAshar->isChecked();
+    o.recheckConfirmed = recheckConfirmedBox->isChecked();
+    o.openingLinks = openingLinksBox->isChecked();
+    o.closingLinks = closingLinksBox->isChecked();
+    o.decimals = decimalsBox->isChecked();
     o.kinds = kinds();
     if (voucher::VoucherRules *rules = DM ? voucher::VoucherRulesOf(*DM) : nullptr) {
         o.tcodLabel = rules->rows.tcodLabel();
@@ -173,20 +173,20 @@ VoucherCheck::Options VoucherCheckWindow::checkOptions() const
 
 void VoucherCheckWindow::operationChosen(bool byUser)
 {
-    const int op = RadioGroup1->itemIndex();
+    const int op = operationChoice->itemIndex();
     static const QString dateCaptions[] = {u"تائيد اسناد تا تاريخ :"_s, u"قطعي سازي اسناد تا تاريخ :"_s,
                                            u"بازگرداني اسناد تائيد شده از تاريخ :"_s};
     static const QString actionCaptions[] = {u"تائيد"_s, u"قطعي"_s, u"بازگرداني"_s};
-    Label_date->setText(dateCaptions[op < 0 ? 0 : op]);
-    BitBtn1->setText(actionCaptions[op < 0 ? 0 : op]);
-    Button_Control->setEnabled(op != 2);
-    CheckListBox1->setEnabled(op != 1);
+    dateLabel->setText(dateCaptions[op < 0 ? 0 : op]);
+    operationButton->setText(actionCaptions[op < 0 ? 0 : op]);
+    checkButton->setEnabled(op != 2);
+    kindsList->setEnabled(op != 1);
     if (op == 1)
-        for (int i = 0; i < CheckListBox1->count(); ++i)
-            CheckListBox1->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < kindsList->count(); ++i)
+            kindsList->item(i)->setCheckState(Qt::Checked);
     showLastVoucherDates();
     if (byUser)
-        BitBtn1->setEnabled(op == 2);
+        operationButton->setEnabled(op == 2);
 }
 
 void VoucherCheckWindow::showLastVoucherDates()
@@ -196,10 +196,10 @@ void VoucherCheckWindow::showLastVoucherDates()
     try {
         const int year = environment().fiscalYear();
         const int last = environment().readValue(u"SELECT MAX(DAT) FROM SANAD_M WHERE FYEAR = ?"_s, {year}).toInt();
-        Label1->setText(u"تاريخ آخرين سند وارد شده : "_s + dateText(last));
+        lastEnteredLabel->setText(u"تاريخ آخرين سند وارد شده : "_s + dateText(last));
         VoucherConfirmation c(environment());
-        const bool final = RadioGroup1->itemIndex() == 1;
-        Label2->setText((final ? u"تاريخ آخرين سند قطعي شده : "_s : u"تاريخ آخرين سند تائيد شده : "_s)
+        const bool final = operationChoice->itemIndex() == 1;
+        lastConfirmedLabel->setText((final ? u"تاريخ آخرين سند قطعي شده : "_s : u"تاريخ آخرين سند تائيد شده : "_s)
                         + dateText(c.lastDateIn(final ? texts::stateFinal() : texts::stateConfirmed())));
     } catch (const std::exception &) {
     }
@@ -210,7 +210,7 @@ void VoucherCheckWindow::runCheck()
     const int date = chosenDate();
     if (const QString refusal = VoucherConfirmation::dateRefusal(date); !refusal.isEmpty()) {
         MainWindow::showMessage(refusal, MsgErrorIn);
-        DP1->setFocus();
+        dateEdit->setFocus();
         return;
     }
     if (MainWindow::showMessage(u"در صورت ادامه، اسناد تا تاريخ  "_s + dateText(date) + u" مورد بررسي قرار خواهند گرفت، ادامه ؟"_s,
@@ -238,7 +238,7 @@ void VoucherCheckWindow::runCheck()
     m_errors = result.lines;
     const VoucherCheck::Verdict verdict = VoucherCheck::verdictOf(result, CanRight6);
     // Only a clean run of a manager opens the way to confirming or finalising.
-    BitBtn1->setEnabled(verdict.enableConfirm || RadioGroup1->itemIndex() == 2);
+    operationButton->setEnabled(verdict.enableConfirm || operationChoice->itemIndex() == 2);
     if (verdict.offerList) {
         if (MainWindow::showMessage(verdict.text, verdict.kind) == MsgNo)
             return;
@@ -274,7 +274,7 @@ void VoucherCheckWindow::runChosenOperation()
     const int date = chosenDate();
     if (const QString refusal = VoucherConfirmation::dateRefusal(date); !refusal.isEmpty()) {
         MainWindow::showMessage(refusal, MsgErrorIn);
-        DP1->setFocus();
+        dateEdit->setFocus();
         return;
     }
     // However the operation ends, the voucher table and the last dates shown
@@ -289,7 +289,7 @@ void VoucherCheckWindow::runChosenOperation()
     } refresh{this};
     VoucherConfirmation c(environment());
     VoucherToolOutcome out;
-    switch (RadioGroup1->itemIndex()) {
+    switch (operationChoice->itemIndex()) {
     case 0:
         if (MainWindow::showMessage(u"در صورت ادامه، اسناد تا تاريخ  "_s + dateText(date)
                                + u" در وضعيت تائيد شده قرار خواهند گرفت ، ادامه ؟"_s,
@@ -351,35 +351,35 @@ VoucherErrorListWindow::VoucherErrorListWindow(QWidget *parent)
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setModel(m_proxy);
-    DBGrid1->setSortingEnabled(true);
-    DBGrid1->sortByColumn(-1, Qt::AscendingOrder);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    errorsGrid = new QTableView(this);
+    errorsGrid->setObjectName(u"DBGrid1"_s);
+    errorsGrid->setModel(m_proxy);
+    errorsGrid->setSortingEnabled(true);
+    errorsGrid->sortByColumn(-1, Qt::AscendingOrder);
+    errorsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    errorsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    errorsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    errorsGrid->setAlternatingRowColors(true);
+    errorsGrid->horizontalHeader()->setStretchLastSection(true);
+    errorsGrid->verticalHeader()->setDefaultSectionSize(errorsGrid->fontMetrics().height() + 6);
     FilterBox = new QLineEdit(this);
     FilterBox->setPlaceholderText(u"فيلتر"_s);
     connect(FilterBox, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
-    BitBtn1 = new QPushButton(u"مشاهده سند حسابداري مرتبط با خطا"_s, this);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    openVoucherButton = new QPushButton(u"مشاهده سند حسابداري مرتبط با خطا"_s, this);
+    connect(openVoucherButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
+    connect(errorsGrid, &QTableView::doubleClicked, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
+    errorsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(errorsGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu(this);
         QAction *go = menu.addAction(u"مشاهده سند حسابداري مرتبط با خطا"_s);
-        if (menu.exec(DBGrid1->viewport()->mapToGlobal(p)) == go)
+        if (menu.exec(errorsGrid->viewport()->mapToGlobal(p)) == go)
             RunVoucherToolCommand([this] { openVoucherOfLine(); });
     });
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(FilterBox);
-    outer->addWidget(DBGrid1, 1);
+    outer->addWidget(errorsGrid, 1);
     auto *row = new QHBoxLayout;
-    row->addWidget(BitBtn1);
+    row->addWidget(openVoucherButton);
     row->addStretch(1);
     outer->addLayout(row);
     resize(720, 420);
@@ -396,7 +396,7 @@ void VoucherErrorListWindow::setLines(const std::vector<VoucherCheck::ErrorLine>
         m_model->setItem(i, 0, item);
     }
     if (!lines.empty())
-        DBGrid1->setCurrentIndex(m_proxy->index(0, 0));
+        errorsGrid->setCurrentIndex(m_proxy->index(0, 0));
 }
 
 int VoucherErrorListWindow::lineCount() const
@@ -406,7 +406,7 @@ int VoucherErrorListWindow::lineCount() const
 
 void VoucherErrorListWindow::openVoucherOfLine()
 {
-    const QModelIndex current = DBGrid1->currentIndex();
+    const QModelIndex current = errorsGrid->currentIndex();
     if (!current.isValid())
         return;
     const int code = current.data(Qt::UserRole + 1).toInt();

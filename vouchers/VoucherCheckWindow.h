@@ -32,12 +32,12 @@ public:
     int chosenDate() const;
     const std::vector<VoucherCheck::ErrorLine> &errors() const { return m_errors; }
 
-    PersianDateEdit *DP1;
-    QCheckBox *CheckConfirm, *CB_Control_Eft, *CB_Control_Ekh, *CB_AAshar;
-    QListWidget *CheckListBox1;
-    RadioGroup *RadioGroup1;
-    QPushButton *Button_Control, *BitBtn1, *BitBtn2;
-    QLabel *Label_date, *Label1, *Label2;
+    PersianDateEdit *dateEdit;
+    QCheckBox *recheckConfirmedBox, *openingLinksBox, *closingLinksBox, *decimalsBox;
+    QListWidget *kindsList;
+    RadioGroup *operationChoice;
+    QPushButton *checkButton, *operationButton, *exitButton;
+    QLabel *dateLabel, *lastEnteredLabel, *lastConfirmedLabel;
     // "True" once the list window's confirm-all was given: finalising passes over drafts.
     bool FlagConfirmDontCare = false;
 
@@ -61,9 +61,9 @@ public:
     int lineCount() const;
     // openVoucherOfLine: the voucher of the current line.
     void openVoucherOfLine();
-    class QTableView *DBGrid1;
+    class QTableView *errorsGrid;
     class QLineEdit *FilterBox;
-    QPushButton *BitBtn1;
+    QPushButton *openVoucherButton;
 
 protected:
     void keyPressEvent(class QKeyEvent *e) override;

@@ -70,77 +70,77 @@ VoucherHeaderCommands *VoucherHeaderCommands::of(const VoucherWindow &window)
 VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&window), m_window(window)
 {
     attached().insert(&window, this);
-    QMenu *pm2 = window.PM2;
-    QAction *first = pm2->actions().isEmpty() ? nullptr : pm2->actions().front();
+    QMenu *headerMenu = window.headerMenu;
+    QAction *first = headerMenu->actions().isEmpty() ? nullptr : headerMenu->actions().front();
     auto add = [&](const QString &text, void (VoucherHeaderCommands::*slot)(), const QKeySequence &key = {}) {
-        auto *a = new QAction(text, pm2);
+        auto *a = new QAction(text, headerMenu);
         a->setShortcut(key);
-        pm2->insertAction(first, a);
+        headerMenu->insertAction(first, a);
         connect(a, &QAction::triggered, this, [this, slot] { RunVoucherToolCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
-    NTaeed = add(u"تائيد سند"_s, &VoucherHeaderCommands::confirmVoucher);
-    NTanzim = add(u"بازگرداني سند به مرحلة تنظيم"_s, &VoucherHeaderCommands::returnToDraft);
-    pm2->insertSeparator(first);
-    N19 = add(u"مشاهده سند به فرم خلاصه"_s, &VoucherHeaderCommands::backToRowGrid);
-    N62 = add(u"مشاهده فرم استاندارد در سطح کل"_s, &VoucherHeaderCommands::showStandardViewByGeneral);
-    N13 = add(u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::showStandardViewBySubSubsidiary);
-    pm2->insertSeparator(first);
-    N35 = add(u"كپي سند و ايجاد سند جديد"_s, &VoucherHeaderCommands::copyAsNewVoucher);
-    N14 = add(u"ادغام سند"_s, &VoucherHeaderCommands::mergeVouchers, QKeySequence(Qt::CTRL | Qt::Key_F11));
-    N15 = add(u"جابجائي سند"_s, &VoucherHeaderCommands::swapVouchers);
-    pm2->insertSeparator(first);
-    // The recovery item N52 is the window's own (first of the popup until now).
+    confirmAction = add(u"تائيد سند"_s, &VoucherHeaderCommands::confirmVoucher);
+    toDraftAction = add(u"بازگرداني سند به مرحلة تنظيم"_s, &VoucherHeaderCommands::returnToDraft);
+    headerMenu->insertSeparator(first);
+    rowGridViewAction = add(u"مشاهده سند به فرم خلاصه"_s, &VoucherHeaderCommands::backToRowGrid);
+    standardViewGeneralAction = add(u"مشاهده فرم استاندارد در سطح کل"_s, &VoucherHeaderCommands::showStandardViewByGeneral);
+    standardViewSubSubsidiaryAction = add(u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::showStandardViewBySubSubsidiary);
+    headerMenu->insertSeparator(first);
+    copyAsNewAction = add(u"كپي سند و ايجاد سند جديد"_s, &VoucherHeaderCommands::copyAsNewVoucher);
+    mergeAction = add(u"ادغام سند"_s, &VoucherHeaderCommands::mergeVouchers, QKeySequence(Qt::CTRL | Qt::Key_F11));
+    swapVouchersAction = add(u"جابجائي سند"_s, &VoucherHeaderCommands::swapVouchers);
+    headerMenu->insertSeparator(first);
+    // The recovery item recoveryAction is the window's own (first of the popup until now).
     QAction *afterRecovery = nullptr;
-    const QList<QAction *> own = pm2->actions();
-    const int recovery = own.indexOf(window.N52);
+    const QList<QAction *> own = headerMenu->actions();
+    const int recovery = own.indexOf(window.recoveryAction);
     if (recovery >= 0 && recovery + 1 < own.size())
         afterRecovery = own.at(recovery + 1);
     first = afterRecovery;
-    pm2->insertSeparator(first);
-    N34 = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAccounts);
-    N44sort = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - مبلغ - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAmount);
-    pm2->insertSeparator(first);
-    N45 = add(u"تبديل سند معمولي به سند افتتاحيه"_s, &VoucherHeaderCommands::makeOpeningVoucher);
-    N46 = add(u"تبديل سند معمولي به سند اختتاميه"_s, &VoucherHeaderCommands::makeClosingVoucher);
-    N47 = add(u"تبديل به سند معمولي"_s, &VoucherHeaderCommands::makeOrdinaryVoucher);
-    N48 = add(u"تبديل سند جاري به سند موقت"_s, &VoucherHeaderCommands::makeTemporary);
-    pm2->insertSeparator(first);
-    pm2->addSeparator();
-    N29 = new QAction(u"محاسبة مجدد جمع سند"_s, pm2);
-    pm2->addAction(N29);
-    connect(N29, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { recomputeTotals(); }); });
-    connect(pm2, &QMenu::aboutToShow, this, [this, pm2] {
+    headerMenu->insertSeparator(first);
+    sortByAccountsAction = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAccounts);
+    sortByAmountAction = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - مبلغ - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAmount);
+    headerMenu->insertSeparator(first);
+    toOpeningAction = add(u"تبديل سند معمولي به سند افتتاحيه"_s, &VoucherHeaderCommands::makeOpeningVoucher);
+    toClosingAction = add(u"تبديل سند معمولي به سند اختتاميه"_s, &VoucherHeaderCommands::makeClosingVoucher);
+    toOrdinaryAction = add(u"تبديل به سند معمولي"_s, &VoucherHeaderCommands::makeOrdinaryVoucher);
+    toTemporaryAction = add(u"تبديل سند جاري به سند موقت"_s, &VoucherHeaderCommands::makeTemporary);
+    headerMenu->insertSeparator(first);
+    headerMenu->addSeparator();
+    recomputeTotalsAction = new QAction(u"محاسبة مجدد جمع سند"_s, headerMenu);
+    headerMenu->addAction(recomputeTotalsAction);
+    connect(recomputeTotalsAction, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { recomputeTotals(); }); });
+    connect(headerMenu, &QMenu::aboutToShow, this, [this, headerMenu] {
         if (!updateMenu())
-            QMetaObject::invokeMethod(pm2, &QMenu::close, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(headerMenu, &QMenu::close, Qt::QueuedConnection);
     });
 
     // The balance notice of the row popup (F5).
-    N38 = new QAction(u"اعلام مانده حساب"_s, window.PM1);
-    N38->setShortcut(QKeySequence(Qt::Key_F5));
-    N38->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    window.PM1->addSeparator();
-    window.PM1->addAction(N38);
-    window.addAction(N38);
-    connect(N38, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { showBalanceNotice(); }); });
+    balanceNoticeAction = new QAction(u"اعلام مانده حساب"_s, window.rowMenu);
+    balanceNoticeAction->setShortcut(QKeySequence(Qt::Key_F5));
+    balanceNoticeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    window.rowMenu->addSeparator();
+    window.rowMenu->addAction(balanceNoticeAction);
+    window.addAction(balanceNoticeAction);
+    connect(balanceNoticeAction, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { showBalanceNotice(); }); });
 
     // The standard view shows in place of the row grid.
-    DBGrid2 = new QTableWidget(0, ViewColumns, window.DBGrid1->parentWidget());
-    DBGrid2->setObjectName(u"DBGrid2"_s);
-    DBGrid2->setHorizontalHeaderLabels({u"رديف"_s, u"كل"_s, u"معين"_s, u"جزء"_s, u"تفصيلي"_s, u"شرح"_s, u"رقم جزء"_s,
+    standardViewGrid = new QTableWidget(0, ViewColumns, window.rowsGrid->parentWidget());
+    standardViewGrid->setObjectName(u"DBGrid2"_s);
+    standardViewGrid->setHorizontalHeaderLabels({u"رديف"_s, u"كل"_s, u"معين"_s, u"جزء"_s, u"تفصيلي"_s, u"شرح"_s, u"رقم جزء"_s,
                                         u"رقم معين"_s, u"بدهكار"_s, u"بستانكار"_s, u"کد پيگيري"_s, u"تاريخ پيگيري"_s,
                                         u"مقدار"_s});
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->verticalHeader()->hide();
-    DBGrid2->horizontalHeader()->setSectionResizeMode(Hnam, QHeaderView::Stretch);
-    DBGrid2->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(window.DBGrid1->parentWidget()->layout())) {
-        const int at = box->indexOf(window.DBGrid1);
+    standardViewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    standardViewGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    standardViewGrid->verticalHeader()->hide();
+    standardViewGrid->horizontalHeader()->setSectionResizeMode(Hnam, QHeaderView::Stretch);
+    standardViewGrid->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(window.rowsGrid->parentWidget()->layout())) {
+        const int at = box->indexOf(window.rowsGrid);
         if (at >= 0)
-            box->insertWidget(at + 1, DBGrid2, 1);
+            box->insertWidget(at + 1, standardViewGrid, 1);
         else
-            box->addWidget(DBGrid2, 1);
+            box->addWidget(standardViewGrid, 1);
     }
     m_dm = DM;
     m_observer = DM->sanad_m.addObserver([this](const fb::DatasetChange &c) {
@@ -182,34 +182,34 @@ bool VoucherHeaderCommands::updateMenu()
         return false;
     const QString state = header().asString(u"ATTR"_s).trimmed();
     const bool browsing = header().state() == fb::DatasetState::Browse;
-    N48->setEnabled(state == texts::stateDraft());
-    N34->setEnabled(false);
-    N44sort->setEnabled(false);
-    NTanzim->setEnabled(false);
-    NTaeed->setEnabled(false);
+    toTemporaryAction->setEnabled(state == texts::stateDraft());
+    sortByAccountsAction->setEnabled(false);
+    sortByAmountAction->setEnabled(false);
+    toDraftAction->setEnabled(false);
+    confirmAction->setEnabled(false);
     if (CanRight6) {
         if (state == texts::stateDraft() || state == texts::stateTemporary()) {
-            NTaeed->setEnabled(state == texts::stateDraft());
-            N34->setEnabled(browsing);
-            N44sort->setEnabled(browsing);
+            confirmAction->setEnabled(state == texts::stateDraft());
+            sortByAccountsAction->setEnabled(browsing);
+            sortByAmountAction->setEnabled(browsing);
         } else if (state == texts::stateConfirmed()) {
-            NTanzim->setEnabled(true);
+            toDraftAction->setEnabled(true);
         }
     }
     if (viewShown()) {
         const bool detailed = m_level == VoucherStandardView::Level::SubSubsidiary;
-        N13->setEnabled(!detailed);
-        N62->setEnabled(detailed);
-        N19->setEnabled(true);
+        standardViewSubSubsidiaryAction->setEnabled(!detailed);
+        standardViewGeneralAction->setEnabled(detailed);
+        rowGridViewAction->setEnabled(true);
     } else {
-        N19->setEnabled(false);
-        N13->setEnabled(browsing);
-        N62->setEnabled(browsing);
+        rowGridViewAction->setEnabled(false);
+        standardViewSubSubsidiaryAction->setEnabled(browsing);
+        standardViewGeneralAction->setEnabled(browsing);
     }
     const bool ordinary = header().asString(u"FTYPE"_s).trimmed() == texts::kindOrdinary();
-    N45->setEnabled(ordinary);
-    N46->setEnabled(ordinary);
-    N47->setEnabled(!ordinary);
+    toOpeningAction->setEnabled(ordinary);
+    toClosingAction->setEnabled(ordinary);
+    toOrdinaryAction->setEnabled(!ordinary);
     return true;
 }
 
@@ -412,9 +412,9 @@ void VoucherHeaderCommands::showView(VoucherStandardView::Level level)
 {
     m_level = level;
     m_viewShown = true;
-    m_window.DBGrid1->hide();
-    DBGrid2->show();
-    DBGrid2->setColumnHidden(Jozm, level == VoucherStandardView::Level::General);
+    m_window.rowsGrid->hide();
+    standardViewGrid->show();
+    standardViewGrid->setColumnHidden(Jozm, level == VoucherStandardView::Level::General);
     rebuildView();
 }
 
@@ -425,7 +425,7 @@ void VoucherHeaderCommands::rebuildView()
     const QString amountFormat = u" ###,###,###,###,### "_s;
     auto code = [](const std::optional<qint64> &v) { return v ? QString::number(*v) : QString(); };
     auto amount = [&](const std::optional<Money> &m) { return m ? m->format(amountFormat).trimmed() : QString(); };
-    DBGrid2->setRowCount(int(m_lines.size()));
+    standardViewGrid->setRowCount(int(m_lines.size()));
     for (int r = 0; r < int(m_lines.size()); ++r) {
         const VoucherStandardLine &l = m_lines[size_t(r)];
         const bool repeated = r > 0 && m_lines[size_t(r - 1)].kcod == l.kcod && m_lines[size_t(r - 1)].side == l.side;
@@ -437,11 +437,11 @@ void VoucherHeaderCommands::rebuildView()
             auto *item = new QTableWidgetItem(cells[c]);
             if (c != Hnam && c != Pcod)
                 item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            DBGrid2->setItem(r, c, item);
+            standardViewGrid->setItem(r, c, item);
         }
     }
     if (!m_lines.empty())
-        DBGrid2->setCurrentCell(0, Hnam);
+        standardViewGrid->setCurrentCell(0, Hnam);
 }
 
 void VoucherHeaderCommands::showStandardViewBySubSubsidiary()
@@ -465,11 +465,11 @@ void VoucherHeaderCommands::print()
 void VoucherHeaderCommands::backToRowGrid()
 {
     m_viewShown = false;
-    DBGrid2->hide();
-    DBGrid2->setRowCount(0);
+    standardViewGrid->hide();
+    standardViewGrid->setRowCount(0);
     m_lines.clear();
     m_viewCode = 0;
-    m_window.DBGrid1->show();
+    m_window.rowsGrid->show();
 }
 
 // ---- balance notice ----

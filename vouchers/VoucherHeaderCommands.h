@@ -44,8 +44,8 @@ public:
     void backToRowGrid();      // back to the row grid
     void showBalanceNotice();      // balance notice of the row's account
 
-    QAction *NTaeed, *NTanzim, *N19, *N62, *N13, *N35, *N14, *N15, *N34, *N44sort, *N45, *N46, *N47, *N48, *N29, *N38;
-    QTableWidget *DBGrid2; // the standard view
+    QAction *confirmAction, *toDraftAction, *rowGridViewAction, *standardViewGeneralAction, *standardViewSubSubsidiaryAction, *copyAsNewAction, *mergeAction, *swapVouchersAction, *sortByAccountsAction, *sortByAmountAction, *toOpeningAction, *toClosingAction, *toOrdinaryAction, *toTemporaryAction, *recomputeTotalsAction, *balanceNoticeAction;
+    QTableWidget *standardViewGrid; // the standard view
     bool viewShown() const;
     const std::vector<VoucherStandardLine> &viewLines() const { return m_lines; }
     VoucherStandardView::Level viewLevel() const { return m_level; }

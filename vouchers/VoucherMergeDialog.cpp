@@ -65,76 +65,76 @@ VoucherMergeDialog::VoucherMergeDialog(QWidget *parent) : QDialog(parent)
     setLayoutDirection(Qt::RightToLeft);
     setFont(ProgramFont::font());
     SetHelpContext(this, 9006);
-    DP1 = new PersianDateEdit(this);
-    ComboBoxAttr = new QComboBox(this);
-    ComboBoxAttr->addItems(VoucherMerge::states());
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->addItems(VoucherMerge::kinds());
-    DBGrid1 = listGrid(this, {u"سريال سند"_s, u"عطف"_s, u"نوع سند"_s, u"شرح خلاصه سند"_s, u"جمع بدهکار"_s, u"جمع بستانکار"_s});
-    DBGrid1->setSelectionMode(QAbstractItemView::MultiSelection);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    dateEdit = new PersianDateEdit(this);
+    stateChoice = new QComboBox(this);
+    stateChoice->addItems(VoucherMerge::states());
+    kindChoice = new QComboBox(this);
+    kindChoice->addItems(VoucherMerge::kinds());
+    vouchersGrid = listGrid(this, {u"سريال سند"_s, u"عطف"_s, u"نوع سند"_s, u"شرح خلاصه سند"_s, u"جمع بدهکار"_s, u"جمع بستانکار"_s});
+    vouchersGrid->setSelectionMode(QAbstractItemView::MultiSelection);
+    vouchersGrid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     SelectionCount = new QLabel(this);
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setMinimumWidth(ComboBox2->fontMetrics().horizontalAdvance(u"0000000000"_s) + 40);
-    Label2 = new QLabel(u"جهت ادغام، ابتدا اسناد مورد نظر را انتخاب، سپس کليد ادغام را فشار دهيد"_s, this);
-    BitOK = new QPushButton(u"ادغام اسناد انتخاب شده"_s, this);
-    BitOK->setEnabled(false);
-    BitCancel = new QPushButton(u"خروج"_s, this);
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [] {
+    targetChoice = new QComboBox(this);
+    targetChoice->setMinimumWidth(targetChoice->fontMetrics().horizontalAdvance(u"0000000000"_s) + 40);
+    hintLabel = new QLabel(u"جهت ادغام، ابتدا اسناد مورد نظر را انتخاب، سپس کليد ادغام را فشار دهيد"_s, this);
+    okButton = new QPushButton(u"ادغام اسناد انتخاب شده"_s, this);
+    okButton->setEnabled(false);
+    cancelButton = new QPushButton(u"خروج"_s, this);
+    progressResetTimer = new QTimer(this);
+    progressResetTimer->setSingleShot(true);
+    progressResetTimer->setInterval(1000);
+    connect(progressResetTimer, &QTimer::timeout, this, [] {
         if (s_Main && s_Main->ProgressBar1)
             s_Main->ProgressBar1->setValue(0);
     });
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(u"تاريخ"_s, this));
-    top->addWidget(DP1);
+    top->addWidget(dateEdit);
     top->addWidget(new QLabel(u"وضعيت"_s, this));
-    top->addWidget(ComboBoxAttr);
+    top->addWidget(stateChoice);
     top->addWidget(new QLabel(u"نوع سند"_s, this));
-    top->addWidget(ComboBox1);
+    top->addWidget(kindChoice);
     top->addStretch(1);
     auto *target = new QHBoxLayout;
     target->addWidget(new QLabel(u"ادغام در سند با سريال "_s, this));
-    target->addWidget(ComboBox2);
+    target->addWidget(targetChoice);
     target->addStretch(1);
-    target->addWidget(BitOK);
-    target->addWidget(BitCancel);
+    target->addWidget(okButton);
+    target->addWidget(cancelButton);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(top);
-    outer->addWidget(DBGrid1, 1);
+    outer->addWidget(vouchersGrid, 1);
     outer->addWidget(SelectionCount);
-    outer->addWidget(Label2);
+    outer->addWidget(hintLabel);
     outer->addLayout(target);
     resize(860, 460);
 
-    connect(DP1, &PersianDateEdit::dateChanged, this, [this](qint64 d) {
+    connect(dateEdit, &PersianDateEdit::dateChanged, this, [this](qint64 d) {
         if (DM)
             DM->TD.C2Day = int(d);
         RunVoucherToolCommand([this] { loadList(); });
     });
-    connect(ComboBoxAttr, &QComboBox::activated, this, [this] { RunVoucherToolCommand([this] { loadList(); }); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { RunVoucherToolCommand([this] { nextDate(); }); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
-    connect(ComboBox2, &QComboBox::activated, this, [this] { BitOK->setEnabled(ComboBox2->currentIndex() >= 0); });
-    connect(BitOK, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { merge(); }); });
-    connect(BitCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableWidget::doubleClicked, this, [this] { RunVoucherToolCommand([this] { viewVoucher(); }); });
+    connect(stateChoice, &QComboBox::activated, this, [this] { RunVoucherToolCommand([this] { loadList(); }); });
+    connect(kindChoice, &QComboBox::activated, this, [this] { RunVoucherToolCommand([this] { nextDate(); }); });
+    connect(vouchersGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
+    connect(targetChoice, &QComboBox::activated, this, [this] { okButton->setEnabled(targetChoice->currentIndex() >= 0); });
+    connect(okButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { merge(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(vouchersGrid, &QTableWidget::doubleClicked, this, [this] { RunVoucherToolCommand([this] { viewVoucher(); }); });
     auto *all = new QShortcut(QKeySequence(u"Ctrl+A"_s), this);
     connect(all, &QShortcut::activated, this, [this] { selectAll(); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    vouchersGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vouchersGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu(this);
-        QAction *n1 = menu.addAction(u"انتخاب همه"_s);
-        n1->setShortcut(QKeySequence(u"Ctrl+A"_s));
-        QAction *n2 = menu.addAction(u"مشاهده سند حسابداري"_s);
-        QAction *chosen = menu.exec(DBGrid1->viewport()->mapToGlobal(p));
+        QAction *selectAllItem = menu.addAction(u"انتخاب همه"_s);
+        selectAllItem->setShortcut(QKeySequence(u"Ctrl+A"_s));
+        QAction *viewVoucherItem = menu.addAction(u"مشاهده سند حسابداري"_s);
+        QAction *chosen = menu.exec(vouchersGrid->viewport()->mapToGlobal(p));
         RunVoucherToolCommand([&] {
-            if (chosen == n1)
+            if (chosen == selectAllItem)
                 selectAll();
-            else if (chosen == n2)
+            else if (chosen == viewVoucherItem)
                 viewVoucher();
         });
     });
@@ -148,11 +148,11 @@ void VoucherMergeDialog::startFromCurrentVoucher()
     const bool known = m.isOpen() && !m.isEmpty();
     DM->TD.C2Day = known ? int(m.asInt(u"DAT"_s)) : DM->TD.CDay;
     const bool temporary = known && m.asString(u"ATTR"_s).trimmed() == texts::stateTemporary();
-    ComboBoxAttr->setCurrentIndex(temporary ? 1 : 0);
-    ComboBox1->setCurrentIndex(0);
-    BitOK->setEnabled(false);
-    const QSignalBlocker quiet(DP1);
-    DP1->setDate(DM->TD.C2Day != 0 ? DM->TD.C2Day : TodayDate());
+    stateChoice->setCurrentIndex(temporary ? 1 : 0);
+    kindChoice->setCurrentIndex(0);
+    okButton->setEnabled(false);
+    const QSignalBlocker quiet(dateEdit);
+    dateEdit->setDate(DM->TD.C2Day != 0 ? DM->TD.C2Day : TodayDate());
     loadList();
 }
 
@@ -161,26 +161,26 @@ void VoucherMergeDialog::loadList()
     if (!DM)
         return;
     const int date = DM->TD.C2Day;
-    m_listed = VoucherMerge(environment()).vouchersOn(date, ComboBoxAttr->currentText(), ComboBox1->currentText());
+    m_listed = VoucherMerge(environment()).vouchersOn(date, stateChoice->currentText(), kindChoice->currentText());
     if (m_listed.empty() && s_Main)
         s_Main->HintMessage(VoucherMerge::emptyListHint(date));
     else
         DM->TD.CNo = 0;
-    const QSignalBlocker quiet(DBGrid1->selectionModel());
-    DBGrid1->clearSelection();
-    DBGrid1->setRowCount(int(m_listed.size()));
+    const QSignalBlocker quiet(vouchersGrid->selectionModel());
+    vouchersGrid->clearSelection();
+    vouchersGrid->setRowCount(int(m_listed.size()));
     for (int r = 0; r < int(m_listed.size()); ++r) {
         const auto &v = m_listed[size_t(r)];
-        DBGrid1->setItem(r, 0, cell(QString::number(v.shom), true));
-        DBGrid1->setItem(r, 1, cell(QString::number(v.reference), true));
-        DBGrid1->setItem(r, 2, cell(v.kind, false));
-        DBGrid1->setItem(r, 3, cell(v.description, false));
-        DBGrid1->setItem(r, 4, cell(v.debit.format(u"###,###,###,###,###"_s), true));
-        DBGrid1->setItem(r, 5, cell(v.credit.format(u"###,###,###,###,###"_s), true));
+        vouchersGrid->setItem(r, 0, cell(QString::number(v.shom), true));
+        vouchersGrid->setItem(r, 1, cell(QString::number(v.reference), true));
+        vouchersGrid->setItem(r, 2, cell(v.kind, false));
+        vouchersGrid->setItem(r, 3, cell(v.description, false));
+        vouchersGrid->setItem(r, 4, cell(v.debit.format(u"###,###,###,###,###"_s), true));
+        vouchersGrid->setItem(r, 5, cell(v.credit.format(u"###,###,###,###,###"_s), true));
     }
     m_selectionOrder.clear();
-    ComboBox2->clear();
-    BitOK->setEnabled(false);
+    targetChoice->clear();
+    okButton->setEnabled(false);
     selectAll();
 }
 
@@ -190,21 +190,21 @@ void VoucherMergeDialog::nextDate()
         return;
     const int year = DM->sanad_m.isOpen() && !DM->sanad_m.isEmpty() ? int(DM->sanad_m.asInt(u"FYEAR"_s))
                                                                       : environment().fiscalYear();
-    const int next = VoucherMerge(environment()).nextDateWithTwo(DM->TD.C2Day, year, ComboBoxAttr->currentText(),
-                                                                 ComboBox1->currentText());
+    const int next = VoucherMerge(environment()).nextDateWithTwo(DM->TD.C2Day, year, stateChoice->currentText(),
+                                                                 kindChoice->currentText());
     if (next == 0) {
         MainWindow::showMessage(u"سند ديگري جهت مشاهده وجود ندارد"_s, MsgErrorIn);
         return;
     }
     DM->TD.C2Day = next;
-    const QSignalBlocker quiet(DP1);
-    DP1->setDate(next);
+    const QSignalBlocker quiet(dateEdit);
+    dateEdit->setDate(next);
     loadList();
 }
 
 void VoucherMergeDialog::selectAll()
 {
-    DBGrid1->selectAll();
+    vouchersGrid->selectAll();
     m_selectionOrder.clear();
     for (const auto &v : m_listed)
         m_selectionOrder.push_back(v.code);
@@ -216,7 +216,7 @@ void VoucherMergeDialog::selectionChanged()
 {
     // Selection order: rows keep the order in which they were selected.
     QList<int> rows;
-    for (const QModelIndex &i : DBGrid1->selectionModel()->selectedRows())
+    for (const QModelIndex &i : vouchersGrid->selectionModel()->selectedRows())
         rows << i.row();
     std::vector<int> kept;
     for (int code : m_selectionOrder)
@@ -238,20 +238,20 @@ std::vector<int> VoucherMergeDialog::selectedCodes() const
 
 void VoucherMergeDialog::fillTargets()
 {
-    const int chosen = ComboBox2->currentData().toInt();
-    ComboBox2->clear();
+    const int chosen = targetChoice->currentData().toInt();
+    targetChoice->clear();
     for (int code : m_selectionOrder)
         for (const auto &v : m_listed)
             if (v.code == code)
-                ComboBox2->addItem(QString::number(v.shom), code);
-    const int again = ComboBox2->findData(chosen);
-    ComboBox2->setCurrentIndex(again >= 0 ? again : (ComboBox2->count() > 1 ? 0 : -1));
-    BitOK->setEnabled(ComboBox2->currentIndex() >= 0 && m_selectionOrder.size() > 1);
+                targetChoice->addItem(QString::number(v.shom), code);
+    const int again = targetChoice->findData(chosen);
+    targetChoice->setCurrentIndex(again >= 0 ? again : (targetChoice->count() > 1 ? 0 : -1));
+    okButton->setEnabled(targetChoice->currentIndex() >= 0 && m_selectionOrder.size() > 1);
 }
 
 void VoucherMergeDialog::viewVoucher()
 {
-    const int r = DBGrid1->currentRow();
+    const int r = vouchersGrid->currentRow();
     if (r < 0 || r >= int(m_listed.size()))
         return;
     if (!s_Main || !s_Main->MdiIsVisible(u"H1C"_s)) {
@@ -265,7 +265,7 @@ void VoucherMergeDialog::viewVoucher()
 void VoucherMergeDialog::merge()
 {
     const std::vector<int> selected = selectedCodes();
-    const int target = ComboBox2->currentIndex() >= 0 ? ComboBox2->currentData().toInt() : 0;
+    const int target = targetChoice->currentIndex() >= 0 ? targetChoice->currentData().toInt() : 0;
     VoucherMerge merge(environment());
     QProgressBar *bar = s_Main ? s_Main->ProgressBar1 : nullptr;
     if (bar && selected.size() > 1) {
@@ -279,13 +279,13 @@ void VoucherMergeDialog::merge()
         }
     };
     const VoucherToolOutcome out = merge.merge(selected, target);
-    Timer1->start();
+    progressResetTimer->start();
     if (!out.done()) {
         MainWindow::showMessage(out.message, MsgErrorIn, out.status == VoucherToolOutcome::Status::Failed ? QString() : u"سند حسابداري"_s);
         if (target == 0)
-            ComboBox2->setFocus();
+            targetChoice->setFocus();
         else if (selected.size() < 2)
-            DBGrid1->setFocus();
+            vouchersGrid->setFocus();
     } else if (DM) {
         DM->sanad_m.refresh();
         DM->sanad_m.locate(u"CODE"_s, target);
@@ -303,34 +303,34 @@ VoucherSwapDialog::VoucherSwapDialog(QWidget *parent) : QDialog(parent)
     setLayoutDirection(Qt::RightToLeft);
     setFont(ProgramFont::font());
     SetHelpContext(this, 9020);
-    MaskEdit1 = new QLineEdit(this);
-    MaskEdit1->setReadOnly(true);
-    MaskEdit2 = new QLineEdit(this);
-    DBGrid1 = listGrid(this, {u"سريال سند"_s, u"شرح خلاصه سند"_s});
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    BitOK = new QPushButton(u"جابجائي"_s, this);
-    BitOK->setEnabled(false);
-    BitCancel = new QPushButton(u"انصراف"_s, this);
+    currentSerialEdit = new QLineEdit(this);
+    currentSerialEdit->setReadOnly(true);
+    otherSerialEdit = new QLineEdit(this);
+    vouchersGrid = listGrid(this, {u"سريال سند"_s, u"شرح خلاصه سند"_s});
+    vouchersGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    vouchersGrid->horizontalHeader()->setStretchLastSection(true);
+    okButton = new QPushButton(u"جابجائي"_s, this);
+    okButton->setEnabled(false);
+    cancelButton = new QPushButton(u"انصراف"_s, this);
     auto *form = new QFormLayout;
-    form->addRow(u"جابجائي سند شمارة "_s, MaskEdit1);
-    form->addRow(u"با سند"_s, MaskEdit2);
+    form->addRow(u"جابجائي سند شمارة "_s, currentSerialEdit);
+    form->addRow(u"با سند"_s, otherSerialEdit);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BitOK);
-    buttons->addWidget(BitCancel);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(form);
-    outer->addWidget(DBGrid1, 1);
+    outer->addWidget(vouchersGrid, 1);
     outer->addLayout(buttons);
     resize(520, 360);
-    connect(MaskEdit2, &QLineEdit::textChanged, this, [this] { typedSerial(); });
-    connect(DBGrid1, &QTableWidget::doubleClicked, this, [this] {
-        if (DBGrid1->currentRow() >= 0)
-            MaskEdit2->setText(QString::number(m_candidates[size_t(DBGrid1->currentRow())].shom));
+    connect(otherSerialEdit, &QLineEdit::textChanged, this, [this] { typedSerial(); });
+    connect(vouchersGrid, &QTableWidget::doubleClicked, this, [this] {
+        if (vouchersGrid->currentRow() >= 0)
+            otherSerialEdit->setText(QString::number(m_candidates[size_t(vouchersGrid->currentRow())].shom));
     });
-    connect(BitOK, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { swap(); }); });
-    connect(BitCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { swap(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool VoucherSwapDialog::startFromCurrentVoucher()
@@ -339,41 +339,41 @@ bool VoucherSwapDialog::startFromCurrentVoucher()
         return false;
     fb::Dataset &m = DM->sanad_m;
     m_code = int(m.asInt(u"CODE"_s));
-    MaskEdit1->setText(QString::number(m.asInt(u"SHOM"_s)));
-    MaskEdit2->clear();
-    BitOK->setEnabled(false);
+    currentSerialEdit->setText(QString::number(m.asInt(u"SHOM"_s)));
+    otherSerialEdit->clear();
+    okButton->setEnabled(false);
     m_candidates = VoucherSwap(environment()).candidatesFor(m_code);
-    DBGrid1->setRowCount(int(m_candidates.size()));
+    vouchersGrid->setRowCount(int(m_candidates.size()));
     for (int r = 0; r < int(m_candidates.size()); ++r) {
-        DBGrid1->setItem(r, 0, cell(QString::number(m_candidates[size_t(r)].shom), true));
-        DBGrid1->setItem(r, 1, cell(m_candidates[size_t(r)].description, false));
+        vouchersGrid->setItem(r, 0, cell(QString::number(m_candidates[size_t(r)].shom), true));
+        vouchersGrid->setItem(r, 1, cell(m_candidates[size_t(r)].description, false));
     }
     if (m_candidates.empty()) {
         MainWindow::showMessage(VoucherSwap::noNeighbourMessage(int(m.asInt(u"DAT"_s))), MsgErrorIn);
         return false;
     }
-    DBGrid1->setCurrentCell(0, 0);
+    vouchersGrid->setCurrentCell(0, 0);
     return true;
 }
 
 void VoucherSwapDialog::typedSerial()
 {
     bool ok = false;
-    const qint64 serial = MaskEdit2->text().trimmed().toLongLong(&ok);
+    const qint64 serial = otherSerialEdit->text().trimmed().toLongLong(&ok);
     if (!ok)
         return;
     for (int r = 0; r < int(m_candidates.size()); ++r)
         if (m_candidates[size_t(r)].shom == serial) {
-            DBGrid1->setCurrentCell(r, 0); // the typed voucher is the one swapped
-            BitOK->setEnabled(true);
+            vouchersGrid->setCurrentCell(r, 0); // the typed voucher is the one swapped
+            okButton->setEnabled(true);
             return;
         }
-    BitOK->setEnabled(false);
+    okButton->setEnabled(false);
 }
 
 void VoucherSwapDialog::swap()
 {
-    const int r = DBGrid1->currentRow();
+    const int r = vouchersGrid->currentRow();
     if (r < 0 || r >= int(m_candidates.size()))
         return;
     const VoucherToolOutcome out = VoucherSwap(environment()).swap(m_code, m_candidates[size_t(r)].code);

@@ -22,21 +22,21 @@ public:
 
     // FormShow: the voucher window's current voucher gives the date and state.
     void startFromCurrentVoucher();
-    void loadList();          // ComboBoxAttrChange
-    void nextDate();          // ComboBox1Change
-    void selectAll();         // N1
-    void fillTargets();       // ComboBox2DropDown
-    void viewVoucher();       // N2
+    void loadList();          // on a state chosen
+    void nextDate();          // on a kind chosen
+    void selectAll();         // "انتخاب همه" (Ctrl+A)
+    void fillTargets();       // the target list from the selection
+    void viewVoucher();       // "مشاهده سند حسابداري"
     void merge();
 
     std::vector<int> selectedCodes() const; // in selection order
 
-    PersianDateEdit *DP1;
-    QComboBox *ComboBoxAttr, *ComboBox1, *ComboBox2;
-    QTableWidget *DBGrid1;
-    QLabel *Label2, *SelectionCount;
-    QPushButton *BitOK, *BitCancel;
-    QTimer *Timer1;
+    PersianDateEdit *dateEdit;
+    QComboBox *stateChoice, *kindChoice, *targetChoice;
+    QTableWidget *vouchersGrid;
+    QLabel *hintLabel, *SelectionCount;
+    QPushButton *okButton, *cancelButton;
+    QTimer *progressResetTimer;
 
 private:
     void selectionChanged();
@@ -55,9 +55,9 @@ public:
     bool startFromCurrentVoucher();
     void swap();
 
-    class QLineEdit *MaskEdit1, *MaskEdit2;
-    QTableWidget *DBGrid1;
-    QPushButton *BitOK, *BitCancel;
+    class QLineEdit *currentSerialEdit, *otherSerialEdit;
+    QTableWidget *vouchersGrid;
+    QPushButton *okButton, *cancelButton;
 
 private:
     void typedSerial();

@@ -26,17 +26,17 @@ public:
 
     // The row is put into edit when it is browsing.
     void editRow();
-    // Swaps the row's debit and credit (N2).
+    // Swaps the row's debit and credit (swapDebitCreditAction).
     void swapAmounts();
-    // The amount that balances the voucher on the current row (N41): only on
+    // The amount that balances the voucher on the current row (balancingAmountAction): only on
     // a row with a general account, being edited, with neither amount.
     void balanceRow();
     // A new row before the current one, the rows from it on moved one number
-    // down (N6).
+    // down (insertRowAction).
     void insertRowHere();
-    // Writes the remembered value of the row last left into the field (N4).
+    // Writes the remembered value of the row last left into the field (copyLastLeftAction).
     void copyFromRowLeft(const QString &field);
-    // Writes the field's value of the row above into the current row (N42);
+    // Writes the field's value of the row above into the current row (copyAboveAction);
     // nothing on the first row.
     void copyFromRowAbove(const QString &field);
 
@@ -46,9 +46,9 @@ public:
     void copyRows(const QList<int> &rows);
     void cutRows(const QList<int> &rows);
     void deleteRows(const QList<int> &rows);
-    // Appends the clipboard rows; the last one stays inserted (N9).
+    // Appends the clipboard rows; the last one stays inserted (pasteRowsAction).
     void pasteRows();
-    // The clipboard rows before the current row, in clipboard order (N21).
+    // The clipboard rows before the current row, in clipboard order (insertClipboardRowsAction).
     void insertClipboardRows();
 
     // Appends file rows, posting each; a row the rules refuse is dropped and

@@ -22,7 +22,7 @@ public:
 
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }
-    // Colour and font the user chose for a column (N23, N24); an invalid
+    // Colour and font the user chose for a column (columnColourAction, columnFontAction); an invalid
     // colour or a missing font leaves the grid's own.
     void setColumnColor(const QString &field, const QColor &color);
     QColor columnColor(const QString &field) const { return m_colors.value(field.toUpper()); }

@@ -100,7 +100,7 @@ const QStringList &codeColumns()
 SearchPopupWindow *codeNamePopup(fb::Dataset &source)
 {
     SearchPopupWindow *p = searchPopup();
-    p->DS1 = &source;
+    p->sourceTable = &source;
     p->L_Fld1 = u"Code"_s;
     p->L_Fld2 = u"Name"_s;
     p->L_Fld3.clear();
@@ -164,27 +164,27 @@ VoucherWindow::VoucherWindow(QWidget *parent) : ChildForm(u"H1C"_s, u"سند ح�
     m_rows = std::make_unique<VoucherRowCommands>(*DM, rules());
     m_nav = new VoucherHeaderNavigable(DM->sanad_m, [this] { commitOpenCell(); }, this);
 
-    PageControl1 = new QTabWidget(this);
-    TabSheet1 = new QWidget;
-    TabSheet2 = new QWidget;
-    PageControl1->addTab(TabSheet1, u"ويرايش اسناد"_s);
-    PageControl1->addTab(TabSheet2, u"مرور اسناد"_s);
+    pages = new QTabWidget(this);
+    editPage = new QWidget;
+    browsePage = new QWidget;
+    pages->addTab(editPage, u"ويرايش اسناد"_s);
+    pages->addTab(browsePage, u"مرور اسناد"_s);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
-    lay->addWidget(PageControl1);
+    lay->addWidget(pages);
 
-    auto *page = new QVBoxLayout(TabSheet1);
+    auto *page = new QVBoxLayout(editPage);
     page->setContentsMargins(2, 2, 2, 2);
-    buildHeader(TabSheet1);
-    buildRowGrid(TabSheet1);
+    buildHeader(editPage);
+    buildRowGrid(editPage);
     buildBrowsePage();
     buildMenus();
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+    connect(pages, &QTabWidget::currentChanged, this, [this](int i) {
         if (!s_Main)
             return;
         s_Main->scExcelDataset = nullptr;
         if (i == 1)
-            DBGridEh1->setFilterRowVisible(true);
+            browseGrid->setFilterRowVisible(true);
     });
 
     m_recoveryTimer = new QTimer(this);
@@ -223,89 +223,89 @@ NavigableDataset *VoucherWindow::navigatorDataset() const { return m_nav; }
 
 void VoucherWindow::buildHeader(QWidget *page)
 {
-    auto *Panel2 = new QWidget(page);
-    Panel2->setObjectName(u"Panel2"_s);
-    auto *g = new QGridLayout(Panel2);
+    auto *headerPanel = new QWidget(page);
+    headerPanel->setObjectName(u"Panel2"_s);
+    auto *g = new QGridLayout(headerPanel);
     g->setContentsMargins(4, 4, 4, 4);
-    dp1 = new PersianDateEdit(Panel2);
-    dp1->setObjectName(u"dp1"_s);
-    DBEdit3 = lineEdit(Panel2, u"DBEdit3"_s);
-    DBEdit6 = lineEdit(Panel2, u"DBEdit6"_s);
-    DBEdit5 = lineEdit(Panel2, u"DBEdit5"_s);
-    DBEdit1 = lineEdit(Panel2, u"DBEdit1"_s);
-    DBEdit27 = lineEdit(Panel2, u"DBEdit27"_s);
-    DBEdit27->setMaxLength(2);
-    DBEdit3->installEventFilter(this);
-    DBLookupComboBox9 = new QComboBox(Panel2);
-    DBLookupComboBox9->setObjectName(u"DBLookupComboBox9"_s);
-    DBEdit7 = lineEdit(Panel2, u"DBEdit7"_s);
-    DBEdit4 = lineEdit(Panel2, u"DBEdit4"_s);
-    BitPrintButton = new QPushButton(u"چــاپ"_s, Panel2);
-    BitPrintButton->setObjectName(u"BitPrint"_s);
-    connect(BitPrintButton, &QPushButton::clicked, this, [this] {
+    dateEdit = new PersianDateEdit(headerPanel);
+    dateEdit->setObjectName(u"dp1"_s);
+    descriptionEdit = lineEdit(headerPanel, u"DBEdit3"_s);
+    numberEdit = lineEdit(headerPanel, u"DBEdit6"_s);
+    typeEdit = lineEdit(headerPanel, u"DBEdit5"_s);
+    codeEdit = lineEdit(headerPanel, u"DBEdit1"_s);
+    groupEdit = lineEdit(headerPanel, u"DBEdit27"_s);
+    groupEdit->setMaxLength(2);
+    descriptionEdit->installEventFilter(this);
+    groupChoice = new QComboBox(headerPanel);
+    groupChoice->setObjectName(u"DBLookupComboBox9"_s);
+    referenceEdit = lineEdit(headerPanel, u"DBEdit7"_s);
+    statusEdit = lineEdit(headerPanel, u"DBEdit4"_s);
+    printButton = new QPushButton(u"چــاپ"_s, headerPanel);
+    printButton->setObjectName(u"BitPrint"_s);
+    connect(printButton, &QPushButton::clicked, this, [this] {
         if (auto *commands = findChild<VoucherHeaderCommands *>())
             guarded([commands] { commands->print(); });
         else
             voucherprint::printCurrentVoucher(this);
     });
 
-    auto label = [&](const QString &text, int row, int col) { g->addWidget(new QLabel(text, Panel2), row, col); };
+    auto label = [&](const QString &text, int row, int col) { g->addWidget(new QLabel(text, headerPanel), row, col); };
     label(u"تـاريـخ"_s, 0, 0);
-    g->addWidget(dp1, 0, 1);
+    g->addWidget(dateEdit, 0, 1);
     label(u"شـماره"_s, 0, 2);
-    g->addWidget(DBEdit6, 0, 3);
+    g->addWidget(numberEdit, 0, 3);
     label(u"عـطـف"_s, 0, 4);
-    g->addWidget(DBEdit7, 0, 5);
+    g->addWidget(referenceEdit, 0, 5);
     label(u"كد مطلق"_s, 0, 6);
-    g->addWidget(DBEdit1, 0, 7);
+    g->addWidget(codeEdit, 0, 7);
     label(u"وضعيت"_s, 0, 8);
-    g->addWidget(DBEdit4, 0, 9);
+    g->addWidget(statusEdit, 0, 9);
     label(u"شــرح"_s, 1, 0);
-    g->addWidget(DBEdit3, 1, 1, 1, 5);
-    DBEdit3->setMinimumWidth(420);
+    g->addWidget(descriptionEdit, 1, 1, 1, 5);
+    descriptionEdit->setMinimumWidth(420);
     label(u"نـوع سند"_s, 1, 6);
-    g->addWidget(DBEdit5, 1, 7);
+    g->addWidget(typeEdit, 1, 7);
     label(u"گروه سند"_s, 2, 0);
-    g->addWidget(DBEdit27, 2, 1);
-    g->addWidget(DBLookupComboBox9, 2, 2, 1, 4);
-    g->addWidget(BitPrintButton, 2, 9);
+    g->addWidget(groupEdit, 2, 1);
+    g->addWidget(groupChoice, 2, 2, 1, 4);
+    g->addWidget(printButton, 2, 9);
     // Codes and states are short; the description and the group name take the width.
-    for (QWidget *shortBox : {static_cast<QWidget *>(dp1), static_cast<QWidget *>(DBEdit6),
-                              static_cast<QWidget *>(DBEdit7), static_cast<QWidget *>(DBEdit1),
-                              static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(DBEdit5),
-                              static_cast<QWidget *>(DBEdit27)})
+    for (QWidget *shortBox : {static_cast<QWidget *>(dateEdit), static_cast<QWidget *>(numberEdit),
+                              static_cast<QWidget *>(referenceEdit), static_cast<QWidget *>(codeEdit),
+                              static_cast<QWidget *>(statusEdit), static_cast<QWidget *>(typeEdit),
+                              static_cast<QWidget *>(groupEdit)})
         shortBox->setMaximumWidth(140);
-    DBEdit27->setMaximumWidth(50);
+    groupEdit->setMaximumWidth(50);
     g->setColumnStretch(10, 1);
     // Enter walks the boxes that are typed: date, description, voucher group,
     // then the rows. The read-only boxes and the print button (Ctrl+P) are
     // reached by the mouse.
-    for (QWidget *shown : {static_cast<QWidget *>(DBEdit6), static_cast<QWidget *>(DBEdit5),
-                           static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBEdit7),
-                           static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(BitPrintButton)})
+    for (QWidget *shown : {static_cast<QWidget *>(numberEdit), static_cast<QWidget *>(typeEdit),
+                           static_cast<QWidget *>(codeEdit), static_cast<QWidget *>(referenceEdit),
+                           static_cast<QWidget *>(statusEdit), static_cast<QWidget *>(printButton)})
         shown->setFocusPolicy(Qt::ClickFocus);
 
     m_header = new FieldMapper(DM->sanad_m, this);
     m_header->setAutoEdit(DM->snd_ms.AutoEdit);
-    m_header->bind(DBEdit3, u"SHRH"_s);
-    for (auto [edit, field] : {std::pair{DBEdit6, u"SHOM"_s}, std::pair{DBEdit5, u"FTYPE"_s},
-                               std::pair{DBEdit1, u"CODE"_s}, std::pair{DBEdit7, u"SATF"_s},
-                               std::pair{DBEdit4, u"ATTR"_s}}) {
+    m_header->bind(descriptionEdit, u"SHRH"_s);
+    for (auto [edit, field] : {std::pair{numberEdit, u"SHOM"_s}, std::pair{typeEdit, u"FTYPE"_s},
+                               std::pair{codeEdit, u"CODE"_s}, std::pair{referenceEdit, u"SATF"_s},
+                               std::pair{statusEdit, u"ATTR"_s}}) {
         m_header->bind(edit, field);
         m_header->setAlwaysReadOnly(edit, true);
     }
-    m_header->bind(DBEdit27, u"GSND"_s);
+    m_header->bind(groupEdit, u"GSND"_s);
     QStringList names{QString()}, codes{QString()};
     if (DM->GSnd.isOpen())
         for (int i = 0; i < DM->GSnd.recordCount(); ++i) {
             codes << FieldMapper::plainText(DM->GSnd.valueAt(i, DM->GSnd.fieldIndex(u"CODE"_s)));
             names << DM->GSnd.valueAt(i, DM->GSnd.fieldIndex(u"NAME"_s)).toString();
         }
-    DBLookupComboBox9->addItems(names);
-    m_header->bind(DBLookupComboBox9, u"GSND"_s, codes);
+    groupChoice->addItems(names);
+    m_header->bind(groupChoice, u"GSND"_s, codes);
     // The date picker writes DAT as it is typed or picked (yyyymmdd).
-    m_header->bind(dp1, u"DAT"_s);
-    static_cast<QBoxLayout *>(page->layout())->addWidget(Panel2);
+    m_header->bind(dateEdit, u"DAT"_s);
+    static_cast<QBoxLayout *>(page->layout())->addWidget(headerPanel);
 }
 
 void VoucherWindow::buildRowGrid(QWidget *page)
@@ -321,17 +321,17 @@ void VoucherWindow::buildRowGrid(QWidget *page)
         if (d.fieldIndex(t.first) >= 0 && d.fieldDef(d.fieldIndex(t.first)).label == d.fieldDef(d.fieldIndex(t.first)).name)
             d.setFieldLabel(t.first, t.second);
 
-    DBGrid1 = new PelGrid(page);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
+    rowsGrid = new PelGrid(page);
+    rowsGrid->setObjectName(u"DBGrid1"_s);
     m_rowModel = new VoucherRowModel(d, rules(), this);
     QStringList cols;
     for (const QString &c : rowColumns())
         if (d.fieldIndex(c) >= 0)
             cols << c;
     m_rowModel->setColumns(cols);
-    DBGrid1->setModel(m_rowModel);
-    DBGrid1->setFooterVisible(true);
-    QTableView *v = DBGrid1->view();
+    rowsGrid->setModel(m_rowModel);
+    rowsGrid->setFooterVisible(true);
+    QTableView *v = rowsGrid->view();
     v->setSelectionBehavior(QAbstractItemView::SelectItems);
     v->setSelectionMode(QAbstractItemView::ExtendedSelection);
     v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -341,13 +341,13 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     v->setProperty("keypadZerosByWindow", true);
     // Down on the last row is the window's (it appends a row).
     v->setProperty("appendOnDown", true);
-    DBGrid1->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
+    rowsGrid->setEditActions(PelGrid::Cut | PelGrid::Copy | PelGrid::Paste | PelGrid::Delete | PelGrid::SelectAll);
     // The tracking-date picker writes into the selected column of the row.
-    new DatasetDateField(DBGrid1, d, [this] { return selectedField(); });
+    new DatasetDateField(rowsGrid, d, [this] { return selectedField(); });
     const QHash<QString, int> widths{{u"RADF"_s, 45}, {u"KCOD"_s, 60}, {u"MCOD"_s, 60}, {u"TCOD"_s, 70},
                                      {u"BCOD"_s, 80}, {u"SHRH"_s, 420}, {u"BEDH"_s, 150}, {u"BEST"_s, 150}};
-    for (int c = 0; c < DBGrid1->columnCount(); ++c)
-        v->setColumnWidth(c, widths.value(DBGrid1->fieldOf(c), 90));
+    for (int c = 0; c < rowsGrid->columnCount(); ++c)
+        v->setColumnWidth(c, widths.value(rowsGrid->fieldOf(c), 90));
     connect(m_rowModel, &fb::DatasetModel::editFailed, this, [this] {
         showTotals();
         refreshNames();
@@ -359,49 +359,49 @@ void VoucherWindow::buildRowGrid(QWidget *page)
             [this](const QModelIndex &now, const QModelIndex &before) {
                 if (!before.isValid() || now.column() == before.column())
                     return;
-                const QString left = DBGrid1->fieldOf(DBGrid1->proxy()->mapToSource(before).column());
+                const QString left = rowsGrid->fieldOf(rowsGrid->proxy()->mapToSource(before).column());
                 if (!columnExit(left))
                     QTimer::singleShot(0, this, [this, left] { selectField(left); });
                 applyReadOnly();
             });
     connect(v, &QTableView::doubleClicked, this, [this] {
         updateRowMenu();
-        if (N1->isEnabled())
+        if (pickForColumnAction->isEnabled())
             pickForColumn();
     });
 
     NamesPanel = new QWidget(page);
     auto *np = new QHBoxLayout(NamesPanel);
     np->setContentsMargins(0, 0, 0, 0);
-    SG1 = new QTableWidget(4, 2, NamesPanel);
-    SG1->horizontalHeader()->hide();
-    SG1->verticalHeader()->hide();
-    SG1->horizontalHeader()->setStretchLastSection(true);
-    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SG1->setColumnWidth(0, 110);
-    SG1->setMaximumHeight(4 * 26 + 4);
-    np->addWidget(SG1);
+    namesTable = new QTableWidget(4, 2, NamesPanel);
+    namesTable->horizontalHeader()->hide();
+    namesTable->verticalHeader()->hide();
+    namesTable->horizontalHeader()->setStretchLastSection(true);
+    namesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    namesTable->setColumnWidth(0, 110);
+    namesTable->setMaximumHeight(4 * 26 + 4);
+    np->addWidget(namesTable);
     NamesPanel->hide();
 
-    auto *Panel4 = new QWidget(page);
-    auto *p4 = new QHBoxLayout(Panel4);
-    p4->setContentsMargins(2, 0, 2, 0);
-    LUsrA = new QLabel(Panel4);
-    LUsrC = new QLabel(Panel4);
-    LUsr = new QLabel(Panel4);
-    p4->addWidget(new QLabel(u"ايجاد كننده سند:"_s));
-    p4->addWidget(LUsrA);
-    p4->addSpacing(20);
-    p4->addWidget(new QLabel(u"تائيـد كننده سند:"_s));
-    p4->addWidget(LUsrC);
-    p4->addSpacing(20);
-    p4->addWidget(new QLabel(u"رديف سند توسط:"_s));
-    p4->addWidget(LUsr);
-    p4->addStretch(1);
+    auto *usersPanel = new QWidget(page);
+    auto *usersRow = new QHBoxLayout(usersPanel);
+    usersRow->setContentsMargins(2, 0, 2, 0);
+    creatorLabel = new QLabel(usersPanel);
+    confirmerLabel = new QLabel(usersPanel);
+    rowUserLabel = new QLabel(usersPanel);
+    usersRow->addWidget(new QLabel(u"ايجاد كننده سند:"_s));
+    usersRow->addWidget(creatorLabel);
+    usersRow->addSpacing(20);
+    usersRow->addWidget(new QLabel(u"تائيـد كننده سند:"_s));
+    usersRow->addWidget(confirmerLabel);
+    usersRow->addSpacing(20);
+    usersRow->addWidget(new QLabel(u"رديف سند توسط:"_s));
+    usersRow->addWidget(rowUserLabel);
+    usersRow->addStretch(1);
 
-    auto *Panel5 = new QWidget(page);
-    auto *p5 = new QHBoxLayout(Panel5);
-    p5->setContentsMargins(2, 0, 2, 0);
+    auto *rowNavigatorPanel = new QWidget(page);
+    auto *rowNavigatorRow = new QHBoxLayout(rowNavigatorPanel);
+    rowNavigatorRow->setContentsMargins(2, 0, 2, 0);
     fb::Dataset *rows = &d;
     const QList<std::pair<QString, std::function<void()>>> buttons{
         {u"|<"_s, [rows] { rows->first(); }},
@@ -414,37 +414,37 @@ void VoucherWindow::buildRowGrid(QWidget *page)
         {u"ثبت"_s, [rows] { rows->post(); }},
         {u"انصراف"_s, [rows] { rows->cancel(); }}};
     for (const auto &b : buttons) {
-        auto *t = new QToolButton(Panel5);
+        auto *t = new QToolButton(rowNavigatorPanel);
         t->setText(b.first);
         // Mouse helpers: the rows' keys do the same, and Enter walking the
         // header must reach the row grid, never these.
         t->setFocusPolicy(Qt::NoFocus);
         connect(t, &QToolButton::clicked, this, [f = b.second] { guarded(f); });
-        p5->addWidget(t);
-        DBNavigator2 << t;
+        rowNavigatorRow->addWidget(t);
+        m_navigatorButtons << t;
     }
-    p5->addStretch(1);
+    rowNavigatorRow->addStretch(1);
 
-    QWidget::setTabOrder(dp1, DBEdit3);
-    QWidget::setTabOrder(DBEdit3, DBEdit27);
-    QWidget::setTabOrder(DBEdit27, DBLookupComboBox9);
-    QWidget::setTabOrder(DBLookupComboBox9, DBGrid1->view());
+    QWidget::setTabOrder(dateEdit, descriptionEdit);
+    QWidget::setTabOrder(descriptionEdit, groupEdit);
+    QWidget::setTabOrder(groupEdit, groupChoice);
+    QWidget::setTabOrder(groupChoice, rowsGrid->view());
     auto *l = static_cast<QBoxLayout *>(page->layout());
-    l->addWidget(DBGrid1, 1);
+    l->addWidget(rowsGrid, 1);
     l->addWidget(NamesPanel);
-    l->addWidget(Panel4);
-    l->addWidget(Panel5);
+    l->addWidget(usersPanel);
+    l->addWidget(rowNavigatorPanel);
 }
 
 void VoucherWindow::buildBrowsePage()
 {
-    auto *l = new QVBoxLayout(TabSheet2);
+    auto *l = new QVBoxLayout(browsePage);
     l->setContentsMargins(2, 2, 2, 2);
     fb::Dataset &m = DM->sanad_m;
     m.setFieldLabel(u"SHOM"_s, u"سريال"_s);
     m.setFieldLabel(u"DAT"_s, u"تاريخ"_s);
-    DBGridEh1 = new PelGrid(TabSheet2);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
+    browseGrid = new PelGrid(browsePage);
+    browseGrid->setObjectName(u"DBGridEh1"_s);
     m_headModel = new VoucherBrowseModel(m, [](int code) { return rules().rows.userName(code); }, this);
     QStringList cols;
     for (const QString &c : {u"SHOM"_s, u"DAT"_s, u"CODE"_s, u"SATF"_s, u"SHRH"_s, u"ATTR"_s, u"FTYPE"_s,
@@ -452,29 +452,29 @@ void VoucherWindow::buildBrowsePage()
         if (m.fieldIndex(c) >= 0)
             cols << c;
     m_headModel->setColumns(cols);
-    DBGridEh1->setModel(m_headModel);
+    browseGrid->setModel(m_headModel);
     for (const QString &c : cols)
-        DBGridEh1->setColumnTitle(c, VoucherBrowseModel::titleOf(c));
-    DBGridEh1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        browseGrid->setColumnTitle(c, VoucherBrowseModel::titleOf(c));
+    browseGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QHash<QString, int> widths{{u"SHOM"_s, 60}, {u"DAT"_s, 90},      {u"CODE"_s, 80},
                                      {u"SATF"_s, 80}, {u"SHRH"_s, 260},    {u"ATTR"_s, 60},
                                      {u"FTYPE"_s, 100}, {u"SUMBEDH"_s, 130}, {u"SUMBEST"_s, 130},
                                      {u"FYEAR"_s, 60}, {u"GSND"_s, 60},    {u"USRA"_s, 130},
                                      {u"USRC"_s, 130}};
     for (const QString &c : cols)
-        DBGridEh1->view()->setColumnWidth(DBGridEh1->columnOfField(c), widths.value(c, 90));
+        browseGrid->view()->setColumnWidth(browseGrid->columnOfField(c), widths.value(c, 90));
     // A double click returns to the editing page on that voucher.
-    connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
-        const int row = DBGridEh1->proxy()->mapToSource(i).row();
+    connect(browseGrid->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        const int row = browseGrid->proxy()->mapToSource(i).row();
         guarded([row] { DM->sanad_m.moveTo(row); });
-        PageControl1->setCurrentWidget(TabSheet1);
+        pages->setCurrentWidget(editPage);
     });
-    l->addWidget(DBGridEh1);
+    l->addWidget(browseGrid);
 }
 
 void VoucherWindow::buildMenus()
 {
-    PM1 = new QMenu(this);
+    rowMenu = new QMenu(this);
     auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, void (VoucherWindow::*slot)()) {
         QAction *a = menu->addAction(text);
         a->setShortcut(key);
@@ -483,22 +483,22 @@ void VoucherWindow::buildMenus()
         addAction(a);
         return a;
     };
-    N1 = add(PM1, u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &VoucherWindow::pickForColumn);
-    N1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    N64 = add(PM1, u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace), &VoucherWindow::searchAccountByName);
-    NTreeSearch = add(PM1, u"جستجو برحسب درخت حسابها"_s, QKeySequence(Qt::ALT | Qt::Key_C), &VoucherWindow::pickAccountFromChartTree);
-    N2 = add(PM1, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &VoucherWindow::swapDebitAndCredit);
-    N4 = add(PM1, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &VoucherWindow::copyFromRowLastLeft);
-    N42 = add(PM1, u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert), &VoucherWindow::copyFromRowAbove);
-    N6 = add(PM1, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &VoucherWindow::insertRowHere);
-    N41 = add(PM1, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::balancingAmount);
+    pickForColumnAction = add(rowMenu, u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &VoucherWindow::pickForColumn);
+    pickForColumnAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    searchByNameAction = add(rowMenu, u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace), &VoucherWindow::searchAccountByName);
+    NTreeSearch = add(rowMenu, u"جستجو برحسب درخت حسابها"_s, QKeySequence(Qt::ALT | Qt::Key_C), &VoucherWindow::pickAccountFromChartTree);
+    swapDebitCreditAction = add(rowMenu, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &VoucherWindow::swapDebitAndCredit);
+    copyLastLeftAction = add(rowMenu, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &VoucherWindow::copyFromRowLastLeft);
+    copyAboveAction = add(rowMenu, u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert), &VoucherWindow::copyFromRowAbove);
+    insertRowAction = add(rowMenu, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &VoucherWindow::insertRowHere);
+    balancingAmountAction = add(rowMenu, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::balancingAmount);
     // The ledger of the row's account: the ledger window gets the row's codes.
-    QAction *ledger = PM1->addAction(u"مشاهده دفتر حساب"_s);
+    QAction *ledger = rowMenu->addAction(u"مشاهده دفتر حساب"_s);
     ledger->setObjectName(u"N40"_s);
     ledger->setShortcut(QKeySequence(Qt::Key_F6));
     ledger->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(ledger);
-    connect(PM1, &QMenu::aboutToShow, this, [ledger] {
+    connect(rowMenu, &QMenu::aboutToShow, this, [ledger] {
         const QAction *item = s_Main ? s_Main->action(u"Action_M133"_s) : nullptr;
         ledger->setEnabled(item && item->isEnabled());
     });
@@ -516,26 +516,26 @@ void VoucherWindow::buildMenus()
                                           Q_ARG(qint64, tcod), Q_ARG(qint64, bcod));
         });
     });
-    N39 = add(PM1, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), &VoucherWindow::showColumnStatistics);
-    PM1->addSeparator();
-    N49 = add(PM1, u"ذخيره رديفهاي سند در فايل"_s, {}, &VoucherWindow::saveRowsToFile);
-    N50 = add(PM1, u"بازيابي رديفهاي ذخيره شده از فايل"_s, {}, &VoucherWindow::loadRowsFromFile);
-    PM1->addSeparator();
-    N8 = add(PM1, u"ذخيره رديفهاي بلوك شده (Copy)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), &VoucherWindow::copySelectedRows);
-    n12 = add(PM1, u"ذخيره و حذف رديفهاي بلوك شده (Cut)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
+    statisticsAction = add(rowMenu, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), &VoucherWindow::showColumnStatistics);
+    rowMenu->addSeparator();
+    saveRowsToFileAction = add(rowMenu, u"ذخيره رديفهاي سند در فايل"_s, {}, &VoucherWindow::saveRowsToFile);
+    loadRowsFromFileAction = add(rowMenu, u"بازيابي رديفهاي ذخيره شده از فايل"_s, {}, &VoucherWindow::loadRowsFromFile);
+    rowMenu->addSeparator();
+    copyRowsAction = add(rowMenu, u"ذخيره رديفهاي بلوك شده (Copy)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), &VoucherWindow::copySelectedRows);
+    cutRowsAction = add(rowMenu, u"ذخيره و حذف رديفهاي بلوك شده (Cut)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
               &VoucherWindow::cutSelectedRows);
-    N10 = add(PM1, u"حذف رديفهاي بلوك شده (Del)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &VoucherWindow::deleteSelectedRows);
-    N9 = add(PM1, u"ايجاد رديفهاي ذخيره شده (Paste)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), &VoucherWindow::pasteRows);
-    N21 = add(PM1, u" درج رديفهاي ذخيره شده "_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), &VoucherWindow::insertClipboardRowsHere);
-    PM1->addSeparator();
-    N5 = add(PM1, u"ذخیره ستون بندی"_s, {}, &VoucherWindow::saveRowGridLayout);
-    N36 = add(PM1, u"حذف ستون بندي"_s, {}, &VoucherWindow::deleteRowGridLayout);
-    N32 = add(PM1, u"انتخاب ستونهاي قابل مشاهدة سند حسابداري"_s, {}, &VoucherWindow::chooseColumns);
-    N23 = add(PM1, u"تغيير رنگ ستون ..."_s, {}, &VoucherWindow::chooseColumnColour);
-    N24 = add(PM1, u"تغيير قـلـم ، فونت ستون"_s, {}, &VoucherWindow::chooseColumnFont);
-    NZoomIn1 = add(PM1, u"بزرگ نمايي"_s, {}, &VoucherWindow::zoomIn);
-    NZoomOut1 = add(PM1, u"کوچک نمايي"_s, {}, &VoucherWindow::zoomOut);
-    N61 = PM1->addMenu(u"ويرايش"_s);
+    deleteRowsAction = add(rowMenu, u"حذف رديفهاي بلوك شده (Del)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &VoucherWindow::deleteSelectedRows);
+    pasteRowsAction = add(rowMenu, u"ايجاد رديفهاي ذخيره شده (Paste)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), &VoucherWindow::pasteRows);
+    insertClipboardRowsAction = add(rowMenu, u" درج رديفهاي ذخيره شده "_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), &VoucherWindow::insertClipboardRowsHere);
+    rowMenu->addSeparator();
+    saveRowLayoutAction = add(rowMenu, u"ذخیره ستون بندی"_s, {}, &VoucherWindow::saveRowGridLayout);
+    deleteRowLayoutAction = add(rowMenu, u"حذف ستون بندي"_s, {}, &VoucherWindow::deleteRowGridLayout);
+    chooseColumnsAction = add(rowMenu, u"انتخاب ستونهاي قابل مشاهدة سند حسابداري"_s, {}, &VoucherWindow::chooseColumns);
+    columnColourAction = add(rowMenu, u"تغيير رنگ ستون ..."_s, {}, &VoucherWindow::chooseColumnColour);
+    columnFontAction = add(rowMenu, u"تغيير قـلـم ، فونت ستون"_s, {}, &VoucherWindow::chooseColumnFont);
+    zoomInAction = add(rowMenu, u"بزرگ نمايي"_s, {}, &VoucherWindow::zoomIn);
+    zoomOutAction = add(rowMenu, u"کوچک نمايي"_s, {}, &VoucherWindow::zoomOut);
+    gridEditMenu = rowMenu->addMenu(u"ويرايش"_s);
     const QList<std::pair<QString, void (*)(QObject *)>> editItems{
         {u"Cut"_s, &gridcommands::cutSelectedCells},
         {u"Copy"_s, &gridcommands::copySelectedCells},
@@ -544,26 +544,26 @@ void VoucherWindow::buildMenus()
         {u"Select all"_s, &gridcommands::selectAllCells},
         {u"Save selection as"_s, &gridcommands::saveSelectedCells}};
     for (const auto &[text, command] : editItems)
-        connect(N61->addAction(text), &QAction::triggered, this,
-                [this, command] { guarded([this, command] { command(DBGrid1); }); });
-    connect(PM1, &QMenu::aboutToShow, this, &VoucherWindow::updateRowMenu);
-    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PM1->exec(DBGrid1->view()->viewport()->mapToGlobal(p)); });
+        connect(gridEditMenu->addAction(text), &QAction::triggered, this,
+                [this, command] { guarded([this, command] { command(rowsGrid); }); });
+    connect(rowMenu, &QMenu::aboutToShow, this, &VoucherWindow::updateRowMenu);
+    rowsGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rowsGrid->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { rowMenu->exec(rowsGrid->view()->viewport()->mapToGlobal(p)); });
 
-    PM2 = new QMenu(this);
-    N52 = PM2->addAction(u"بازيابي اطلاعات از دست رفته و ثبت نشده"_s);
-    connect(N52, &QAction::triggered, this, [this] { guarded([this] { offerRecovery(0); }); });
-    N65 = add(PM2, u"ذخیره ستون بندی مرور اسناد"_s, {}, &VoucherWindow::saveBrowseGridLayout);
-    N66 = add(PM2, u"حذف ستون بندی مرور اسناد"_s, {}, &VoucherWindow::deleteBrowseGridLayout);
-    connect(PM2, &QMenu::aboutToShow, this, [this] {
-        N65->setEnabled(PageControl1->currentWidget() == TabSheet2);
-        N66->setEnabled(N65->isEnabled());
+    headerMenu = new QMenu(this);
+    recoveryAction = headerMenu->addAction(u"بازيابي اطلاعات از دست رفته و ثبت نشده"_s);
+    connect(recoveryAction, &QAction::triggered, this, [this] { guarded([this] { offerRecovery(0); }); });
+    saveBrowseLayoutAction = add(headerMenu, u"ذخیره ستون بندی مرور اسناد"_s, {}, &VoucherWindow::saveBrowseGridLayout);
+    deleteBrowseLayoutAction = add(headerMenu, u"حذف ستون بندی مرور اسناد"_s, {}, &VoucherWindow::deleteBrowseGridLayout);
+    connect(headerMenu, &QMenu::aboutToShow, this, [this] {
+        saveBrowseLayoutAction->setEnabled(pages->currentWidget() == browsePage);
+        deleteBrowseLayoutAction->setEnabled(saveBrowseLayoutAction->isEnabled());
     });
-    for (QWidget *w : {static_cast<QWidget *>(DBGridEh1->view()), findChild<QWidget *>(u"Panel2"_s)}) {
+    for (QWidget *w : {static_cast<QWidget *>(browseGrid->view()), findChild<QWidget *>(u"Panel2"_s)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint &p) { PM2->exec(w->mapToGlobal(p)); });
+                [this, w](const QPoint &p) { headerMenu->exec(w->mapToGlobal(p)); });
     }
     new VoucherHeaderCommands(*this); // the commands on the voucher as a whole
 }
@@ -586,13 +586,13 @@ void VoucherWindow::showEvent(QShowEvent *e)
     });
     m_rows->clipboard.clear();
     const QString user = userName();
-    gridlayouts::loadLayout(DBGrid1, user, u"SanadSEH.ini"_s);
+    gridlayouts::loadLayout(rowsGrid, user, u"SanadSEH.ini"_s);
     m_rowModel->setColumnStyles(
         readLayoutFile(gridlayouts::layoutFile(user, u"SanadSEH.ini"_s)).value(kColumnStyles).toObject());
-    gridlayouts::loadLayout(DBGridEh1, user, u"SanadMoroorEH.ini"_s);
+    gridlayouts::loadLayout(browseGrid, user, u"SanadMoroorEH.ini"_s);
     applyColumnVisibility();
     m_guard = false;
-    PageControl1->setCurrentWidget(TabSheet1);
+    pages->setCurrentWidget(editPage);
     headerChanged(fb::DatasetChange::Reset);
 }
 
@@ -600,26 +600,26 @@ void VoucherWindow::activated()
 {
     ChildForm::activated();
     applyReadOnly();
-    BitPrintButton->setEnabled(CanPrint);
+    printButton->setEnabled(CanPrint);
     if (s_Main) {
-        s_Main->BitPrint = CanPrint ? BitPrintButton : nullptr;
+        s_Main->BitPrint = CanPrint ? printButton : nullptr;
         s_Main->scExcelDataset = nullptr;
     }
     m_guard = true;
     applyColumnVisibility();
     // Names panel captions and the rows of the optional levels.
-    SG1->setRowCount(2 + (TcodLevelActive ? 1 : 0) + (BcodLevelActive ? 1 : 0));
-    SG1->setItem(0, 0, new QTableWidgetItem(u"کل"_s));
-    SG1->setItem(1, 0, new QTableWidgetItem(u"معين"_s));
+    namesTable->setRowCount(2 + (TcodLevelActive ? 1 : 0) + (BcodLevelActive ? 1 : 0));
+    namesTable->setItem(0, 0, new QTableWidgetItem(u"کل"_s));
+    namesTable->setItem(1, 0, new QTableWidgetItem(u"معين"_s));
     int next = 2;
     m_tfslRow = m_bcodRow = 0;
     if (TcodLevelActive) {
         m_tfslRow = next++;
-        SG1->setItem(m_tfslRow, 0, new QTableWidgetItem(DM->sanad_d.fieldDef(DM->sanad_d.fieldIndex(u"TCOD"_s)).label));
+        namesTable->setItem(m_tfslRow, 0, new QTableWidgetItem(DM->sanad_d.fieldDef(DM->sanad_d.fieldIndex(u"TCOD"_s)).label));
     }
     if (BcodLevelActive) {
         m_bcodRow = next++;
-        SG1->setItem(m_bcodRow, 0, new QTableWidgetItem(rules().rows.bcodLabel()));
+        namesTable->setItem(m_bcodRow, 0, new QTableWidgetItem(rules().rows.bcodLabel()));
     }
     refreshNames();
 }
@@ -684,7 +684,7 @@ void VoucherWindow::headerChanged(int kind)
     if (kind != fb::DatasetChange::StateChanged) {
         // A record change or a change of its values.
         const qint64 date = m.isOpen() ? m.asInt(u"DAT"_s) : 0;
-        QPalette pal = dp1->lineEdit()->palette();
+        QPalette pal = dateEdit->lineEdit()->palette();
         const bool holiday = date != 0
             && (IsFriday(date) || (DM->Tatil.isOpen() && DM->Tatil.recordCount() > 0
                                    && [&] {
@@ -694,10 +694,10 @@ void VoucherWindow::headerChanged(int kind)
                                           return false;
                                       }()));
         pal.setColor(QPalette::Text, holiday ? Qt::red : Qt::black);
-        dp1->lineEdit()->setPalette(pal);
+        dateEdit->lineEdit()->setPalette(pal);
         if (kind != fb::DatasetChange::RowChanged && m.isOpen() && !m.isEmpty()) {
-            LUsrA->setText(rules().rows.userName(int(m.asInt(u"USRA"_s))));
-            LUsrC->setText(rules().rows.userName(int(m.asInt(u"USRC"_s))));
+            creatorLabel->setText(rules().rows.userName(int(m.asInt(u"USRA"_s))));
+            confirmerLabel->setText(rules().rows.userName(int(m.asInt(u"USRC"_s))));
         }
         applyReadOnly();
         showTotals();
@@ -731,13 +731,13 @@ void VoucherWindow::headerStateChanged()
         }
     }
     const bool editingNow = headerEditing();
-    dp1->setEnabled(editingNow);
+    dateEdit->setEnabled(editingNow);
     if (editingNow) {
-        PageControl1->setCurrentWidget(TabSheet1);
+        pages->setCurrentWidget(editPage);
         if (state == fb::DatasetState::Insert && before != fb::DatasetState::Insert && isVisible())
-            DBEdit3->setFocus();
+            descriptionEdit->setFocus();
     }
-    PageControl1->setTabVisible(1, !editingNow);
+    pages->setTabVisible(1, !editingNow);
     applyReadOnly();
     showTotals();
     if (state == fb::DatasetState::Edit && before == fb::DatasetState::Browse) {
@@ -766,16 +766,16 @@ void VoucherWindow::applyReadOnly()
     m_rowModel->setReadOnly(readOnly);
     // The date follows the rows: editable only for a draft or temporary
     // ordinary or transfer voucher being edited.
-    dp1->setEnabled(!readOnly);
-    for (QToolButton *b : DBNavigator2.mid(4))
+    dateEdit->setEnabled(!readOnly);
+    for (QToolButton *b : m_navigatorButtons.mid(4))
         b->setEnabled(!readOnly);
 }
 
 void VoucherWindow::applyColumnVisibility()
 {
-    QTableView *v = DBGrid1->view();
+    QTableView *v = rowsGrid->view();
     for (const QString &field : lockedRowColumns(TcodLevelActive, BcodLevelActive, ArzActive))
-        if (const int c = DBGrid1->columnOfField(field); c >= 0)
+        if (const int c = rowsGrid->columnOfField(field); c >= 0)
             v->setColumnHidden(c, true);
 }
 
@@ -787,13 +787,13 @@ void VoucherWindow::showTotals()
         debit = voucher::amountOf(m, u"SUMBEDH"_s);
         credit = voucher::amountOf(m, u"SUMBEST"_s);
     }
-    DBGrid1->setFooterText(u"BEDH"_s, debit.toFooterText());
-    DBGrid1->setFooterText(u"BEST"_s, credit.toFooterText());
+    rowsGrid->setFooterText(u"BEDH"_s, debit.toFooterText());
+    rowsGrid->setFooterText(u"BEST"_s, credit.toFooterText());
     const VoucherBalanceState s = BalanceStateOf(debit, credit);
-    DBGrid1->setFooterText(u"SHRH"_s, s.text);
-    DBGrid1->setFooterColor(u"SHRH"_s, s.textColor);
-    DBGrid1->setFooterColor(u"BEDH"_s, s.debitColor);
-    DBGrid1->setFooterColor(u"BEST"_s, s.creditColor);
+    rowsGrid->setFooterText(u"SHRH"_s, s.text);
+    rowsGrid->setFooterColor(u"SHRH"_s, s.textColor);
+    rowsGrid->setFooterColor(u"BEDH"_s, s.debitColor);
+    rowsGrid->setFooterColor(u"BEST"_s, s.creditColor);
 }
 
 // ---- opening on a voucher ----------------------------------------------------
@@ -822,38 +822,38 @@ void VoucherWindow::markCurrentRowSelected()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->showNormal();
-    PageControl1->setCurrentWidget(TabSheet1);
+    pages->setCurrentWidget(editPage);
     const int r = DM->sanad_d.recNo();
     if (r < 0)
         return;
-    const QModelIndex i = DBGrid1->proxy()->mapFromSource(m_rowModel->index(r, std::max(0, DBGrid1->columnOfField(u"KCOD"_s))));
-    DBGrid1->view()->setCurrentIndex(i);
-    DBGrid1->view()->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QModelIndex i = rowsGrid->proxy()->mapFromSource(m_rowModel->index(r, std::max(0, rowsGrid->columnOfField(u"KCOD"_s))));
+    rowsGrid->view()->setCurrentIndex(i);
+    rowsGrid->view()->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // ---- row grid ----------------------------------------------------------------
 
 QString VoucherWindow::selectedField() const
 {
-    const QModelIndex i = DBGrid1->view()->currentIndex();
-    return i.isValid() ? DBGrid1->fieldOf(DBGrid1->proxy()->mapToSource(i).column()) : QString();
+    const QModelIndex i = rowsGrid->view()->currentIndex();
+    return i.isValid() ? rowsGrid->fieldOf(rowsGrid->proxy()->mapToSource(i).column()) : QString();
 }
 
 void VoucherWindow::selectField(const QString &field)
 {
-    const int c = DBGrid1->columnOfField(field);
+    const int c = rowsGrid->columnOfField(field);
     const int r = std::max(0, DM->sanad_d.recNo());
     if (c < 0)
         return;
-    DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_rowModel->index(r, c)));
+    rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_rowModel->index(r, c)));
 }
 
 QList<int> VoucherWindow::selectedRows() const
 {
     QList<int> rows;
-    const QModelIndexList sel = DBGrid1->view()->selectionModel()->selectedIndexes();
+    const QModelIndexList sel = rowsGrid->view()->selectionModel()->selectedIndexes();
     for (const QModelIndex &i : sel) {
-        const int r = DBGrid1->proxy()->mapToSource(i).row();
+        const int r = rowsGrid->proxy()->mapToSource(i).row();
         if (!rows.contains(r))
             rows << r;
     }
@@ -863,17 +863,17 @@ QList<int> VoucherWindow::selectedRows() const
 
 bool VoucherWindow::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == DBEdit3 && e->type() == QEvent::MouseButtonDblClick) {
+    if (o == descriptionEdit && e->type() == QEvent::MouseButtonDblClick) {
         guarded([this] { pickHeaderDescription(); });
         return true;
     }
-    if (DBGrid1 && o == DBGrid1->view()) {
+    if (rowsGrid && o == rowsGrid->view()) {
         if (e->type() == QEvent::FocusIn) {
             NamesPanel->show();
             applyReadOnly();
             refreshNames();
         } else if (e->type() == QEvent::FocusOut) {
-            if (!PM1->isVisible())
+            if (!rowMenu->isVisible())
                 NamesPanel->hide();
         } else if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
@@ -887,7 +887,7 @@ bool VoucherWindow::eventFilter(QObject *o, QEvent *e)
                 const int zeros = keypadZeros(f, idx >= 0 ? d.fieldDef(idx).type : fb::ColumnType::Unknown, k->key());
                 // The first zero opens the cell's editor; the others go to it.
                 for (int i = 0; i < zeros; ++i) {
-                    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : DBGrid1->view();
+                    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : rowsGrid->view();
                     QKeyEvent z(QEvent::KeyPress, Qt::Key_0, Qt::KeypadModifier, u"0"_s);
                     QApplication::sendEvent(target, &z);
                 }
@@ -907,8 +907,8 @@ bool VoucherWindow::columnExit(const QString &field)
     if (!QStringList{u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"BCOD"_s}.contains(f))
         return true;
     auto cell = [this](int row, const QString &text) {
-        if (row >= 0 && row < SG1->rowCount())
-            SG1->setItem(row, 1, new QTableWidgetItem(text));
+        if (row >= 0 && row < namesTable->rowCount())
+            namesTable->setItem(row, 1, new QTableWidgetItem(text));
     };
     const qint64 kcod = d.asInt(u"KCOD"_s), mcod = d.asInt(u"MCOD"_s), tcod = d.asInt(u"TCOD"_s);
     auto clearNames = [&] {
@@ -973,14 +973,14 @@ bool VoucherWindow::columnExit(const QString &field)
 
 void VoucherWindow::refreshNames()
 {
-    if (!SG1 || !DM->sanad_d.isOpen())
+    if (!namesTable || !DM->sanad_d.isOpen())
         return;
     fb::Dataset &d = DM->sanad_d;
     const bool any = !d.isEmpty();
     const auto n = any ? rules().rows.names() : voucher::VoucherRowRules::Names();
     auto cell = [this](int row, const QString &text) {
-        if (row >= 0 && row < SG1->rowCount())
-            SG1->setItem(row, 1, new QTableWidgetItem(text));
+        if (row >= 0 && row < namesTable->rowCount())
+            namesTable->setItem(row, 1, new QTableWidgetItem(text));
     };
     cell(0, n.koll);
     cell(1, any && d.asInt(u"KCOD"_s) && d.asInt(u"MCOD"_s) ? n.moin : QString());
@@ -988,7 +988,7 @@ void VoucherWindow::refreshNames()
         cell(m_tfslRow, any && d.asInt(u"KCOD"_s) && d.asInt(u"MCOD"_s) && d.asInt(u"TCOD"_s) ? n.tfsl : QString());
     if (m_bcodRow)
         cell(m_bcodRow, n.bcod);
-    LUsr->setText(any ? rules().rows.userName(int(d.asInt(u"USR"_s))) : QString());
+    rowUserLabel->setText(any ? rules().rows.userName(int(d.asInt(u"USR"_s))) : QString());
 }
 
 // ---- row commands ------------------------------------------------------------
@@ -1012,35 +1012,35 @@ bool VoucherWindow::rowEditAllowed() const
 
 void VoucherWindow::updateRowMenu()
 {
-    if (!N1)
+    if (!pickForColumnAction)
         return;
     const bool on = rowEditAllowed();
-    N1->setEnabled(on);
-    for (QAction *a : {N2, N4, N6, N9, N21, NTreeSearch})
+    pickForColumnAction->setEnabled(on);
+    for (QAction *a : {swapDebitCreditAction, copyLastLeftAction, insertRowAction, pasteRowsAction, insertClipboardRowsAction, NTreeSearch})
         a->setEnabled(on);
-    N8->setEnabled(!selectedRows().isEmpty());
-    N10->setEnabled(on && N8->isEnabled());
-    n12->setEnabled(on && N8->isEnabled());
+    copyRowsAction->setEnabled(!selectedRows().isEmpty());
+    deleteRowsAction->setEnabled(on && copyRowsAction->isEnabled());
+    cutRowsAction->setEnabled(on && copyRowsAction->isEnabled());
 }
 
 void VoucherWindow::advanceColumn()
 {
-    QTableView *v = DBGrid1->view();
+    QTableView *v = rowsGrid->view();
     const QModelIndex cur = v->currentIndex();
     int col = cur.isValid() ? cur.column() : 0;
-    const int count = DBGrid1->proxy()->columnCount();
+    const int count = rowsGrid->proxy()->columnCount();
     for (int guard = 0; guard < count * 2; ++guard) {
         if (col + 1 < count) {
             ++col;
         } else if (m_rowModel->isReadOnly() || !headerEditing()) {
-            col = DBGrid1->proxy()->mapFromSource(m_rowModel->index(0, DBGrid1->columnOfField(u"KCOD"_s))).column();
+            col = rowsGrid->proxy()->mapFromSource(m_rowModel->index(0, rowsGrid->columnOfField(u"KCOD"_s))).column();
         } else {
             guarded([] { DM->sanad_d.append(); });
             col = 0;
         }
         if (!v->isColumnHidden(col)) {
             const int r = std::max(0, DM->sanad_d.recNo());
-            v->setCurrentIndex(DBGrid1->proxy()->index(r, col));
+            v->setCurrentIndex(rowsGrid->proxy()->index(r, col));
             return;
         }
     }
@@ -1051,8 +1051,8 @@ void VoucherWindow::selectColumnAfterAccount()
     for (int i = 0; i < 4 && codeColumns().contains(selectedField()); ++i)
         advanceColumn();
     if (codeColumns().contains(selectedField()) || selectedField().isEmpty()) {
-        const int c = DBGrid1->columnOfField(u"BCOD"_s);
-        selectField(c >= 0 && !DBGrid1->view()->isColumnHidden(c) ? u"BCOD"_s : u"SHRH"_s);
+        const int c = rowsGrid->columnOfField(u"BCOD"_s);
+        selectField(c >= 0 && !rowsGrid->view()->isColumnHidden(c) ? u"BCOD"_s : u"SHRH"_s);
     }
     refreshNames();
     focusRowGridLater();
@@ -1111,7 +1111,7 @@ void VoucherWindow::pickForColumn()
             }
             p->L_Cond = linkcond::makeLCond1(link);
         }
-        p->Edit1->setText(rules().rows.names().bcod);
+        p->filterEdit->setText(rules().rows.names().bcod);
         if (const auto code = chooseFromPopup(p, int(m.asInt(u"GSND"_s)))) {
             m_rows->editRow();
             d.setValue(u"BCOD"_s, *code);
@@ -1127,18 +1127,18 @@ void VoucherWindow::pickForColumn()
             m_rows->editRow();
             d.setValue(u"SHRH"_s, p->Edit_Text->text() + u" "_s);
             // The cell opens with the cursor after the text.
-            DBGrid1->view()->edit(DBGrid1->view()->currentIndex());
+            rowsGrid->view()->edit(rowsGrid->view()->currentIndex());
         }
         return;
     }
     if (field == u"PDAT"_s) {
         if (s_Main)
-            s_Main->Pickdate(DBGrid1);
+            s_Main->Pickdate(rowsGrid);
         return;
     }
     if (field == u"TYPZ"_s) {
         SearchPopupWindow *p = codeNamePopup(DM->Arz);
-        p->Edit1->setText(d.isEmpty() || d.isNull(u"TYPZ"_s) ? QString() : d.asString(u"TYPZ"_s).trimmed());
+        p->filterEdit->setText(d.isEmpty() || d.isNull(u"TYPZ"_s) ? QString() : d.asString(u"TYPZ"_s).trimmed());
         if (const auto code = chooseFromPopup(p, 0)) {
             m_rows->editRow();
             d.setValue(u"TYPZ"_s, *code);
@@ -1164,7 +1164,7 @@ void VoucherWindow::pickForColumn()
     }
 }
 
-void VoucherWindow::showColumnStatistics() { ShowColumnStatistics(DBGrid1); }
+void VoucherWindow::showColumnStatistics() { ShowColumnStatistics(rowsGrid); }
 
 void VoucherWindow::pickHeaderDescription()
 {
@@ -1245,7 +1245,7 @@ void VoucherWindow::insertClipboardRowsHere()
 
 void VoucherWindow::saveRowGridLayout()
 {
-    gridlayouts::saveLayout(DBGrid1, userName(), u"SanadSEH.ini"_s, userName());
+    gridlayouts::saveLayout(rowsGrid, userName(), u"SanadSEH.ini"_s, userName());
     const QString path = gridlayouts::layoutFile(userName(), u"SanadSEH.ini"_s);
     QJsonObject layout = readLayoutFile(path);
     layout[kColumnStyles] = m_rowModel->columnStyles();
@@ -1261,7 +1261,7 @@ void VoucherWindow::deleteRowGridLayout()
 
 void VoucherWindow::saveBrowseGridLayout()
 {
-    gridlayouts::saveLayout(DBGridEh1, userName(), u"SanadMoroorEH.ini"_s, userName());
+    gridlayouts::saveLayout(browseGrid, userName(), u"SanadMoroorEH.ini"_s, userName());
 }
 
 void VoucherWindow::deleteBrowseGridLayout()
@@ -1271,7 +1271,7 @@ void VoucherWindow::deleteBrowseGridLayout()
 
 void VoucherWindow::chooseColumns()
 {
-    colSelC()->chooseFor(DBGrid1, u"انتخاب ستونهاي سند حسابداري"_s,
+    colSelC()->chooseFor(rowsGrid, u"انتخاب ستونهاي سند حسابداري"_s,
                          lockedRowColumns(TcodLevelActive, BcodLevelActive, ArzActive));
     // The detail column's captions again from the level table.
     if (const QString label = levelLabel(1); !label.isEmpty()) {
@@ -1292,7 +1292,7 @@ void VoucherWindow::chooseColumnColour()
     dlg.setObjectName(u"ColorDialog1"_s);
     dlg.setOption(QColorDialog::DontUseNativeDialog);
     const QColor now = m_rowModel->columnColor(f);
-    dlg.setCurrentColor(now.isValid() ? now : DBGrid1->view()->palette().color(QPalette::Base));
+    dlg.setCurrentColor(now.isValid() ? now : rowsGrid->view()->palette().color(QPalette::Base));
     if (dlg.exec() == QDialog::Accepted)
         m_rowModel->setColumnColor(f, dlg.selectedColor());
 }
@@ -1306,23 +1306,23 @@ void VoucherWindow::chooseColumnFont()
     QFontDialog dlg(this);
     dlg.setObjectName(u"FontDialog1"_s);
     dlg.setOption(QFontDialog::DontUseNativeDialog);
-    dlg.setCurrentFont(m_rowModel->columnFont(f).value_or(DBGrid1->view()->font()));
+    dlg.setCurrentFont(m_rowModel->columnFont(f).value_or(rowsGrid->view()->font()));
     if (dlg.exec() == QDialog::Accepted)
         m_rowModel->setColumnFont(f, dlg.selectedFont());
 }
 
 void VoucherWindow::zoomIn()
 {
-    QFont font = DBGrid1->font();
+    QFont font = rowsGrid->font();
     font.setPointSize(zoomedInSize(font.pointSize()));
-    DBGrid1->setFont(font);
+    rowsGrid->setFont(font);
 }
 
 void VoucherWindow::zoomOut()
 {
-    QFont font = DBGrid1->font();
+    QFont font = rowsGrid->font();
     font.setPointSize(zoomedOutSize(font.pointSize()));
-    DBGrid1->setFont(font);
+    rowsGrid->setFont(font);
 }
 
 void VoucherWindow::searchAccountByName()

@@ -53,32 +53,32 @@ public:
     bool showVoucherByCode(qint64 code, int row = 0);
 
     // ---- the controls (names are the program's own) ----
-    QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    PersianDateEdit *dp1 = nullptr; // date
-    QLineEdit *DBEdit3 = nullptr;  // SHRH
-    QLineEdit *DBEdit6 = nullptr;  // SHOM
-    QLineEdit *DBEdit5 = nullptr;  // FTYPE
-    QLineEdit *DBEdit1 = nullptr;  // CODE
-    QLineEdit *DBEdit27 = nullptr; // GSND
-    QComboBox *DBLookupComboBox9 = nullptr;
-    QLineEdit *DBEdit7 = nullptr;  // SATF
-    QLineEdit *DBEdit4 = nullptr;  // ATTR
-    QPushButton *BitPrintButton = nullptr;
-    PelGrid *DBGrid1 = nullptr;   // rows
-    PelGrid *DBGridEh1 = nullptr; // headers (browsing page)
+    QTabWidget *pages = nullptr;
+    QWidget *editPage = nullptr;
+    QWidget *browsePage = nullptr;
+    PersianDateEdit *dateEdit = nullptr; // date
+    QLineEdit *descriptionEdit = nullptr;  // SHRH
+    QLineEdit *numberEdit = nullptr;  // SHOM
+    QLineEdit *typeEdit = nullptr;  // FTYPE
+    QLineEdit *codeEdit = nullptr;  // CODE
+    QLineEdit *groupEdit = nullptr; // GSND
+    QComboBox *groupChoice = nullptr;
+    QLineEdit *referenceEdit = nullptr;  // SATF
+    QLineEdit *statusEdit = nullptr;  // ATTR
+    QPushButton *printButton = nullptr;
+    PelGrid *rowsGrid = nullptr;   // rows
+    PelGrid *browseGrid = nullptr; // headers (browsing page)
     QWidget *NamesPanel = nullptr;
-    QTableWidget *SG1 = nullptr;
-    QLabel *LUsrA = nullptr, *LUsrC = nullptr, *LUsr = nullptr;
-    QMenu *PM1 = nullptr; // row popup
-    QMenu *PM2 = nullptr; // header popup
-    QAction *N1 = nullptr, *N2 = nullptr, *N4 = nullptr, *N6 = nullptr, *N41 = nullptr, *N8 = nullptr,
-            *n12 = nullptr, *N10 = nullptr, *N9 = nullptr, *N21 = nullptr, *N49 = nullptr, *N50 = nullptr,
-            *N5 = nullptr, *N36 = nullptr, *N52 = nullptr, *N65 = nullptr, *N66 = nullptr, *N64 = nullptr,
-            *N23 = nullptr, *N24 = nullptr, *N32 = nullptr, *N39 = nullptr, *NZoomIn1 = nullptr, *NZoomOut1 = nullptr,
-            *N42 = nullptr, *NTreeSearch = nullptr;
-    QMenu *N61 = nullptr; // the grid's clipboard items
+    QTableWidget *namesTable = nullptr;
+    QLabel *creatorLabel = nullptr, *confirmerLabel = nullptr, *rowUserLabel = nullptr;
+    QMenu *rowMenu = nullptr; // row popup
+    QMenu *headerMenu = nullptr; // header popup
+    QAction *pickForColumnAction = nullptr, *swapDebitCreditAction = nullptr, *copyLastLeftAction = nullptr, *insertRowAction = nullptr, *balancingAmountAction = nullptr, *copyRowsAction = nullptr,
+            *cutRowsAction = nullptr, *deleteRowsAction = nullptr, *pasteRowsAction = nullptr, *insertClipboardRowsAction = nullptr, *saveRowsToFileAction = nullptr, *loadRowsFromFileAction = nullptr,
+            *saveRowLayoutAction = nullptr, *deleteRowLayoutAction = nullptr, *recoveryAction = nullptr, *saveBrowseLayoutAction = nullptr, *deleteBrowseLayoutAction = nullptr, *searchByNameAction = nullptr,
+            *columnColourAction = nullptr, *columnFontAction = nullptr, *chooseColumnsAction = nullptr, *statisticsAction = nullptr, *zoomInAction = nullptr, *zoomOutAction = nullptr,
+            *copyAboveAction = nullptr, *NTreeSearch = nullptr;
+    QMenu *gridEditMenu = nullptr; // the grid's clipboard items
 
     // ---- commands ----
     void pickForColumn();  // picker of the selected column
@@ -112,7 +112,7 @@ public:
     // recovery file is offered (0: none, the user chooses a file).
     void offerRecovery(qint64 code);
 
-    // The commands behind N49 / N50 once the file is chosen.
+    // The commands behind saveRowsToFileAction / loadRowsFromFileAction once the file is chosen.
     bool saveRowsTo(const QString &path);
     bool loadRowsFrom(const QString &path, qint64 expectedCode = 0);
     // The recovery check that runs once after the header enters edit state.
@@ -187,7 +187,7 @@ private:
     VoucherRowModel *m_rowModel = nullptr;
     fb::DatasetModel *m_headModel = nullptr;
     QTimer *m_recoveryTimer = nullptr;
-    QList<QToolButton *> DBNavigator2;
+    QList<QToolButton *> m_navigatorButtons;
     int m_headObserver = -1;
     int m_rowObserver = -1;
     int m_lastState = 0;

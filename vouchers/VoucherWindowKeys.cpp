@@ -50,7 +50,7 @@ bool VoucherWindow::appendRowByKeys()
 
 void VoucherWindow::commitOpenCell()
 {
-    QTableView *v = DBGrid1->view();
+    QTableView *v = rowsGrid->view();
     QWidget *f = QApplication::focusWidget();
     // The editor gives its text to the row when the grid takes the focus back.
     if (f && f != v && v->viewport()->isAncestorOf(f))
@@ -59,7 +59,7 @@ void VoucherWindow::commitOpenCell()
 
 bool VoucherWindow::rowGridKey(QKeyEvent *k)
 {
-    QTableView *v = DBGrid1->view();
+    QTableView *v = rowsGrid->view();
     const bool moves = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Up
                        || k->key() == Qt::Key_Down || k->key() == Qt::Key_Insert;
     if (moves)
@@ -110,12 +110,12 @@ bool VoucherWindow::rowGridKey(QKeyEvent *k)
 
 void VoucherWindow::followCurrentRow()
 {
-    QTableView *v = DBGrid1->view();
+    QTableView *v = rowsGrid->view();
     connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
         if (m_followingRow || !now.isValid())
             return;
         fb::Dataset &d = DM->sanad_d;
-        const int row = DBGrid1->proxy()->mapToSource(now).row();
+        const int row = rowsGrid->proxy()->mapToSource(now).row();
         if (!d.isOpen() || row == d.recNo() || row >= d.recordCount())
             return;
         m_followingRow = true;
@@ -131,19 +131,19 @@ void VoucherWindow::followCurrentRow()
 void VoucherWindow::showCurrentRowInGrid(int column)
 {
     fb::Dataset &d = DM->sanad_d;
-    QTableView *v = DBGrid1->view();
+    QTableView *v = rowsGrid->view();
     if (m_followingRow || !d.isOpen() || d.recNo() < 0 || d.recNo() >= m_rowModel->rowCount())
         return;
     const QModelIndex cur = v->currentIndex();
-    if (cur.isValid() && DBGrid1->proxy()->mapToSource(cur).row() == d.recNo())
+    if (cur.isValid() && rowsGrid->proxy()->mapToSource(cur).row() == d.recNo())
         return;
     if (cur.isValid())
-        column = DBGrid1->proxy()->mapToSource(cur).column();
+        column = rowsGrid->proxy()->mapToSource(cur).column();
     else if (column < 0)
-        column = std::max(0, DBGrid1->columnOfField(u"KCOD"_s));
+        column = std::max(0, rowsGrid->columnOfField(u"KCOD"_s));
     m_followingRow = true;
     // The current cell only: the rows the user selected stay selected.
-    v->selectionModel()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_rowModel->index(d.recNo(), column)),
+    v->selectionModel()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_rowModel->index(d.recNo(), column)),
                                          QItemSelectionModel::NoUpdate);
     m_followingRow = false;
 }
@@ -156,9 +156,9 @@ void VoucherWindow::focusRowGridLater()
         if (s_Main)
             if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
                 s_Main->MdiArea->setActiveSubWindow(frame);
-        PageControl1->setCurrentWidget(TabSheet1);
+        pages->setCurrentWidget(editPage);
         window()->activateWindow();
-        DBGrid1->view()->setFocus(Qt::OtherFocusReason);
+        rowsGrid->view()->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -64,53 +64,53 @@ YearEndWindow::YearEndWindow(const QString &name, const QString &caption, int he
     setLayoutDirection(Qt::RightToLeft);
     setFont(ProgramFont::font());
 
-    dp1 = new PersianDateEdit(this);
-    dp1->setObjectName(u"dp1"_s);
-    MaskShrh = new QLineEdit(this);
-    MaskShrh->setObjectName(u"MaskShrh"_s);
-    MaskShrh->setMaxLength(200);
-    PB1 = new QProgressBar(this);
-    PB1->setObjectName(u"PB1"_s);
-    PB1->setValue(0);
-    BitBtn1 = button(this, "BitBtn1", u"صدور سند"_s);
-    BitBtn2 = button(this, "BitBtn2", u"خروج"_s);
+    dateEdit = new PersianDateEdit(this);
+    dateEdit->setObjectName(u"dp1"_s);
+    descriptionEdit = new QLineEdit(this);
+    descriptionEdit->setObjectName(u"MaskShrh"_s);
+    descriptionEdit->setMaxLength(200);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(u"PB1"_s);
+    progressBar->setValue(0);
+    issueButton = button(this, "BitBtn1", u"صدور سند"_s);
+    exitButton = button(this, "BitBtn2", u"خروج"_s);
 
     // A panel of a dialog's width at the window's start, whatever the window's size.
     auto *panel = new QWidget(this);
     panel->setFixedWidth(560);
     m_form = new QFormLayout;
-    m_form->addRow(u"تاريخ سند"_s, dp1);
-    m_form->addRow(u"شرح اقلام سند"_s, MaskShrh);
+    m_form->addRow(u"تاريخ سند"_s, dateEdit);
+    m_form->addRow(u"شرح اقلام سند"_s, descriptionEdit);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(issueButton);
+    buttons->addWidget(exitButton);
     auto *column = new QVBoxLayout(panel);
     column->addLayout(m_form);
-    column->addWidget(PB1);
+    column->addWidget(progressBar);
     column->addLayout(buttons);
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(panel, 0, Qt::AlignLeading | Qt::AlignTop);
     outer->addStretch();
 
-    connect(dp1, &PersianDateEdit::dateChanged, this, [this](qint64 date) {
+    connect(dateEdit, &PersianDateEdit::dateChanged, this, [this](qint64 date) {
         if (!DM)
             return;
         DM->TD.*m_dateField = int(date);
         DM->TD.notify();
     });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        PB1->setValue(0);
+    connect(issueButton, &QPushButton::clicked, this, [this] {
+        progressBar->setValue(0);
         if (DM)
             issueVoucher();
     });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { closeWindow(this); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { closeWindow(this); });
 }
 
 bool YearEndWindow::startActivation()
 {
     ChildForm::activated();
-    PB1->setValue(0);
+    progressBar->setValue(0);
     return DM != nullptr;
 }
 
@@ -118,15 +118,15 @@ void YearEndWindow::setDate(int date)
 {
     DM->TD.*m_dateField = date;
     DM->TD.notify();
-    const QSignalBlocker quiet(dp1);
-    dp1->setDate(date);
+    const QSignalBlocker quiet(dateEdit);
+    dateEdit->setDate(date);
 }
 
 std::function<void(int, int)> YearEndWindow::progress()
 {
     return [this](int done, int total) {
-        PB1->setMaximum(std::max(total, 1));
-        PB1->setValue(done);
+        progressBar->setMaximum(std::max(total, 1));
+        progressBar->setValue(done);
     };
 }
 
@@ -143,14 +143,14 @@ void TemporaryClosingWindow::activated()
     if (!startActivation())
         return;
     setDate(loginYearEnd());
-    MaskShrh->setText(u"بستن حسابهاي موقت در پايان دوره"_s);
+    descriptionEdit->setText(u"بستن حسابهاي موقت در پايان دوره"_s);
 }
 
 void TemporaryClosingWindow::issueVoucher()
 {
     yearend::TemporaryClosingVoucher voucher(*DM);
     voucher.progress = progress();
-    if (voucher.issue(int(dp1->date()), MaskShrh->text()) != yearend::TemporaryClosingVoucher::Outcome::Issued)
+    if (voucher.issue(int(dateEdit->date()), descriptionEdit->text()) != yearend::TemporaryClosingVoucher::Outcome::Issued)
         return;
     // The voucher window shows the pending voucher for review.
     if (s_Main)
@@ -175,7 +175,7 @@ void ClosingVoucherWindow::activated()
         return;
     const int end = loginYearEnd();
     setDate(end != 0 ? end : WorkingDate);
-    MaskShrh->setText(u"نقل به اختتاميه"_s);
+    descriptionEdit->setText(u"نقل به اختتاميه"_s);
     CBPerson->setText(u"در صدور سند اختتاميه بستن حساب "_s + voucher::InstallVoucherRules(*DM).rows.bcodLabel()
                       + u" نيز منظور گردد"_s);
 }
@@ -198,7 +198,7 @@ void ClosingVoucherWindow::issueVoucher()
 {
     yearend::ClosingVoucher voucher(*DM);
     voucher.progress = progress();
-    voucher.issue(int(dp1->date()), MaskShrh->text(), CBPerson->isChecked());
+    voucher.issue(int(dateEdit->date()), descriptionEdit->text(), CBPerson->isChecked());
 }
 
 // ---- opening voucher ---------------------------------------------------------
@@ -219,7 +219,7 @@ void OpeningVoucherWindow::activated()
     if (!startActivation())
         return;
     setDate(WorkingDate);
-    MaskShrh->setText(u"نقل از افتتاحيه"_s);
+    descriptionEdit->setText(u"نقل از افتتاحيه"_s);
     ComboYear->clear();
     fb::inTransaction(DM->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
         for (const QVariantList &r : fb::queryRows(DM->DB, tr, u"SELECT SAL FROM SAL_MALI ORDER BY SAL"_s))
@@ -236,7 +236,7 @@ void OpeningVoucherWindow::issueVoucher()
 {
     yearend::OpeningVoucher voucher(*DM);
     voucher.progress = progress();
-    if (voucher.issue(int(dp1->date()), ComboYear->currentText(), MaskShrh->text())
+    if (voucher.issue(int(dateEdit->date()), ComboYear->currentText(), descriptionEdit->text())
             == yearend::OpeningVoucher::Outcome::Saved
         && s_Main)
         s_Main->openVoucherWindow(nullptr);

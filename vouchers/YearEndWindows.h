@@ -21,11 +21,11 @@ class QPushButton;
 class YearEndWindow : public ChildForm {
     Q_OBJECT
 public:
-    PersianDateEdit *dp1 = nullptr;
-    QLineEdit *MaskShrh = nullptr;
-    QProgressBar *PB1 = nullptr;
-    QPushButton *BitBtn1 = nullptr; // "صدور سند"
-    QPushButton *BitBtn2 = nullptr; // "خروج"
+    PersianDateEdit *dateEdit = nullptr;
+    QLineEdit *descriptionEdit = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QPushButton *issueButton = nullptr; // "صدور سند"
+    QPushButton *exitButton = nullptr; // "خروج"
 
     // Issues the voucher (the issue button).
     virtual void issueVoucher() = 0;

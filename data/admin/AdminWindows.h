@@ -33,11 +33,11 @@ public:
     void copyChoiceChanged();
     void create();
 
-    QLineEdit *name, *MaskSal, *user, *Password, *fname, *Edit_Pass;
-    QCheckBox *CB_Copy, *CB_Hesab, *CB_JozMoin, *CB_Tafsili, *CB_Sanad_Jari, *CB_Sanad_Sayer;
-    QComboBox *Combo_Comp;
-    QLabel *Label6;
-    QPushButton *BitBtn2, *BitBtn1;
+    QLineEdit *name, *yearEdit, *user, *Password, *fileNameEdit, *sourcePasswordEdit;
+    QCheckBox *copyFromCompanyBox, *copyChartBox, *copySubSubsidiariesBox, *copyDetailAccountsBox, *copyCurrentVouchersBox, *copyOtherVouchersBox;
+    QComboBox *sourceCompanyChoice;
+    QLabel *progressLabel;
+    QPushButton *createButton, *cancelButton;
 
     // While the new company is made (on a worker thread) Esc or Cancel stops
     // the making; a close waits for the end of the work.
@@ -59,9 +59,9 @@ public:
     bool copied() const { return m_copied; }
 
     QLineEdit *DBSource, *DBDestination;
-    QPushButton *Button1, *BitBtn1;
-    QLabel *Label3, *Label4;
-    QProgressBar *PBTotal, *PBBatchmove;
+    QPushButton *upgradeButton, *cancelButton;
+    QLabel *progressCaption, *stepLabel;
+    QProgressBar *totalProgress, *tableProgress;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -84,7 +84,7 @@ public:
 
     QComboBox *DBName;
     QLineEdit *Supervisor, *Password;
-    QPushButton *BitBtn1, *BitBtn2;
+    QPushButton *runButton, *cancelButton;
 
     // While run() works (on a worker thread) Esc does nothing and a close
     // waits for the end of the work.
@@ -114,7 +114,7 @@ class RepairWindow : public SupervisorDialog {
     Q_OBJECT
 public:
     explicit RepairWindow(QWidget *parent = nullptr);
-    QStatusBar *StatusBar1;
+    QStatusBar *statusLine;
 
 protected:
     void run() override;
@@ -127,11 +127,11 @@ public:
     explicit BackupWindow(QWidget *parent = nullptr);
     void startBackup();
 
-    QLineEdit *Edit1;        // the chosen folder
+    QLineEdit *folderEdit;        // the chosen folder
     QToolButton *ChooseFolder;
-    QCheckBox *CB_Volumes;   // volumes of 1,440,000 bytes, in place of floppy disks
-    QProgressBar *PB1;
-    QPushButton *BitBtn1, *BitBtn2;
+    QCheckBox *volumesBox;   // volumes of 1,440,000 bytes, in place of floppy disks
+    QProgressBar *progressBar;
+    QPushButton *backupButton, *cancelButton;
 
     void reject() override;  // while the backup runs: stops it
 
@@ -152,8 +152,8 @@ public:
     QToolButton *ChooseFile;
     QLineEdit *CompanyBox, *DateBox, *TimeBox;
     QLineEdit *Password;     // the supervisor's (of the database replaced, or of the backup)
-    QProgressBar *ProgressBar1;
-    QPushButton *BitBtn1, *BitBtn2;
+    QProgressBar *progressBar;
+    QPushButton *restoreButton, *cancelButton;
 
     void reject() override;  // while the restore runs: stops it
 

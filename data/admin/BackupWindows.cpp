@@ -42,58 +42,58 @@ QLineEdit *readOnlyBox(QWidget *parent, const QString &name)
 BackupWindow::BackupWindow(QWidget *parent) : QDialog(parent)
 {
     AdminWindow::prepare(this, QStringLiteral("BckUpC"), QStringLiteral("تهيه پشتيبان اطلاعات ( Backup )"), 114);
-    Edit1 = readOnlyBox(this, QStringLiteral("Edit1"));
-    Edit1->setLayoutDirection(Qt::LeftToRight);
-    Edit1->setText(QDir::toNativeSeparators(AdminContext::standard().backupWorkDir()));
+    folderEdit = readOnlyBox(this, QStringLiteral("Edit1"));
+    folderEdit->setLayoutDirection(Qt::LeftToRight);
+    folderEdit->setText(QDir::toNativeSeparators(AdminContext::standard().backupWorkDir()));
     ChooseFolder = new QToolButton(this);
     ChooseFolder->setText(QStringLiteral("..."));
-    CB_Volumes = new QCheckBox(QStringLiteral("پشتيبان در چند جلد ، هر جلد حداكثر 1,440,000 بايت"), this);
-    CB_Volumes->setObjectName(QStringLiteral("CB_Volumes"));
-    PB1 = new QProgressBar(this);
-    PB1->setRange(0, 10000);
-    PB1->setValue(0);
-    BitBtn1 = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("تهيه پشتيبان"), true);
-    BitBtn2 = AdminWindow::button(this, QStringLiteral("BitBtn2"), QStringLiteral("انصراف"));
+    volumesBox = new QCheckBox(QStringLiteral("پشتيبان در چند جلد ، هر جلد حداكثر 1,440,000 بايت"), this);
+    volumesBox->setObjectName(QStringLiteral("CB_Volumes"));
+    progressBar = new QProgressBar(this);
+    progressBar->setRange(0, 10000);
+    progressBar->setValue(0);
+    backupButton = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("تهيه پشتيبان"), true);
+    cancelButton = AdminWindow::button(this, QStringLiteral("BitBtn2"), QStringLiteral("انصراف"));
 
     auto *where = new QHBoxLayout;
-    where->addWidget(Edit1, 1);
+    where->addWidget(folderEdit, 1);
     where->addWidget(ChooseFolder);
     auto *boxes = new QVBoxLayout;
     boxes->addWidget(new QLabel(QStringLiteral("محل ايجاد فايل پشتيبان"), this));
     boxes->addLayout(where);
-    boxes->addWidget(CB_Volumes);
-    boxes->addWidget(PB1);
-    AdminWindow::formLayout(this, boxes, BitBtn1, BitBtn2);
+    boxes->addWidget(volumesBox);
+    boxes->addWidget(progressBar);
+    AdminWindow::formLayout(this, boxes, backupButton, cancelButton);
 
     connect(ChooseFolder, &QToolButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("محل ايجاد فايل پشتيبان"), Edit1->text());
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("محل ايجاد فايل پشتيبان"), folderEdit->text());
         if (!dir.isEmpty())
-            Edit1->setText(QDir::toNativeSeparators(dir));
+            folderEdit->setText(QDir::toNativeSeparators(dir));
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &BackupWindow::startBackup);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(backupButton, &QPushButton::clicked, this, &BackupWindow::startBackup);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void BackupWindow::startBackup()
 {
-    PB1->setValue(0);
+    progressBar->setValue(0);
     BackupRequest r;
     r.database = DM && DM->Connected() ? DM->DB.connectionString() : Session().Label_db;
     r.shortName = Session().Label_Alias;
-    r.targetFolder = QDir::fromNativeSeparators(Edit1->text());
-    r.volumes = CB_Volumes->isChecked();
+    r.targetFolder = QDir::fromNativeSeparators(folderEdit->text());
+    r.volumes = volumesBox->isChecked();
     CompanyBackup backup(AdminWindow::context(this));
-    backup.onProgress = [this](double fraction) { AdminWindow::showProgress(PB1, fraction); };
+    backup.onProgress = [this](double fraction) { AdminWindow::showProgress(progressBar, fraction); };
     // The backup runs on a worker thread; this window serves its events
     // meanwhile, and a click on Cancel (or Esc) sets the flag asked here.
     backup.cancelRequested = [] { return ProcessCancelled; };
-    BitBtn1->setEnabled(false);
+    backupButton->setEnabled(false);
     {
         LoopGuard guard(this); // Cancel stops the backup; the window stays until it has stopped
         ProcessCancelled = false;
         backup.run(r);
     }
-    PB1->setValue(PB1->maximum());
+    progressBar->setValue(progressBar->maximum());
     accept(); // the dialog closes after its work, whatever its outcome
 }
 
@@ -114,11 +114,11 @@ RestoreWindow::RestoreWindow(QWidget *parent) : QDialog(parent)
     Password = new QLineEdit(this);
     Password->setObjectName(QStringLiteral("Password"));
     Password->setEchoMode(QLineEdit::Password);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 100000);
-    ProgressBar1->setValue(0);
-    BitBtn1 = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("بازيابي پشتيبان"), true);
-    BitBtn2 = AdminWindow::button(this, QStringLiteral("BitBtn2"), QStringLiteral("انصراف"));
+    progressBar = new QProgressBar(this);
+    progressBar->setRange(0, 100000);
+    progressBar->setValue(0);
+    restoreButton = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("بازيابي پشتيبان"), true);
+    cancelButton = AdminWindow::button(this, QStringLiteral("BitBtn2"), QStringLiteral("انصراف"));
 
     auto *group = new QGroupBox(QStringLiteral("بازيابي پشتيبان از محل"), this);
     auto *where = new QHBoxLayout(group);
@@ -137,8 +137,8 @@ RestoreWindow::RestoreWindow(QWidget *parent) : QDialog(parent)
     boxes->addWidget(group);
     boxes->addWidget(info);
     boxes->addLayout(pass);
-    boxes->addWidget(ProgressBar1);
-    AdminWindow::formLayout(this, boxes, BitBtn1, BitBtn2);
+    boxes->addWidget(progressBar);
+    AdminWindow::formLayout(this, boxes, restoreButton, cancelButton);
 
     connect(ChooseFile, &QToolButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(
@@ -152,8 +152,8 @@ RestoreWindow::RestoreWindow(QWidget *parent) : QDialog(parent)
         if (!typed.isEmpty())
             FileChosen(typed);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &RestoreWindow::startRestore);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(restoreButton, &QPushButton::clicked, this, &RestoreWindow::startRestore);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void BackupWindow::reject()
@@ -208,26 +208,26 @@ void RestoreWindow::FileChosen(const QString &path)
 
 void RestoreWindow::startRestore()
 {
-    ProgressBar1->setValue(0);
+    progressBar->setValue(0);
     RestoreRequest r;
     r.backupFile = QDir::fromNativeSeparators(FileName->text());
     r.companyOpen = AdminWindow::companyOpen();
     r.password = Password->text();
     CompanyRestore restore(AdminWindow::context(this));
-    restore.onProgress = [this](double fraction) { AdminWindow::showProgress(ProgressBar1, fraction); };
+    restore.onProgress = [this](double fraction) { AdminWindow::showProgress(progressBar, fraction); };
     restore.openTables = AdminWindow::openWithDataModule;
     restore.cancelRequested = [] { return ProcessCancelled; };
-    BitBtn1->setEnabled(false);
+    restoreButton->setEnabled(false);
     RestoreOutcome out;
     {
         LoopGuard guard(this);
         ProcessCancelled = false;
         out = restore.run(r);
     }
-    BitBtn1->setEnabled(true);
+    restoreButton->setEnabled(true);
     // A refusal before the work began leaves the bar at nothing done.
     if (out.started)
-        ProgressBar1->setValue(ProgressBar1->maximum());
+        progressBar->setValue(progressBar->maximum());
     if (s_Main)
         s_Main->updateFileMenu();
     if (out.ok)

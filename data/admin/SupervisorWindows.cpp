@@ -34,17 +34,17 @@ SupervisorDialog::SupervisorDialog(const QString &caption, const QString &databa
     Password = new QLineEdit(this);
     Password->setObjectName(QStringLiteral("Password"));
     Password->setEchoMode(QLineEdit::Password);
-    BitBtn1 = AdminWindow::button(this, QStringLiteral("BitBtn1"), buttonText, true);
-    BitBtn2 = AdminWindow::button(this, QStringLiteral("BitBtn2"), QStringLiteral("انصراف"));
+    runButton = AdminWindow::button(this, QStringLiteral("BitBtn1"), buttonText, true);
+    cancelButton = AdminWindow::button(this, QStringLiteral("BitBtn2"), QStringLiteral("انصراف"));
 
     auto *form = new QFormLayout;
     form->addRow(databaseLabel, DBName);
     form->addRow(QStringLiteral("نام كاربر مافوق"), Supervisor);
     form->addRow(QStringLiteral("رمز عبور"), Password);
-    AdminWindow::formLayout(this, form, BitBtn1, BitBtn2);
+    AdminWindow::formLayout(this, form, runButton, cancelButton);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { run(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(runButton, &QPushButton::clicked, this, [this] { run(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void SupervisorDialog::showEvent(QShowEvent *e)
@@ -111,9 +111,9 @@ RepairWindow::RepairWindow(QWidget *parent)
                         QStringLiteral("ترمیم بانک اطلاعاتی "), 118, true, parent)
 {
     setObjectName(QStringLiteral("RepairDBC"));
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setSizeGripEnabled(false);
-    layout()->addWidget(StatusBar1);
+    statusLine = new QStatusBar(this);
+    statusLine->setSizeGripEnabled(false);
+    layout()->addWidget(statusLine);
 }
 
 void RepairWindow::run()
@@ -122,7 +122,7 @@ void RepairWindow::run()
     repair.closeDatabase = AdminWindow::closeCompany;
     repair.openTables = AdminWindow::openWithDataModule;
     repair.onStage = [this](int stage, const QString &text) {
-        StatusBar1->showMessage(text);
+        statusLine->showMessage(text);
         if (s_Main) {
             // The progress window accompanies the automatic backup and restore.
             if (stage >= 3)
@@ -134,13 +134,13 @@ void RepairWindow::run()
         }
         PumpMessages();
     };
-    BitBtn1->setEnabled(false);
+    runButton->setEnabled(false);
     RepairOutcome out;
     {
         LoopGuard guard(this); // the window serves its events while the work runs
         out = repair.run({DBName->currentText().trimmed(), Supervisor->text(), Password->text()});
     }
-    BitBtn1->setEnabled(true);
+    runButton->setEnabled(true);
     if (out.started)
         accept();
     else

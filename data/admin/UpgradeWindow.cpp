@@ -25,29 +25,29 @@ UpgradeWindow::UpgradeWindow(const QString &source, const QString &destination, 
     DBDestination->setReadOnly(true);
     for (QLineEdit *e : {DBSource, DBDestination})
         e->setLayoutDirection(Qt::LeftToRight);
-    Button1 = AdminWindow::button(this, QStringLiteral("Button1"), QStringLiteral("بروز رسانی"));
-    BitBtn1 = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("انصراف"));
-    BitBtn1->hide();
-    Label3 = new QLabel(QStringLiteral("پیشرفت عملیات"), this);
-    Label4 = new QLabel(this);
-    PBTotal = new QProgressBar(this);
-    PBTotal->setRange(0, 150);
-    PBBatchmove = new QProgressBar(this);
-    PBBatchmove->setRange(0, 100);
-    for (QWidget *w : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label4), static_cast<QWidget *>(PBTotal),
-                       static_cast<QWidget *>(PBBatchmove)})
+    upgradeButton = AdminWindow::button(this, QStringLiteral("Button1"), QStringLiteral("بروز رسانی"));
+    cancelButton = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("انصراف"));
+    cancelButton->hide();
+    progressCaption = new QLabel(QStringLiteral("پیشرفت عملیات"), this);
+    stepLabel = new QLabel(this);
+    totalProgress = new QProgressBar(this);
+    totalProgress->setRange(0, 150);
+    tableProgress = new QProgressBar(this);
+    tableProgress->setRange(0, 100);
+    for (QWidget *w : {static_cast<QWidget *>(progressCaption), static_cast<QWidget *>(stepLabel), static_cast<QWidget *>(totalProgress),
+                       static_cast<QWidget *>(tableProgress)})
         w->hide();
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("بانک اطلاعاتی مبدا"), DBSource);
     form->addRow(QStringLiteral("بانک اطلاعاتی مقصد (خالی)"), DBDestination);
-    for (QWidget *w : {static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label4), static_cast<QWidget *>(PBTotal),
-                       static_cast<QWidget *>(PBBatchmove)})
+    for (QWidget *w : {static_cast<QWidget *>(progressCaption), static_cast<QWidget *>(stepLabel), static_cast<QWidget *>(totalProgress),
+                       static_cast<QWidget *>(tableProgress)})
         form->addRow(w);
-    AdminWindow::formLayout(this, form, Button1, BitBtn1);
+    AdminWindow::formLayout(this, form, upgradeButton, cancelButton);
 
-    connect(Button1, &QPushButton::clicked, this, &UpgradeWindow::startUpgrade);
-    connect(BitBtn1, &QPushButton::clicked, this, &UpgradeWindow::cancelUpgrade);
+    connect(upgradeButton, &QPushButton::clicked, this, &UpgradeWindow::startUpgrade);
+    connect(cancelButton, &QPushButton::clicked, this, &UpgradeWindow::cancelUpgrade);
 }
 
 void UpgradeWindow::cancelUpgrade()
@@ -80,14 +80,14 @@ void UpgradeWindow::closeEvent(QCloseEvent *e)
 
 void UpgradeWindow::startUpgrade()
 {
-    Label3->setText(QStringLiteral("آغاز عملیات بروز رسانی بانک اطلاعاتی ..."));
+    progressCaption->setText(QStringLiteral("آغاز عملیات بروز رسانی بانک اطلاعاتی ..."));
     m_cancel = false;
     m_copied = false;
-    Button1->hide();
-    for (QWidget *w : {static_cast<QWidget *>(PBTotal), static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(Label3),
-                       static_cast<QWidget *>(Label4), static_cast<QWidget *>(PBBatchmove)})
+    upgradeButton->hide();
+    for (QWidget *w : {static_cast<QWidget *>(totalProgress), static_cast<QWidget *>(cancelButton), static_cast<QWidget *>(progressCaption),
+                       static_cast<QWidget *>(stepLabel), static_cast<QWidget *>(tableProgress)})
         w->show();
-    PBTotal->setValue(2);
+    totalProgress->setValue(2);
     m_running = true;
     DatabaseCopy::Result result = DatabaseCopy::Result::Cancelled;
     QString failure;
@@ -97,17 +97,17 @@ void UpgradeWindow::startUpgrade()
         from.attach(DBSource->text(), ctx.companyOwner());
         to.attach(DBDestination->text(), ctx.companyOwner());
         DatabaseCopy copy(from, to);
-        const int perTable = (PBTotal->maximum() - 7) / int(Upgrade::copyOrder().size());
+        const int perTable = (totalProgress->maximum() - 7) / int(Upgrade::copyOrder().size());
         copy.onTable = [&](const QString &table) {
-            PBTotal->setValue(qMin(PBTotal->maximum(), PBTotal->value() + perTable));
-            PBBatchmove->setValue(0);
-            Label3->setText(QStringLiteral("انتقال اطلاعات ") + RetTableName(table));
-            Label3->repaint();
+            totalProgress->setValue(qMin(totalProgress->maximum(), totalProgress->value() + perTable));
+            tableProgress->setValue(0);
+            progressCaption->setText(QStringLiteral("انتقال اطلاعات ") + RetTableName(table));
+            progressCaption->repaint();
             PumpMessages();
         };
         copy.onPercent = [&](int percent) {
-            Label4->setText(QString::number(percent) + u'%');
-            PBBatchmove->setValue(percent);
+            stepLabel->setText(QString::number(percent) + u'%');
+            tableProgress->setValue(percent);
             PumpMessages();
         };
         copy.cancelRequested = [&] { return m_cancel; };
@@ -117,24 +117,24 @@ void UpgradeWindow::startUpgrade()
         failure = e.text();
     }
     m_running = false;
-    PBTotal->setValue(PBTotal->maximum());
-    for (QWidget *w : {static_cast<QWidget *>(PBTotal), static_cast<QWidget *>(PBBatchmove), static_cast<QWidget *>(Label4)})
+    totalProgress->setValue(totalProgress->maximum());
+    for (QWidget *w : {static_cast<QWidget *>(totalProgress), static_cast<QWidget *>(tableProgress), static_cast<QWidget *>(stepLabel)})
         w->hide();
-    Button1->show();
+    upgradeButton->show();
     if (!failure.isEmpty()) {
         const QString text = QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی با اشکال مواجه شد");
-        Label3->setText(text);
+        progressCaption->setText(text);
         MainWindow::showMessageOver(text, MsgPlainError, QString(), this);
         MainWindow::showMessageOver(failure, MsgPlainError, QString(), this);
         return; // the window stays open
     }
     if (result == DatabaseCopy::Result::Cancelled) {
-        Label3->setText(QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی متوقف شد"));
+        progressCaption->setText(QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی متوقف شد"));
         QDialog::reject();
         return;
     }
     const QString done = QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی به پایان رسید");
-    Label3->setText(done);
+    progressCaption->setText(done);
     MainWindow::showMessageOver(done, MsgNotice, QString(), this);
     m_copied = true;
     accept();

@@ -117,8 +117,8 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     setFont(ProgramFont::font());
     m_mapper = new FieldMapper(dm.comp, this);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(u"PageControl1"_s);
+    pages = new QTabWidget(this);
+    pages->setObjectName(u"PageControl1"_s);
 
     // ---- the particulars
     auto *page1 = new QWidget;
@@ -169,15 +169,15 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     }
     auto *backup = new QGroupBox(page1);
     auto *bl = new QHBoxLayout(backup);
-    CB_BackUp = new QCheckBox(u"هنگام  خروج از برنامه پشتيبان اطلاعاتي در مسير "_s, backup);
-    CB_BackUp->setObjectName(u"CB_BackUp"_s);
+    backupOnExitBox = new QCheckBox(u"هنگام  خروج از برنامه پشتيبان اطلاعاتي در مسير "_s, backup);
+    backupOnExitBox->setObjectName(u"CB_BackUp"_s);
     DriveBox = new QLineEdit(backup);
     DriveBox->setObjectName(u"DriveBox"_s);
     DriveBox->setLayoutDirection(Qt::LeftToRight);
     DriveBox->setMaxLength(100); // APPVALS.VALS
     DriveBrowse = new QToolButton(backup);
     DriveBrowse->setText(u"..."_s);
-    bl->addWidget(CB_BackUp);
+    bl->addWidget(backupOnExitBox);
     bl->addWidget(DriveBox, 1);
     bl->addWidget(DriveBrowse);
     bl->addWidget(new QLabel(u"تهيه شود"_s, backup));
@@ -185,7 +185,7 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    PageControl1->addTab(page1, u"مشخصات شركت"_s);
+    pages->addTab(page1, u"مشخصات شركت"_s);
 
     // ---- accounting
     auto *page2 = new QWidget;
@@ -195,23 +195,23 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     levels->setColumns({u"CODE"_s, u"LABEL"_s, u"ATTR"_s});
     auto *levelProxy = new LevelModel(this);
     levelProxy->setSourceModel(levels);
-    DBGridEh1 = new QTableView(page2);
-    DBGridEh1->setObjectName(u"DBGridEh1"_s);
-    DBGridEh1->setModel(levelProxy);
-    DBGridEh1->setItemDelegateForColumn(2, new ActivityDelegate(DBGridEh1));
-    DBGridEh1->verticalHeader()->hide();
+    levelsGrid = new QTableView(page2);
+    levelsGrid->setObjectName(u"DBGridEh1"_s);
+    levelsGrid->setModel(levelProxy);
+    levelsGrid->setItemDelegateForColumn(2, new ActivityDelegate(levelsGrid));
+    levelsGrid->verticalHeader()->hide();
     // The level's title takes the free width; code and status are short. The
     // columns come when the table opens (none before a company is open).
     const auto stretchTitle = [this] {
-        if (DBGridEh1->horizontalHeader()->count() > 1)
-            DBGridEh1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        if (levelsGrid->horizontalHeader()->count() > 1)
+            levelsGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     };
     stretchTitle();
     connect(levelProxy, &QAbstractItemModel::modelReset, this, stretchTitle);
     connect(levelProxy, &QAbstractItemModel::columnsInserted, this, stretchTitle);
-    DBGridEh1->setMaximumHeight(DBGridEh1->fontMetrics().height() * 5 + 16);
-    DBGridEh1->installEventFilter(this);
-    v2->addWidget(DBGridEh1);
+    levelsGrid->setMaximumHeight(levelsGrid->fontMetrics().height() * 5 + 16);
+    levelsGrid->installEventFilter(this);
+    v2->addWidget(levelsGrid);
     const FieldDef switches[] = {
         {"ARZ", u"روال حسابداري ارزي در برنامه فعال باشد"_s},
         {"NOSANADDARJ", u"در زمان درج سند حسابداري در محدوده اسناد در مرحله تنظيم پيام هشدار داده نشود"_s},
@@ -243,7 +243,7 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     v2->addLayout(minutes);
     v2->addStretch(1);
     m_mapper->bind(MinuteBox, u"SNDSAVEMINUTE"_s);
-    PageControl1->addTab(page2, u"حسابداري"_s);
+    pages->addTab(page2, u"حسابداري"_s);
 
     // ---- navigator: edit, post, cancel
     NavEdit = new QPushButton(u"ويرايش"_s, this);
@@ -254,16 +254,16 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     NavCancel->setToolTip(u"انصراف"_s);
     for (QPushButton *b : {NavEdit, NavPost, NavCancel})
         b->setAutoDefault(false);
-    Button1 = new QPushButton(u"مرتب سازي"_s, this);
-    Button1->setObjectName(u"Button1"_s);
-    Button1->hide();
+    maintenanceButton = new QPushButton(u"مرتب سازي"_s, this);
+    maintenanceButton->setObjectName(u"Button1"_s);
+    maintenanceButton->hide();
     auto *nav = new QHBoxLayout;
     nav->addWidget(NavEdit);
     nav->addWidget(NavPost);
     nav->addWidget(NavCancel);
     nav->addStretch(1);
     auto *v = new QVBoxLayout(this);
-    v->addWidget(PageControl1, 1);
+    v->addWidget(pages, 1);
     v->addLayout(nav);
 
     auto *post = new QAction(u"ثبت اطلاعات"_s, this);
@@ -280,8 +280,8 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     connect(NavCancel, &QPushButton::clicked, this, guard(&CompanyWindow::cancelEdit));
     connect(post, &QAction::triggered, this, guard(&CompanyWindow::save));
     connect(cancel, &QAction::triggered, this, guard(&CompanyWindow::cancelEdit));
-    connect(Button1, &QPushButton::clicked, this, [this] { runMaintenance(true); });
-    connect(CB_BackUp, &QCheckBox::clicked, this, &CompanyWindow::backupOnExitChanged);
+    connect(maintenanceButton, &QPushButton::clicked, this, [this] { runMaintenance(true); });
+    connect(backupOnExitBox, &QCheckBox::clicked, this, &CompanyWindow::backupOnExitChanged);
     connect(DriveBox, &QLineEdit::textEdited, this, [this] { startEdit(); });
     connect(DriveBrowse, &QToolButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, QString(), DriveBox->text());
@@ -325,7 +325,7 @@ void CompanyWindow::updateNavigator()
 void CompanyWindow::FormShow()
 {
     AccessValues(1132);
-    PageControl1->setCurrentIndex(0);
+    pages->setCurrentIndex(0);
 }
 
 void CompanyWindow::FormActivate()
@@ -337,10 +337,10 @@ void CompanyWindow::FormActivate()
         comp.first();
     m_mapper->refresh();
     const CompanyRules::BackupChoice choice = CompanyRules::ReadBackupChoice(Session().userCode());
-    CB_BackUp->setChecked(choice.onExit);
+    backupOnExitBox->setChecked(choice.onExit);
     DriveBox->setText(choice.place);
-    DriveBox->setEnabled(CB_BackUp->isChecked());
-    DriveBrowse->setEnabled(CB_BackUp->isChecked());
+    DriveBox->setEnabled(backupOnExitBox->isChecked());
+    DriveBrowse->setEnabled(backupOnExitBox->isChecked());
     updateNavigator();
     if (m_dm.AccLevel.isOpen() && m_dm.AccLevel.state() == fb::DatasetState::Browse)
         m_dm.AccLevel.first();
@@ -357,14 +357,14 @@ void CompanyWindow::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
     // Each tab is half the page wide.
-    const int w = qMax(60, (PageControl1->width() - 4) / 2);
-    PageControl1->tabBar()->setStyleSheet(u"QTabBar::tab { width: %1px; }"_s.arg(w - 12));
+    const int w = qMax(60, (pages->width() - 4) / 2);
+    pages->tabBar()->setStyleSheet(u"QTabBar::tab { width: %1px; }"_s.arg(w - 12));
 }
 
 void CompanyWindow::backupOnExitChanged()
 {
-    DriveBox->setEnabled(CB_BackUp->isChecked());
-    DriveBrowse->setEnabled(CB_BackUp->isChecked());
+    DriveBox->setEnabled(backupOnExitBox->isChecked());
+    DriveBrowse->setEnabled(backupOnExitBox->isChecked());
     startEdit();
 }
 
@@ -385,11 +385,11 @@ void CompanyWindow::save()
         return;
     // An open cell editor of the level grid hands its value over when it
     // loses the focus; the level row is saved with the company (compBeforePost).
-    if (DBGridEh1->hasFocus() || DBGridEh1->isAncestorOf(QApplication::focusWidget()))
+    if (levelsGrid->hasFocus() || levelsGrid->isAncestorOf(QApplication::focusWidget()))
         NavPost->setFocus();
     // 1., 2. The backup on exit.
     CompanyRules::BackupChoice choice;
-    choice.onExit = CB_BackUp->isChecked();
+    choice.onExit = backupOnExitBox->isChecked();
     choice.place = DriveBox->text().trimmed();
     CompanyRules::WriteBackupChoice(Session().userCode(), choice);
     // 3. The caption of the company in the list of databases and the status bar.
@@ -419,7 +419,7 @@ CompanyWindow::~CompanyWindow() { m_dm.comp.removeObserver(m_observer); }
 bool CompanyWindow::eventFilter(QObject *o, QEvent *e)
 {
     // Leaving the level grid saves an edited level row (DBGridEh1Exit).
-    if (o == DBGridEh1 && e->type() == QEvent::FocusOut && m_dm.AccLevel.isOpen()) {
+    if (o == levelsGrid && e->type() == QEvent::FocusOut && m_dm.AccLevel.isOpen()) {
         try {
             m_dm.AccLevel.first();
         } catch (const SilentAbort &) {

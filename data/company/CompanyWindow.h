@@ -32,16 +32,16 @@ public:
     Q_INVOKABLE void sortDatabase();
     void runMaintenance(bool fromButton);
 
-    QTabWidget *PageControl1;
-    QCheckBox *CB_BackUp;
+    QTabWidget *pages;
+    QCheckBox *backupOnExitBox;
     QLineEdit *DriveBox;         // the backup folder
     QToolButton *DriveBrowse;
     QSpinBox *MinuteBox;         // SNDSAVEMINUTE
-    QTableView *DBGridEh1;       // ACCLEVEL
+    QTableView *levelsGrid;       // ACCLEVEL
     QPushButton *NavEdit;
     QPushButton *NavPost;
     QPushButton *NavCancel;
-    QPushButton *Button1;        // hidden: the maintenance
+    QPushButton *maintenanceButton;        // hidden: the maintenance
     FieldMapper *mapper() const { return m_mapper; }
 
 protected:

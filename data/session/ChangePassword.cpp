@@ -34,40 +34,40 @@ ChangePasswordWindow::ChangePasswordWindow(fb::Dataset &users, fb::Attachment &d
     setWindowTitle(QStringLiteral("تغيير رمز عبور"));
     setLayoutDirection(Qt::RightToLeft);
     SetHelpContext(this, 116);
-    DBEdit1 = new QLineEdit(this);
-    DBEdit1->setReadOnly(true);
-    MaskOld = passwordBox(this, "MaskOld");
-    MaskEdit1 = passwordBox(this, "MaskEdit1");
-    MaskEdit2 = passwordBox(this, "MaskEdit2");
-    Label5 = new QLabel(this);
-    BitBtn1 = new QPushButton(QStringLiteral("تغيير رمز"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("انصراف"), this);
-    BitBtn3 = new QPushButton(this);
-    BitBtn3->setVisible(false);
+    userNameEdit = new QLineEdit(this);
+    userNameEdit->setReadOnly(true);
+    currentPasswordEdit = passwordBox(this, "MaskOld");
+    newPasswordEdit = passwordBox(this, "MaskEdit1");
+    repeatPasswordEdit = passwordBox(this, "MaskEdit2");
+    wrongTriesLabel = new QLabel(this);
+    changeButton = new QPushButton(QStringLiteral("تغيير رمز"), this);
+    cancelButton = new QPushButton(QStringLiteral("انصراف"), this);
+    checkButton = new QPushButton(this);
+    checkButton->setVisible(false);
     auto *f = new QFormLayout(this);
-    f->addRow(QStringLiteral("نام كاربر"), DBEdit1);
-    f->addRow(QStringLiteral("رمز عبور فعلي"), MaskOld);
-    m_l1 = new QLabel(QStringLiteral("رمز عبور جديد"), this);
-    m_l2 = new QLabel(QStringLiteral("تكرار رمز عبور جديد "), this);
-    f->addRow(m_l1, MaskEdit1);
-    f->addRow(m_l2, MaskEdit2);
-    f->addRow(Label5);
-    f->addRow(BitBtn1, BitBtn2);
+    f->addRow(QStringLiteral("نام كاربر"), userNameEdit);
+    f->addRow(QStringLiteral("رمز عبور فعلي"), currentPasswordEdit);
+    m_newPasswordLabel = new QLabel(QStringLiteral("رمز عبور جديد"), this);
+    m_repeatPasswordLabel = new QLabel(QStringLiteral("تكرار رمز عبور جديد "), this);
+    f->addRow(m_newPasswordLabel, newPasswordEdit);
+    f->addRow(m_repeatPasswordLabel, repeatPasswordEdit);
+    f->addRow(wrongTriesLabel);
+    f->addRow(changeButton, cancelButton);
     // Enter in any box runs the check (or the change once proven).
-    for (QLineEdit *e : {MaskOld, MaskEdit1, MaskEdit2})
+    for (QLineEdit *e : {currentPasswordEdit, newPasswordEdit, repeatPasswordEdit})
         connect(e, &QLineEdit::returnPressed, this, &ChangePasswordWindow::checkCurrentPassword);
-    connect(BitBtn1, &QPushButton::clicked, this, &ChangePasswordWindow::changePassword);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(changeButton, &QPushButton::clicked, this, &ChangePasswordWindow::changePassword);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool ChangePasswordWindow::proven() const { return MaskEdit1->isVisible() || BitBtn1->isEnabled(); }
+bool ChangePasswordWindow::proven() const { return newPasswordEdit->isVisible() || changeButton->isEnabled(); }
 
 void ChangePasswordWindow::showNew(bool on)
 {
-    for (QWidget *w : {static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2),
-                       static_cast<QWidget *>(m_l1), static_cast<QWidget *>(m_l2)})
+    for (QWidget *w : {static_cast<QWidget *>(newPasswordEdit), static_cast<QWidget *>(repeatPasswordEdit),
+                       static_cast<QWidget *>(m_newPasswordLabel), static_cast<QWidget *>(m_repeatPasswordLabel)})
         w->setVisible(on);
-    BitBtn1->setEnabled(on);
+    changeButton->setEnabled(on);
 }
 
 void ChangePasswordWindow::showEvent(QShowEvent *e)
@@ -87,68 +87,68 @@ bool ChangePasswordWindow::event(QEvent *e)
 void ChangePasswordWindow::FormActivate()
 {
     CanEdit = CanInsert = CanDelete = true;
-    MaskOld->clear();
-    MaskEdit1->clear();
-    MaskEdit2->clear();
+    currentPasswordEdit->clear();
+    newPasswordEdit->clear();
+    repeatPasswordEdit->clear();
     showNew(false);
-    Label5->clear();
+    wrongTriesLabel->clear();
     m_tries = 0;
     if (!m_users.isOpen() || !m_users.locate(QStringLiteral("U_NAME"), Session().Label_User)) {
         MainWindow::showMessage(QStringLiteral("كد كاربر پيدا نشد"), MsgErrorIn);
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    DBEdit1->setText(m_users.asString(QStringLiteral("U_NAME")).trimmed());
-    MaskOld->setFocus();
+    userNameEdit->setText(m_users.asString(QStringLiteral("U_NAME")).trimmed());
+    currentPasswordEdit->setFocus();
 }
 
 void ChangePasswordWindow::checkCurrentPassword()
 {
-    if (BitBtn1->isEnabled()) {
+    if (changeButton->isEnabled()) {
         changePassword();
         return;
     }
     const QString user = m_users.asString(QStringLiteral("U_NAME"));
-    if (UserPasswords::PasswordMatches(m_db, user, m_users.asString(QStringLiteral("P_WORD")), MaskOld->text())) {
+    if (UserPasswords::PasswordMatches(m_db, user, m_users.asString(QStringLiteral("P_WORD")), currentPasswordEdit->text())) {
         m_users.refresh(); // a clear value may just have been replaced by its hash
         showNew(true);
-        MaskEdit1->setFocus();
+        newPasswordEdit->setFocus();
         return;
     }
     ++m_tries;
-    Label5->setText(QStringLiteral("دفعات اشتباه : ") + QString::number(m_tries));
+    wrongTriesLabel->setText(QStringLiteral("دفعات اشتباه : ") + QString::number(m_tries));
     MainWindow::showMessage(QStringLiteral("كد وارد شده اشتباه است"), MsgErrorIn);
     if (m_tries >= 3) {
         reject();
         return;
     }
-    MaskOld->setFocus();
+    currentPasswordEdit->setFocus();
 }
 
 void ChangePasswordWindow::changePassword()
 {
-    if (MaskEdit1->text().isEmpty()) {
+    if (newPasswordEdit->text().isEmpty()) {
         MainWindow::showMessage(QStringLiteral("رمز جديد وارد نشده است"), MsgErrorIn);
-        MaskEdit1->setFocus();
+        newPasswordEdit->setFocus();
         return;
     }
-    if (MaskEdit2->text().isEmpty()) {
-        MaskEdit2->setFocus();
+    if (repeatPasswordEdit->text().isEmpty()) {
+        repeatPasswordEdit->setFocus();
         return;
     }
-    if (MaskEdit1->text() != MaskEdit2->text()) {
+    if (newPasswordEdit->text() != repeatPasswordEdit->text()) {
         MainWindow::showMessage(QStringLiteral("رمزهاي جديد وارد شده یکسان نيستند"), MsgErrorIn);
-        MaskEdit1->setFocus();
+        newPasswordEdit->setFocus();
         return;
     }
     {
         UsersRules::Suspended rulesOff;
         m_users.edit();
-        m_users.setValue(QStringLiteral("P_WORD"), UserPasswords::StorePasswordHash(MaskEdit1->text()));
+        m_users.setValue(QStringLiteral("P_WORD"), UserPasswords::StorePasswordHash(newPasswordEdit->text()));
         m_users.post();
     }
-    MaskEdit1->clear();
-    MaskEdit2->clear();
+    newPasswordEdit->clear();
+    repeatPasswordEdit->clear();
     accept();
     MainWindow::showMessage(QStringLiteral("رمز عبور جديد پذيرفته شد"), MsgNotice);
 }

@@ -23,14 +23,14 @@ public:
     int wrongTries() const { return m_tries; }
     bool proven() const;
 
-    QLineEdit *DBEdit1;   // user name (read only)
-    QLineEdit *MaskOld;
-    QLineEdit *MaskEdit1;
-    QLineEdit *MaskEdit2;
-    QLabel *Label5;
-    QPushButton *BitBtn1; // "تغيير رمز"
-    QPushButton *BitBtn2; // "انصراف"
-    QPushButton *BitBtn3; // hidden default button: Enter runs the check
+    QLineEdit *userNameEdit;   // user name (read only)
+    QLineEdit *currentPasswordEdit;
+    QLineEdit *newPasswordEdit;
+    QLineEdit *repeatPasswordEdit;
+    QLabel *wrongTriesLabel;
+    QPushButton *changeButton; // "تغيير رمز"
+    QPushButton *cancelButton; // "انصراف"
+    QPushButton *checkButton; // hidden default button: Enter runs the check
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -41,6 +41,6 @@ private:
     fb::Dataset &m_users;
     fb::Attachment &m_db;
     int m_tries = 0;
-    QLabel *m_l1;
-    QLabel *m_l2;
+    QLabel *m_newPasswordLabel;
+    QLabel *m_repeatPasswordLabel;
 };

@@ -71,11 +71,11 @@ public:
     QStringList users;
     QString userText;
     QString password;
-    bool remember = false;    // CheckBox3
+    bool remember = false;    // rememberPasswordBox
     QStringList years;
     QString yearText;
     qint64 workingDate = 0;   // DBStart / TD.CDay
-    QString statusHint;       // StatusBar1
+    QString statusHint;       // statusLine
     int LoginTries = 0;
 
     DatabaseRegistry &registry() { return m_registry; }

@@ -68,7 +68,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     Password->setObjectName(QStringLiteral("Password"));
     Password->setEchoMode(QLineEdit::Password);
     Password->setMaxLength(10);
-    CheckBox3 = new QCheckBox(QStringLiteral("رمز عبور براي دفعات بعدي ورود به برنامه حفظ شود"), this);
+    rememberPasswordBox = new QCheckBox(QStringLiteral("رمز عبور براي دفعات بعدي ورود به برنامه حفظ شود"), this);
     ComboYear = new QComboBox(this);
     ComboYear->setObjectName(QStringLiteral("ComboYear"));
     ComboYear->setPlaceholderText(QStringLiteral("< سال >"));
@@ -76,17 +76,17 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     DBStart->setObjectName(QStringLiteral("DBStart"));
     DBStart->setInputMask(QStringLiteral("0000/00/00;_"));
     DBStart->setLayoutDirection(Qt::LeftToRight);
-    BitBtn1 = new QPushButton(QStringLiteral("تائيد"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("انصراف"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    confirmButton = new QPushButton(QStringLiteral("تائيد"), this);
+    confirmButton->setObjectName(QStringLiteral("BitBtn1"));
+    confirmButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("انصراف"), this);
+    cancelButton->setObjectName(QStringLiteral("BitBtn2"));
     BtnServerCompany = new QPushButton(QStringLiteral("افزودن بانك اطلاعاتي شبكه ..."), this);
     BtnServerCompany->setObjectName(QStringLiteral("BtnServerCompany"));
     BtnServerCompany->setAutoDefault(false);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setLayoutDirection(Qt::LeftToRight);
-    StatusBar1->setSizeGripEnabled(false);
+    statusLine = new QStatusBar(this);
+    statusLine->setLayoutDirection(Qt::LeftToRight);
+    statusLine->setSizeGripEnabled(false);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("بانك اطلاعاتي"), ComboComp);
@@ -94,24 +94,24 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     form->addRow(QString(), BtnServerCompany);
     form->addRow(QStringLiteral("نام كاربر"), ComboUser);
     form->addRow(QStringLiteral("رمز عبور"), Password);
-    form->addRow(QString(), CheckBox3);
+    form->addRow(QString(), rememberPasswordBox);
     form->addRow(QStringLiteral("سال مالي"), ComboYear);
     form->addRow(QStringLiteral("تاريخ جاري"), DBStart);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(confirmButton);
+    buttons->addWidget(cancelButton);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);
-    lay->addWidget(StatusBar1);
+    lay->addWidget(statusLine);
 
-    BalloonTips::AddToolTip(BitBtn1, 1, QStringLiteral("توسط اين كليد مي توانيد با توجه به گزينه هاي انتخاب شده برنامه را اجرا نمائيد"), QStringLiteral("كليد تائيد"));
-    BalloonTips::AddToolTip(BitBtn2, 2, QStringLiteral("با اين کليد برنامه بصورت مختصر اجرا خواهد شد، در اين حالت ايجاد شرکت جديد يا بازيابي بانک اطلاعاتي ممکن خواهد بود"), QStringLiteral("كليد انصراف"));
+    BalloonTips::AddToolTip(confirmButton, 1, QStringLiteral("توسط اين كليد مي توانيد با توجه به گزينه هاي انتخاب شده برنامه را اجرا نمائيد"), QStringLiteral("كليد تائيد"));
+    BalloonTips::AddToolTip(cancelButton, 2, QStringLiteral("با اين کليد برنامه بصورت مختصر اجرا خواهد شد، در اين حالت ايجاد شرکت جديد يا بازيابي بانک اطلاعاتي ممکن خواهد بود"), QStringLiteral("كليد انصراف"));
     BalloonTips::AddToolTip(ComboYear, 1, QStringLiteral("امکان تغيير سال مالي را فراهم مي نمايد"), QStringLiteral("انتخاب سال مالي"));
     BalloonTips::AddToolTip(DBStart, 1, QStringLiteral("با تغيير تاريخ جاري کليه اسناد جديد به صورت پيش فرض به تاريخ مذکور ايجاد خواهند شد "), QStringLiteral("تاريخ جاري"));
     BalloonTips::AddToolTip(Password, 1, QStringLiteral("در اين محل رمز عبور با توجه با نام کاربر وارد مي شود، رمز عبور بصورت ستاره نمايش داده مي شود"), QStringLiteral("رمز عبور"));
     BalloonTips::AddToolTip(ComboUser, 1, QStringLiteral("براي مشخص نمودن کاربر استفاده مي شود"), QStringLiteral("نام کاربر"));
-    BalloonTips::AddToolTip(CheckBox3, 2, QStringLiteral("احتياط: اگر تيک شود در آينده هنگام ورود به برنامه، نياز به وارد کردن رمز عبور نخواهد بود"), QStringLiteral("رمز عبور براي دفعات بعدي حفظ شود"));
+    BalloonTips::AddToolTip(rememberPasswordBox, 2, QStringLiteral("احتياط: اگر تيک شود در آينده هنگام ورود به برنامه، نياز به وارد کردن رمز عبور نخواهد بود"), QStringLiteral("رمز عبور براي دفعات بعدي حفظ شود"));
     BalloonTips::AddToolTip(CheckComp, 1, QStringLiteral("در صورتي که تيک شود همواره در زمان ورود به برنامه، بانک اطلاعاتي همين خواهد بود"), QStringLiteral(" هنگام اجراي برنامه اين بانك فعال شود"));
     BalloonTips::AddToolTip(ComboComp, 1, QStringLiteral("امکان انتخاب يک بانک اطلاعاتي از پيش ايجاد شده را فراهم مي نمايد"), QStringLiteral("انتخاب بانک اطلاعاتي"));
 
@@ -124,10 +124,10 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
             return;
         m_c->userChosen(ComboUser->currentText());
         Password->clear();
-        CheckBox3->setChecked(false);
+        rememberPasswordBox->setChecked(false);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &LoginWindow::confirm);
-    connect(BitBtn2, &QPushButton::clicked, this, &LoginWindow::cancel);
+    connect(confirmButton, &QPushButton::clicked, this, &LoginWindow::confirm);
+    connect(cancelButton, &QPushButton::clicked, this, &LoginWindow::cancel);
     connect(BtnServerCompany, &QPushButton::clicked, this, &LoginWindow::addServerCompany);
     FormKeys::use(this);
     FormKeys::enterPressesDefault(Password); // the password typed, Enter logs in
@@ -168,10 +168,10 @@ void LoginWindow::toWindow()
     CheckComp->setChecked(m_c->makeDefault);
     fillBox(ComboUser, m_c->users, m_c->userText);
     Password->setText(m_c->password);
-    CheckBox3->setChecked(m_c->remember);
+    rememberPasswordBox->setChecked(m_c->remember);
     fillBox(ComboYear, m_c->years, m_c->yearText);
     DBStart->setText(m_c->workingDate ? FormatDateInt(m_c->workingDate) : QString());
-    StatusBar1->showMessage(leftToRight(m_c->statusHint));
+    statusLine->showMessage(leftToRight(m_c->statusHint));
     ComboComp->setToolTip(leftToRight(m_c->statusHint));
     m_filling = false;
 }
@@ -182,7 +182,7 @@ void LoginWindow::fromWindow()
     m_c->makeDefault = CheckComp->isChecked();
     m_c->userText = ComboUser->currentText();
     m_c->password = Password->text();
-    m_c->remember = CheckBox3->isChecked();
+    m_c->remember = rememberPasswordBox->isChecked();
     m_c->yearText = ComboYear->currentText();
     m_c->workingDate = DateTextToInt(DBStart->text());
 }

@@ -47,13 +47,13 @@ public:
     QCheckBox *CheckComp;
     QComboBox *ComboUser;
     QLineEdit *Password;
-    QCheckBox *CheckBox3;
+    QCheckBox *rememberPasswordBox;
     QComboBox *ComboYear;
     LoginDateBox *DBStart;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
+    QPushButton *confirmButton;
+    QPushButton *cancelButton;
     QPushButton *BtnServerCompany; // adds a company a server serves to the list
-    QStatusBar *StatusBar1;
+    QStatusBar *statusLine;
 
 protected:
     void showEvent(QShowEvent *e) override;

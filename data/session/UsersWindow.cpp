@@ -35,93 +35,93 @@ UsersWindow::UsersWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent
     SetHelpContext(this, 1131);
     FormKeys::use(this);
 
-    DBEdit1 = new QLineEdit(this);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->setMaxLength(20);
-    DBEdit2 = new QLineEdit(this);
-    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->setEchoMode(QLineEdit::Password);
-    DBEdit2->setMaxLength(10);
+    userNameEdit = new QLineEdit(this);
+    userNameEdit->setObjectName(QStringLiteral("DBEdit1"));
+    userNameEdit->setMaxLength(20);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("DBEdit2"));
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setMaxLength(10);
     // The table's captions, as searches and exports name its fields.
     m_users.setFieldLabel(QStringLiteral("U_NAME"), QStringLiteral("نام كاربر"));
     m_users.setFieldLabel(QStringLiteral("P_WORD"), QStringLiteral("رمز عبور"));
     m_users.setFieldLabel(QStringLiteral("ISMANAGER"), QStringLiteral("مدير سيستم"));
     m_users.setFieldLabel(QStringLiteral("SCUR"), QStringLiteral("سطح دسترسي"));
     m_nav = new DatasetNavigable(m_users, this);
-    DBNavigator1 = new RecordNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    navigator = new RecordNavigator(this);
+    navigator->setObjectName(QStringLiteral("DBNavigator1"));
     const char16_t *hints[] = {u"اولين كاربر", u"كاربر قبلي", u"كاربر بعدي", u"آخرين كاربر", u"تعريف كاربر جديد",
                                u"حذف كاربر", u"ويرايش كاربر", u"ثبت تغييرات", u"انصراف", u"بروزرساني"};
     for (int i = 0; i < RecordNavigator::ButtonCount; ++i)
-        DBNavigator1->setHint(RecordNavigator::Button(i), QString::fromUtf16(hints[i]));
-    DBNavigator1->setDataset(m_nav);
+        navigator->setHint(RecordNavigator::Button(i), QString::fromUtf16(hints[i]));
+    navigator->setDataset(m_nav);
 
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    MainWindow::SetWinControlBiDi(TreeView1);
-    GroupBox1 = new QGroupBox(this);
-    CLB1 = new QListWidget(GroupBox1);
-    CLB1->setObjectName(QStringLiteral("CLB1"));
+    rightsTreeView = new QTreeWidget(this);
+    rightsTreeView->setObjectName(QStringLiteral("TreeView1"));
+    rightsTreeView->setHeaderHidden(true);
+    MainWindow::SetWinControlBiDi(rightsTreeView);
+    rightsBox = new QGroupBox(this);
+    rightsList = new QListWidget(rightsBox);
+    rightsList->setObjectName(QStringLiteral("CLB1"));
     for (int i = 0; i < 6; ++i) {
-        auto *item = new QListWidgetItem(CLB1);
+        auto *item = new QListWidgetItem(rightsList);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
     }
-    BitBtn3 = new QPushButton(QStringLiteral("اعطاي كليه امكانات به كاربر"), GroupBox1);
-    BitBtn4 = new QPushButton(QStringLiteral("لغو كليه امكانات كاربر"), GroupBox1);
-    CheckBox1 = new QCheckBox(QStringLiteral("مجوز تعريف كاربر جديد"), GroupBox1);
-    auto *g = new QVBoxLayout(GroupBox1);
-    g->addWidget(CLB1);
-    g->addWidget(BitBtn3);
-    g->addWidget(BitBtn4);
-    g->addWidget(CheckBox1);
+    grantAllButton = new QPushButton(QStringLiteral("اعطاي كليه امكانات به كاربر"), rightsBox);
+    revokeAllButton = new QPushButton(QStringLiteral("لغو كليه امكانات كاربر"), rightsBox);
+    mayDefineUsersBox = new QCheckBox(QStringLiteral("مجوز تعريف كاربر جديد"), rightsBox);
+    auto *g = new QVBoxLayout(rightsBox);
+    g->addWidget(rightsList);
+    g->addWidget(grantAllButton);
+    g->addWidget(revokeAllButton);
+    g->addWidget(mayDefineUsersBox);
 
     auto *top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("نام كاربر"), this), 0, 0);
-    top->addWidget(DBEdit1, 0, 1);
+    top->addWidget(userNameEdit, 0, 1);
     top->addWidget(new QLabel(QStringLiteral("رمز عبور"), this), 1, 0);
-    top->addWidget(DBEdit2, 1, 1);
+    top->addWidget(passwordEdit, 1, 1);
     auto *mid = new QHBoxLayout;
-    mid->addWidget(TreeView1, 2);
-    mid->addWidget(GroupBox1, 1);
+    mid->addWidget(rightsTreeView, 2);
+    mid->addWidget(rightsBox, 1);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
-    lay->addWidget(DBNavigator1);
+    lay->addWidget(navigator);
     lay->addLayout(mid);
     resize(640, 480);
 
-    CLB1->setEnabled(false);
-    BitBtn3->setEnabled(false);
-    BitBtn4->setEnabled(false);
-    CheckBox1->setEnabled(false);
+    rightsList->setEnabled(false);
+    grantAllButton->setEnabled(false);
+    revokeAllButton->setEnabled(false);
+    mayDefineUsersBox->setEnabled(false);
 
-    connect(DBEdit1, &QLineEdit::textEdited, this, [this](const QString &t) {
+    connect(userNameEdit, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (m_users.state() == fb::DatasetState::Edit || m_users.state() == fb::DatasetState::Insert)
             m_users.setValue(QStringLiteral("U_NAME"), t);
     });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur) {
+    connect(rightsTreeView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur) {
         if (cur)
             selectNode(cur->data(0, Qt::UserRole).toInt());
     });
-    connect(CLB1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+    connect(rightsList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (!m_loading)
-            rightTicked(CLB1->row(item), item->checkState() == Qt::Checked);
+            rightTicked(rightsList->row(item), item->checkState() == Qt::Checked);
     });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { try { grantAll(); } catch (const SilentAbort &) {} });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { try { revokeAll(); } catch (const SilentAbort &) {} });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { try { usersPermissionChanged(on); } catch (const SilentAbort &) {} });
+    connect(grantAllButton, &QPushButton::clicked, this, [this] { try { grantAll(); } catch (const SilentAbort &) {} });
+    connect(revokeAllButton, &QPushButton::clicked, this, [this] { try { revokeAll(); } catch (const SilentAbort &) {} });
+    connect(mayDefineUsersBox, &QCheckBox::clicked, this, [this](bool on) { try { usersPermissionChanged(on); } catch (const SilentAbort &) {} });
 
     UsersRules::attach(m_users, m_db,
                        {[this](fb::Dataset &) { return saveRights(); },
                         [this] {
-                            const QString t = DBEdit2->text();
-                            DBEdit2->clear();
+                            const QString t = passwordEdit->text();
+                            passwordEdit->clear();
                             return t;
                         },
                         [this] {
                             if (isVisible())
-                                DBEdit1->setFocus();
+                                userNameEdit->setFocus();
                         }});
     m_observer = m_users.addObserver([this](const fb::DatasetChange &c) {
         if (c.kind == fb::DatasetChange::StateChanged)
@@ -154,17 +154,17 @@ bool UsersWindow::shownIsSupervisor() const
 
 void UsersWindow::fillTree()
 {
-    TreeView1->clear();
+    rightsTreeView->clear();
     const auto &nodes = RightsTree::nodes();
     QList<QTreeWidgetItem *> items;
     for (int i = 0; i < nodes.size(); ++i) {
-        auto *it = nodes[i].parent < 0 ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(items[nodes[i].parent]);
+        auto *it = nodes[i].parent < 0 ? new QTreeWidgetItem(rightsTreeView) : new QTreeWidgetItem(items[nodes[i].parent]);
         it->setText(0, nodes[i].caption);
         it->setData(0, Qt::UserRole, i);
         items << it;
     }
     if (!items.isEmpty())
-        TreeView1->setCurrentItem(items.first());
+        rightsTreeView->setCurrentItem(items.first());
 }
 
 void UsersWindow::showEvent(QShowEvent *e)
@@ -184,7 +184,7 @@ bool UsersWindow::event(QEvent *e)
 void UsersWindow::FormActivate()
 {
     AccessValues(1131);
-    DBNavigator1->setEnabled(CanRight6);
+    navigator->setEnabled(CanRight6);
     // Which users are listed.
     const bool supervisor = Session().Label_User == SupervisorName();
     const int me = Session().userCode();
@@ -199,8 +199,8 @@ void UsersWindow::FormActivate()
         m_users.clearFilter();
     if (m_users.isOpen())
         m_users.locate(QStringLiteral("U_CODE"), me);
-    if (TreeView1->topLevelItem(0))
-        TreeView1->topLevelItem(0)->setExpanded(true);
+    if (rightsTreeView->topLevelItem(0))
+        rightsTreeView->topLevelItem(0)->setExpanded(true);
     DataSourceChanged();
     StateChanged();
 }
@@ -236,12 +236,12 @@ void UsersWindow::DataSourceChanged()
         m_shownCode = code;
         loadRights();
     }
-    DBEdit1->setText(m_users.isOpen() && !m_users.isEmpty() ? m_users.asString(QStringLiteral("U_NAME")).trimmed() : QString());
+    userNameEdit->setText(m_users.isOpen() && !m_users.isEmpty() ? m_users.asString(QStringLiteral("U_NAME")).trimmed() : QString());
     const bool editing = m_users.state() == fb::DatasetState::Edit || m_users.state() == fb::DatasetState::Insert;
-    CheckBox1->setEnabled(!shownIsLoggedIn() && Session().Label_User == SupervisorName() && editing);
+    mayDefineUsersBox->setEnabled(!shownIsLoggedIn() && Session().Label_User == SupervisorName() && editing);
     {
-        const QSignalBlocker block(CheckBox1);
-        CheckBox1->setChecked(m_tree.usersPermission());
+        const QSignalBlocker block(mayDefineUsersBox);
+        mayDefineUsersBox->setChecked(m_tree.usersPermission());
     }
     showNode();
 }
@@ -250,12 +250,12 @@ void UsersWindow::StateChanged()
 {
     const bool editing = !shownIsSupervisor()
                          && (m_users.state() == fb::DatasetState::Edit || m_users.state() == fb::DatasetState::Insert);
-    BitBtn3->setEnabled(editing);
-    BitBtn4->setEnabled(editing);
-    CheckBox1->setEnabled(editing && !shownIsLoggedIn() && Session().Label_User == SupervisorName());
-    CLB1->setEnabled(editing && DBNavigator1->isEnabled());
-    DBEdit1->setReadOnly(!editing);
-    DBEdit2->setReadOnly(!editing);
+    grantAllButton->setEnabled(editing);
+    revokeAllButton->setEnabled(editing);
+    mayDefineUsersBox->setEnabled(editing && !shownIsLoggedIn() && Session().Label_User == SupervisorName());
+    rightsList->setEnabled(editing && navigator->isEnabled());
+    userNameEdit->setReadOnly(!editing);
+    passwordEdit->setReadOnly(!editing);
     if (m_users.state() == fb::DatasetState::Browse)
         DataSourceChanged();
 }
@@ -269,10 +269,10 @@ void UsersWindow::selectNode(int index)
 void UsersWindow::showNode()
 {
     const auto &nodes = RightsTree::nodes();
-    GroupBox1->setTitle(QStringLiteral("سطوح دسترسي ") + nodes[m_selected].caption);
+    rightsBox->setTitle(QStringLiteral("سطوح دسترسي ") + nodes[m_selected].caption);
     m_loading = true;
     for (int i = 0; i < 6; ++i) {
-        QListWidgetItem *it = CLB1->item(i);
+        QListWidgetItem *it = rightsList->item(i);
         it->setText(RightsTree::itemCaption(m_selected, i));
         bool enabled = m_tree.itemEnabled(m_selected, i);
         if (nodes[m_selected].code == RightsTree::UsersNodeCode && shownIsLoggedIn() && (i == 0 || i == 5))
@@ -293,8 +293,8 @@ void UsersWindow::rightTicked(int item, bool ticked)
 {
     m_tree.clickItem(m_selected, item, ticked);
     if (RightsTree::nodes()[m_selected].code == RightsTree::UsersNodeCode) {
-        const QSignalBlocker block(CheckBox1);
-        CheckBox1->setChecked(m_tree.usersPermission());
+        const QSignalBlocker block(mayDefineUsersBox);
+        mayDefineUsersBox->setChecked(m_tree.usersPermission());
     }
     showNode();
     markEdited();
@@ -314,8 +314,8 @@ void UsersWindow::grantAll()
         && MainWindow::showMessage(QStringLiteral("اعطاي كليه امكانات به %1").arg(name), MsgConfirmAsk) == MsgNo)
         return;
     {
-        const QSignalBlocker block(CheckBox1);
-        CheckBox1->setChecked(false);
+        const QSignalBlocker block(mayDefineUsersBox);
+        mayDefineUsersBox->setChecked(false);
     }
     m_tree.grantAll(name == SupervisorName());
     showNode();
@@ -328,8 +328,8 @@ void UsersWindow::revokeAll()
     if (MainWindow::showMessage(QStringLiteral("لغو كليه امكانات %1").arg(name), MsgConfirmAsk) == MsgNo)
         return;
     {
-        const QSignalBlocker block(CheckBox1);
-        CheckBox1->setChecked(false);
+        const QSignalBlocker block(mayDefineUsersBox);
+        mayDefineUsersBox->setChecked(false);
     }
     m_tree.revokeAll();
     showNode();

@@ -44,15 +44,15 @@ public:
     void FormActivate();
     void FormDeactivate();
 
-    QLineEdit *DBEdit1;   // user name
-    QLineEdit *DBEdit2;   // password (shows nothing of the stored value)
-    RecordNavigator *DBNavigator1;
-    QTreeWidget *TreeView1;
-    QGroupBox *GroupBox1;
-    QListWidget *CLB1;
-    QPushButton *BitBtn3; // grant all
-    QPushButton *BitBtn4; // revoke all
-    QCheckBox *CheckBox1; // may define new users
+    QLineEdit *userNameEdit;   // user name
+    QLineEdit *passwordEdit;   // password (shows nothing of the stored value)
+    RecordNavigator *navigator;
+    QTreeWidget *rightsTreeView;
+    QGroupBox *rightsBox;
+    QListWidget *rightsList;
+    QPushButton *grantAllButton; // grant all
+    QPushButton *revokeAllButton; // revoke all
+    QCheckBox *mayDefineUsersBox; // may define new users
     int grantAllTag = 0;  // -1: grant without asking
 
 protected:

@@ -96,74 +96,74 @@ FiscalYearsWindow::FiscalYearsWindow(DataModule &dm, QWidget *parent) : QDialog(
     m_model->setColumns({u"SAL"_s, u"SDAT"_s, u"EDAT"_s, u"ISLOCKED"_s});
     auto *proxy = new YearGridModel(this);
     proxy->setSourceModel(m_model);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setModel(proxy);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setAlternatingRowColors(true);
+    yearsGrid = new QTableView(this);
+    yearsGrid->setObjectName(u"DBGrid1"_s);
+    yearsGrid->setModel(proxy);
+    yearsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    yearsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    yearsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    yearsGrid->verticalHeader()->hide();
+    yearsGrid->setAlternatingRowColors(true);
     const QFontMetrics fm(font());
-    DBGrid1->horizontalHeader()->setMinimumSectionSize(fm.horizontalAdvance(u"0000"_s) + 24);
-    DBGrid1->setColumnWidth(0, fm.horizontalAdvance(u"سال 0000"_s) + 16);
-    DBGrid1->setColumnWidth(1, fm.horizontalAdvance(u"تاريخ شروع دوره"_s) + 24);
-    DBGrid1->setColumnWidth(2, fm.horizontalAdvance(u"تاريخ پايان دوره"_s) + 24);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setMinimumWidth(DBGrid1->columnWidth(0) + DBGrid1->columnWidth(1) + DBGrid1->columnWidth(2)
+    yearsGrid->horizontalHeader()->setMinimumSectionSize(fm.horizontalAdvance(u"0000"_s) + 24);
+    yearsGrid->setColumnWidth(0, fm.horizontalAdvance(u"سال 0000"_s) + 16);
+    yearsGrid->setColumnWidth(1, fm.horizontalAdvance(u"تاريخ شروع دوره"_s) + 24);
+    yearsGrid->setColumnWidth(2, fm.horizontalAdvance(u"تاريخ پايان دوره"_s) + 24);
+    yearsGrid->horizontalHeader()->setStretchLastSection(true);
+    yearsGrid->setMinimumWidth(yearsGrid->columnWidth(0) + yearsGrid->columnWidth(1) + yearsGrid->columnWidth(2)
                              + fm.horizontalAdvance(u"وضعيت"_s) + 40);
 
-    DBEdit1 = new QLineEdit(this);
-    DBEdit1->setObjectName(u"DBEdit1"_s);
-    DBEdit1->setValidator(new QIntValidator(0, 32767, DBEdit1));
-    DBEdit1->setMaxLength(5);
-    DBEdit1->setLayoutDirection(Qt::LeftToRight);
-    DBEdit1->setAlignment(Qt::AlignCenter);
-    DBEdit1->setMaximumWidth(fm.horizontalAdvance(u"000000"_s) + 20);
-    DP1 = new PersianDateEdit(this);
-    DP1->setObjectName(u"DP1"_s);
-    DP2 = new PersianDateEdit(this);
-    DP2->setObjectName(u"DP2"_s);
-    DBCheckBox1 = new QCheckBox(u"قفل"_s, this);
-    DBCheckBox1->setObjectName(u"DBCheckBox1"_s);
+    yearEdit = new QLineEdit(this);
+    yearEdit->setObjectName(u"DBEdit1"_s);
+    yearEdit->setValidator(new QIntValidator(0, 32767, yearEdit));
+    yearEdit->setMaxLength(5);
+    yearEdit->setLayoutDirection(Qt::LeftToRight);
+    yearEdit->setAlignment(Qt::AlignCenter);
+    yearEdit->setMaximumWidth(fm.horizontalAdvance(u"000000"_s) + 20);
+    startDateEdit = new PersianDateEdit(this);
+    startDateEdit->setObjectName(u"DP1"_s);
+    endDateEdit = new PersianDateEdit(this);
+    endDateEdit->setObjectName(u"DP2"_s);
+    lockedBox = new QCheckBox(u"قفل"_s, this);
+    lockedBox->setObjectName(u"DBCheckBox1"_s);
 
-    BitBtn1 = button(this, "BitBtn1", u" ايجاد سال مالي جديد    "_s);
-    BitBtn6 = button(this, "BitBtn6", u"تغيير مشخصات سال مالي ..."_s);
-    BitBtn3 = button(this, "BitBtn3", u"      حذف سال مالي ..."_s);
-    BitBtn4 = button(this, "BitBtn4", u"ثبت"_s);
-    BitBtn5 = button(this, "BitBtn5", u"انصراف"_s);
-    BitBtn2 = button(this, "BitBtn2", u"انتخاب  سال مالي      "_s);
-    BitBtn2->setDefault(true);
+    newButton = button(this, "BitBtn1", u" ايجاد سال مالي جديد    "_s);
+    changeButton = button(this, "BitBtn6", u"تغيير مشخصات سال مالي ..."_s);
+    deleteButton = button(this, "BitBtn3", u"      حذف سال مالي ..."_s);
+    saveButton = button(this, "BitBtn4", u"ثبت"_s);
+    cancelButton = button(this, "BitBtn5", u"انصراف"_s);
+    selectButton = button(this, "BitBtn2", u"انتخاب  سال مالي      "_s);
+    selectButton->setDefault(true);
     // Room for the captions with a year in them.
-    for (QPushButton *b : {BitBtn6, BitBtn3})
+    for (QPushButton *b : {changeButton, deleteButton})
         b->setMinimumWidth(fm.horizontalAdvance(u"تغيير مشخصات سال مالي 0000"_s) + 30);
 
     auto *form = new QFormLayout;
-    form->addRow(u"سال مالي"_s, DBEdit1);
-    form->addRow(u"تاريخ شروع دوره"_s, DP1);
-    form->addRow(u"تاريخ پايان دوره"_s, DP2);
-    form->addRow(QString(), DBCheckBox1);
+    form->addRow(u"سال مالي"_s, yearEdit);
+    form->addRow(u"تاريخ شروع دوره"_s, startDateEdit);
+    form->addRow(u"تاريخ پايان دوره"_s, endDateEdit);
+    form->addRow(QString(), lockedBox);
     auto *saveRow = new QHBoxLayout;
-    saveRow->addWidget(BitBtn4);
-    saveRow->addWidget(BitBtn5);
+    saveRow->addWidget(saveButton);
+    saveRow->addWidget(cancelButton);
     auto *edit = new QGroupBox(this);
     auto *ev = new QVBoxLayout(edit);
     ev->addLayout(form);
     ev->addLayout(saveRow);
     auto *side = new QVBoxLayout;
-    side->addWidget(BitBtn1);
-    side->addWidget(BitBtn6);
-    side->addWidget(BitBtn3);
+    side->addWidget(newButton);
+    side->addWidget(changeButton);
+    side->addWidget(deleteButton);
     side->addWidget(edit);
     side->addStretch(1);
-    side->addWidget(BitBtn2);
+    side->addWidget(selectButton);
     auto *outer = new QHBoxLayout(this);
-    outer->addWidget(DBGrid1, 1);
+    outer->addWidget(yearsGrid, 1);
     outer->addLayout(side);
     resize(sizeHint().width() + 40, qMax(sizeHint().height(), 360));
 
     // Enter in the year box and the lock box moves on ("فيلد بعدي").
-    for (QWidget *w : {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBCheckBox1)}) {
+    for (QWidget *w : {static_cast<QWidget *>(yearEdit), static_cast<QWidget *>(lockedBox)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &p) {
             QMenu menu(this);
@@ -176,34 +176,34 @@ FiscalYearsWindow::FiscalYearsWindow(DataModule &dm, QWidget *parent) : QDialog(
 
     m_mapper = new FieldMapper(dm.sal, this);
     m_mapper->setAutoEdit(false);
-    m_mapper->bind(DP1, u"SDAT"_s);
-    m_mapper->bind(DP2, u"EDAT"_s);
-    m_mapper->bind(DBCheckBox1, u"LOCKED"_s);
+    m_mapper->bind(startDateEdit, u"SDAT"_s);
+    m_mapper->bind(endDateEdit, u"EDAT"_s);
+    m_mapper->bind(lockedBox, u"LOCKED"_s);
     m_observer = dm.sal.addObserver([this](const fb::DatasetChange &c) {
         if (c.kind != fb::DatasetChange::StateChanged)
             DataSourceChanged();
     });
 
-    connect(DBEdit1, &QLineEdit::textEdited, this, [this] { m_yearTyped = true; });
-    connect(DBEdit1, &QLineEdit::textChanged, this, &FiscalYearsWindow::yearTextChanged);
-    connect(DBEdit1, &QLineEdit::editingFinished, this, [this] {
+    connect(yearEdit, &QLineEdit::textEdited, this, [this] { m_yearTyped = true; });
+    connect(yearEdit, &QLineEdit::textChanged, this, &FiscalYearsWindow::yearTextChanged);
+    connect(yearEdit, &QLineEdit::editingFinished, this, [this] {
         if (m_yearTyped && m_dm.sal.state() == fb::DatasetState::Insert)
             applyTypedYear();
     });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(yearsGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (!m_syncingGrid && current.isValid() && !m_table.editing() && m_dm.sal.recNo() != current.row())
                     m_dm.sal.moveTo(current.row());
             });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { RunWindowCommand([this] { selectYear(); }); });
+    connect(yearsGrid, &QTableView::doubleClicked, this, [this] { RunWindowCommand([this] { selectYear(); }); });
 
     auto guard = [this](void (FiscalYearsWindow::*f)()) { return [this, f] { RunWindowCommand([&] { (this->*f)(); }); }; };
-    connect(BitBtn1, &QPushButton::clicked, this, guard(&FiscalYearsWindow::newYear));
-    connect(BitBtn6, &QPushButton::clicked, this, guard(&FiscalYearsWindow::changeYear));
-    connect(BitBtn4, &QPushButton::clicked, this, guard(&FiscalYearsWindow::saveYear));
-    connect(BitBtn5, &QPushButton::clicked, this, guard(&FiscalYearsWindow::cancelEdit));
-    connect(BitBtn3, &QPushButton::clicked, this, guard(&FiscalYearsWindow::deleteYear));
-    connect(BitBtn2, &QPushButton::clicked, this, guard(&FiscalYearsWindow::selectYear));
+    connect(newButton, &QPushButton::clicked, this, guard(&FiscalYearsWindow::newYear));
+    connect(changeButton, &QPushButton::clicked, this, guard(&FiscalYearsWindow::changeYear));
+    connect(saveButton, &QPushButton::clicked, this, guard(&FiscalYearsWindow::saveYear));
+    connect(cancelButton, &QPushButton::clicked, this, guard(&FiscalYearsWindow::cancelEdit));
+    connect(deleteButton, &QPushButton::clicked, this, guard(&FiscalYearsWindow::deleteYear));
+    connect(selectButton, &QPushButton::clicked, this, guard(&FiscalYearsWindow::selectYear));
 
     editingControls(false, false);
     FormKeys::use(this);
@@ -213,22 +213,22 @@ FiscalYearsWindow::~FiscalYearsWindow() { m_dm.sal.removeObserver(m_observer); }
 
 void FiscalYearsWindow::editingControls(bool on, bool lockEditable)
 {
-    DBEdit1->setEnabled(on && m_dm.sal.state() == fb::DatasetState::Insert);
-    DP1->setEnabled(on);
-    DP2->setEnabled(on);
-    BitBtn4->setEnabled(on);
-    BitBtn5->setEnabled(on);
-    DBCheckBox1->setEnabled(on && lockEditable);
-    BitBtn2->setDefault(!on);
+    yearEdit->setEnabled(on && m_dm.sal.state() == fb::DatasetState::Insert);
+    startDateEdit->setEnabled(on);
+    endDateEdit->setEnabled(on);
+    saveButton->setEnabled(on);
+    cancelButton->setEnabled(on);
+    lockedBox->setEnabled(on && lockEditable);
+    selectButton->setDefault(!on);
 }
 
 void FiscalYearsWindow::refuse(const Refusal &r)
 {
     MainWindow::showMessageOver(r.text, MsgErrorIn, QString(), this);
     switch (r.field) {
-    case Field::Year: DBEdit1->setFocus(); break;
-    case Field::Start: DP1->setFocus(); break;
-    case Field::End: DP2->setFocus(); break;
+    case Field::Year: yearEdit->setFocus(); break;
+    case Field::Start: startDateEdit->setFocus(); break;
+    case Field::End: endDateEdit->setFocus(); break;
     case Field::None: break;
     }
 }
@@ -237,8 +237,8 @@ void FiscalYearsWindow::DataSourceChanged()
 {
     const fb::Dataset &sal = m_dm.sal;
     if (!m_yearTyped || sal.state() != fb::DatasetState::Insert) {
-        const QSignalBlocker b(DBEdit1);
-        DBEdit1->setText(sal.isOpen() && !sal.isEmpty() && !sal.isNull(u"SAL"_s) ? sal.asString(u"SAL"_s) : QString());
+        const QSignalBlocker b(yearEdit);
+        yearEdit->setText(sal.isOpen() && !sal.isEmpty() && !sal.isNull(u"SAL"_s) ? sal.asString(u"SAL"_s) : QString());
         yearTextChanged();
     }
     selectCurrentRowInGrid();
@@ -247,10 +247,10 @@ void FiscalYearsWindow::DataSourceChanged()
 void FiscalYearsWindow::selectCurrentRowInGrid()
 {
     const int row = m_dm.sal.recNo();
-    if (row >= 0 && (DBGrid1->currentIndex().row() != row || !DBGrid1->selectionModel()->isRowSelected(row, {}))) {
+    if (row >= 0 && (yearsGrid->currentIndex().row() != row || !yearsGrid->selectionModel()->isRowSelected(row, {}))) {
         m_syncingGrid = true;
         // (QTableView::selectRow misses the row in a right-to-left view.)
-        DBGrid1->selectionModel()->setCurrentIndex(DBGrid1->model()->index(row, 0),
+        yearsGrid->selectionModel()->setCurrentIndex(yearsGrid->model()->index(row, 0),
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_syncingGrid = false;
     }
@@ -258,9 +258,9 @@ void FiscalYearsWindow::selectCurrentRowInGrid()
 
 void FiscalYearsWindow::yearTextChanged()
 {
-    const QString y = DBEdit1->text();
-    BitBtn6->setText(u"تغيير مشخصات سال مالي "_s + y);
-    BitBtn3->setText(u"حذف سال مالي "_s + y);
+    const QString y = yearEdit->text();
+    changeButton->setText(u"تغيير مشخصات سال مالي "_s + y);
+    deleteButton->setText(u"حذف سال مالي "_s + y);
 }
 
 void FiscalYearsWindow::FormActivate()
@@ -273,9 +273,9 @@ void FiscalYearsWindow::FormActivate()
         sal.locate(u"SAL"_s, Session().year());
     m_mapper->refresh();
     DataSourceChanged();
-    BitBtn1->setEnabled(CanInsert);
-    BitBtn6->setEnabled(CanEdit);
-    BitBtn3->setEnabled(CanDelete);
+    newButton->setEnabled(CanInsert);
+    changeButton->setEnabled(CanEdit);
+    deleteButton->setEnabled(CanDelete);
     editingControls(m_table.editing(), false);
 }
 
@@ -309,9 +309,9 @@ void FiscalYearsWindow::newYear()
     }
     m_yearTyped = false;
     m_table.insert();
-    DBEdit1->clear();
+    yearEdit->clear();
     editingControls(true, false);
-    DBEdit1->setFocus();
+    yearEdit->setFocus();
 }
 
 void FiscalYearsWindow::changeYear()
@@ -324,14 +324,14 @@ void FiscalYearsWindow::changeYear()
         return;
     m_table.edit();
     editingControls(true, CanRight6);
-    DP1->setFocus();
+    startDateEdit->setFocus();
 }
 
 bool FiscalYearsWindow::applyTypedYear()
 {
     m_yearTyped = false;
     bool ok = false;
-    const int year = DBEdit1->text().trimmed().toInt(&ok);
+    const int year = yearEdit->text().trimmed().toInt(&ok);
     const Refusal r = m_table.setYear(ok ? year : 0);
     if (r) {
         refuse(r);

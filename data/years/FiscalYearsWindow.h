@@ -36,17 +36,17 @@ public:
     void deleteYear(); // delete
     void selectYear(); // select (closes the window)
 
-    QTableView *DBGrid1;
-    QLineEdit *DBEdit1;         // year
-    PersianDateEdit *DP1;       // start
-    PersianDateEdit *DP2;       // end
-    QCheckBox *DBCheckBox1;     // locked
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn6;
-    QPushButton *BitBtn3;
-    QPushButton *BitBtn4;
-    QPushButton *BitBtn5;
-    QPushButton *BitBtn2;
+    QTableView *yearsGrid;
+    QLineEdit *yearEdit;         // year
+    PersianDateEdit *startDateEdit;       // start
+    PersianDateEdit *endDateEdit;       // end
+    QCheckBox *lockedBox;     // locked
+    QPushButton *newButton;
+    QPushButton *changeButton;
+    QPushButton *deleteButton;
+    QPushButton *saveButton;
+    QPushButton *cancelButton;
+    QPushButton *selectButton;
 
 protected:
     void showEvent(QShowEvent *e) override;

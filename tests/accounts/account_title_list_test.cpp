@@ -223,12 +223,12 @@ TEST_F(TitleListTest, WindowTakesTheKindAndTheAccessLevelAtTheDetailLevelOnly)
     Session().UserAccessLevel = 0;
     AccountTitleListWindow w;
     w.show();
-    EXPECT_FALSE(w.DBBCod->isVisible());
-    w.RG_Sath->button(5)->click();
-    EXPECT_TRUE(w.DBBCod->isVisible());
-    EXPECT_TRUE(w.LBCod->isVisible());
-    ASSERT_EQ(w.DBBCod->count(), 3); // none, 1, 4
-    w.DBBCod->setCurrentIndex(w.DBBCod->findData(1));
+    EXPECT_FALSE(w.detailKindChoice->isVisible());
+    w.levelChoice->button(5)->click();
+    EXPECT_TRUE(w.detailKindChoice->isVisible());
+    EXPECT_TRUE(w.detailKindLabel->isVisible());
+    ASSERT_EQ(w.detailKindChoice->count(), 3); // none, 1, 4
+    w.detailKindChoice->setCurrentIndex(w.detailKindChoice->findData(1));
     EXPECT_EQ(dm->TD.PersonType, 1); // shared with the report windows
     w.buildList();
     QList<qint64> codes;
@@ -237,14 +237,14 @@ TEST_F(TitleListTest, WindowTakesTheKindAndTheAccessLevelAtTheDetailLevelOnly)
     EXPECT_EQ(codes, (QList<qint64>{102})); // 101 is above the user's level
 
     // Delete empties the kind.
-    w.DBBCod->setFocus();
-    QTest::keyClick(w.DBBCod, Qt::Key_Delete);
+    w.detailKindChoice->setFocus();
+    QTest::keyClick(w.detailKindChoice, Qt::Key_Delete);
     EXPECT_EQ(w.request().detailKind, 0);
     EXPECT_EQ(dm->TD.PersonType, 0);
 
-    w.DBBCod->setCurrentIndex(w.DBBCod->findData(4));
-    w.RG_Sath->button(3)->click();
-    EXPECT_FALSE(w.DBBCod->isVisible());
+    w.detailKindChoice->setCurrentIndex(w.detailKindChoice->findData(4));
+    w.levelChoice->button(3)->click();
+    EXPECT_FALSE(w.detailKindChoice->isVisible());
     EXPECT_EQ(w.request().detailKind, 0); // ignored away from the detail level
     EXPECT_TRUE(w.request().detailAccess.text.isEmpty());
 }
@@ -255,11 +255,11 @@ TEST_F(TitleListTest, ThePeriodIsTheWorkingDatesShownAndWritten)
     dm->TD.TDay = 14030131;
     AccountTitleListWindow w;
     w.activated();
-    EXPECT_EQ(w.DBStart->date(), 14030101);
-    EXPECT_EQ(w.DBEnd->date(), 14030131);
-    w.RG_Sath->button(3)->click();
-    w.CBGruh->setChecked(false);
-    w.CB_Attr->setCurrentIndex(1); // with turnover
+    EXPECT_EQ(w.startDateEdit->date(), 14030101);
+    EXPECT_EQ(w.endDateEdit->date(), 14030131);
+    w.levelChoice->button(3)->click();
+    w.showGroupsBox->setChecked(false);
+    w.turnoverChoice->setCurrentIndex(1); // with turnover
     const auto subsidiaries = [&] {
         w.buildList();
         QList<int> codes;
@@ -271,7 +271,7 @@ TEST_F(TitleListTest, ThePeriodIsTheWorkingDatesShownAndWritten)
     EXPECT_EQ(subsidiaries(), (QList<int>{1})); // the voucher of 1403/01/05
 
     // The end typed into its box becomes the working dates' end, for this list and the reports.
-    auto *end = w.DBEnd->findChild<QLineEdit *>();
+    auto *end = w.endDateEdit->findChild<QLineEdit *>();
     ASSERT_TRUE(end);
     end->selectAll();
     typeText(end, u"14030104"_s);
@@ -284,15 +284,15 @@ TEST_F(TitleListTest, TheSubSubsidiaryLevelGoesByTheCompanysTitle)
     exec(u"Update Or Insert Into AccLevel (Code, Name, Label, Attr) Values (0, 'TCOD', 'شعبه', 'فعال') Matching (Code)"_s);
     AccountTitleListWindow w;
     w.activated();
-    EXPECT_EQ(w.RG_Sath->button(4)->text(), u"شعبه"_s);
-    w.RG_Sath->button(3)->click();
+    EXPECT_EQ(w.levelChoice->button(4)->text(), u"شعبه"_s);
+    w.levelChoice->button(3)->click();
     EXPECT_EQ(w.reportName(), u"List_معين"_s);
-    EXPECT_EQ(w.SG1->item(4, 0)->text(), u"شعبه"_s);
-    EXPECT_EQ(w.DBGrid1->proxy()->headerData(6, Qt::Horizontal).toString(), u"شعبه"_s);
-    w.RG_Sath->button(4)->click();
+    EXPECT_EQ(w.rangeGrid->item(4, 0)->text(), u"شعبه"_s);
+    EXPECT_EQ(w.listGrid->proxy()->headerData(6, Qt::Horizontal).toString(), u"شعبه"_s);
+    w.levelChoice->button(4)->click();
     EXPECT_EQ(w.reportName(), u"List_شعبه"_s);
     w.buildList();
-    EXPECT_EQ(w.DBGrid1->proxy()->headerData(6, Qt::Horizontal).toString(), u"جزء معين"_s);
+    EXPECT_EQ(w.listGrid->proxy()->headerData(6, Qt::Horizontal).toString(), u"جزء معين"_s);
 }
 
 TEST_F(TitleListTest, FullScreenHidesTheChoicesUntilChosenAgain)
@@ -301,16 +301,16 @@ TEST_F(TitleListTest, FullScreenHidesTheChoicesUntilChosenAgain)
     w.resize(900, 600);
     w.show();
     QAction *full = nullptr;
-    for (QAction *a : w.DBGrid1->actions())
+    for (QAction *a : w.listGrid->actions())
         if (a->text() == u"تمام صفحه"_s)
             full = a;
     ASSERT_TRUE(full);
     full->trigger();
     EXPECT_TRUE(full->isChecked());
-    EXPECT_FALSE(w.Panel1->isVisible());
+    EXPECT_FALSE(w.choicesPanel->isVisible());
     full->trigger();
     EXPECT_FALSE(full->isChecked());
-    EXPECT_TRUE(w.Panel1->isVisible());
+    EXPECT_TRUE(w.choicesPanel->isVisible());
 }
 
 TEST_F(TitleListTest, RangeCellsTakeThePickersChoice)
@@ -326,14 +326,14 @@ TEST_F(TitleListTest, RangeCellsTakeThePickersChoice)
 
     // Ctrl+Enter in the subsidiary row: the picker starts on the row's codes
     // and writes back the general and subsidiary codes.
-    w->SG1->setItem(2, 1, new QTableWidgetItem(u"1101"_s));
-    w->SG1->setItem(3, 1, new QTableWidgetItem(u"2"_s));
-    w->SG1->setFocus();
-    w->SG1->setCurrentCell(3, 1);
+    w->rangeGrid->setItem(2, 1, new QTableWidgetItem(u"1101"_s));
+    w->rangeGrid->setItem(3, 1, new QTableWidgetItem(u"2"_s));
+    w->rangeGrid->setFocus();
+    w->rangeGrid->setCurrentCell(3, 1);
     QTimer::singleShot(0, [] { accountPicker()->choose(); });
-    QTest::keyClick(w->SG1, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(w->SG1->item(2, 1)->text(), u"1101"_s);
-    EXPECT_EQ(w->SG1->item(3, 1)->text(), u"2"_s);
+    QTest::keyClick(w->rangeGrid, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(w->rangeGrid->item(2, 1)->text(), u"1101"_s);
+    EXPECT_EQ(w->rangeGrid->item(3, 1)->text(), u"2"_s);
     EXPECT_EQ(accountPicker()->LType, u"2"_s);
 
     // Digits typed into a cell are the picker's start: the picker asked for
@@ -341,50 +341,50 @@ TEST_F(TitleListTest, RangeCellsTakeThePickersChoice)
     // (Offscreen, the list window is made active again by hand after a picker.)
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->SG1->setItem(3, 2, new QTableWidgetItem);
-    w->SG1->setCurrentCell(3, 2);
-    w->SG1->editItem(w->SG1->item(3, 2));
-    ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget() != w->SG1); // the cell's editor
+    w->rangeGrid->setItem(3, 2, new QTableWidgetItem);
+    w->rangeGrid->setCurrentCell(3, 2);
+    w->rangeGrid->editItem(w->rangeGrid->item(3, 2));
+    ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget() != w->rangeGrid); // the cell's editor
     QTest::keyClicks(QApplication::focusWidget(), u"2"_s);
-    w->SG1->setItem(2, 2, new QTableWidgetItem(u"1101"_s));
+    w->rangeGrid->setItem(2, 2, new QTableWidgetItem(u"1101"_s));
     QTimer::singleShot(0, [] { accountPicker()->choose(); });
-    QMetaObject::invokeMethod(w->SG1, "openPicker");
-    ASSERT_TRUE(w->SG1->item(3, 2));
-    EXPECT_EQ(w->SG1->item(3, 2)->text(), u"2"_s);
-    EXPECT_EQ(w->SG1->item(2, 2)->text(), u"1101"_s);
+    QMetaObject::invokeMethod(w->rangeGrid, "openPicker");
+    ASSERT_TRUE(w->rangeGrid->item(3, 2));
+    EXPECT_EQ(w->rangeGrid->item(3, 2)->text(), u"2"_s);
+    EXPECT_EQ(w->rangeGrid->item(2, 2)->text(), u"1101"_s);
 
     // A cancelled general pick leaves the cell empty, as the picker returns nothing.
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->SG1->setFocus();
-    w->SG1->setCurrentCell(2, 2);
+    w->rangeGrid->setFocus();
+    w->rangeGrid->setCurrentCell(2, 2);
     QTimer::singleShot(0, [] { accountPicker()->cancelChoice(); });
-    QTest::keyClick(w->SG1, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_TRUE(w->SG1->item(2, 2)->text().isEmpty());
+    QTest::keyClick(w->rangeGrid, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(w->rangeGrid->item(2, 2)->text().isEmpty());
 
     // The detail row opens the generic picker on the detail accounts.
     QTimer::singleShot(0, [] {
         SearchPopupWindow *p = searchPopup();
         p->rows().locate(QStringList{u"CODE"_s}, {102});
-        p->BitBtn2->click();
+        p->chooseButton->click();
     });
     w->pickRangeCell(5, 3);
-    ASSERT_TRUE(w->SG1->item(5, 3));
-    EXPECT_EQ(w->SG1->item(5, 3)->text(), u"102"_s);
+    ASSERT_TRUE(w->rangeGrid->item(5, 3));
+    EXPECT_EQ(w->rangeGrid->item(5, 3)->text(), u"102"_s);
     EXPECT_EQ(w->request().detail.startsWith, 102);
 
     // The group row: the generic picker on the groups.
     QTimer::singleShot(0, [] {
         SearchPopupWindow *p = searchPopup();
         p->rows().locate(QStringList{u"CODE"_s}, {11});
-        p->BitBtn2->click();
+        p->chooseButton->click();
     });
     w->pickRangeCell(1, 1);
-    EXPECT_EQ(w->SG1->item(1, 1)->text(), u"11"_s);
+    EXPECT_EQ(w->rangeGrid->item(1, 1)->text(), u"11"_s);
     // The voucher-group row and the captions have no picker.
     w->pickRangeCell(6, 1);
     w->pickRangeCell(2, 0);
-    EXPECT_EQ(w->SG1->item(2, 0)->text(), u"كل"_s);
+    EXPECT_EQ(w->rangeGrid->item(2, 0)->text(), u"كل"_s);
 
     delete w;
     delete accountPicker();
@@ -398,17 +398,17 @@ TEST_F(TitleListTest, WindowBuildsTheListFromItsChoices)
     w.printList();
     EXPECT_TRUE(texts().contains(u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s));
 
-    w.RG_Sath->button(3)->click();
-    w.CBGruh->setChecked(false);
-    w.SG1->setItem(2, 1, new QTableWidgetItem(u"1101"_s)); // general from 1101
-    w.SG1->setItem(2, 2, new QTableWidgetItem(u"abc"_s));  // ignored
+    w.levelChoice->button(3)->click();
+    w.showGroupsBox->setChecked(false);
+    w.rangeGrid->setItem(2, 1, new QTableWidgetItem(u"1101"_s)); // general from 1101
+    w.rangeGrid->setItem(2, 2, new QTableWidgetItem(u"abc"_s));  // ignored
     const TitleListRequest r = w.request();
     EXPECT_EQ(r.general.from, 1101);
     EXPECT_EQ(r.general.to, 0);
     QTest::keyClick(&w, Qt::Key_F9); // F9 builds, as the button does
     ASSERT_EQ(w.rows().size(), 3);
-    EXPECT_EQ(w.DBGrid1->proxy()->rowCount(), 3);
-    EXPECT_TRUE(w.CB_Attr->isVisibleTo(&w));
-    w.RG_Sath->button(2)->click(); // general accounts always list all
-    EXPECT_FALSE(w.CB_Attr->isVisibleTo(&w));
+    EXPECT_EQ(w.listGrid->proxy()->rowCount(), 3);
+    EXPECT_TRUE(w.turnoverChoice->isVisibleTo(&w));
+    w.levelChoice->button(2)->click(); // general accounts always list all
+    EXPECT_FALSE(w.turnoverChoice->isVisibleTo(&w));
 }

@@ -137,10 +137,10 @@ TEST_F(ChartWindowTest, CreateItemNamesTheLevelBelowTheNode)
     for (const Case &c : cases) {
         ASSERT_NE(node(c.id), nullptr) << c.id;
         w->preparePopup();
-        EXPECT_EQ(w->NCreate->text(), c.caption);
-        EXPECT_TRUE(w->NCreate->isEnabled());
-        EXPECT_FALSE(w->N1->isEnabled()); // the ledger item serves sub-subsidiary nodes
-        EXPECT_FALSE(w->NSend->isEnabled()); // no voucher row is being edited
+        EXPECT_EQ(w->createItemAction->text(), c.caption);
+        EXPECT_TRUE(w->createItemAction->isEnabled());
+        EXPECT_FALSE(w->ledgerAction->isEnabled()); // the ledger item serves sub-subsidiary nodes
+        EXPECT_FALSE(w->sendToVoucherRowAction->isEnabled()); // no voucher row is being edited
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(ChartWindowTest, KindTicksWriteTheLinkListInListOrder)
     w->showPage(ChartWindow::SubsidiaryPage);
     w->activated();
     ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 2}));
-    QListWidget *list = w->CLBTyp[0];
+    QListWidget *list = w->kindLists[0];
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), u"04.بانکها"_s);
     list->item(1)->setCheckState(Qt::Checked);
@@ -324,7 +324,7 @@ TEST_F(ChartWindowTest, SendingAGeneralAccountToAVoucherRowClearsTheLowerCodes)
     w->showPage(ChartWindow::TreePage);
     ASSERT_NE(node(300001101), nullptr);
     w->preparePopup();
-    EXPECT_TRUE(w->NSend->isEnabled());
+    EXPECT_TRUE(w->sendToVoucherRowAction->isEnabled());
     w->sendToVoucherRow();
     EXPECT_EQ(dm->sanad_d.asInt("KCOD"), 1101);
     EXPECT_TRUE(dm->sanad_d.isNull("MCOD"));

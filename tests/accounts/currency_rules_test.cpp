@@ -91,18 +91,18 @@ TEST_F(Currencies, RateGridOnlyWhileTheCurrencyIsEdited)
     exec(u"Insert Into Arz (Code, Name, Zrib) Values (1, 'usd', 0)"_s);
     dm->Arz.refresh();
     CurrenciesWindow w;
-    EXPECT_FALSE(w.DBGrid1->isEnabled());
+    EXPECT_FALSE(w.ratesGrid->isEnabled());
     EXPECT_FALSE(w.RateBox->isEnabled());
     dm->Arz.edit();
-    EXPECT_TRUE(w.DBGrid1->isEnabled());
-    w.DBEdit2->setText(u"دلار"_s);
-    emit w.DBEdit2->editingFinished();
+    EXPECT_TRUE(w.ratesGrid->isEnabled());
+    w.nameEdit->setText(u"دلار"_s);
+    emit w.nameEdit->editingFinished();
     EXPECT_EQ(dm->Arz.asString("NAME"), u"دلار"_s);
     w.enterRates(); // saves the currency and goes on editing it
     EXPECT_EQ(dm->Arz.state(), fb::DatasetState::Edit);
     EXPECT_EQ(value("Select Name From Arz").toString().trimmed(), u"دلار"_s);
     dm->Arz.cancel();
-    EXPECT_FALSE(w.DBGrid1->isEnabled());
+    EXPECT_FALSE(w.ratesGrid->isEnabled());
 }
 
 TEST_F(Currencies, TheCurrencyFieldsCarryTheirCaptions)
@@ -119,15 +119,15 @@ TEST_F(Currencies, GroupWindowShowsTheCurrentGroup)
     exec(u"Insert Into GSnd (Code, Name) Values (3, 'خرید')"_s);
     dm->GSnd.refresh();
     VoucherGroupsWindow w;
-    EXPECT_EQ(w.DBEdit1->text(), "3");
-    EXPECT_EQ(w.DBEdit2->text(), u"خرید"_s);
-    EXPECT_TRUE(w.DBEdit2->isReadOnly());
-    EXPECT_EQ(w.DBGrid1->proxy()->rowCount(), 1);
+    EXPECT_EQ(w.codeEdit->text(), "3");
+    EXPECT_EQ(w.nameEdit->text(), u"خرید"_s);
+    EXPECT_TRUE(w.nameEdit->isReadOnly());
+    EXPECT_EQ(w.groupsGrid->proxy()->rowCount(), 1);
     dm->GSnd.edit();
-    EXPECT_FALSE(w.DBEdit2->isReadOnly());
-    w.DBEdit1->setText("12,345,678,901"); // wider than the field
-    emit w.DBEdit1->editingFinished();
+    EXPECT_FALSE(w.nameEdit->isReadOnly());
+    w.codeEdit->setText("12,345,678,901"); // wider than the field
+    emit w.codeEdit->editingFinished();
     EXPECT_EQ(log.last().text, u"مقدار وارد شده بيش از ظرفيت فيلد مي باشد"_s);
-    EXPECT_EQ(w.DBEdit1->text(), "3");
+    EXPECT_EQ(w.codeEdit->text(), "3");
     dm->GSnd.cancel();
 }

@@ -55,10 +55,10 @@ TEST_F(DetailWindow, TurnoverBoxShowsSumsBalanceAndItsKind)
     box.setQuery(turnover::forDetailAccount(101, u"بانک ملت"_s, 1403));
     EXPECT_EQ(box.windowTitle(), u"شخص : بانک ملت"_s);
     box.compute();
-    EXPECT_EQ(box.MBedh->text(), "1,500,000");
-    EXPECT_EQ(box.MBest->text(), "2,500,000");
-    EXPECT_EQ(box.MMand->text(), "1,000,000");
-    EXPECT_EQ(box.MTash->text(), u"بستانكار"_s);
+    EXPECT_EQ(box.debitEdit->text(), "1,500,000");
+    EXPECT_EQ(box.creditEdit->text(), "2,500,000");
+    EXPECT_EQ(box.balanceEdit->text(), "1,000,000");
+    EXPECT_EQ(box.balanceSideEdit->text(), u"بستانكار"_s);
 
     // Over the period: only the first voucher.
     dm->TD.FDay = 14030101;
@@ -66,15 +66,15 @@ TEST_F(DetailWindow, TurnoverBoxShowsSumsBalanceAndItsKind)
     box.setRangeChoice(1);
     box.show();
     box.compute();
-    EXPECT_EQ(box.MBedh->text(), "1,500,000");
-    EXPECT_EQ(box.MBest->text().trimmed(), "");
-    EXPECT_EQ(box.MTash->text(), u"بدهكار"_s);
+    EXPECT_EQ(box.debitEdit->text(), "1,500,000");
+    EXPECT_EQ(box.creditEdit->text().trimmed(), "");
+    EXPECT_EQ(box.balanceSideEdit->text(), u"بدهكار"_s);
 
     // An account without rows shows blanks.
     box.setRangeChoice(0);
     box.setQuery(turnover::forDetailAccount(102, {}, 1403));
     box.compute();
-    for (QLineEdit *e : {box.MBedh, box.MBest, box.MMand, box.MTash})
+    for (QLineEdit *e : {box.debitEdit, box.creditEdit, box.balanceEdit, box.balanceSideEdit})
         EXPECT_EQ(e->text().trimmed(), "");
 }
 
@@ -221,16 +221,16 @@ TEST_F(DetailWindow, KindsWindowProposesTheNextCodeAndFocusesTheDescription)
     dm->Persontype.append();
     QApplication::processEvents();
     EXPECT_EQ(dm->Persontype.asInt("CODE"), 5);
-    EXPECT_TRUE(w.DBEdit2->hasFocus());
-    typeText(w.DBEdit2, u"پيمانکاران"_s);
+    EXPECT_TRUE(w.descriptionEdit->hasFocus());
+    typeText(w.descriptionEdit, u"پيمانکاران"_s);
     dm->Persontype.post();
     EXPECT_EQ(value("Select Name From PersonType Where Code = 5").toString().trimmed(), u"پيمانکاران"_s);
     EXPECT_EQ(value("Select AccUse From PersonType Where Code = 5").toString(), "N");
     // A kind added there is offered by the detail window at its next activation.
     DetailAccountsWindow detail;
     detail.activated();
-    EXPECT_EQ(detail.CLBTyp->count(), 3);
-    EXPECT_EQ(detail.CLBTyp->item(2)->text(), u"5  .پيمانکاران"_s);
+    EXPECT_EQ(detail.kindsList->count(), 3);
+    EXPECT_EQ(detail.kindsList->item(2)->text(), u"5  .پيمانکاران"_s);
 }
 
 TEST_F(DetailWindow, AddressPlaceOffersTheUsualPlacesAndTakesAnyTypedOne)

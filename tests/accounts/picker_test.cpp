@@ -226,13 +226,13 @@ TEST_F(Picker, SearchWindowTicksDefaultsAndReturnsTheChosenRow)
 {
     NameSearchWindow w;
     w.show();
-    w.Edit1->setText(u"صندوق"_s);
+    w.nameEdit->setText(u"صندوق"_s);
     w.search();
     // Nothing ticked: subsidiaries and sub-subsidiaries, and they become ticked.
     EXPECT_EQ(w.ticks(), (std::array<bool, 3>{false, true, true}));
     ASSERT_EQ(w.rows().count(), 1);
     EXPECT_EQ(w.rows().value("NAME").toString().trimmed(), u"صندوق ريالي"_s);
-    w.DBGrid6->view()->setFocus();
+    w.resultGrid->view()->setFocus();
     w.choose();
     EXPECT_EQ(w.result().LKoll, "12");
     EXPECT_EQ(w.result().LMoin, "3");
@@ -240,7 +240,7 @@ TEST_F(Picker, SearchWindowTicksDefaultsAndReturnsTheChosenRow)
     EXPECT_EQ(w.rows().count(), 0); // every showing starts empty
 
     w.show();
-    w.Edit1->setText(u"شعبه"_s);
+    w.nameEdit->setText(u"شعبه"_s);
     w.search();
     EXPECT_EQ(w.rows().count(), 2);
     w.cancel();
@@ -257,17 +257,17 @@ TEST_F(Picker, GenericPickerListsFiltersAndRestricts)
     exec("Update Person Set GSnd = 6 Where Code = 102");
     dm->GSnd.refresh();
     SearchPopupWindow p;
-    p.DS1 = &dm->GSnd;
+    p.sourceTable = &dm->GSnd;
     p.L_Fld3.clear();
     p.activate();
     EXPECT_EQ(codes(p.rows(), "CODE"), (QStringList{"5", "6"}));
-    p.Edit1->setText(u"فرو"_s); // the filter follows the typing
+    p.filterEdit->setText(u"فرو"_s); // the filter follows the typing
     EXPECT_EQ(codes(p.rows(), "CODE"), QStringList{"5"});
     EXPECT_EQ(p.chosenName(), u"فروش"_s);
 
     // Detail accounts of another voucher group stay out; a condition filters at once.
-    p.DS1 = &dm->person;
-    p.Edit1->clear();
+    p.sourceTable = &dm->person;
+    p.filterEdit->clear();
     p.Tag = 5;
     p.L_Cond = linkcond::makeLCond1(QStringLiteral("01,04"));
     p.activate();
@@ -275,11 +275,11 @@ TEST_F(Picker, GenericPickerListsFiltersAndRestricts)
     p.Tag = 0;
     p.activate();
     EXPECT_EQ(codes(p.rows(), "CODE"), (QStringList{"101", "102"}));
-    p.Edit1->setText(u"' or ''='"_s);
+    p.filterEdit->setText(u"' or ''='"_s);
     EXPECT_EQ(p.rows().count(), 0);
 
     // A field the table does not have is refused; the list stays as it was.
-    p.Edit1->clear();
+    p.filterEdit->clear();
     p.L_Cond = {};
     p.activate();
     p.L_Fld2 = QStringLiteral("Name; drop table person");

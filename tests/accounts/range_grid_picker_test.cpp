@@ -48,7 +48,7 @@ protected:
         QTimer::singleShot(0, [code] {
             SearchPopupWindow *p = searchPopup();
             p->rows().locate({u"CODE"_s}, {code});
-            p->BitBtn2->click();
+            p->chooseButton->click();
         });
     }
 

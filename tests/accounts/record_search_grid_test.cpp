@@ -133,21 +133,21 @@ TEST_F(RecordSearchGridTest, ConditionsOnRowsInMemory)
 TEST_F(RecordSearchGridTest, FoundRowBecomesTheGridsCurrentRow)
 {
     EXPECT_EQ(search.searchedTable(), QString());
-    search.CB1->setCurrentIndex(search.CB1->findData(Name));
-    search.ES1->setText(u"O'Brien"_s);
+    search.fieldChoice1->setCurrentIndex(search.fieldChoice1->findData(Name));
+    search.valueEdit1->setText(u"O'Brien"_s);
     search.search();
     ASSERT_EQ(search.resultModel()->rowCount(), 2);
-    QTableView *view = search.DBGrid1->view();
+    QTableView *view = search.resultGrid->view();
     view->setCurrentIndex(view->model()->index(1, 0));
     search.jumpToCurrent(false);
     EXPECT_EQ(grid->view()->currentIndex().row(), 3);
 
-    search.ES1->setText(u"بانک"_s); // one row: the grid goes there
+    search.valueEdit1->setText(u"بانک"_s); // one row: the grid goes there
     search.search();
     EXPECT_EQ(grid->view()->currentIndex().row(), 1);
 
     log.clear();
-    search.ES1->setText(u"ناموجود"_s);
+    search.valueEdit1->setText(u"ناموجود"_s);
     search.search();
     EXPECT_EQ(log.last().text, u"مشخصات مذكور پيدا نشد"_s);
 }

@@ -109,19 +109,19 @@ TEST_F(RecordSearchTest, WindowSearchesAndJumpsToTheRow)
     dm->person.first();
     RecordSearchWindow w;
     ASSERT_TRUE(w.bindTo(&nav));
-    w.CB1->setCurrentIndex(w.CB1->findData(u"NAME"_s));
-    w.ES1->setText(u"پارس"_s);
+    w.fieldChoice1->setCurrentIndex(w.fieldChoice1->findData(u"NAME"_s));
+    w.valueEdit1->setText(u"پارس"_s);
     w.search();
     EXPECT_EQ(dm->person.asInt(u"CODE"_s), 102); // one row: jumped there
 
-    w.ES1->setText(u"O'Brien"_s);
+    w.valueEdit1->setText(u"O'Brien"_s);
     w.search();
     ASSERT_EQ(w.result()->count(), 2);
     w.result()->setCurrent(1);
     w.jumpToCurrent(false);
     EXPECT_EQ(dm->person.asInt(u"CODE"_s), 104);
 
-    w.ES1->setText(u"ناموجود"_s);
+    w.valueEdit1->setText(u"ناموجود"_s);
     log.clear();
     w.search();
     EXPECT_TRUE(texts().contains(u"مشخصات مذكور پيدا نشد"_s)) << texts().join(u'|').toStdString();
@@ -156,14 +156,14 @@ TEST_F(RecordSearchTest, FocusedFieldIsOfferedAsTheSecondCondition)
     DatasetNavigable nav(dm->person);
     RecordSearchWindow w;
     ASSERT_TRUE(w.bindTo(SearchStart{&nav, nullptr, u"NAME"_s, false, false}));
-    EXPECT_EQ(w.CB1->currentIndex(), 0);
-    EXPECT_EQ(w.CB2->currentData().toString(), u"NAME"_s);
-    EXPECT_EQ(w.CB3->currentIndex(), 1);
+    EXPECT_EQ(w.fieldChoice1->currentIndex(), 0);
+    EXPECT_EQ(w.fieldChoice2->currentData().toString(), u"NAME"_s);
+    EXPECT_EQ(w.fieldChoice3->currentIndex(), 1);
 
     RecordSearchWindow plain;
     ASSERT_TRUE(plain.bindTo(SearchStart{&nav, nullptr, u"NO_SUCH_FIELD"_s, false, false}));
-    EXPECT_EQ(plain.CB2->currentIndex(), 1);
-    EXPECT_EQ(plain.CB3->currentIndex(), 2);
+    EXPECT_EQ(plain.fieldChoice2->currentIndex(), 1);
+    EXPECT_EQ(plain.fieldChoice3->currentIndex(), 2);
 }
 
 TEST_F(RecordSearchTest, KeysOfTheWindow)
@@ -179,19 +179,19 @@ TEST_F(RecordSearchTest, KeysOfTheWindow)
         QApplication::sendEvent(to, &press);
     };
     // The code's box takes digits only (Persian ones as Latin).
-    typeText(w.ES1, u"a۱b2"_s);
-    EXPECT_EQ(w.ES1->text(), u"12"_s);
-    w.ES1->clear();
-    w.ES1->setFocus();
-    key(w.ES1, Qt::Key_Down);
-    EXPECT_TRUE(w.ES2->hasFocus());
-    key(w.ES2, Qt::Key_Down);
-    EXPECT_TRUE(w.ES3->hasFocus());
-    key(w.ES3, Qt::Key_Up);
-    EXPECT_TRUE(w.ES2->hasFocus());
-    key(w.CB1, Qt::Key_Down);
-    EXPECT_TRUE(w.CB2->hasFocus());
-    key(w.ES2, Qt::Key_F3);
+    typeText(w.valueEdit1, u"a۱b2"_s);
+    EXPECT_EQ(w.valueEdit1->text(), u"12"_s);
+    w.valueEdit1->clear();
+    w.valueEdit1->setFocus();
+    key(w.valueEdit1, Qt::Key_Down);
+    EXPECT_TRUE(w.valueEdit2->hasFocus());
+    key(w.valueEdit2, Qt::Key_Down);
+    EXPECT_TRUE(w.valueEdit3->hasFocus());
+    key(w.valueEdit3, Qt::Key_Up);
+    EXPECT_TRUE(w.valueEdit2->hasFocus());
+    key(w.fieldChoice1, Qt::Key_Down);
+    EXPECT_TRUE(w.fieldChoice2->hasFocus());
+    key(w.valueEdit2, Qt::Key_F3);
     EXPECT_TRUE(w.EditAll->hasFocus());
 
     // Typed text and Enter search; two rows stay listed, the grid has the focus.
@@ -199,9 +199,9 @@ TEST_F(RecordSearchTest, KeysOfTheWindow)
     key(w.EditAll, Qt::Key_Return);
     ASSERT_TRUE(w.result()->isOpen());
     ASSERT_EQ(w.result()->count(), 2);
-    EXPECT_TRUE(w.DBGrid1->isVisible());
-    EXPECT_TRUE(w.BitPrint->isVisible());
-    QTableView *view = w.DBGrid1->view();
+    EXPECT_TRUE(w.resultGrid->isVisible());
+    EXPECT_TRUE(w.printButton->isVisible());
+    QTableView *view = w.resultGrid->view();
     EXPECT_TRUE(view->hasFocus());
     // Enter in the grid moves the working window to the row and keeps the window.
     view->setCurrentIndex(view->model()->index(1, 0));
@@ -218,12 +218,12 @@ TEST_F(RecordSearchTest, ResultIsPrintedAndExported)
     DatasetNavigable nav(dm->person);
     RecordSearchWindow w;
     ASSERT_TRUE(w.bindTo(&nav));
-    w.CB1->setCurrentIndex(w.CB1->findData(u"NAME"_s));
-    w.ES1->setText(u"O'Brien"_s);
+    w.fieldChoice1->setCurrentIndex(w.fieldChoice1->findData(u"NAME"_s));
+    w.valueEdit1->setText(u"O'Brien"_s);
     w.search();
     ASSERT_EQ(w.result()->count(), 2);
     // The condition's column comes first.
-    EXPECT_EQ(w.DBGrid1->view()->horizontalHeader()->logicalIndex(0), w.DBGrid1->columnOfField(u"X_NAME"_s));
+    EXPECT_EQ(w.resultGrid->view()->horizontalHeader()->logicalIndex(0), w.resultGrid->columnOfField(u"X_NAME"_s));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"search.xlsx"_s);

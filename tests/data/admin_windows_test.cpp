@@ -55,27 +55,27 @@ TEST_F(WindowsTest, CopyBoxesFollowEachOther)
 {
     CreateCompanyWindow w;
     w.show();
-    EXPECT_FALSE(w.Combo_Comp->isEnabled());
-    EXPECT_FALSE(w.CB_Hesab->isEnabled());
-    EXPECT_FALSE(w.CB_Hesab->isChecked()); // a disabled box is unchecked
+    EXPECT_FALSE(w.sourceCompanyChoice->isEnabled());
+    EXPECT_FALSE(w.copyChartBox->isEnabled());
+    EXPECT_FALSE(w.copyChartBox->isChecked()); // a disabled box is unchecked
     EXPECT_EQ(w.user->text(), SupervisorName());
-    EXPECT_EQ(w.fname->text(), QStringLiteral("SYSTEM1"));
+    EXPECT_EQ(w.fileNameEdit->text(), QStringLiteral("SYSTEM1"));
 
-    w.CB_Copy->setChecked(true);
-    EXPECT_TRUE(w.Combo_Comp->isEnabled());
-    EXPECT_TRUE(w.CB_Hesab->isEnabled());
-    w.CB_Hesab->setChecked(true);
-    EXPECT_TRUE(w.CB_JozMoin->isEnabled());
-    EXPECT_FALSE(w.CB_Sanad_Jari->isEnabled());
-    w.CB_JozMoin->setChecked(true);
-    w.CB_Tafsili->setChecked(true);
-    EXPECT_TRUE(w.CB_Sanad_Jari->isEnabled());
-    w.CB_Sanad_Sayer->setChecked(true);
+    w.copyFromCompanyBox->setChecked(true);
+    EXPECT_TRUE(w.sourceCompanyChoice->isEnabled());
+    EXPECT_TRUE(w.copyChartBox->isEnabled());
+    w.copyChartBox->setChecked(true);
+    EXPECT_TRUE(w.copySubSubsidiariesBox->isEnabled());
+    EXPECT_FALSE(w.copyCurrentVouchersBox->isEnabled());
+    w.copySubSubsidiariesBox->setChecked(true);
+    w.copyDetailAccountsBox->setChecked(true);
+    EXPECT_TRUE(w.copyCurrentVouchersBox->isEnabled());
+    w.copyOtherVouchersBox->setChecked(true);
     // Taking the chart away takes the vouchers with it.
-    w.CB_Hesab->setChecked(false);
-    EXPECT_FALSE(w.CB_JozMoin->isChecked());
-    EXPECT_FALSE(w.CB_Sanad_Sayer->isChecked());
-    EXPECT_FALSE(w.CB_Sanad_Sayer->isEnabled());
+    w.copyChartBox->setChecked(false);
+    EXPECT_FALSE(w.copySubSubsidiariesBox->isChecked());
+    EXPECT_FALSE(w.copyOtherVouchersBox->isChecked());
+    EXPECT_FALSE(w.copyOtherVouchersBox->isEnabled());
 }
 
 TEST_F(WindowsTest, CreateWindowRefusesAFileNameThatLeavesTheFolder)
@@ -84,8 +84,8 @@ TEST_F(WindowsTest, CreateWindowRefusesAFileNameThatLeavesTheFolder)
     CreateCompanyWindow w;
     w.show();
     w.name->setText(QStringLiteral("نمونه"));
-    w.MaskSal->setText(QStringLiteral("1403"));
-    w.fname->setText(QStringLiteral("../x"));
+    w.yearEdit->setText(QStringLiteral("1403"));
+    w.fileNameEdit->setText(QStringLiteral("../x"));
     w.create();
     EXPECT_EQ(log.last().text, QStringLiteral(" نام فايل اطلاعاتي صحيح نيست "));
     EXPECT_TRUE(QDir(f.ctx.dataDir).entryList(QDir::Files).isEmpty());
@@ -158,16 +158,16 @@ TEST_F(WindowsTest, RestoreWindowTakesATypedPathAndRefusesNoneBeforeAnyProgress)
     EXPECT_TRUE(w.findChild<QGroupBox *>(QStringLiteral("InfoPanel"))->isVisible());
 
     w.FileName->clear();
-    w.BitBtn1->click();
+    w.restoreButton->click();
     EXPECT_EQ(log.last().text, QStringLiteral("ابتدا محل فايل پشتيبان را مشخص نمائيد"));
-    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_EQ(w.progressBar->value(), 0);
     EXPECT_TRUE(w.isVisible());
     // A typed path that names no file is refused the same way.
     log.clear();
     QTest::keyClicks(w.FileName, folder + QStringLiteral("/nothing.g01"));
-    w.BitBtn1->click();
+    w.restoreButton->click();
     EXPECT_EQ(log.last().text, QStringLiteral("ابتدا محل فايل پشتيبان را مشخص نمائيد"));
-    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_EQ(w.progressBar->value(), 0);
     EXPECT_EQ(log.count(), 1);
 }
 
@@ -196,11 +196,11 @@ TEST_F(WindowsTest, BackupWindowWritesIntoTheChosenFolder)
     MessageLog log(MsgYes);
     BackupWindow w;
     w.show();
-    w.Edit1->setText(target);
+    w.folderEdit->setText(target);
     w.startBackup();
     EXPECT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
     EXPECT_TRUE(log.last().text.startsWith(QStringLiteral("تهيه پشتيبان به پايان رسيد")));
-    EXPECT_EQ(w.PB1->value(), w.PB1->maximum());
+    EXPECT_EQ(w.progressBar->value(), w.progressBar->maximum());
 }
 
 // Cancel while the service runs stops it and leaves nothing in the chosen
@@ -213,12 +213,12 @@ TEST_F(WindowsTest, BackupWindowCancelStopsTheRunningBackup)
         MessageLog log(MsgYes);
         BackupWindow w;
         w.show();
-        w.Edit1->setText(target);
+        w.folderEdit->setText(target);
         QTimer::singleShot(0, &w, [&w, byClose] {
             if (byClose)
                 w.close();
             else
-                w.BitBtn2->click();
+                w.cancelButton->click();
         });
         w.startBackup();
         EXPECT_EQ(log.last().text, QStringLiteral("عمليات تهيه پشتيبان متوقف شد"));
@@ -234,7 +234,7 @@ TEST_F(WindowsTest, RestoreWindowCancelKeepsTheExistingDatabase)
     {
         MessageLog log(MsgYes);
         BackupWindow b;
-        b.Edit1->setText(target);
+        b.folderEdit->setText(target);
         b.startBackup();
         ASSERT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
     }
@@ -244,7 +244,7 @@ TEST_F(WindowsTest, RestoreWindowCancelKeepsTheExistingDatabase)
     w.show();
     w.FileChosen(target + QStringLiteral("/ACME.g01"));
     w.Password->setText(QStringLiteral("pw"));
-    QTimer::singleShot(0, &w, [&w] { w.BitBtn2->click(); });
+    QTimer::singleShot(0, &w, [&w] { w.cancelButton->click(); });
     w.startRestore();
     EXPECT_EQ(log.last().text, QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"));
     EXPECT_TRUE(w.isVisible()); // Cancel stopped the work, not the window
@@ -272,9 +272,9 @@ TEST_F(WindowsTest, BackupWindowFromTheKeyboardStaysResponsiveAndEscStopsIt)
         BackupWindow w;
         w.show();
         w.activateWindow();
-        w.Edit1->setText(target);
+        w.folderEdit->setText(target);
         std::vector<int> values;
-        QObject::connect(w.PB1, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
+        QObject::connect(w.progressBar, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
         int ticksWhileShown = 0;
         QTimer ticker;
         ticker.setInterval(2);
@@ -291,7 +291,7 @@ TEST_F(WindowsTest, BackupWindowFromTheKeyboardStaysResponsiveAndEscStopsIt)
         ASSERT_GE(values.size(), 3u);
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
         EXPECT_GT(values[values.size() / 2], 0);
-        EXPECT_EQ(values.back(), w.PB1->maximum());
+        EXPECT_EQ(values.back(), w.progressBar->maximum());
         QFile::remove(target + QStringLiteral("/ACME.g01"));
     }
     {
@@ -299,10 +299,10 @@ TEST_F(WindowsTest, BackupWindowFromTheKeyboardStaysResponsiveAndEscStopsIt)
         BackupWindow w;
         w.show();
         w.activateWindow();
-        w.Edit1->setText(target);
+        w.folderEdit->setText(target);
         bool escPressed = false;
-        QObject::connect(w.PB1, &QProgressBar::valueChanged, [&](int v) {
-            if (v > 0 && v < w.PB1->maximum() && !escPressed) {
+        QObject::connect(w.progressBar, &QProgressBar::valueChanged, [&](int v) {
+            if (v > 0 && v < w.progressBar->maximum() && !escPressed) {
                 escPressed = true;
                 QTest::keyClick(&w, Qt::Key_Escape);
             }

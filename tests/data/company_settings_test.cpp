@@ -290,12 +290,12 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     w.FormShow();
     w.FormActivate();
     // Defaults: no backup; the home folder for the user without a value.
-    EXPECT_FALSE(w.CB_BackUp->isChecked());
+    EXPECT_FALSE(w.backupOnExitBox->isChecked());
     EXPECT_FALSE(w.DriveBox->isEnabled());
     EXPECT_EQ(w.DriveBox->text(), QDir::homePath());
 
     // Ticking the box starts the edit; unticking it still keeps the folder.
-    w.CB_BackUp->click();
+    w.backupOnExitBox->click();
     EXPECT_TRUE(w.DriveBox->isEnabled());
     EXPECT_EQ(dm.comp.state(), fb::DatasetState::Edit);
     w.DriveBox->setText(work.path());
@@ -310,7 +310,7 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     EXPECT_TRUE(ArzActive); // compAfterPost
 
     w.FormActivate();
-    w.CB_BackUp->click();
+    w.backupOnExitBox->click();
     w.save();
     EXPECT_FALSE(ProgramSettings::makeBackup());
     EXPECT_EQ(ReadValue(UserValue::BackupDrive, 1), work.path());

@@ -213,31 +213,31 @@ TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
     FiscalYearsWindow w(dm);
     w.FormActivate(); // no user: every right
     EXPECT_EQ(dm.sal.asInt(u"SAL"_s), 1403);
-    EXPECT_EQ(w.DBEdit1->text(), u"1403"_s);
-    EXPECT_EQ(w.BitBtn6->text(), u"تغيير مشخصات سال مالي 1403"_s);
-    EXPECT_FALSE(w.DP1->isEnabled());
+    EXPECT_EQ(w.yearEdit->text(), u"1403"_s);
+    EXPECT_EQ(w.changeButton->text(), u"تغيير مشخصات سال مالي 1403"_s);
+    EXPECT_FALSE(w.startDateEdit->isEnabled());
 
     // New: typing the year fills both dates.
     w.newYear();
-    EXPECT_TRUE(w.DBEdit1->isEnabled());
-    w.DBEdit1->setText(u"1408"_s);
-    emit w.DBEdit1->textEdited(w.DBEdit1->text());
-    emit w.DBEdit1->editingFinished();
-    EXPECT_EQ(w.DP1->date(), 14080101);
-    EXPECT_EQ(w.DP2->date(), 14081230);
+    EXPECT_TRUE(w.yearEdit->isEnabled());
+    w.yearEdit->setText(u"1408"_s);
+    emit w.yearEdit->textEdited(w.yearEdit->text());
+    emit w.yearEdit->editingFinished();
+    EXPECT_EQ(w.startDateEdit->date(), 14080101);
+    EXPECT_EQ(w.endDateEdit->date(), 14081230);
     w.saveYear();
     EXPECT_EQ(log.count(), 0);
     ASSERT_TRUE(dm.sal.locate(u"SAL"_s, 1408));
-    EXPECT_FALSE(w.BitBtn4->isEnabled());
+    EXPECT_FALSE(w.saveButton->isEnabled());
 
     // A reversed period is refused with its message; the focus goes to the start.
     w.changeYear();
-    EXPECT_FALSE(w.DBEdit1->isEnabled()); // the year stays fixed
-    EXPECT_TRUE(w.DBCheckBox1->isEnabled()); // manage right: the lock box
-    w.DP1->setDate(14081201);
-    emit w.DP1->dateChanged(14081201);
-    w.DP2->setDate(14080101);
-    emit w.DP2->dateChanged(14080101);
+    EXPECT_FALSE(w.yearEdit->isEnabled()); // the year stays fixed
+    EXPECT_TRUE(w.lockedBox->isEnabled()); // manage right: the lock box
+    w.startDateEdit->setDate(14081201);
+    emit w.startDateEdit->dateChanged(14081201);
+    w.endDateEdit->setDate(14080101);
+    emit w.endDateEdit->dateChanged(14080101);
     w.saveYear();
     EXPECT_EQ(log.last().text, u"تاريخ پايان دوره نبايد از تاريخ شروع دوره كوچكتر باشد"_s);
     EXPECT_EQ(log.last().kind, int(MsgErrorIn));
@@ -246,7 +246,7 @@ TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
     // Lock it and select it: the session carries the lock, and the lock takes
     // insert, edit and delete away from the voucher window (not from this one).
     w.changeYear();
-    w.DBCheckBox1->click();
+    w.lockedBox->click();
     w.saveYear();
     dm.sal.refresh();
     ASSERT_TRUE(dm.sal.locate(u"SAL"_s, 1408));

@@ -91,11 +91,11 @@ TEST_F(UsersTest, NewUserGetsCodeHashedPasswordAndRights)
     const int code = int(dm->User.asInt("U_CODE"));
     EXPECT_GT(code, 0);
     dm->User.setValue("U_NAME", QStringLiteral("مريم"));
-    pass.DBEdit2->setText("s3cret");
+    pass.passwordEdit->setText("s3cret");
     pass.grantAllTag = -1;
     pass.grantAll(); // grant all, no question
     dm->User.post();
-    EXPECT_TRUE(pass.DBEdit2->text().isEmpty());
+    EXPECT_TRUE(pass.passwordEdit->text().isEmpty());
     const QVariantList r = row(QStringLiteral("مريم"));
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r[0].toInt(), code);
@@ -133,20 +133,20 @@ TEST_F(UsersTest, ChangePassword)
 {
     ChangePasswordWindow dlg(dm->User, dm->DB);
     dlg.FormActivate();
-    EXPECT_EQ(dlg.DBEdit1->text(), QStringLiteral("رضا"));
-    dlg.MaskOld->setText("bad");
+    EXPECT_EQ(dlg.userNameEdit->text(), QStringLiteral("رضا"));
+    dlg.currentPasswordEdit->setText("bad");
     dlg.checkCurrentPassword();
     EXPECT_EQ(dlg.wrongTries(), 1);
-    EXPECT_EQ(dlg.Label5->text(), QStringLiteral("دفعات اشتباه : 1"));
+    EXPECT_EQ(dlg.wrongTriesLabel->text(), QStringLiteral("دفعات اشتباه : 1"));
     EXPECT_TRUE(messages.contains(QStringLiteral("كد وارد شده اشتباه است")));
-    dlg.MaskOld->setText("old");
+    dlg.currentPasswordEdit->setText("old");
     dlg.checkCurrentPassword();
-    ASSERT_TRUE(dlg.BitBtn1->isEnabled());
-    dlg.MaskEdit1->setText("new1");
-    dlg.MaskEdit2->setText("new2");
+    ASSERT_TRUE(dlg.changeButton->isEnabled());
+    dlg.newPasswordEdit->setText("new1");
+    dlg.repeatPasswordEdit->setText("new2");
     dlg.changePassword();
     EXPECT_TRUE(messages.contains(QStringLiteral("رمزهاي جديد وارد شده یکسان نيستند")));
-    dlg.MaskEdit2->setText("new1");
+    dlg.repeatPasswordEdit->setText("new1");
     dlg.changePassword();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(messages.contains(QStringLiteral("رمز عبور جديد پذيرفته شد")));
@@ -159,7 +159,7 @@ TEST_F(UsersTest, ChangePassword)
     ChangePasswordWindow again(dm->User, dm->DB);
     again.FormActivate();
     for (int i = 0; i < 3; ++i) {
-        again.MaskOld->setText("x");
+        again.currentPasswordEdit->setText("x");
         again.checkCurrentPassword();
     }
     EXPECT_EQ(again.result(), QDialog::Rejected);

@@ -59,20 +59,20 @@ TEST_F(ReportSearchTest, TrialBalanceRowsAreSearchedWhereTheyAre)
     ASSERT_TRUE(s) << messages.last().text.toStdString();
     EXPECT_TRUE(s->searchedTable().isEmpty());
 
-    const int name = s->CB1->findData(u"Name"_s);
+    const int name = s->fieldChoice1->findData(u"Name"_s);
     ASSERT_GE(name, 0);
-    s->CB1->setCurrentIndex(name);
-    s->ES1->setText(u"بانك صادرات"_s); // Arabic kaf typed
+    s->fieldChoice1->setCurrentIndex(name);
+    s->valueEdit1->setText(u"بانك صادرات"_s); // Arabic kaf typed
     s->search();
     EXPECT_EQ(currentName(w).trimmed(), u"بانک صادرات"_s);
 
     s = startSearch();
     ASSERT_TRUE(s);
-    s->CB1->setCurrentIndex(name);
-    s->ES1->setText(u"بانک"_s);
+    s->fieldChoice1->setCurrentIndex(name);
+    s->valueEdit1->setText(u"بانک"_s);
     s->search();
     ASSERT_GE(s->resultModel()->rowCount(), 3); // the general account and its two subsidiaries
-    QTableView *found = s->DBGrid1->view();
+    QTableView *found = s->resultGrid->view();
     found->setCurrentIndex(found->model()->index(s->resultModel()->rowCount() - 1, 0));
     s->jumpToCurrent(false);
     EXPECT_TRUE(currentName(w).contains(u"بانک"_s));

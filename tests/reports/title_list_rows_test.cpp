@@ -25,8 +25,8 @@ protected:
     {
         for (int r = 0; r < w->rows().size(); ++r)
             if (!w->rows()[r].heading && w->rows()[r].general == general && w->rows()[r].subsidiary == subsidiary)
-                w->DBGrid1->view()->setCurrentIndex(w->DBGrid1->proxy()->index(r, 0));
-        for (QAction *a : w->DBGrid1->actions())
+                w->listGrid->view()->setCurrentIndex(w->listGrid->proxy()->index(r, 0));
+        for (QAction *a : w->listGrid->actions())
             if (a->text() == u"مشاهدة ريز حساب"_s)
                 a->trigger();
         return qobject_cast<VoucherRowsWindow *>(main->childWindow(u"ViewDetailC"_s));
@@ -48,8 +48,8 @@ TEST_F(TitleListRowsTest, ALineOpensItsVoucherRowsOfTheLoginYear)
     RegisterAccountTitleListWindow();
     auto *w = open<AccountTitleListWindow>(u"HListC"_s);
     ASSERT_TRUE(w);
-    w->RG_Sath->button(3)->click();
-    w->CB_Tree->setChecked(true); // type and group headings above the lines
+    w->levelChoice->button(3)->click();
+    w->showHeadingsBox->setChecked(true); // type and group headings above the lines
     w->buildList();
     holdForScreenshot("TITLE_LIST_SHOW_MS");
 

@@ -94,15 +94,15 @@ protected:
         return qobject_cast<W *>(main->childWindow(name));
     }
     VoucherWindow *voucherWindow() const { return qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s)); }
-    QString footer(const QString &field) const { return voucherWindow()->DBGrid1->footerText(field).trimmed(); }
+    QString footer(const QString &field) const { return voucherWindow()->rowsGrid->footerText(field).trimmed(); }
 
     // Walks the keyboard from the first field of a year-end window to its issue button and presses it.
     void issueFrom(YearEndWindow *w)
     {
-        focusOn(w->dp1->lineEdit()); // the window's first field
-        for (int i = 0; i < 8 && focus() != w->BitBtn1; ++i)
+        focusOn(w->dateEdit->lineEdit()); // the window's first field
+        for (int i = 0; i < 8 && focus() != w->issueButton; ++i)
             key(Qt::Key_Tab);
-        ASSERT_EQ(focus(), w->BitBtn1) << focusName();
+        ASSERT_EQ(focus(), w->issueButton) << focusName();
         key(Qt::Key_Space);
     }
 
@@ -114,18 +114,18 @@ protected:
         ASSERT_NE(w, nullptr);
         key(Qt::Key_Insert, Qt::ControlModifier);
         ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
-        ASSERT_EQ(focus(), w->DBEdit3) << focusName();
+        ASSERT_EQ(focus(), w->descriptionEdit) << focusName();
         key(Qt::Key_Tab, Qt::ShiftModifier); // back to the date
-        ASSERT_EQ(focus(), w->dp1->lineEdit()) << focusName();
+        ASSERT_EQ(focus(), w->dateEdit->lineEdit()) << focusName();
         key(Qt::Key_A, Qt::ControlModifier);
         type(date);
         key(Qt::Key_Tab);
-        ASSERT_EQ(focus(), w->DBEdit3) << focusName();
+        ASSERT_EQ(focus(), w->descriptionEdit) << focusName();
         type(description);
         key(Qt::Key_Return); // to the voucher group
         key(Qt::Key_Return);
         key(Qt::Key_Return); // past the group's name: the rows
-        ASSERT_EQ(focus(), w->DBGrid1->view()) << focusName();
+        ASSERT_EQ(focus(), w->rowsGrid->view()) << focusName();
         for (size_t i = 0; i < rows.size(); ++i) {
             const TypedRow &r = rows[i];
             type(QString::number(r.kcod));
@@ -210,7 +210,7 @@ protected:
         VoucherWindow *w = voucherWindow();
         ASSERT_NE(w, nullptr);
         const int rows = dm().sanad_d.recordCount();
-        focusOn(w->DBGrid1->view());
+        focusOn(w->rowsGrid->view());
         key(Qt::Key_End, Qt::ControlModifier);
         key(Qt::Key_Down);
         ASSERT_EQ(dm().sanad_d.recordCount(), rows + 1) << messages.join('|').toStdString();
@@ -231,20 +231,20 @@ protected:
         menu(u"Action_M137"_s);
         auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
         ASSERT_NE(check, nullptr);
-        focusOn(check->DP1->lineEdit());
+        focusOn(check->dateEdit->lineEdit());
         key(Qt::Key_A, Qt::ControlModifier);
         type(date);
         key(Qt::Key_Tab);
-        const auto operations = check->RadioGroup1->findChildren<QRadioButton *>();
+        const auto operations = check->operationChoice->findChildren<QRadioButton *>();
         ASSERT_EQ(operations.size(), 3);
         focusOn(operations[operation]);
         key(Qt::Key_Space);
-        ASSERT_EQ(check->RadioGroup1->itemIndex(), operation);
-        focusOn(check->Button_Control);
+        ASSERT_EQ(check->operationChoice->itemIndex(), operation);
+        focusOn(check->checkButton);
         key(Qt::Key_Space); // the check; its question answered Yes
         EXPECT_TRUE(check->errors().empty()) << messages.join('|').toStdString();
-        ASSERT_TRUE(check->BitBtn1->isEnabled()) << messages.join('|').toStdString();
-        focusOn(check->BitBtn1);
+        ASSERT_TRUE(check->operationButton->isEnabled()) << messages.join('|').toStdString();
+        focusOn(check->operationButton);
         key(Qt::Key_Space);
         delete check->parentWidget();
         settle();
@@ -342,7 +342,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     messages.clear();
     auto *temporary = openYearEndWindow<TemporaryClosingWindow>(u"Action_M1382"_s, u"H1382C"_s);
     ASSERT_NE(temporary, nullptr);
-    EXPECT_EQ(temporary->dp1->lineEdit()->text(), u"1403/12/30"_s);
+    EXPECT_EQ(temporary->dateEdit->lineEdit()->text(), u"1403/12/30"_s);
     issueFrom(temporary);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(main->childWindow(u"H1382C"_s), nullptr) << "the window closes after issuing";
@@ -372,7 +372,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     messages.clear();
     auto *closing = openYearEndWindow<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
     ASSERT_NE(closing, nullptr);
-    EXPECT_EQ(closing->dp1->lineEdit()->text(), u"1403/12/30"_s);
+    EXPECT_EQ(closing->dateEdit->lineEdit()->text(), u"1403/12/30"_s);
     issueFrom(closing);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(messages, QStringList{u"عمليات صدور سند اختتاميه به پايان رسيد"_s});
@@ -396,7 +396,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     messages.clear();
     auto *opening = openYearEndWindow<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
     ASSERT_NE(opening, nullptr);
-    EXPECT_EQ(opening->dp1->lineEdit()->text(), u"1404/01/01"_s) << "the working date";
+    EXPECT_EQ(opening->dateEdit->lineEdit()->text(), u"1404/01/01"_s) << "the working date";
     EXPECT_EQ(opening->ComboYear->currentText(), u"1403"_s);
     issueFrom(opening);
     ASSERT_FALSE(HasFatalFailure());

@@ -71,7 +71,7 @@ protected:
     // The row grid's open cell editor, if any.
     QLineEdit *cellEditor() const
     {
-        return qobject_cast<QLineEdit *>(focus()) && w->DBGrid1->view()->isAncestorOf(focus())
+        return qobject_cast<QLineEdit *>(focus()) && w->rowsGrid->view()->isAncestorOf(focus())
                    ? static_cast<QLineEdit *>(focus())
                    : nullptr;
     }
@@ -80,7 +80,7 @@ protected:
     {
         main->activateWindow();
         settle();
-        w->DBGrid1->view()->setFocus(Qt::TabFocusReason);
+        w->rowsGrid->view()->setFocus(Qt::TabFocusReason);
         settle();
     }
 

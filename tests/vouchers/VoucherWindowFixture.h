@@ -177,9 +177,9 @@ protected:
     }
     void typeAmount(VoucherWindow *w, const QString &field, const QString &text)
     {
-        QAbstractItemModel *m = w->DBGrid1->sourceModel();
+        QAbstractItemModel *m = w->rowsGrid->sourceModel();
         const int row = dm().sanad_d.recNo();
-        m->setData(m->index(row, w->DBGrid1->columnOfField(field)), text);
+        m->setData(m->index(row, w->rowsGrid->columnOfField(field)), text);
     }
     void addRow(VoucherWindow *w, int kcod, int mcod, const QString &debit, const QString &credit)
     {

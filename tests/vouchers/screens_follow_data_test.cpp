@@ -74,11 +74,11 @@ protected:
     // button and the chosen operation run by F9.
     void checkAndRun(VoucherCheckWindow *check, const QString &date)
     {
-        QLineEdit *box = check->DP1->lineEdit();
+        QLineEdit *box = check->dateEdit->lineEdit();
         key(box, Qt::Key_A, Qt::ControlModifier);
         typeInto(box, date);
-        key(check->Button_Control, Qt::Key_Return); // the focused button takes Enter
-        ASSERT_TRUE(check->BitBtn1->isEnabled()) << messages.join('|').toStdString();
+        key(check->checkButton, Qt::Key_Return); // the focused button takes Enter
+        ASSERT_TRUE(check->operationButton->isEnabled()) << messages.join('|').toStdString();
         key(nullptr, Qt::Key_F9); // the window's action button, from wherever the keyboard is
     }
     QString stored(qint64 code, const char *column)
@@ -103,36 +103,36 @@ TEST_F(ScreensFollowDataTest, LastDatesAndTheVoucherStateFollowConfirmingAndFina
 
     VoucherCheckWindow *check = openCheckWindow();
     ASSERT_NE(check, nullptr);
-    EXPECT_EQ(check->Label1->text(), u"تاريخ آخرين سند وارد شده : 1403/05/10"_s);
-    EXPECT_EQ(check->Label2->text(), u"تاريخ آخرين سند تائيد شده : "_s);
+    EXPECT_EQ(check->lastEnteredLabel->text(), u"تاريخ آخرين سند وارد شده : 1403/05/10"_s);
+    EXPECT_EQ(check->lastConfirmedLabel->text(), u"تاريخ آخرين سند تائيد شده : "_s);
 
     checkAndRun(check, u"14031230"_s);
     EXPECT_EQ(stored(code, "ATTR"), u"تائيد"_s) << messages.join('|').toStdString();
     EXPECT_EQ(messages.last(), u"عمليات تائيد اسناد به پايان رسيد"_s);
-    EXPECT_EQ(check->Label2->text(), u"تاريخ آخرين سند تائيد شده : 1403/05/10"_s);
+    EXPECT_EQ(check->lastConfirmedLabel->text(), u"تاريخ آخرين سند تائيد شده : 1403/05/10"_s);
     // The check's question keeps a space between the date and the next word.
     EXPECT_TRUE(messages.contains(u"در صورت ادامه، اسناد تا تاريخ  1403/12/30 مورد بررسي قرار خواهند گرفت، ادامه ؟"_s))
         << messages.join('|').toStdString();
 
     // Down from the first operation chooses the second (finalise).
-    const QList<QRadioButton *> options = check->RadioGroup1->findChildren<QRadioButton *>();
+    const QList<QRadioButton *> options = check->operationChoice->findChildren<QRadioButton *>();
     ASSERT_EQ(options.size(), 3);
     key(options[0], Qt::Key_Down);
-    ASSERT_EQ(check->RadioGroup1->itemIndex(), 1);
-    EXPECT_EQ(check->BitBtn1->text(), u"قطعي"_s);
-    EXPECT_EQ(check->Label2->text(), u"تاريخ آخرين سند قطعي شده : "_s);
+    ASSERT_EQ(check->operationChoice->itemIndex(), 1);
+    EXPECT_EQ(check->operationButton->text(), u"قطعي"_s);
+    EXPECT_EQ(check->lastConfirmedLabel->text(), u"تاريخ آخرين سند قطعي شده : "_s);
     checkAndRun(check, u"14031230"_s);
     EXPECT_EQ(stored(code, "ATTR"), u"قطعي"_s) << messages.join('|').toStdString();
-    EXPECT_EQ(check->Label2->text(), u"تاريخ آخرين سند قطعي شده : 1403/05/10"_s);
+    EXPECT_EQ(check->lastConfirmedLabel->text(), u"تاريخ آخرين سند قطعي شده : 1403/05/10"_s);
 
     // The voucher window shows the new state, and the delete is refused
     // without asking first.
     w = window();
     ASSERT_TRUE(dm().sanad_m.locate("CODE", code));
     settle();
-    EXPECT_EQ(w->DBEdit4->text().trimmed(), u"قطعي"_s);
+    EXPECT_EQ(w->statusEdit->text().trimmed(), u"قطعي"_s);
     messages.clear();
-    key(w->DBGrid1->view(), Qt::Key_Delete, Qt::ControlModifier);
+    key(w->rowsGrid->view(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(messages, QStringList{u"سند تائيد يا قطعي شده قابل حذف نيست"_s});
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE CODE = ?", {code}), 1);
 }
@@ -147,7 +147,7 @@ TEST_F(ScreensFollowDataTest, DeletingAVoucherFinalisedElsewhereRefusesBeforeAsk
     company->company().execute("UPDATE SANAD_M SET ATTR = 'قطعي' WHERE CODE = ?", {code});
     EXPECT_EQ(dm().sanad_m.asString("ATTR").trimmed(), u"تنظيم"_s); // not read again yet
     messages.clear();
-    key(w->DBGrid1->view(), Qt::Key_Delete, Qt::ControlModifier);
+    key(w->rowsGrid->view(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(messages, QStringList{u"سند تائيد يا قطعي شده قابل حذف نيست"_s});
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE CODE = ?", {code}), 1);
 }
@@ -197,9 +197,9 @@ TEST_F(ScreensFollowDataTest, RecordKeysWorkFromInsideATextBox)
     ASSERT_GT(code, 0);
     const int before = count("SELECT COUNT(*) FROM SANAD_M");
 
-    key(w->DBEdit3, Qt::Key_Insert, Qt::ControlModifier);
+    key(w->descriptionEdit, Qt::Key_Insert, Qt::ControlModifier);
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
-    QLineEdit *description = w->DBEdit3;
+    QLineEdit *description = w->descriptionEdit;
     key(description, Qt::Key_A, Qt::ControlModifier);
     typeInto(description, u"خرید نقدی"_s);
     ASSERT_EQ(description->text(), u"خرید نقدی"_s);
@@ -231,14 +231,14 @@ TEST_F(ScreensFollowDataTest, EnterFromTheHeaderReachesTheRowGrid)
     ASSERT_NE(w, nullptr);
     const qint64 code = savedVoucher(w);
     ASSERT_GT(code, 0);
-    key(w->DBEdit3, Qt::Key_E, Qt::ControlModifier); // edit the voucher from its description
+    key(w->descriptionEdit, Qt::Key_E, Qt::ControlModifier); // edit the voucher from its description
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit) << messages.join('|').toStdString();
     for (QToolButton *b : w->findChildren<QToolButton *>())
         if (b->text() == u"|<"_s || b->text() == u">|"_s || b->text() == u"+"_s)
             EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->text().toStdString();
-    key(w->DBEdit3, Qt::Key_Return);
+    key(w->descriptionEdit, Qt::Key_Return);
     key(nullptr, Qt::Key_Return);
     key(nullptr, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w->DBGrid1->view());
+    EXPECT_EQ(QApplication::focusWidget(), w->rowsGrid->view());
     EXPECT_EQ(dm().sanad_d.recordCount(), 2); // no row added or lost on the way
 }

@@ -291,8 +291,8 @@ TEST(TerminationWorker, TypeAVoucherAndWait)
             p->choose();
         });
         run([&] { w->pickForColumn(); });
-        QAbstractItemModel *m = w->DBGrid1->sourceModel();
-        m->setData(m->index(dm.sanad_d.recNo(), w->DBGrid1->columnOfField(QString::fromLatin1(field))), u"1250"_s);
+        QAbstractItemModel *m = w->rowsGrid->sourceModel();
+        m->setData(m->index(dm.sanad_d.recNo(), w->rowsGrid->columnOfField(QString::fromLatin1(field))), u"1250"_s);
     };
     addRow(1101, "BEDH");
     addRow(1102, "BEST");

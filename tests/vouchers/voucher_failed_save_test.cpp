@@ -56,12 +56,12 @@ protected:
     // The header description, then the two rows of a balanced voucher.
     void typeVoucher(const QString &firstDescription)
     {
-        ASSERT_EQ(focus(), w->DBEdit3) << focusName();
+        ASSERT_EQ(focus(), w->descriptionEdit) << focusName();
         type(u"سند آزمایشی"_s);
         key(Qt::Key_Return);
         key(Qt::Key_Return);
         key(Qt::Key_Return);
-        ASSERT_EQ(focus(), w->DBGrid1->view()) << focusName();
+        ASSERT_EQ(focus(), w->rowsGrid->view()) << focusName();
         typeRow(u"1101"_s, firstDescription, u"10"_s, false);
         key(Qt::Key_Down);
         ASSERT_EQ(dm().sanad_d.recordCount(), 2) << messages.join('|').toStdString();
@@ -70,8 +70,8 @@ protected:
     // What the grid shows in a row's cell.
     QString cell(int row, const QString &field) const
     {
-        QAbstractItemModel *m = w->DBGrid1->sourceModel();
-        return m->index(row, w->DBGrid1->columnOfField(field)).data().toString();
+        QAbstractItemModel *m = w->rowsGrid->sourceModel();
+        return m->index(row, w->rowsGrid->columnOfField(field)).data().toString();
     }
     // Ctrl+E on the shown voucher, then more words typed after its description.
     void editHeaderDescription(const QString &more)
@@ -80,12 +80,12 @@ protected:
         key(Qt::Key_E, Qt::ControlModifier);
         if (dm().sanad_m.state() != fb::DatasetState::Edit)
             return;
-        w->DBEdit3->setFocus();
+        w->descriptionEdit->setFocus();
         settle();
-        w->DBEdit3->end(false);
+        w->descriptionEdit->end(false);
         type(more);
     }
-    bool browsePageOffered() const { return w->PageControl1->isTabVisible(1); }
+    bool browsePageOffered() const { return w->pages->isTabVisible(1); }
 
     std::vector<ShownMessage> shown;
 };
@@ -106,7 +106,7 @@ TEST_F(VoucherFailedSaveTest, RowDescriptionStopsAtItsColumnsLength)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND SHRH = ?"_s, {code, typed.left(length)}), 1);
     // The header's description box stops at its own column's length.
     const int headerLength = dm().sanad_m.fieldDef(dm().sanad_m.fieldIndex(u"SHRH"_s)).maxLength;
-    EXPECT_EQ(w->DBEdit3->maxLength(), headerLength);
+    EXPECT_EQ(w->descriptionEdit->maxLength(), headerLength);
 }
 
 // A save the database refuses: the window stays in edit with every typed
@@ -128,17 +128,17 @@ TEST_F(VoucherFailedSaveTest, RefusedSaveStaysEditingWithItsRowsAndTellsWhyInFro
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
     EXPECT_EQ(dm().sanad_m.currentRowStatus(), fb::RowStatus::Inserted);
     EXPECT_FALSE(browsePageOffered());
-    EXPECT_EQ(w->PageControl1->currentWidget(), w->TabSheet1);
-    EXPECT_TRUE(w->DBEdit6->text().isEmpty()); // no serial
+    EXPECT_EQ(w->pages->currentWidget(), w->editPage);
+    EXPECT_TRUE(w->numberEdit->text().isEmpty()); // no serial
     ASSERT_EQ(dm().sanad_d.recordCount(), 2);
     EXPECT_EQ(cell(0, u"SHRH"_s), u"ممنوع"_s);
     EXPECT_EQ(cell(1, u"SHRH"_s), u"بانک"_s);
-    EXPECT_EQ(w->DBEdit3->text(), u"سند آزمایشی"_s);
+    EXPECT_EQ(w->descriptionEdit->text(), u"سند آزمایشی"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_M"_s), before);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D"_s), 0);
 
     // The description mended by keys, the same voucher saves.
-    w->DBGrid1->view()->setFocus();
+    w->rowsGrid->view()->setFocus();
     settle();
     dm().sanad_d.first();
     w->selectField(u"SHRH"_s);
@@ -151,7 +151,7 @@ TEST_F(VoucherFailedSaveTest, RefusedSaveStaysEditingWithItsRowsAndTellsWhyInFro
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
     EXPECT_EQ(voucher::InstallVoucherRules(dm()).header.lastSaveResult(), voucher::SaveResult::Saved);
     EXPECT_TRUE(browsePageOffered());
-    EXPECT_FALSE(w->DBEdit6->text().isEmpty());
+    EXPECT_FALSE(w->numberEdit->text().isEmpty());
     const qint64 code = dm().sanad_m.asInt("CODE");
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?"_s, {code}), 2);
     EXPECT_FALSE(dm().sanad_m.hasPendingUpdates());
@@ -194,7 +194,7 @@ TEST_F(VoucherFailedSaveTest, LeavingAnEditWithEscDiscardsItWholly)
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->showVoucherByCode(code));
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
-    EXPECT_EQ(w->DBEdit3->text().trimmed(), u"سند آزمایشی"_s);
+    EXPECT_EQ(w->descriptionEdit->text().trimmed(), u"سند آزمایشی"_s);
     editHeaderDescription(u" دوم"_s);
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit);
     messages.clear();

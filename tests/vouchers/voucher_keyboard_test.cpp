@@ -52,14 +52,14 @@ TEST_F(VoucherKeyboardTest, EscAndLeavingAsksOnceAndClosesTheFrame)
 // voucher saved by Ctrl+W.
 TEST_F(VoucherKeyboardTest, FourRowVoucherWithoutTheMouse)
 {
-    ASSERT_EQ(focus(), w->DBEdit3) << (focus() ? focus()->objectName().toStdString() : "none");
+    ASSERT_EQ(focus(), w->descriptionEdit) << (focus() ? focus()->objectName().toStdString() : "none");
     type(u"خرید"_s);
     key(Qt::Key_Return); // to the voucher group
-    EXPECT_EQ(focus(), w->DBEdit27);
+    EXPECT_EQ(focus(), w->groupEdit);
     key(Qt::Key_Return);
     key(Qt::Key_Return); // past the group's name: the rows
-    ASSERT_EQ(focus(), w->DBGrid1->view());
-    EXPECT_FALSE(w->BitPrintButton->hasFocus());
+    ASSERT_EQ(focus(), w->rowsGrid->view());
+    EXPECT_FALSE(w->printButton->hasFocus());
 
     // Row 1: typing starts it; Enter goes from cell to cell.
     type(u"1101"_s);
@@ -70,7 +70,7 @@ TEST_F(VoucherKeyboardTest, FourRowVoucherWithoutTheMouse)
     type(u"1"_s);
     key(Qt::Key_Return);
     EXPECT_EQ(w->selectedField(), u"SHRH"_s);
-    EXPECT_EQ(w->SG1->item(1, 1)->text(), u"صندوق ریالی"_s);
+    EXPECT_EQ(w->namesTable->item(1, 1)->text(), u"صندوق ریالی"_s);
     type(u"نقد"_s);
     key(Qt::Key_Return);
     EXPECT_EQ(w->selectedField(), u"BEDH"_s);
@@ -92,7 +92,7 @@ TEST_F(VoucherKeyboardTest, FourRowVoucherWithoutTheMouse)
     EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 1102);
     EXPECT_EQ(dm().sanad_d.asInt("MCOD"), 1);
     EXPECT_EQ(w->selectedField(), u"SHRH"_s);
-    EXPECT_EQ(focus(), w->DBGrid1->view()) << focusName();
+    EXPECT_EQ(focus(), w->rowsGrid->view()) << focusName();
     key(Qt::Key_Return);
     key(Qt::Key_Return);
     EXPECT_EQ(w->selectedField(), u"BEST"_s);
@@ -122,7 +122,7 @@ TEST_F(VoucherKeyboardTest, FourRowVoucherWithoutTheMouse)
     key(Qt::Key_Return);
     key(Qt::Key_F7);
     EXPECT_EQ(voucher::amountOf(dm().sanad_d, u"BEST"_s), Money::fromCents(30000));
-    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"سند تراز است"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"SHRH"_s), u"سند تراز است"_s);
 
     key(Qt::Key_W, Qt::ControlModifier);
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
@@ -137,14 +137,14 @@ TEST_F(VoucherKeyboardTest, NamesFollowTheCurrentRow)
     addRow(w, 1101, 1, u"10"_s, {});
     addRow(w, 1102, 1, {}, u"10"_s);
     intoRowGrid();
-    EXPECT_EQ(w->SG1->item(0, 1)->text(), u"بانک"_s);
+    EXPECT_EQ(w->namesTable->item(0, 1)->text(), u"بانک"_s);
     key(Qt::Key_Up);
     EXPECT_EQ(dm().sanad_d.recNo(), 0);
-    EXPECT_EQ(w->SG1->item(0, 1)->text(), u"صندوق"_s);
-    EXPECT_EQ(w->SG1->item(1, 1)->text(), u"صندوق ریالی"_s);
+    EXPECT_EQ(w->namesTable->item(0, 1)->text(), u"صندوق"_s);
+    EXPECT_EQ(w->namesTable->item(1, 1)->text(), u"صندوق ریالی"_s);
     key(Qt::Key_Down);
     EXPECT_EQ(dm().sanad_d.recNo(), 1) << messages.join('|').toStdString();
-    EXPECT_EQ(w->SG1->item(0, 1)->text(), u"بانک"_s);
+    EXPECT_EQ(w->namesTable->item(0, 1)->text(), u"بانک"_s);
 }
 
 // Letters and symbols in code, amount and date cells are refused where they
@@ -199,14 +199,14 @@ TEST_F(VoucherKeyboardTest, EnterOnAReadOnlyGridDoesNothing)
     ASSERT_TRUE(save()) << messages.join('|').toStdString();
     intoRowGrid();
     w->selectField(u"KCOD"_s);
-    const QModelIndex before = w->DBGrid1->view()->currentIndex();
+    const QModelIndex before = w->rowsGrid->view()->currentIndex();
     key(Qt::Key_Return);
     type(u"5"_s);
     key(Qt::Key_Insert);
-    EXPECT_EQ(w->DBGrid1->view()->currentIndex(), before);
+    EXPECT_EQ(w->rowsGrid->view()->currentIndex(), before);
     EXPECT_EQ(dm().sanad_d.recordCount(), 2);
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
-    EXPECT_EQ(focus(), w->DBGrid1->view()) << focusName();
+    EXPECT_EQ(focus(), w->rowsGrid->view()) << focusName();
 }
 
 // Alt+Insert copies the cell of the row above; Alt+C opens the chart tree
@@ -241,7 +241,7 @@ TEST_F(VoucherKeyboardTest, CopyFromTheRowAboveAndTheChartTree)
     EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 1102);
     EXPECT_EQ(dm().sanad_d.asInt("MCOD"), 1);
     EXPECT_FALSE(QStringList({u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}).contains(w->selectedField()));
-    EXPECT_EQ(focus(), w->DBGrid1->view());
+    EXPECT_EQ(focus(), w->rowsGrid->view());
 }
 
 // The browse page reads as the bookkeeper's list: Persian titles, dates
@@ -251,7 +251,7 @@ TEST_F(VoucherKeyboardTest, BrowsePageShowsTitlesDatesAmountsAndNames)
     addRow(w, 1101, 1, u"1500000"_s, {});
     addRow(w, 1102, 1, {}, u"1500000"_s);
     ASSERT_TRUE(save()) << messages.join('|').toStdString();
-    PelGrid *g = w->DBGridEh1;
+    PelGrid *g = w->browseGrid;
     QAbstractItemModel *m = g->sourceModel();
     auto cell = [&](const char *field) {
         return m->index(dm().sanad_m.recNo(), g->columnOfField(QString::fromLatin1(field))).data().toString();

@@ -45,8 +45,8 @@ protected:
     }
     void searchDescription(RecordSearchWindow *s, const QString &text)
     {
-        s->CB1->setCurrentIndex(s->CB1->findData(u"SHRH"_s));
-        s->ES1->setText(text);
+        s->fieldChoice1->setCurrentIndex(s->fieldChoice1->findData(u"SHRH"_s));
+        s->valueEdit1->setText(text);
         s->search();
         QApplication::processEvents();
     }
@@ -59,7 +59,7 @@ TEST_F(VoucherSearchTest, FromTheRowsOneMatchBringsItsVoucherRowUp)
     VoucherWindow *w = openFromMenu();
     ASSERT_TRUE(w);
     dm().sanad_m.last();
-    w->DBGrid1->view()->setFocus();
+    w->rowsGrid->view()->setFocus();
     messages.clear();
     RecordSearchWindow *s = startSearch();
     ASSERT_TRUE(s);
@@ -69,9 +69,9 @@ TEST_F(VoucherSearchTest, FromTheRowsOneMatchBringsItsVoucherRowUp)
     searchDescription(s, u"كرايه"_s); // typed with Arabic kaf and yeh
     EXPECT_EQ(dm().sanad_m.asInt("CODE"), 1);
     EXPECT_EQ(dm().sanad_d.asInt("SRT"), 1);
-    const QModelIndexList selected = w->DBGrid1->view()->selectionModel()->selectedRows();
+    const QModelIndexList selected = w->rowsGrid->view()->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(w->DBGrid1->proxy()->mapToSource(selected.first()).row(), dm().sanad_d.recNo());
+    EXPECT_EQ(w->rowsGrid->proxy()->mapToSource(selected.first()).row(), dm().sanad_d.recNo());
     EXPECT_TRUE(main->childWindow(u"S_CodeC"_s) == nullptr || !main->childWindow(u"S_CodeC"_s)->isVisible());
 }
 
@@ -79,7 +79,7 @@ TEST_F(VoucherSearchTest, QuotesAndPercentAreLiteralAndTheChosenRowIsShown)
 {
     VoucherWindow *w = openFromMenu();
     ASSERT_TRUE(w);
-    w->DBGrid1->view()->setFocus();
+    w->rowsGrid->view()->setFocus();
     RecordSearchWindow *s = startSearch();
     ASSERT_TRUE(s);
 
@@ -99,8 +99,8 @@ TEST_F(VoucherSearchTest, QuotesAndPercentAreLiteralAndTheChosenRowIsShown)
     // A date typed as the calendar's text.
     s = startSearch();
     ASSERT_TRUE(s);
-    s->CB1->setCurrentIndex(s->CB1->findData(u"DAT"_s));
-    s->ES1->setText(u"1403/02/03"_s);
+    s->fieldChoice1->setCurrentIndex(s->fieldChoice1->findData(u"DAT"_s));
+    s->valueEdit1->setText(u"1403/02/03"_s);
     s->search();
     ASSERT_TRUE(s->result()->isOpen());
     EXPECT_EQ(s->result()->count(), 2);
@@ -138,7 +138,7 @@ TEST_F(VoucherSearchTest, ElsewhereTheUserChoosesHeadersOrRows)
 {
     VoucherWindow *w = openFromMenu();
     ASSERT_TRUE(w);
-    w->DBEdit3->setFocus();
+    w->descriptionEdit->setFocus();
 
     answers = {MsgNo};
     messages.clear();
@@ -149,7 +149,7 @@ TEST_F(VoucherSearchTest, ElsewhereTheUserChoosesHeadersOrRows)
     EXPECT_TRUE(messages.contains(u"جستجو شامل اقلام سند نیز باشد ؟"_s)) << messages.join(u'|').toStdString();
     EXPECT_EQ(s->searchedTable(), u"SANAD_M"_s);
     // The focused field (the header's description) is offered as condition 2.
-    EXPECT_EQ(s->CB2->currentData().toString(), u"SHRH"_s);
+    EXPECT_EQ(s->fieldChoice2->currentData().toString(), u"SHRH"_s);
     s->close();
     QApplication::processEvents();
 
@@ -175,11 +175,11 @@ TEST_F(VoucherSearchTest, Pictures)
     main->resize(1300, 900);
     VoucherWindow *w = openFromMenu();
     ASSERT_TRUE(w);
-    w->DBGrid1->view()->setFocus();
+    w->rowsGrid->view()->setFocus();
     RecordSearchWindow *s = startSearch();
     ASSERT_TRUE(s);
-    s->CB1->setCurrentIndex(s->CB1->findData(u"SHRH"_s));
-    s->ES1->setText(u"پرداخت"_s);
+    s->fieldChoice1->setCurrentIndex(s->fieldChoice1->findData(u"SHRH"_s));
+    s->valueEdit1->setText(u"پرداخت"_s);
     s->EditAll->setText(u"O'Neil 10%"_s);
     QApplication::processEvents();
     EXPECT_TRUE(main->grab().save(folder + u"/search-conditions.png"_s));

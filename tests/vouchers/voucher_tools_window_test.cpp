@@ -61,30 +61,30 @@ TEST_F(VoucherToolsWindowTest, HeaderPopupConfirmsAndReturnsToDraft)
     VoucherHeaderCommands *commands = VoucherHeaderCommands::of(*w);
     ASSERT_NE(commands, nullptr);
     ASSERT_TRUE(commands->updateMenu());
-    EXPECT_TRUE(commands->NTaeed->isEnabled());
-    EXPECT_FALSE(commands->NTanzim->isEnabled());
-    EXPECT_TRUE(commands->N48->isEnabled());
-    EXPECT_TRUE(commands->N45->isEnabled());
-    EXPECT_FALSE(commands->N47->isEnabled());
-    commands->NTaeed->trigger();
+    EXPECT_TRUE(commands->confirmAction->isEnabled());
+    EXPECT_FALSE(commands->toDraftAction->isEnabled());
+    EXPECT_TRUE(commands->toTemporaryAction->isEnabled());
+    EXPECT_TRUE(commands->toOpeningAction->isEnabled());
+    EXPECT_FALSE(commands->toOrdinaryAction->isEnabled());
+    commands->confirmAction->trigger();
     EXPECT_EQ(stateOf(code), u"تائيد"_s) << messages.join('|').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE USRC = 5"), 1);
     ASSERT_TRUE(commands->updateMenu());
-    EXPECT_FALSE(commands->NTaeed->isEnabled());
-    EXPECT_TRUE(commands->NTanzim->isEnabled());
-    commands->NTanzim->trigger();
+    EXPECT_FALSE(commands->confirmAction->isEnabled());
+    EXPECT_TRUE(commands->toDraftAction->isEnabled());
+    commands->toDraftAction->trigger();
     EXPECT_EQ(stateOf(code), u"تنظيم"_s);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE USRC IS NULL"), 1);
 
     // The standard view in place of the row grid, and back.
-    commands->N62->trigger();
+    commands->standardViewGeneralAction->trigger();
     EXPECT_TRUE(commands->viewShown());
     ASSERT_EQ(commands->viewLines().size(), 4u);
     ASSERT_TRUE(commands->updateMenu());
-    EXPECT_TRUE(commands->N19->isEnabled());
-    EXPECT_TRUE(commands->N13->isEnabled());
-    EXPECT_FALSE(commands->N62->isEnabled());
-    commands->N19->trigger();
+    EXPECT_TRUE(commands->rowGridViewAction->isEnabled());
+    EXPECT_TRUE(commands->standardViewSubSubsidiaryAction->isEnabled());
+    EXPECT_FALSE(commands->standardViewGeneralAction->isEnabled());
+    commands->rowGridViewAction->trigger();
     EXPECT_FALSE(commands->viewShown());
 }
 
@@ -100,11 +100,11 @@ TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
     ASSERT_NE(check, nullptr);
     main->actform(check);
     check->activated();
-    check->DP1->setDate(14031230);
+    check->dateEdit->setDate(14031230);
     messages.clear();
     check->runCheck(); // questions answered Yes
     ASSERT_EQ(check->errors().size(), 1u) << messages.join('|').toStdString();
-    EXPECT_FALSE(check->BitBtn1->isEnabled());
+    EXPECT_FALSE(check->operationButton->isEnabled());
     auto *list = qobject_cast<VoucherErrorListWindow *>(main->childWindow(u"ViewErrorSanadC"_s));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->lineCount(), 1);
@@ -117,7 +117,7 @@ TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
     company->company().execute("UPDATE SANAD_D SET SHRH = 'بابت' WHERE SHOM = ?", {code});
     check->runCheck();
     EXPECT_TRUE(check->errors().empty());
-    EXPECT_TRUE(check->BitBtn1->isEnabled()) << messages.join('|').toStdString();
+    EXPECT_TRUE(check->operationButton->isEnabled()) << messages.join('|').toStdString();
     check->runChosenOperation();
     EXPECT_EQ(stateOf(code), u"تائيد"_s) << messages.join('|').toStdString();
     EXPECT_EQ(messages.last(), u"عمليات تائيد اسناد به پايان رسيد"_s);
@@ -132,10 +132,10 @@ TEST_F(VoucherToolsWindowTest, MergeDialogMergesTheListedVouchers)
     ASSERT_TRUE(dm().sanad_m.locate("CODE", first));
     VoucherMergeDialog dialog(w);
     dialog.startFromCurrentVoucher();
-    ASSERT_EQ(dialog.DBGrid1->rowCount(), 2);
+    ASSERT_EQ(dialog.vouchersGrid->rowCount(), 2);
     EXPECT_EQ(dialog.selectedCodes().size(), 2u);
-    EXPECT_TRUE(dialog.BitOK->isEnabled());
-    dialog.ComboBox2->setCurrentIndex(dialog.ComboBox2->findData(int(first)));
+    EXPECT_TRUE(dialog.okButton->isEnabled());
+    dialog.targetChoice->setCurrentIndex(dialog.targetChoice->findData(int(first)));
     dialog.merge();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M"), 1) << messages.join('|').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {first}), 4);
@@ -166,8 +166,8 @@ TEST_F(VoucherToolsWindowTest, CopyConvertAndBalanceNotice)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE FTYPE = 'سند افتتاحيه' AND CODE = ?", {code}), 1)
         << messages.join('|').toStdString();
     ASSERT_TRUE(commands->updateMenu());
-    EXPECT_FALSE(commands->N45->isEnabled());
-    EXPECT_TRUE(commands->N47->isEnabled());
+    EXPECT_FALSE(commands->toOpeningAction->isEnabled());
+    EXPECT_TRUE(commands->toOrdinaryAction->isEnabled());
 
     // The balance of account 1101 over the year: two debits of 10.
     messages.clear();
@@ -198,11 +198,11 @@ TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
     // The swap dialog: a typed serial that is listed enables the button and is the one swapped.
     VoucherSwapDialog swap(w);
     ASSERT_TRUE(swap.startFromCurrentVoucher());
-    EXPECT_EQ(swap.MaskEdit1->text(), u"1"_s);
-    swap.MaskEdit2->setText(u"7"_s);
-    EXPECT_FALSE(swap.BitOK->isEnabled());
-    swap.MaskEdit2->setText(u"2"_s);
-    EXPECT_TRUE(swap.BitOK->isEnabled());
+    EXPECT_EQ(swap.currentSerialEdit->text(), u"1"_s);
+    swap.otherSerialEdit->setText(u"7"_s);
+    EXPECT_FALSE(swap.okButton->isEnabled());
+    swap.otherSerialEdit->setText(u"2"_s);
+    EXPECT_TRUE(swap.okButton->isEnabled());
     company->company().execute("UPDATE SANAD_D SET BEDH = 12, BEST = NULL WHERE SHOM = ? AND BEDH = 10", {second});
     company->company().execute("UPDATE SANAD_D SET BEST = 12 WHERE SHOM = ? AND BEST = 10", {second});
     swap.swap();
@@ -214,12 +214,12 @@ TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
     auto *list = new UnconfirmedVouchersWindow(main.get());
     list->setRangeEnd(14031230);
     list->reload();
-    ASSERT_EQ(list->DBGrid1->rowCount(), 2);
-    list->DBGrid1->setCurrentCell(1, 0);
+    ASSERT_EQ(list->vouchersGrid->rowCount(), 2);
+    list->vouchersGrid->setCurrentCell(1, 0);
     list->confirmVoucher();
     EXPECT_EQ(stateOf(second), u"تائيد"_s) << messages.join('|').toStdString();
-    EXPECT_FALSE(list->BitBtn1->isEnabled());
-    EXPECT_TRUE(list->BitBtn4->isEnabled());
+    EXPECT_FALSE(list->confirmButton->isEnabled());
+    EXPECT_TRUE(list->returnToDraftButton->isEnabled());
     main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
     auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
     ASSERT_NE(check, nullptr);
@@ -246,8 +246,8 @@ TEST_F(VoucherToolsWindowTest, PrintOverTheShownStandardViewNumbersItsRows)
     };
     const Case cases[] = {
         // A caption wider than its amounts wraps inside its column ("رقم" over "معين").
-        {commands->N13, u"Sanad_Standard"_s, {u"رقم"_s, u"معين"_s, u"صندوق ریالی"_s}},
-        {commands->N62, u"Sanad_Standard_Koll"_s, {u"رقم جزء"_s, u"صندوق"_s}},
+        {commands->standardViewSubSubsidiaryAction, u"Sanad_Standard"_s, {u"رقم"_s, u"معين"_s, u"صندوق ریالی"_s}},
+        {commands->standardViewGeneralAction, u"Sanad_Standard_Koll"_s, {u"رقم جزء"_s, u"صندوق"_s}},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -265,8 +265,8 @@ TEST_F(VoucherToolsWindowTest, PrintOverTheShownStandardViewNumbersItsRows)
             written = out.status == LayoutOutcome::Laid && reportexport::writePdf(out.report, pdf, &message);
             dialog.reject();
         });
-        w->BitPrintButton->setFocus();
-        QTest::keyClick(w->BitPrintButton, Qt::Key_Space);
+        w->printButton->setFocus();
+        QTest::keyClick(w->printButton, Qt::Key_Space);
         PrintManager::instance().setDialog(nullptr);
         EXPECT_EQ(reportId, c.reportId) << messages.join('|').toStdString();
         ASSERT_TRUE(written) << message.toStdString();
@@ -289,7 +289,7 @@ TEST_F(VoucherToolsWindowTest, PrintOverTheShownStandardViewNumbersItsRows)
         ASSERT_TRUE(commands->updateMenu());
     }
     // Back on the rows the voucher prints as entered.
-    commands->N19->trigger();
+    commands->rowGridViewAction->trigger();
     PrintManagerDialog dialog;
     PrintManager::instance().setDialog(&dialog);
     QString reportId;
@@ -297,7 +297,7 @@ TEST_F(VoucherToolsWindowTest, PrintOverTheShownStandardViewNumbersItsRows)
         reportId = dialog.reportId();
         dialog.reject();
     });
-    QTest::keyClick(w->BitPrintButton, Qt::Key_Space);
+    QTest::keyClick(w->printButton, Qt::Key_Space);
     PrintManager::instance().setDialog(nullptr);
     EXPECT_EQ(reportId, u"Sanad_Sadeh"_s);
 }

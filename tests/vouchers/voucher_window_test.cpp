@@ -87,27 +87,27 @@ TEST_F(VoucherWindowTest, BalancedVoucherThroughThePickerIsSavedAndReopenedBySer
     EXPECT_TRUE(w->rightsGuardArmed());
     newVoucher(w);
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
-    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"سند رديف ندارد"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"SHRH"_s), u"سند رديف ندارد"_s);
 
     addRow(w, 1101, 1, u"1500"_s, {});
     EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 1101);
     EXPECT_EQ(dm().sanad_d.asInt("MCOD"), 1);
     // The picker moved the selection past the code columns.
     EXPECT_FALSE(QStringList({u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}).contains(w->selectedField()));
-    EXPECT_EQ(w->SG1->item(0, 1)->text(), u"صندوق"_s);
-    EXPECT_EQ(w->SG1->item(1, 1)->text(), u"صندوق ریالی"_s);
-    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"مغايرت سند: 1,500 بدهکار"_s);
+    EXPECT_EQ(w->namesTable->item(0, 1)->text(), u"صندوق"_s);
+    EXPECT_EQ(w->namesTable->item(1, 1)->text(), u"صندوق ریالی"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"SHRH"_s), u"مغايرت سند: 1,500 بدهکار"_s);
 
     addRow(w, 1102, 1, {}, u"1000.25"_s);
     addRow(w, 1102, 1, {}, {});
     w->balancingAmount(); // F7: the rest on the empty row
     EXPECT_EQ(amount(dm().sanad_d, "BEST"), Money::fromCents(49975));
-    EXPECT_EQ(w->DBGrid1->footerText(u"BEDH"_s), Money::fromCents(150000).toFooterText());
-    EXPECT_EQ(w->DBGrid1->footerText(u"BEST"_s), Money::fromCents(150000).toFooterText());
-    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"سند تراز است"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"BEDH"_s), Money::fromCents(150000).toFooterText());
+    EXPECT_EQ(w->rowsGrid->footerText(u"BEST"_s), Money::fromCents(150000).toFooterText());
+    EXPECT_EQ(w->rowsGrid->footerText(u"SHRH"_s), u"سند تراز است"_s);
     // The grid shows amounts with separators.
-    QAbstractItemModel *m = w->DBGrid1->sourceModel();
-    EXPECT_EQ(m->index(0, w->DBGrid1->columnOfField(u"BEDH"_s)).data().toString(), u"1,500"_s);
+    QAbstractItemModel *m = w->rowsGrid->sourceModel();
+    EXPECT_EQ(m->index(0, w->rowsGrid->columnOfField(u"BEDH"_s)).data().toString(), u"1,500"_s);
 
     const qint64 code = dm().sanad_m.asInt("CODE");
     ASSERT_TRUE(save()) << messages.join('|').toStdString();
@@ -131,8 +131,8 @@ TEST_F(VoucherWindowTest, BalancedVoucherThroughThePickerIsSavedAndReopenedBySer
     ASSERT_TRUE(w->showVoucher(serial, 2));
     EXPECT_EQ(dm().sanad_m.asInt("CODE"), code);
     EXPECT_EQ(dm().sanad_d.asInt("RADF"), 2);
-    EXPECT_EQ(w->DBEdit6->text(), u"1"_s);
-    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"سند تراز است"_s);
+    EXPECT_EQ(w->numberEdit->text(), u"1"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"SHRH"_s), u"سند تراز است"_s);
     EXPECT_FALSE(w->showVoucher(99));
 }
 
@@ -164,7 +164,7 @@ TEST_F(VoucherWindowTest, UnbalancedVoucherGetsItsMessageAndStaysPending)
     EXPECT_TRUE(messages.contains(kUnbalanced)) << messages.join('|').toStdString();
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_M"_s), 0);
-    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"مغايرت سند: 1 بدهکار"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"SHRH"_s), u"مغايرت سند: 1 بدهکار"_s);
 }
 
 TEST_F(VoucherWindowTest, WithoutTheInsertRightNoVoucherIsAdded)
@@ -181,8 +181,8 @@ TEST_F(VoucherWindowTest, WithoutTheInsertRightNoVoucherIsAdded)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_FALSE(dm().sanad_m.hasPendingUpdates());
     w->updateRowMenu();
-    EXPECT_FALSE(w->N6->isEnabled());
-    EXPECT_FALSE(w->N9->isEnabled());
+    EXPECT_FALSE(w->insertRowAction->isEnabled());
+    EXPECT_FALSE(w->pasteRowsAction->isEnabled());
 }
 
 TEST_F(VoucherWindowTest, WithoutTheEditRightAnEditIsUndoneWithItsMessage)
@@ -251,7 +251,7 @@ TEST_F(VoucherWindowTest, RowCommandsAndClipboard)
     w->rowCommands().cutRows({3, 4});
     EXPECT_EQ(d.recordCount(), 3);
     EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(30000));
-    EXPECT_EQ(w->DBGrid1->footerText(u"SHRH"_s), u"سند تراز است"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"SHRH"_s), u"سند تراز است"_s);
 }
 
 TEST_F(VoucherWindowTest, RowsSavedToAFileComeBackIntoAnotherVoucher)
@@ -395,9 +395,9 @@ TEST_F(VoucherWindowTest, RecoveryFileOfAnotherVoucherIsRefused)
 TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
 {
     VoucherWindow *w = openFromMenu();
-    const int col = w->DBGrid1->columnOfField(u"PCOD"_s);
-    w->DBGrid1->view()->setColumnHidden(col, true);
-    QFont big = w->DBGrid1->font();
+    const int col = w->rowsGrid->columnOfField(u"PCOD"_s);
+    w->rowsGrid->view()->setColumnHidden(col, true);
+    QFont big = w->rowsGrid->font();
     big.setPointSize(19);
     w->rowModel()->setColumnColor(u"SHRH"_s, QColor(Qt::yellow));
     w->rowModel()->setColumnFont(u"BEDH"_s, big);
@@ -406,14 +406,14 @@ TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
     EXPECT_TRUE(QFile::exists(work.path() + u"/User_حسابدار/SanadSEH.ini"_s)) << messages.join('|').toStdString();
     closeWindow();
     w = openFromMenu();
-    EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(w->DBGrid1->columnOfField(u"PCOD"_s)));
+    EXPECT_TRUE(w->rowsGrid->view()->isColumnHidden(w->rowsGrid->columnOfField(u"PCOD"_s)));
     EXPECT_EQ(w->rowModel()->columnColor(u"SHRH"_s), QColor(Qt::yellow));
     ASSERT_TRUE(w->rowModel()->columnFont(u"BEDH"_s).has_value());
     EXPECT_EQ(w->rowModel()->columnFont(u"BEDH"_s)->pointSize(), 19);
     w->deleteRowGridLayout();
     closeWindow();
     w = openFromMenu();
-    EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(w->DBGrid1->columnOfField(u"PCOD"_s)));
+    EXPECT_FALSE(w->rowsGrid->view()->isColumnHidden(w->rowsGrid->columnOfField(u"PCOD"_s)));
     EXPECT_FALSE(w->rowModel()->columnColor(u"SHRH"_s).isValid());
 }
 
@@ -426,7 +426,7 @@ TEST_F(VoucherWindowTest, LeavingACodeColumnChecksTheAccount)
     d.setValue("KCOD", 1101);
     d.setValue("MCOD", 1);
     EXPECT_TRUE(w->columnExit(u"KCOD"_s));
-    EXPECT_EQ(w->SG1->item(0, 1)->text(), u"صندوق"_s);
+    EXPECT_EQ(w->namesTable->item(0, 1)->text(), u"صندوق"_s);
 
     struct Case {
         int kcod, mcod;
@@ -450,7 +450,7 @@ TEST_F(VoucherWindowTest, LeavingACodeColumnChecksTheAccount)
         EXPECT_EQ(messages.value(0), c.message) << c.kcod << c.leaving;
         EXPECT_EQ(d.asInt("MCOD"), c.mcodAfter) << c.kcod << c.leaving;
     }
-    EXPECT_EQ(w->SG1->item(1, 1)->text(), u"بانک ملت"_s);
+    EXPECT_EQ(w->namesTable->item(1, 1)->text(), u"بانک ملت"_s);
 }
 
 TEST_F(VoucherWindowTest, CopyFromThePreviousRowTakesTheRowLastLeft)
@@ -522,7 +522,7 @@ TEST_F(VoucherWindowTest, DetailAccountIsChosenAmongTheKindsOfTheSubsidiary)
     QTimer::singleShot(0, [] {
         SearchPopupWindow *p = searchPopup();
         p->rows().locate(QStringList{u"CODE"_s}, {500});
-        p->BitBtn2->click();
+        p->chooseButton->click();
     });
     run([&] { w->pickForColumn(); });
     EXPECT_EQ(dm().sanad_d.asInt("BCOD"), 500);
@@ -625,8 +625,8 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
     ArzActive = false;
     VoucherWindow *w = openFromMenu();
     ASSERT_NE(w, nullptr);
-    QTableView *v = w->DBGrid1->view();
-    auto hidden = [&](const QString &f) { return v->isColumnHidden(w->DBGrid1->columnOfField(f)); };
+    QTableView *v = w->rowsGrid->view();
+    auto hidden = [&](const QString &f) { return v->isColumnHidden(w->rowsGrid->columnOfField(f)); };
     EXPECT_TRUE(hidden(u"TCOD"_s));
     EXPECT_TRUE(hidden(u"TYPZ"_s));
 
@@ -672,16 +672,16 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
 TEST_F(VoucherWindowTest, GridZoomStopsAtItsLimits)
 {
     VoucherWindow *w = openFromMenu();
-    QFont f = w->DBGrid1->font();
+    QFont f = w->rowsGrid->font();
     f.setPointSize(29);
-    w->DBGrid1->setFont(f);
+    w->rowsGrid->setFont(f);
     for (int i = 0; i < 5; ++i)
-        w->NZoomIn1->trigger();
-    EXPECT_EQ(w->DBGrid1->font().pointSize(), 31);
-    EXPECT_EQ(w->DBGrid1->view()->font().pointSize(), 31);
+        w->zoomInAction->trigger();
+    EXPECT_EQ(w->rowsGrid->font().pointSize(), 31);
+    EXPECT_EQ(w->rowsGrid->view()->font().pointSize(), 31);
     for (int i = 0; i < 40; ++i)
-        w->NZoomOut1->trigger();
-    EXPECT_EQ(w->DBGrid1->font().pointSize(), 3);
+        w->zoomOutAction->trigger();
+    EXPECT_EQ(w->rowsGrid->font().pointSize(), 3);
 }
 
 TEST_F(VoucherWindowTest, ColumnColourAndFontFromTheirDialogs)
@@ -696,14 +696,14 @@ TEST_F(VoucherWindowTest, ColumnColourAndFontFromTheirDialogs)
         d->setCurrentColor(QColor(Qt::yellow));
         d->accept();
     });
-    w->N23->trigger();
+    w->columnColourAction->trigger();
     EXPECT_EQ(w->rowModel()->columnColor(u"SHRH"_s), QColor(Qt::yellow));
-    const QModelIndex cell = w->rowModel()->index(0, w->DBGrid1->columnOfField(u"SHRH"_s));
+    const QModelIndex cell = w->rowModel()->index(0, w->rowsGrid->columnOfField(u"SHRH"_s));
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
 
     // A cancelled font dialog changes nothing; a confirmed one sets the column's font.
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    w->N24->trigger();
+    w->columnFontAction->trigger();
     EXPECT_FALSE(w->rowModel()->columnFont(u"SHRH"_s).has_value());
     QTimer::singleShot(0, [] {
         auto *d = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
@@ -713,7 +713,7 @@ TEST_F(VoucherWindowTest, ColumnColourAndFontFromTheirDialogs)
         d->setCurrentFont(big);
         d->accept();
     });
-    w->N24->trigger();
+    w->columnFontAction->trigger();
     ASSERT_TRUE(w->rowModel()->columnFont(u"SHRH"_s).has_value());
     EXPECT_EQ(w->rowModel()->columnFont(u"SHRH"_s)->pointSize(), 17);
     EXPECT_EQ(cell.data(Qt::FontRole).value<QFont>().pointSize(), 17);
@@ -727,7 +727,7 @@ TEST_F(VoucherWindowTest, SearchByNameWritesTheCodesAndLeavesTheCodeColumns)
     w->selectField(u"KCOD"_s);
     QTimer::singleShot(0, [] {
         NameSearchWindow *s = nameSearchWindow();
-        s->Edit1->setText(u"ملت"_s);
+        s->nameEdit->setText(u"ملت"_s);
         s->search();
         EXPECT_TRUE(s->rows().locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {1102, 1}));
         s->Q_Select = u"True"_s;
@@ -770,7 +770,7 @@ TEST_F(VoucherWindowTest, TrackingDateAndCurrencyPickersWriteTheirFields)
     QTimer::singleShot(0, [] {
         SearchPopupWindow *p = searchPopup();
         EXPECT_TRUE(p->rows().locate(QStringList{u"CODE"_s}, {2}));
-        p->BitBtn2->click();
+        p->chooseButton->click();
     });
     EXPECT_TRUE(run([&] { w->pickForColumn(); }));
     EXPECT_EQ(dm().sanad_d.asInt("TYPZ"), 2);
@@ -786,7 +786,7 @@ TEST_F(VoucherWindowTest, KeypadStarTypesNoZerosIntoTheGeneralAccountCode)
     VoucherWindow *w = openFromMenu();
     newVoucher(w);
     addRow(w, 1101, 1, {}, {});
-    QTableView *v = w->DBGrid1->view();
+    QTableView *v = w->rowsGrid->view();
     w->selectField(u"KCOD"_s);
     v->setFocus();
     QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::KeypadModifier, u"*"_s);
@@ -804,8 +804,8 @@ TEST_F(VoucherWindowTest, EditSubmenuWorksOnTheRowGrid)
     newVoucher(w);
     addRow(w, 1101, 1, u"10"_s, {});
     addRow(w, 1102, 1, {}, u"10"_s);
-    ASSERT_EQ(w->N61->title(), u"ويرايش"_s);
-    const QList<QAction *> items = w->N61->actions();
+    ASSERT_EQ(w->gridEditMenu->title(), u"ويرايش"_s);
+    const QList<QAction *> items = w->gridEditMenu->actions();
     ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items.at(4)->text(), u"Select all"_s);
     items.at(4)->trigger();

@@ -31,17 +31,17 @@ TEST_F(YearEndWindowTest, TemporaryClosingWindowHandsTheVoucherToTheVoucherWindo
     auto *w = openFromMenu<TemporaryClosingWindow>(u"Action_M1382"_s, u"H1382C"_s);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u"سند بستن حسابهاي موقت در پايان دوره"_s);
-    EXPECT_EQ(w->dp1->date(), 14031230) << "the login year's end";
+    EXPECT_EQ(w->dateEdit->date(), 14031230) << "the login year's end";
     EXPECT_EQ(dm().TD.TDay, 14031230);
-    EXPECT_EQ(w->MaskShrh->text(), u"بستن حسابهاي موقت در پايان دوره"_s);
+    EXPECT_EQ(w->descriptionEdit->text(), u"بستن حسابهاي موقت در پايان دوره"_s);
 
-    w->dp1->lineEdit()->setText(u"1403/12/28"_s); // as typed
-    emit w->dp1->lineEdit()->textEdited(w->dp1->lineEdit()->text());
+    w->dateEdit->lineEdit()->setText(u"1403/12/28"_s); // as typed
+    emit w->dateEdit->lineEdit()->textEdited(w->dateEdit->lineEdit()->text());
     QApplication::processEvents();
     EXPECT_EQ(dm().TD.TDay, 14031228);
 
     QPointer<QWidget> closingWindow(w);
-    w->BitBtn1->click();
+    w->issueButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     EXPECT_TRUE(closingWindow.isNull()) << "the window closes after issuing";
@@ -61,8 +61,8 @@ TEST_F(YearEndWindowTest, ClosingWindowOffersTheDetailAccountsAndClosesWhenLeft)
     EXPECT_TRUE(w->CBPerson->isChecked());
     EXPECT_TRUE(w->CBPerson->text().startsWith(u"در صدور سند اختتاميه بستن حساب "_s));
     EXPECT_TRUE(w->CBPerson->text().endsWith(u" نيز منظور گردد"_s));
-    EXPECT_EQ(w->MaskShrh->text(), u"نقل به اختتاميه"_s);
-    EXPECT_EQ(w->dp1->date(), 14031230);
+    EXPECT_EQ(w->descriptionEdit->text(), u"نقل به اختتاميه"_s);
+    EXPECT_EQ(w->dateEdit->date(), 14031230);
 
     QPointer<QWidget> gone(w);
     main->openVoucherWindow(nullptr); // another window becomes the active one
@@ -79,9 +79,9 @@ TEST_F(YearEndWindowTest, OpeningWindowCarriesTheYearBeforeTheLoginYear)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->ComboYear->count(), 2);
     EXPECT_EQ(w->ComboYear->currentText(), u"1403"_s);
-    EXPECT_EQ(w->MaskShrh->text(), u"نقل از افتتاحيه"_s);
-    EXPECT_EQ(w->dp1->date(), 14040115);
-    w->BitBtn1->click();
+    EXPECT_EQ(w->descriptionEdit->text(), u"نقل از افتتاحيه"_s);
+    EXPECT_EQ(w->dateEdit->date(), 14040115);
+    w->issueButton->click();
     EXPECT_EQ(messages, QStringList{u" سند اختتاميه سال 1403 وجود ندارد ، صدور سند  افتتاحيه مقدور نيست "_s});
     EXPECT_EQ(voucherCount(), 0);
 }
@@ -96,7 +96,7 @@ TEST_F(YearEndWindowTest, ClosingAndOpeningFromTheirWindows)
     auto *closing = openFromMenu<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
     ASSERT_NE(closing, nullptr);
     closing->CBPerson->setChecked(false); // whole accounts, no detail rows
-    closing->BitBtn1->click();
+    closing->issueButton->click();
     EXPECT_EQ(messages.last(), u"عمليات صدور سند اختتاميه به پايان رسيد"_s);
     const qint64 code = voucherOfKind(1403, yearend::closingKind());
     ASSERT_NE(code, 0);
@@ -107,7 +107,7 @@ TEST_F(YearEndWindowTest, ClosingAndOpeningFromTheirWindows)
     WorkingDate = 14040101;
     auto *opening = openFromMenu<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
     ASSERT_NE(opening, nullptr);
-    opening->BitBtn1->click();
+    opening->issueButton->click();
     QApplication::processEvents();
     EXPECT_EQ(messages.last(), u"عمليات صدور سند افتتاحيه به پايان رسيد"_s);
     EXPECT_NE(voucherOfKind(1404, yearend::openingKind()), 0);
