@@ -97,11 +97,11 @@ void ChartWindow::buildMenus()
     pageRowMenu = new QMenu(this);
     pageRowTurnoverAction = pageRowMenu->addAction(u"مشاهدة گردش حساب"_s, this, [this] { openPageRowTurnover(); });
     pageRowLedgerAction = pageRowMenu->addAction(u"گـزارش دفـتر حساب"_s, this, [this] { openPageRowLedger(); });
-    NLicense = pageRowMenu->addAction(u"مجوز تغيير کد و نام حساب"_s);
-    NLicense->setCheckable(true);
-    connect(NLicense, &QAction::triggered, this, [this] { toggleNameEditing(); });
+    allowCodeAndNameChangeAction = pageRowMenu->addAction(u"مجوز تغيير کد و نام حساب"_s);
+    allowCodeAndNameChangeAction->setCheckable(true);
+    connect(allowCodeAndNameChangeAction, &QAction::triggered, this, [this] { toggleNameEditing(); });
     connect(pageRowMenu, &QMenu::aboutToShow, this, [this] {
-        NLicense->setEnabled(CanRight6);
+        allowCodeAndNameChangeAction->setEnabled(CanRight6);
         const int p = currentPage();
         pageRowLedgerAction->setVisible(p == SubSubsidiaryPage || p == SubsidiaryPage || p == GeneralPage);
     });
@@ -503,7 +503,7 @@ QComboBox *ChartWindow::lookupOf(int page, const QString &field) const
     return page >= 0 && page <= HeadGroupPage ? m_pages[page].lookups.value(field.toUpper()) : nullptr;
 }
 
-bool ChartWindow::nLicense() const { return NLicense->isChecked(); }
+bool ChartWindow::nLicense() const { return allowCodeAndNameChangeAction->isChecked(); }
 
 NavigableDataset *ChartWindow::navigatorDataset() const
 {
@@ -887,7 +887,7 @@ void ChartWindow::SetClbTyp3() { setLink(3); }
 void ChartWindow::toggleNameEditing()
 {
     if (!CanRight6) {
-        NLicense->setChecked(false);
+        allowCodeAndNameChangeAction->setChecked(false);
         return;
     }
     for (int p = SubSubsidiaryPage; p < HeadGroupPage; ++p)

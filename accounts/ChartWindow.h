@@ -103,7 +103,7 @@ public:
     QMenu *treeMenu;
     QMenu *pageRowMenu;
     QAction *viewDefinitionAction, *sendToVoucherRowAction, *createItemAction, *ledgerAction, *turnoverAction, *rebuildTreeAction, *expandAction, *collapseAction, *expandAllAction, *collapseAllAction;
-    QAction *pageRowTurnoverAction, *pageRowLedgerAction, *NLicense, *openListAction;
+    QAction *pageRowTurnoverAction, *pageRowLedgerAction, *allowCodeAndNameChangeAction, *openListAction;
     QPushButton *printButton;
 
 protected:

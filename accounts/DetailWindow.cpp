@@ -75,13 +75,13 @@ DetailAccountsWindow::DetailAccountsWindow(QWidget *parent)
       m_mapper(new FieldMapper(DM->person, this)), m_nav(new DatasetNavigable(DM->person, this))
 {
     commandsMenu = new QMenu(this);
-    NTurnover = commandsMenu->addAction(u"مشاهده گردش حساب"_s, this, [this] { openTurnover(); });
-    NLedger = commandsMenu->addAction(u"مشاهده دفتر حساب"_s, this, [this] { openLedger(); });
-    NBalance = commandsMenu->addAction(u"مشاهده مانده اعتبار"_s, this, [this] { showBalance(); });
-    NLicense = commandsMenu->addAction(u"مجوز تغيير کد و نام شخص"_s);
-    NLicense->setCheckable(true);
-    connect(NLicense, &QAction::triggered, this, [this] { toggleNameEditing(); });
-    NMerge = commandsMenu->addAction(u"ادغام گردش در حساب ديگر"_s, this, [this] { mergeAccounts(); });
+    turnoverAction = commandsMenu->addAction(u"مشاهده گردش حساب"_s, this, [this] { openTurnover(); });
+    ledgerAction = commandsMenu->addAction(u"مشاهده دفتر حساب"_s, this, [this] { openLedger(); });
+    balanceAction = commandsMenu->addAction(u"مشاهده مانده اعتبار"_s, this, [this] { showBalance(); });
+    allowCodeAndNameChangeAction = commandsMenu->addAction(u"مجوز تغيير کد و نام شخص"_s);
+    allowCodeAndNameChangeAction->setCheckable(true);
+    connect(allowCodeAndNameChangeAction, &QAction::triggered, this, [this] { toggleNameEditing(); });
+    mergeAction = commandsMenu->addAction(u"ادغام گردش در حساب ديگر"_s, this, [this] { mergeAccounts(); });
     connect(commandsMenu, &QMenu::aboutToShow, this, &DetailAccountsWindow::prepareMenu);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
@@ -329,7 +329,7 @@ QWidget *DetailAccountsWindow::buildTabs()
 
 // ---------------------------------------------------------------- activation
 
-bool DetailAccountsWindow::nLicense() const { return NLicense->isChecked(); }
+bool DetailAccountsWindow::nLicense() const { return allowCodeAndNameChangeAction->isChecked(); }
 
 bool DetailAccountsWindow::editing() const
 {
@@ -685,18 +685,18 @@ void DetailAccountsWindow::addressPickList()
 
 void DetailAccountsWindow::prepareMenu()
 {
-    NLicense->setEnabled(CanRight6);
-    NTurnover->setEnabled(CanRight6);
-    NMerge->setEnabled(CanRight6);
+    allowCodeAndNameChangeAction->setEnabled(CanRight6);
+    turnoverAction->setEnabled(CanRight6);
+    mergeAction->setEnabled(CanRight6);
     QAction *ledger = s_Main ? s_Main->action(u"Action_M133"_s) : nullptr;
-    NLedger->setEnabled(ledger && ledger->isEnabled());
-    NBalance->setEnabled(true);
+    ledgerAction->setEnabled(ledger && ledger->isEnabled());
+    balanceAction->setEnabled(true);
 }
 
 void DetailAccountsWindow::toggleNameEditing()
 {
     if (!CanRight6) {
-        NLicense->setChecked(false);
+        allowCodeAndNameChangeAction->setChecked(false);
         return;
     }
     updateNameReadOnly();

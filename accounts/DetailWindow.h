@@ -69,7 +69,7 @@ public:
     void addressPickList();
 
     QMenu *commandsMenu;
-    QAction *NTurnover, *NLedger, *NBalance, *NLicense, *NMerge;
+    QAction *turnoverAction, *ledgerAction, *balanceAction, *allowCodeAndNameChangeAction, *mergeAction;
     QListWidget *kindsList;
     QTabWidget *pages;
 

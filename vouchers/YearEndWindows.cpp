@@ -163,10 +163,10 @@ void TemporaryClosingWindow::issueVoucher()
 ClosingVoucherWindow::ClosingVoucherWindow(QWidget *parent)
     : YearEndWindow(u"H1383C"_s, u"سند اختتاميه"_s, yearend::ClosingVoucherNode, &WorkingDates::TDay, parent)
 {
-    CBPerson = new QCheckBox(this);
-    CBPerson->setObjectName(u"CBPerson"_s);
-    CBPerson->setChecked(true);
-    form()->addRow(QString(), CBPerson);
+    perDetailAccountBox = new QCheckBox(this);
+    perDetailAccountBox->setObjectName(u"CBPerson"_s);
+    perDetailAccountBox->setChecked(true);
+    form()->addRow(QString(), perDetailAccountBox);
 }
 
 void ClosingVoucherWindow::activated()
@@ -176,7 +176,7 @@ void ClosingVoucherWindow::activated()
     const int end = loginYearEnd();
     setDate(end != 0 ? end : WorkingDate);
     descriptionEdit->setText(u"نقل به اختتاميه"_s);
-    CBPerson->setText(u"در صدور سند اختتاميه بستن حساب "_s + voucher::InstallVoucherRules(*DM).rows.bcodLabel()
+    perDetailAccountBox->setText(u"در صدور سند اختتاميه بستن حساب "_s + voucher::InstallVoucherRules(*DM).rows.bcodLabel()
                       + u" نيز منظور گردد"_s);
 }
 
@@ -198,7 +198,7 @@ void ClosingVoucherWindow::issueVoucher()
 {
     yearend::ClosingVoucher voucher(*DM);
     voucher.progress = progress();
-    voucher.issue(int(dateEdit->date()), descriptionEdit->text(), CBPerson->isChecked());
+    voucher.issue(int(dateEdit->date()), descriptionEdit->text(), perDetailAccountBox->isChecked());
 }
 
 // ---- opening voucher ---------------------------------------------------------
@@ -206,12 +206,12 @@ void ClosingVoucherWindow::issueVoucher()
 OpeningVoucherWindow::OpeningVoucherWindow(QWidget *parent)
     : YearEndWindow(u"H1381C"_s, u"سند افتتاحيه"_s, yearend::OpeningVoucherNode, &WorkingDates::SDay, parent)
 {
-    ComboYear = new QComboBox(this);
-    ComboYear->setObjectName(u"ComboYear"_s);
-    ComboYear->setEditable(true);
-    ComboYear->setInsertPolicy(QComboBox::NoInsert);
-    ComboYear->lineEdit()->setPlaceholderText(u"< سال >"_s);
-    form()->insertRow(1, u"نقل تراز افتتاحيه از سال "_s, ComboYear);
+    carriedYearChoice = new QComboBox(this);
+    carriedYearChoice->setObjectName(u"ComboYear"_s);
+    carriedYearChoice->setEditable(true);
+    carriedYearChoice->setInsertPolicy(QComboBox::NoInsert);
+    carriedYearChoice->lineEdit()->setPlaceholderText(u"< سال >"_s);
+    form()->insertRow(1, u"نقل تراز افتتاحيه از سال "_s, carriedYearChoice);
 }
 
 void OpeningVoucherWindow::activated()
@@ -220,23 +220,23 @@ void OpeningVoucherWindow::activated()
         return;
     setDate(WorkingDate);
     descriptionEdit->setText(u"نقل از افتتاحيه"_s);
-    ComboYear->clear();
+    carriedYearChoice->clear();
     fb::inTransaction(DM->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
         for (const QVariantList &r : fb::queryRows(DM->DB, tr, u"SELECT SAL FROM SAL_MALI ORDER BY SAL"_s))
-            ComboYear->addItem(r.value(0).toString());
+            carriedYearChoice->addItem(r.value(0).toString());
     });
-    const int previous = ComboYear->findText(QString::number(Session().year() - 1));
+    const int previous = carriedYearChoice->findText(QString::number(Session().year() - 1));
     if (previous >= 0)
-        ComboYear->setCurrentIndex(previous);
+        carriedYearChoice->setCurrentIndex(previous);
     else
-        ComboYear->setEditText(QString());
+        carriedYearChoice->setEditText(QString());
 }
 
 void OpeningVoucherWindow::issueVoucher()
 {
     yearend::OpeningVoucher voucher(*DM);
     voucher.progress = progress();
-    if (voucher.issue(int(dateEdit->date()), ComboYear->currentText(), descriptionEdit->text())
+    if (voucher.issue(int(dateEdit->date()), carriedYearChoice->currentText(), descriptionEdit->text())
             == yearend::OpeningVoucher::Outcome::Saved
         && s_Main)
         s_Main->openVoucherWindow(nullptr);

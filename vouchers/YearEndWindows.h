@@ -64,7 +64,7 @@ public:
     void activated() override;
     void issueVoucher() override;
 
-    QCheckBox *CBPerson = nullptr; // close per detail account too
+    QCheckBox *perDetailAccountBox = nullptr; // close per detail account too
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -78,7 +78,7 @@ public:
     void activated() override;
     void issueVoucher() override;
 
-    QComboBox *ComboYear = nullptr; // the year whose closing voucher is carried over
+    QComboBox *carriedYearChoice = nullptr; // the year whose closing voucher is carried over
 };
 
 // Registers the three windows with the main window (once at program start).

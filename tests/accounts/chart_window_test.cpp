@@ -205,7 +205,7 @@ TEST_F(ChartWindowTest, NamesAreTypedOnNewRowsOrWithThePermission)
     name->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(name->isReadOnly());
-    w->NLicense->setChecked(true);
+    w->allowCodeAndNameChangeAction->setChecked(true);
     w->toggleNameEditing();
     name->setFocus();
     QApplication::processEvents();

@@ -397,7 +397,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     auto *opening = openYearEndWindow<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
     ASSERT_NE(opening, nullptr);
     EXPECT_EQ(opening->dateEdit->lineEdit()->text(), u"1404/01/01"_s) << "the working date";
-    EXPECT_EQ(opening->ComboYear->currentText(), u"1403"_s);
+    EXPECT_EQ(opening->carriedYearChoice->currentText(), u"1403"_s);
     issueFrom(opening);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(messages, QStringList{u"عمليات صدور سند افتتاحيه به پايان رسيد"_s});

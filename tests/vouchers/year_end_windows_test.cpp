@@ -58,9 +58,9 @@ TEST_F(YearEndWindowTest, ClosingWindowOffersTheDetailAccountsAndClosesWhenLeft)
 {
     auto *w = openFromMenu<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->CBPerson->isChecked());
-    EXPECT_TRUE(w->CBPerson->text().startsWith(u"در صدور سند اختتاميه بستن حساب "_s));
-    EXPECT_TRUE(w->CBPerson->text().endsWith(u" نيز منظور گردد"_s));
+    EXPECT_TRUE(w->perDetailAccountBox->isChecked());
+    EXPECT_TRUE(w->perDetailAccountBox->text().startsWith(u"در صدور سند اختتاميه بستن حساب "_s));
+    EXPECT_TRUE(w->perDetailAccountBox->text().endsWith(u" نيز منظور گردد"_s));
     EXPECT_EQ(w->descriptionEdit->text(), u"نقل به اختتاميه"_s);
     EXPECT_EQ(w->dateEdit->date(), 14031230);
 
@@ -77,8 +77,8 @@ TEST_F(YearEndWindowTest, OpeningWindowCarriesTheYearBeforeTheLoginYear)
     WorkingDate = 14040115;
     auto *w = openFromMenu<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->ComboYear->count(), 2);
-    EXPECT_EQ(w->ComboYear->currentText(), u"1403"_s);
+    EXPECT_EQ(w->carriedYearChoice->count(), 2);
+    EXPECT_EQ(w->carriedYearChoice->currentText(), u"1403"_s);
     EXPECT_EQ(w->descriptionEdit->text(), u"نقل از افتتاحيه"_s);
     EXPECT_EQ(w->dateEdit->date(), 14040115);
     w->issueButton->click();
@@ -95,7 +95,7 @@ TEST_F(YearEndWindowTest, ClosingAndOpeningFromTheirWindows)
 
     auto *closing = openFromMenu<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
     ASSERT_NE(closing, nullptr);
-    closing->CBPerson->setChecked(false); // whole accounts, no detail rows
+    closing->perDetailAccountBox->setChecked(false); // whole accounts, no detail rows
     closing->issueButton->click();
     EXPECT_EQ(messages.last(), u"عمليات صدور سند اختتاميه به پايان رسيد"_s);
     const qint64 code = voucherOfKind(1403, yearend::closingKind());
