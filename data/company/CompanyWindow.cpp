@@ -121,9 +121,9 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     pages->setObjectName(u"PageControl1"_s);
 
     // ---- the particulars
-    auto *page1 = new QWidget;
-    SetHelpContext(page1, 2016);
-    auto *grid = new QGridLayout(page1);
+    auto *companyPage = new QWidget;
+    SetHelpContext(companyPage, 2016);
+    auto *grid = new QGridLayout(companyPage);
     const FieldDef particulars[] = {
         {"F_NAM1", u"نام شركت (خط 1)"_s},      {"F_NAM2", u"نام شركت (خط 2)"_s},
         {"FTYPE", u"زمينة كاري"_s},            {"F_ECOCODE", u"كد اقتصادي"_s},
@@ -135,11 +135,11 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     };
     int row = 0, col = 0;
     for (const FieldDef &f : particulars) {
-        auto *edit = new QLineEdit(page1);
+        auto *edit = new QLineEdit(companyPage);
         edit->setObjectName(u"DBEdit_"_s + QLatin1String(f.field));
         if (QLatin1String(f.field) == QLatin1String("EMAIL") || QLatin1String(f.field) == QLatin1String("URL"))
             edit->setLayoutDirection(Qt::LeftToRight);
-        grid->addWidget(new QLabel(f.caption, page1), row, col * 2);
+        grid->addWidget(new QLabel(f.caption, companyPage), row, col * 2);
         grid->addWidget(edit, row, col * 2 + 1);
         if (QLatin1String(f.field) == QLatin1String("SSH1")) {
             // The column's default is a placeholder text, not a postal code:
@@ -161,13 +161,13 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
         ++row;
     for (const FieldDef &f : {FieldDef{"F_ADDRESS", u"نشاني دفترمركزي"_s}, FieldDef{"F_FACADDR", u"نشاني كارخانه"_s},
                               FieldDef{"F_SALADDR", u"نشاني دفتر فروش"_s}}) {
-        auto *edit = new QLineEdit(page1);
+        auto *edit = new QLineEdit(companyPage);
         edit->setObjectName(u"DBEdit_"_s + QLatin1String(f.field));
-        grid->addWidget(new QLabel(f.caption, page1), row, 0);
+        grid->addWidget(new QLabel(f.caption, companyPage), row, 0);
         grid->addWidget(edit, row++, 1, 1, 3);
         m_mapper->bind(edit, QLatin1String(f.field));
     }
-    auto *backup = new QGroupBox(page1);
+    auto *backup = new QGroupBox(companyPage);
     auto *bl = new QHBoxLayout(backup);
     backupOnExitBox = new QCheckBox(u"هنگام  خروج از برنامه پشتيبان اطلاعاتي در مسير "_s, backup);
     backupOnExitBox->setObjectName(u"CB_BackUp"_s);
@@ -185,17 +185,17 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    pages->addTab(page1, u"مشخصات شركت"_s);
+    pages->addTab(companyPage, u"مشخصات شركت"_s);
 
     // ---- accounting
-    auto *page2 = new QWidget;
-    SetHelpContext(page2, 2017);
-    auto *v2 = new QVBoxLayout(page2);
+    auto *accountingPage = new QWidget;
+    SetHelpContext(accountingPage, 2017);
+    auto *accountingColumn = new QVBoxLayout(accountingPage);
     auto *levels = new fb::DatasetModel(dm.AccLevel, this);
     levels->setColumns({u"CODE"_s, u"LABEL"_s, u"ATTR"_s});
     auto *levelProxy = new LevelModel(this);
     levelProxy->setSourceModel(levels);
-    levelsGrid = new QTableView(page2);
+    levelsGrid = new QTableView(accountingPage);
     levelsGrid->setObjectName(u"DBGridEh1"_s);
     levelsGrid->setModel(levelProxy);
     levelsGrid->setItemDelegateForColumn(2, new ActivityDelegate(levelsGrid));
@@ -211,7 +211,7 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     connect(levelProxy, &QAbstractItemModel::columnsInserted, this, stretchTitle);
     levelsGrid->setMaximumHeight(levelsGrid->fontMetrics().height() * 5 + 16);
     levelsGrid->installEventFilter(this);
-    v2->addWidget(levelsGrid);
+    accountingColumn->addWidget(levelsGrid);
     const FieldDef switches[] = {
         {"ARZ", u"روال حسابداري ارزي در برنامه فعال باشد"_s},
         {"NOSANADDARJ", u"در زمان درج سند حسابداري در محدوده اسناد در مرحله تنظيم پيام هشدار داده نشود"_s},
@@ -224,26 +224,26 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
         {"CNTRLPG", u"کنترل کد پيگيري تکراري در سرفصل اسناد حسابداری"_s},
     };
     for (const FieldDef &f : switches) {
-        auto *box = new QCheckBox(f.caption, page2);
+        auto *box = new QCheckBox(f.caption, accountingPage);
         box->setObjectName(u"DBCheckBox_"_s + QLatin1String(f.field));
-        v2->addWidget(box);
+        accountingColumn->addWidget(box);
         m_mapper->bind(box, QLatin1String(f.field));
     }
     auto *minutes = new QHBoxLayout;
-    auto *spin = new MinuteSpin(page2);
+    auto *spin = new MinuteSpin(accountingPage);
     MinuteBox = spin;
     MinuteBox->setObjectName(u"DBEdit_SNDSAVEMINUTE"_s);
     MinuteBox->setRange(0, 32767);
     MinuteBox->setMinimumWidth(MinuteBox->fontMetrics().horizontalAdvance(u"000"_s) + 50);
     spin->beforeStep = [this] { return startEdit(); };
-    minutes->addWidget(new QLabel(u"ذخيره خودکار رديفهاي سند حسابداري در حال ثبت / ويرايش  در هر "_s, page2));
+    minutes->addWidget(new QLabel(u"ذخيره خودکار رديفهاي سند حسابداري در حال ثبت / ويرايش  در هر "_s, accountingPage));
     minutes->addWidget(MinuteBox);
-    minutes->addWidget(new QLabel(u"دقيقه"_s, page2));
+    minutes->addWidget(new QLabel(u"دقيقه"_s, accountingPage));
     minutes->addStretch(1);
-    v2->addLayout(minutes);
-    v2->addStretch(1);
+    accountingColumn->addLayout(minutes);
+    accountingColumn->addStretch(1);
     m_mapper->bind(MinuteBox, u"SNDSAVEMINUTE"_s);
-    pages->addTab(page2, u"حسابداري"_s);
+    pages->addTab(accountingPage, u"حسابداري"_s);
 
     // ---- navigator: edit, post, cancel
     NavEdit = new QPushButton(u"ويرايش"_s, this);
