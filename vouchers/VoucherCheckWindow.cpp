@@ -87,7 +87,7 @@ VoucherCheckWindow::VoucherCheckWindow(QWidget *parent)
     operationButton = new QPushButton(u"تائيد"_s, this);
     operationButton->setEnabled(false);
     exitButton = new QPushButton(u"خروج"_s, this);
-    // Named as the shared keys look them up: F9 presses "operationButton".
+    // Named as the shared keys look them up: F9 presses "BitBtn1".
     checkButton->setObjectName(u"Button_Control"_s);
     operationButton->setObjectName(u"BitBtn1"_s);
     exitButton->setObjectName(u"BitBtn2"_s);

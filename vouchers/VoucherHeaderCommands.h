@@ -44,7 +44,10 @@ public:
     void backToRowGrid();      // back to the row grid
     void showBalanceNotice();      // balance notice of the row's account
 
-    QAction *confirmAction, *toDraftAction, *rowGridViewAction, *standardViewGeneralAction, *standardViewSubSubsidiaryAction, *copyAsNewAction, *mergeAction, *swapVouchersAction, *sortByAccountsAction, *sortByAmountAction, *toOpeningAction, *toClosingAction, *toOrdinaryAction, *toTemporaryAction, *recomputeTotalsAction, *balanceNoticeAction;
+    QAction *confirmAction, *toDraftAction, *rowGridViewAction, *standardViewGeneralAction,
+            *standardViewSubSubsidiaryAction, *copyAsNewAction, *mergeAction, *swapVouchersAction,
+            *sortByAccountsAction, *sortByAmountAction, *toOpeningAction, *toClosingAction, *toOrdinaryAction,
+            *toTemporaryAction, *recomputeTotalsAction, *balanceNoticeAction;
     QTableWidget *standardViewGrid; // the standard view
     bool viewShown() const;
     const std::vector<VoucherStandardLine> &viewLines() const { return m_lines; }

@@ -486,7 +486,7 @@ void VoucherWindow::buildMenus()
     pickForColumnAction = add(rowMenu, u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &VoucherWindow::pickForColumn);
     pickForColumnAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     searchByNameAction = add(rowMenu, u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace), &VoucherWindow::searchAccountByName);
-    NTreeSearch = add(rowMenu, u"جستجو برحسب درخت حسابها"_s, QKeySequence(Qt::ALT | Qt::Key_C), &VoucherWindow::pickAccountFromChartTree);
+    pickFromChartTreeAction = add(rowMenu, u"جستجو برحسب درخت حسابها"_s, QKeySequence(Qt::ALT | Qt::Key_C), &VoucherWindow::pickAccountFromChartTree);
     swapDebitCreditAction = add(rowMenu, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &VoucherWindow::swapDebitAndCredit);
     copyLastLeftAction = add(rowMenu, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &VoucherWindow::copyFromRowLastLeft);
     copyAboveAction = add(rowMenu, u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert), &VoucherWindow::copyFromRowAbove);
@@ -1016,7 +1016,7 @@ void VoucherWindow::updateRowMenu()
         return;
     const bool on = rowEditAllowed();
     pickForColumnAction->setEnabled(on);
-    for (QAction *a : {swapDebitCreditAction, copyLastLeftAction, insertRowAction, pasteRowsAction, insertClipboardRowsAction, NTreeSearch})
+    for (QAction *a : {swapDebitCreditAction, copyLastLeftAction, insertRowAction, pasteRowsAction, insertClipboardRowsAction, pickFromChartTreeAction})
         a->setEnabled(on);
     copyRowsAction->setEnabled(!selectedRows().isEmpty());
     deleteRowsAction->setEnabled(on && copyRowsAction->isEnabled());

@@ -52,7 +52,7 @@ public:
     bool showVoucher(int serial, int row = 0);
     bool showVoucherByCode(qint64 code, int row = 0);
 
-    // ---- the controls (names are the program's own) ----
+    // ---- the controls ----
     QTabWidget *pages = nullptr;
     QWidget *editPage = nullptr;
     QWidget *browsePage = nullptr;
@@ -73,11 +73,20 @@ public:
     QLabel *creatorLabel = nullptr, *confirmerLabel = nullptr, *rowUserLabel = nullptr;
     QMenu *rowMenu = nullptr; // row popup
     QMenu *headerMenu = nullptr; // header popup
-    QAction *pickForColumnAction = nullptr, *swapDebitCreditAction = nullptr, *copyLastLeftAction = nullptr, *insertRowAction = nullptr, *balancingAmountAction = nullptr, *copyRowsAction = nullptr,
-            *cutRowsAction = nullptr, *deleteRowsAction = nullptr, *pasteRowsAction = nullptr, *insertClipboardRowsAction = nullptr, *saveRowsToFileAction = nullptr, *loadRowsFromFileAction = nullptr,
-            *saveRowLayoutAction = nullptr, *deleteRowLayoutAction = nullptr, *recoveryAction = nullptr, *saveBrowseLayoutAction = nullptr, *deleteBrowseLayoutAction = nullptr, *searchByNameAction = nullptr,
-            *columnColourAction = nullptr, *columnFontAction = nullptr, *chooseColumnsAction = nullptr, *statisticsAction = nullptr, *zoomInAction = nullptr, *zoomOutAction = nullptr,
-            *copyAboveAction = nullptr, *NTreeSearch = nullptr;
+    // the row popup: pickers and row commands
+    QAction *pickForColumnAction = nullptr, *searchByNameAction = nullptr, *pickFromChartTreeAction = nullptr,
+            *swapDebitCreditAction = nullptr, *copyLastLeftAction = nullptr, *copyAboveAction = nullptr,
+            *insertRowAction = nullptr, *balancingAmountAction = nullptr, *statisticsAction = nullptr;
+    // the row popup: rows to and from a file and the clipboard
+    QAction *saveRowsToFileAction = nullptr, *loadRowsFromFileAction = nullptr, *copyRowsAction = nullptr,
+            *cutRowsAction = nullptr, *deleteRowsAction = nullptr, *pasteRowsAction = nullptr,
+            *insertClipboardRowsAction = nullptr;
+    // the row popup: the grid's columns
+    QAction *saveRowLayoutAction = nullptr, *deleteRowLayoutAction = nullptr, *chooseColumnsAction = nullptr,
+            *columnColourAction = nullptr, *columnFontAction = nullptr, *zoomInAction = nullptr,
+            *zoomOutAction = nullptr;
+    // the header popup
+    QAction *recoveryAction = nullptr, *saveBrowseLayoutAction = nullptr, *deleteBrowseLayoutAction = nullptr;
     QMenu *gridEditMenu = nullptr; // the grid's clipboard items
 
     // ---- commands ----
