@@ -1,6 +1,7 @@
 #include "reports/LedgerBook.h"
 
 #include "data/fb/DbErrorLog.h"
+#include "data/results/VoucherRowSource.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Transaction.h"
 
@@ -83,6 +84,19 @@ bool filledNumber(const QString &text, qint64 minimum, qint64 *value)
         return false;
     *value = v;
     return true;
+}
+
+// The rows a book reads under a condition. One account's book (the general
+// account's code box filled) starts from the rows by the account's index and
+// joins each row's header and names by key; walking the year's headers would
+// read every row of the year for it. Other books read the voucher view.
+// The opening sums need no names.
+QString bookSource(const BoundCondition &condition, bool withNames)
+{
+    if (!results::conditionNamesAccount(condition.text))
+        return u"V_SANAD vs"_s;
+    return results::voucherRowSource(condition.text, false, false, results::RowSourceOrder::RowsByAccount,
+                                     withNames);
 }
 
 } // namespace
@@ -334,6 +348,16 @@ LedgerConditions LedgerBook::conditions(fb::Attachment &db, const ReportChoice &
         c.prior.text += extra.text;
         c.prior.params += extra.params;
     }
+    // One account's rows are read without the voucher view, so its limit to
+    // the company's one year becomes a condition of its own.
+    if (results::conditionNamesAccount(c.period.text)) {
+        if (const std::optional<qint64> year = results::companyActiveYear(db, nullptr)) {
+            for (BoundCondition *b : {&c.period, &c.prior}) {
+                b->text += u" And vs.FYEAR = ?"_s;
+                b->params << *year;
+            }
+        }
+    }
     return c;
 }
 
@@ -344,7 +368,7 @@ QString LedgerBook::bookSql(const LedgerChoice &choice, const BoundCondition &pe
     const SelectItem dat{u"vs.DAT"_s, u"DAT"_s}, shom{u"vs.SHOM"_s, u"SHOM"_s}, satf{u"vs.SATF"_s, u"SATF"_s},
         mshrh{u"Substring(vs.M_SHRH From 1 For 80)"_s, u"SHRH"_s}, rsign{u"vs.RSIGN"_s, u"RSIGN"_s},
         ftype{u"vs.FTYPE"_s, u"FTYPE"_s};
-    const QString where = u" From V_SANAD vs Where "_s + period.text;
+    const QString where = u" From "_s + bookSource(period, true) + u" Where "_s + period.text;
 
     if (choice.mode == LedgerMode::Detailed) {
         std::vector<SelectItem> items = {dat, shom, satf, {u"Cast(vs.RADF As Integer)"_s, u"RADF"_s},
@@ -408,7 +432,7 @@ QString LedgerBook::openingSql(const LedgerChoice &choice, const BoundCondition 
     const QString sums = u"Sum(vs.BEDH) As SumBedhG, Sum(vs.BEST) As SumBestG, "
                          "Sum(Cast(vs.VALE As Numeric(18,3))) As SumMeghdarG, Sum(vs.BEDZ) As SumBedZG, "
                          "Sum(vs.BESZ) As SumBesZG"_s;
-    const QString from = u" From V_SANAD vs Where "_s + prior.text;
+    const QString from = u" From "_s + bookSource(prior, false) + u" Where "_s + prior.text;
     if (ledgerbook::isJournal(choice.type))
         return u"Select "_s + sums + from;
     std::vector<SelectItem> keys;

@@ -50,7 +50,8 @@ bool conditionNamesAccount(const QString &condition)
     return word.match(condition).hasMatch();
 }
 
-QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType, RowSourceOrder order)
+QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType, RowSourceOrder order,
+                         bool withNames)
 {
     QString rows = QStringLiteral("SELECT ") + QLatin1String(RowColumns);
     // Every row has its header (the foreign key), so the outer join gives the
@@ -68,7 +69,16 @@ QString voucherRowSource(const QString &condition, bool withGroup, bool withAcco
         rows += QStringLiteral(", G.FTYPE AS GRUPDEF");
         from += QStringLiteral(" JOIN GRUP G ON G.CODE = K.GCOD");
     }
-    const QStringList person = personColumns(condition);
+    QStringList person = personColumns(condition);
+    if (withNames) {
+        rows += QStringLiteral(", SIGN(COALESCE(D.BEST, 0)) AS RSIGN, KN.NAME AS KOLL_NAME, MN.NAME AS MOIN_NAME, "
+                               "TN.TNAME AS TFSL_NAME");
+        from += QStringLiteral(" LEFT JOIN KOLL KN ON KN.KCOD = D.KCOD"
+                               " LEFT JOIN MOIN MN ON MN.KCOD = D.KCOD AND MN.MCOD = D.MCOD"
+                               " LEFT JOIN TFSL TN ON TN.KCOD = D.KCOD AND TN.MCOD = D.MCOD AND TN.TCOD = D.TCOD");
+        if (!person.contains(QStringLiteral("NAME")))
+            person << QStringLiteral("NAME");
+    }
     if (!person.isEmpty()) {
         for (const QString &column : person)
             rows += QStringLiteral(", P1.%1 AS PERSON_%1").arg(column);

@@ -28,9 +28,11 @@ enum class RowSourceOrder {
 };
 
 // "(SELECT ... FROM SANAD_D D JOIN SANAD_M M ...) vs" for a condition (the
-// GRUP column when `withGroup`, the account type GRUPDEF when `withAccountType`).
+// GRUP column when `withGroup`, the account type GRUPDEF when `withAccountType`;
+// with `withNames` also the view's RSIGN and its KOLL_NAME, MOIN_NAME,
+// TFSL_NAME and PERSON_NAME, each name joined to the row by its key).
 QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType = false,
-                         RowSourceOrder order = RowSourceOrder::Engine);
+                         RowSourceOrder order = RowSourceOrder::Engine, bool withNames = false);
 
 // True when the condition names the general account of the rows (vs.KCOD).
 bool conditionNamesAccount(const QString &condition);
