@@ -247,4 +247,46 @@ inline EngineWork engineWork(fb::Attachment &db)
     });
 }
 
+// What the engine wrote for a connection so far: pages read from disk,
+// written, fetched and marked dirty, and records updated, plus the old
+// versions and index entries cleaned away (backouts, purges, expunges).
+// Load-independent like EngineWork.
+struct EngineWriteWork {
+    qint64 pageReads = 0, pageWrites = 0, pageFetches = 0, pageMarks = 0;
+    qint64 recordUpdates = 0, recordInserts = 0, backouts = 0, purges = 0, expunges = 0;
+    EngineWriteWork operator-(const EngineWriteWork &o) const
+    {
+        return {pageReads - o.pageReads,         pageWrites - o.pageWrites,       pageFetches - o.pageFetches,
+                pageMarks - o.pageMarks,         recordUpdates - o.recordUpdates, recordInserts - o.recordInserts,
+                backouts - o.backouts,           purges - o.purges,               expunges - o.expunges};
+    }
+    QString text() const
+    {
+        return QStringLiteral("page reads %1, writes %2, fetches %3, marks %4; records updated %5, inserted %6, "
+                              "backouts %7, purges %8, expunges %9")
+            .arg(pageReads).arg(pageWrites).arg(pageFetches).arg(pageMarks).arg(recordUpdates).arg(recordInserts)
+            .arg(backouts).arg(purges).arg(expunges);
+    }
+};
+
+inline EngineWriteWork engineWriteWork(fb::Attachment &db)
+{
+    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+        const std::vector<QVariantList> r = fb::queryRows(
+            db, tr,
+            QStringLiteral("SELECT I.MON$PAGE_READS, I.MON$PAGE_WRITES, I.MON$PAGE_FETCHES, I.MON$PAGE_MARKS, "
+                           "R.MON$RECORD_UPDATES, R.MON$RECORD_INSERTS, R.MON$RECORD_BACKOUTS, "
+                           "R.MON$RECORD_PURGES, R.MON$RECORD_EXPUNGES "
+                           "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
+                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                           "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        if (r.empty())
+            return EngineWriteWork{};
+        const QVariantList &v = r.front();
+        return EngineWriteWork{v[0].toLongLong(), v[1].toLongLong(), v[2].toLongLong(),
+                               v[3].toLongLong(), v[4].toLongLong(), v[5].toLongLong(),
+                               v[6].toLongLong(), v[7].toLongLong(), v[8].toLongLong()};
+    });
+}
+
 } // namespace bench
