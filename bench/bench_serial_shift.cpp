@@ -11,7 +11,11 @@
 // fetches and marks; records updated; old versions cleaned), which do not
 // change with the machine's load, and the time per moved voucher.
 //
-//   bench_serial_shift [--vouchers N] [--runs N] [--async]
+//   bench_serial_shift [--vouchers N] [--runs N] [--async] [--cache PAGES]
+//
+// --cache gives the engine a page cache of PAGES pages (its own default
+// otherwise), to tell the pages the move must write from those a small
+// cache writes and reads again.
 #include "bench/BenchCompany.h"
 
 #include <QCoreApplication>
@@ -93,6 +97,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int vouchers = 10000, runs = 2;
     bool async = false;
+    int cachePages = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--vouchers" && i + 1 < args.size())
@@ -101,9 +106,20 @@ int main(int argc, char **argv)
             runs = std::max(1, args[++i].toInt());
         else if (args[i] == "--async")
             async = true;
+        else if (args[i] == "--cache" && i + 1 < args.size())
+            cachePages = args[++i].toInt();
     }
     try {
-        fb::prepareEngine();
+        QTemporaryDir engineRoot(QDir::tempPath() + "/bench_serial_shift-engine-XXXXXX");
+        if (cachePages > 0) {
+            QFile conf(engineRoot.path() + "/firebird.conf");
+            conf.open(QIODevice::WriteOnly);
+            conf.write(QStringLiteral("ServerMode = SuperClassic\nDefaultDbCachePages = %1\n").arg(cachePages).toUtf8());
+            conf.close();
+            fb::prepareEngine(engineRoot.path());
+        } else {
+            fb::prepareEngine();
+        }
         const bench::BigCompany big = bench::bigCompany(vouchers, bench::kRowsPerVoucher);
         QTemporaryDir dir(QDir::tempPath() + "/bench_serial_shift-XXXXXX");
         const QString path = dir.path() + "/company.fdb";
@@ -113,8 +129,9 @@ int main(int argc, char **argv)
             bench::setForcedWrites(path, false);
         fb::Attachment db;
         db.attach(path);
-        std::printf("bench_serial_shift: %d vouchers x %d rows, forced writes %s\n", vouchers, bench::kRowsPerVoucher,
-                    async ? "off" : "on");
+        std::printf("bench_serial_shift: %d vouchers x %d rows, forced writes %s, page cache %s\n", vouchers,
+                    bench::kRowsPerVoucher, async ? "off" : "on",
+                    cachePages > 0 ? qPrintable(QString::number(cachePages)) : "engine default");
         readYear(db);
         const qint64 moved = vouchers - 1;
 

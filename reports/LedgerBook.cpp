@@ -91,12 +91,11 @@ bool filledNumber(const QString &text, qint64 minimum, qint64 *value)
 // joins each row's header and names by key; walking the year's headers would
 // read every row of the year for it. Other books read the voucher view.
 // The opening sums need no names.
-QString bookSource(const BoundCondition &condition, bool withNames)
+QString bookSource(const BoundCondition &condition, bool withNames, results::RowSourceOrder order)
 {
     if (!results::conditionNamesAccount(condition.text))
         return u"V_SANAD vs"_s;
-    return results::voucherRowSource(condition.text, false, false, results::RowSourceOrder::RowsByAccount,
-                                     withNames);
+    return results::voucherRowSource(condition.text, false, false, order, withNames);
 }
 
 } // namespace
@@ -361,14 +360,15 @@ LedgerConditions LedgerBook::conditions(fb::Attachment &db, const ReportChoice &
     return c;
 }
 
-QString LedgerBook::bookSql(const LedgerChoice &choice, const BoundCondition &period)
+QString LedgerBook::bookSql(const LedgerChoice &choice, const BoundCondition &period,
+                            results::RowSourceOrder rowOrder)
 {
     const bool journal = ledgerbook::isJournal(choice.type);
     const std::vector<Level> levels = bookLevels(choice.type);
     const SelectItem dat{u"vs.DAT"_s, u"DAT"_s}, shom{u"vs.SHOM"_s, u"SHOM"_s}, satf{u"vs.SATF"_s, u"SATF"_s},
         mshrh{u"Substring(vs.M_SHRH From 1 For 80)"_s, u"SHRH"_s}, rsign{u"vs.RSIGN"_s, u"RSIGN"_s},
         ftype{u"vs.FTYPE"_s, u"FTYPE"_s};
-    const QString where = u" From "_s + bookSource(period, true) + u" Where "_s + period.text;
+    const QString where = u" From "_s + bookSource(period, true, rowOrder) + u" Where "_s + period.text;
 
     if (choice.mode == LedgerMode::Detailed) {
         std::vector<SelectItem> items = {dat, shom, satf, {u"Cast(vs.RADF As Integer)"_s, u"RADF"_s},
@@ -427,12 +427,12 @@ QString LedgerBook::bookSql(const LedgerChoice &choice, const BoundCondition &pe
            + u" Order By "_s + order.join(u", "_s);
 }
 
-QString LedgerBook::openingSql(const LedgerChoice &choice, const BoundCondition &prior)
+QString LedgerBook::openingSql(const LedgerChoice &choice, const BoundCondition &prior, results::RowSourceOrder order)
 {
     const QString sums = u"Sum(vs.BEDH) As SumBedhG, Sum(vs.BEST) As SumBestG, "
                          "Sum(Cast(vs.VALE As Numeric(18,3))) As SumMeghdarG, Sum(vs.BEDZ) As SumBedZG, "
                          "Sum(vs.BESZ) As SumBesZG"_s;
-    const QString from = u" From "_s + bookSource(prior, false) + u" Where "_s + prior.text;
+    const QString from = u" From "_s + bookSource(prior, false, order) + u" Where "_s + prior.text;
     if (ledgerbook::isJournal(choice.type))
         return u"Select "_s + sums + from;
     std::vector<SelectItem> keys;
@@ -883,7 +883,9 @@ void LedgerBook::fill(fb::Attachment &db, const KeepGoing &keepGoing)
     LedgerBookWriter writer(*this, m_choice, m_fromDate);
     const bool journal = ledgerbook::isJournal(m_choice.type);
     if (m_choice.openingRow) {
-        fb::RowStream opening(db, openingSql(m_choice, m_conditions.prior), m_conditions.prior.params, &tr);
+        const results::RowSourceOrder order =
+            results::accountRowOrder(db, &tr, m_conditions.prior.text, m_conditions.prior.params);
+        fb::RowStream opening(db, openingSql(m_choice, m_conditions.prior, order), m_conditions.prior.params, &tr);
         const int bedh = opening.requireColumn(u"SUMBEDHG"_s), best = opening.requireColumn(u"SUMBESTG"_s),
                   vale = opening.requireColumn(u"SUMMEGHDARG"_s), bedz = opening.requireColumn(u"SUMBEDZG"_s),
                   besz = opening.requireColumn(u"SUMBESZG"_s);
@@ -902,7 +904,9 @@ void LedgerBook::fill(fb::Attachment &db, const KeepGoing &keepGoing)
             writer.opening.insert(keyOf(codes, levels), o);
         }
     }
-    fb::RowStream rows(db, bookSql(m_choice, m_conditions.period), m_conditions.period.params, &tr);
+    const results::RowSourceOrder order =
+        results::accountRowOrder(db, &tr, m_conditions.period.text, m_conditions.period.params);
+    fb::RowStream rows(db, bookSql(m_choice, m_conditions.period, order), m_conditions.period.params, &tr);
     rows.setBatchSize(200);
     const StreamColumns columns(rows);
     QueryRow q;
