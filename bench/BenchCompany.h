@@ -234,17 +234,26 @@ struct EngineWork {
     QString text() const { return QStringLiteral("%1 page fetches, %2 rows read").arg(pageFetches).arg(rowsRead); }
 };
 
-inline EngineWork engineWork(fb::Attachment &db)
+// This connection's counters: `columns` over the I/O statistics (I) and the
+// record statistics (R) of the engine's monitoring tables; empty when none.
+inline QVariantList connectionCounters(fb::Attachment &db, const QString &columns)
 {
     return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
         const std::vector<QVariantList> r = fb::queryRows(
             db, tr,
-            QStringLiteral("SELECT I.MON$PAGE_FETCHES, R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS "
-                           "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
-                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
-                           "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
-        return r.empty() ? EngineWork{} : EngineWork{r.front().value(0).toLongLong(), r.front().value(1).toLongLong()};
+            QStringLiteral("SELECT ") + columns
+                + QStringLiteral(" FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
+                                 "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                                 "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        return r.empty() ? QVariantList{} : r.front();
     });
+}
+
+inline EngineWork engineWork(fb::Attachment &db)
+{
+    const QVariantList v =
+        connectionCounters(db, QStringLiteral("I.MON$PAGE_FETCHES, R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS"));
+    return v.isEmpty() ? EngineWork{} : EngineWork{v.value(0).toLongLong(), v.value(1).toLongLong()};
 }
 
 // What the engine wrote for a connection so far: pages read from disk,
@@ -271,22 +280,14 @@ struct EngineWriteWork {
 
 inline EngineWriteWork engineWriteWork(fb::Attachment &db)
 {
-    return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
-        const std::vector<QVariantList> r = fb::queryRows(
-            db, tr,
-            QStringLiteral("SELECT I.MON$PAGE_READS, I.MON$PAGE_WRITES, I.MON$PAGE_FETCHES, I.MON$PAGE_MARKS, "
+    const QVariantList v = connectionCounters(
+        db, QStringLiteral("I.MON$PAGE_READS, I.MON$PAGE_WRITES, I.MON$PAGE_FETCHES, I.MON$PAGE_MARKS, "
                            "R.MON$RECORD_UPDATES, R.MON$RECORD_INSERTS, R.MON$RECORD_BACKOUTS, "
-                           "R.MON$RECORD_PURGES, R.MON$RECORD_EXPUNGES "
-                           "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
-                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
-                           "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
-        if (r.empty())
-            return EngineWriteWork{};
-        const QVariantList &v = r.front();
-        return EngineWriteWork{v[0].toLongLong(), v[1].toLongLong(), v[2].toLongLong(),
-                               v[3].toLongLong(), v[4].toLongLong(), v[5].toLongLong(),
-                               v[6].toLongLong(), v[7].toLongLong(), v[8].toLongLong()};
-    });
+                           "R.MON$RECORD_PURGES, R.MON$RECORD_EXPUNGES"));
+    if (v.isEmpty())
+        return EngineWriteWork{};
+    const auto at = [&v](int i) { return v.value(i).toLongLong(); };
+    return EngineWriteWork{at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
 }
 
 } // namespace bench
