@@ -348,39 +348,60 @@ TEST_F(LedgerBookTest, OneAccountsLedgerReadsItsRowsByTheAccountIndex)
 }
 
 // One account's ledger in every grain: its sums inside the period and its
-// closing balance are the trial balance's for that account.
+// closing balance are the trial balance's for that account, whether its rows
+// are read by the account's index (a long period) or by the period's headers
+// (a month, with the index statistics measured).
 TEST_F(LedgerBookTest, OneAccountsLedgerAgreesWithTheTrialBalanceOfThatAccount)
 {
     addGeneratedYear(*company.maker, 120);
-    TrialBalanceSource source(company.dm->DB);
-    TrialBalance tb;
-    TrialBalanceChoice tbChoice;
-    tbChoice.level = TrialLevel::General;
-    tbChoice.tree = false;
-    ASSERT_EQ(tb.build(source, tbChoice, reportframe::build(standardPeriod())), TrialBalance::Outcome::Done);
-    for (const TrialBalanceRow &r : tb.rows()) {
-        if (r.parent)
-            continue;
-        for (LedgerMode mode : {LedgerMode::Detailed, LedgerMode::PerVoucher, LedgerMode::PerDay}) {
-            LedgerBook book;
-            ASSERT_EQ(build(book, ledger(LedgerBookType::General, mode, {QString::number(r.kcod)})),
-                      LedgerBook::Outcome::Done);
-            const auto &c = book.columns();
-            qint64 debit = 0, credit = 0;
-            for (int row = 0; row < book.table().rowCount(); ++row) {
-                if (book.table().text(row, c.sharh) == ledgerbook::OpeningText)
+    ReportChoice month = standardPeriod();
+    month.fromDate = 14030801;
+    month.toDate = 14030831;
+    for (const auto &[frame, order] : {std::pair{standardPeriod(), results::RowSourceOrder::RowsByAccount},
+                                       std::pair{month, results::RowSourceOrder::Engine}}) {
+        if (order == results::RowSourceOrder::Engine)
+            IndexStatistics::refresh(company.dm->DB);
+        TrialBalanceSource source(company.dm->DB);
+        TrialBalance tb;
+        TrialBalanceChoice tbChoice;
+        tbChoice.level = TrialLevel::General;
+        tbChoice.tree = false;
+        ASSERT_EQ(tb.build(source, tbChoice, reportframe::build(frame)), TrialBalance::Outcome::Done);
+        int accountsWithTurnover = 0;
+        for (const TrialBalanceRow &r : tb.rows()) {
+            if (r.parent)
+                continue;
+            const LedgerChoice one = ledger(LedgerBookType::General, LedgerMode::Detailed, {QString::number(r.kcod)});
+            const LedgerConditions cond = LedgerBook::conditions(company.dm->DB, frame, one);
+            EXPECT_EQ(results::accountRowOrder(company.dm->DB, nullptr, cond.period.text, cond.period.params), order);
+            const bool inPeriod = !r.gtdd.isZero() || !r.gtdc.isZero();
+            accountsWithTurnover += inPeriod ? 1 : 0;
+            for (LedgerMode mode : {LedgerMode::Detailed, LedgerMode::PerVoucher, LedgerMode::PerDay}) {
+                LedgerBook book;
+                ASSERT_EQ(build(book, ledger(LedgerBookType::General, mode, {QString::number(r.kcod)}), frame),
+                          LedgerBook::Outcome::Done);
+                const auto &c = book.columns();
+                qint64 debit = 0, credit = 0;
+                for (int row = 0; row < book.table().rowCount(); ++row) {
+                    if (book.table().text(row, c.sharh) == ledgerbook::OpeningText)
+                        continue;
+                    EXPECT_EQ(book.table().intValue(row, c.dkcod), r.kcod);
+                    debit += book.table().amountUnits(row, c.daBedh);
+                    credit += book.table().amountUnits(row, c.daBest);
+                }
+                EXPECT_EQ(debit, r.gtdd.cents()) << r.kcod << " mode " << int(mode);
+                EXPECT_EQ(credit, r.gtdc.cents()) << r.kcod << " mode " << int(mode);
+                const int last = book.table().rowCount() - 1;
+                if (!inPeriod) {
+                    EXPECT_EQ(last, -1) << r.kcod;
                     continue;
-                EXPECT_EQ(book.table().intValue(row, c.dkcod), r.kcod);
-                debit += book.table().amountUnits(row, c.daBedh);
-                credit += book.table().amountUnits(row, c.daBest);
+                }
+                ASSERT_GE(last, 0) << r.kcod;
+                EXPECT_EQ(book.table().amountUnits(last, c.mandeh), (r.gpdd - r.gpdc).cents()) << r.kcod;
+                EXPECT_FALSE(book.table().text(last, c.kollName).isEmpty());
             }
-            const int last = book.table().rowCount() - 1;
-            ASSERT_GE(last, 0) << r.kcod;
-            EXPECT_EQ(debit, r.gtdd.cents()) << r.kcod << " mode " << int(mode);
-            EXPECT_EQ(credit, r.gtdc.cents()) << r.kcod << " mode " << int(mode);
-            EXPECT_EQ(book.table().amountUnits(last, c.mandeh), (r.gpdd - r.gpdc).cents()) << r.kcod;
-            EXPECT_EQ(book.table().text(last, c.kollName).isEmpty(), false);
         }
+        EXPECT_GE(accountsWithTurnover, 2);
     }
 }
 
