@@ -234,17 +234,60 @@ struct EngineWork {
     QString text() const { return QStringLiteral("%1 page fetches, %2 rows read").arg(pageFetches).arg(rowsRead); }
 };
 
-inline EngineWork engineWork(fb::Attachment &db)
+// This connection's counters: `columns` over the I/O statistics (I) and the
+// record statistics (R) of the engine's monitoring tables; empty when none.
+inline QVariantList connectionCounters(fb::Attachment &db, const QString &columns)
 {
     return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
         const std::vector<QVariantList> r = fb::queryRows(
             db, tr,
-            QStringLiteral("SELECT I.MON$PAGE_FETCHES, R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS "
-                           "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
-                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
-                           "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
-        return r.empty() ? EngineWork{} : EngineWork{r.front().value(0).toLongLong(), r.front().value(1).toLongLong()};
+            QStringLiteral("SELECT ") + columns
+                + QStringLiteral(" FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
+                                 "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                                 "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        return r.empty() ? QVariantList{} : r.front();
     });
+}
+
+inline EngineWork engineWork(fb::Attachment &db)
+{
+    const QVariantList v =
+        connectionCounters(db, QStringLiteral("I.MON$PAGE_FETCHES, R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS"));
+    return v.isEmpty() ? EngineWork{} : EngineWork{v.value(0).toLongLong(), v.value(1).toLongLong()};
+}
+
+// What the engine wrote for a connection so far: pages read from disk,
+// written, fetched and marked dirty, and records updated, plus the old
+// versions and index entries cleaned away (backouts, purges, expunges).
+// Load-independent like EngineWork.
+struct EngineWriteWork {
+    qint64 pageReads = 0, pageWrites = 0, pageFetches = 0, pageMarks = 0;
+    qint64 recordUpdates = 0, recordInserts = 0, backouts = 0, purges = 0, expunges = 0;
+    EngineWriteWork operator-(const EngineWriteWork &o) const
+    {
+        return {pageReads - o.pageReads,         pageWrites - o.pageWrites,       pageFetches - o.pageFetches,
+                pageMarks - o.pageMarks,         recordUpdates - o.recordUpdates, recordInserts - o.recordInserts,
+                backouts - o.backouts,           purges - o.purges,               expunges - o.expunges};
+    }
+    QString text() const
+    {
+        return QStringLiteral("page reads %1, writes %2, fetches %3, marks %4; records updated %5, inserted %6, "
+                              "backouts %7, purges %8, expunges %9")
+            .arg(pageReads).arg(pageWrites).arg(pageFetches).arg(pageMarks).arg(recordUpdates).arg(recordInserts)
+            .arg(backouts).arg(purges).arg(expunges);
+    }
+};
+
+inline EngineWriteWork engineWriteWork(fb::Attachment &db)
+{
+    const QVariantList v = connectionCounters(
+        db, QStringLiteral("I.MON$PAGE_READS, I.MON$PAGE_WRITES, I.MON$PAGE_FETCHES, I.MON$PAGE_MARKS, "
+                           "R.MON$RECORD_UPDATES, R.MON$RECORD_INSERTS, R.MON$RECORD_BACKOUTS, "
+                           "R.MON$RECORD_PURGES, R.MON$RECORD_EXPUNGES"));
+    if (v.isEmpty())
+        return EngineWriteWork{};
+    const auto at = [&v](int i) { return v.value(i).toLongLong(); };
+    return EngineWriteWork{at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
 }
 
 } // namespace bench

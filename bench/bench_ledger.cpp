@@ -37,7 +37,8 @@ double bareSelect(fb::Attachment &db, const Book &b, qint64 *rows)
     QElapsedTimer t;
     t.start();
     const LedgerConditions cond = LedgerBook::conditions(db, b.frame, b.choice);
-    fb::RowStream s(db, LedgerBook::bookSql(b.choice, cond.period), cond.period.params);
+    const results::RowSourceOrder order = results::accountRowOrder(db, nullptr, cond.period.text, cond.period.params);
+    fb::RowStream s(db, LedgerBook::bookSql(b.choice, cond.period, order), cond.period.params);
     *rows = 0;
     while (s.next())
         ++*rows;

@@ -236,6 +236,8 @@ void streaming(fb::Attachment &db)
     streamAccount(db, QuarterFrom, QuarterTo, true);
     const StreamFigures quarter = streamAccount(db, QuarterFrom, QuarterTo, false);
     const StreamFigures year = streamAccount(db, kYear * 10000 + 101, kYear * 10000 + 1230, false);
+    double bareSeconds = 0;
+    qint64 bareRows = 0;
     {
         results::VoucherRowsRequest r;
         r.condition = QStringLiteral("vs.KCOD = ? AND vs.MCOD = ? AND vs.DAT BETWEEN ? AND ? AND vs.FYEAR = ?");
@@ -244,9 +246,13 @@ void streaming(fb::Attachment &db)
         QElapsedTimer clock;
         clock.start();
         const std::clock_t cpuBefore = std::clock();
-        const qint64 rows = readAll(db, results::VoucherRowsQuery::sql(r, false), r.params);
+        const qint64 rows = readAll(
+            db, results::VoucherRowsQuery::sql(r, false, results::accountRowOrder(db, nullptr, r.condition, r.params)),
+            r.params);
+        bareSeconds = ms(clock) / 1000;
+        bareRows = rows;
         std::printf("    the same quarter's rows fetched without reading their values or names: %lld rows %.2f s (processor %.2f s)\n",
-                    static_cast<long long>(rows), ms(clock) / 1000, double(std::clock() - cpuBefore) / CLOCKS_PER_SEC);
+                    static_cast<long long>(rows), bareSeconds, double(std::clock() - cpuBefore) / CLOCKS_PER_SEC);
     }
     const double per100k = quarter.seconds * 100000.0 / double(std::max<qint64>(quarter.rows, 1));
     goal(QStringLiteral("peak memory streaming a quarter / a year of one account"),
@@ -254,6 +260,10 @@ void streaming(fb::Attachment &db)
          QStringLiteral("< 300 MB"), quarter.peakMb < 300 && year.peakMb < 300);
     goal(QStringLiteral("time to stream 100,000 rows"), QStringLiteral("%1 s").arg(per100k, 0, 'f', 2),
          QStringLiteral("< 1 s"), per100k < 1.0);
+    // The engine's own share: when it alone takes the goal's time, the
+    // program's part cannot meet it.
+    std::printf("    of which the engine's own fetch of the same rows: %.2f s per 100,000 rows\n",
+                bareSeconds * 100000.0 / double(std::max<qint64>(bareRows, 1)));
 }
 
 // Opening the company in the data module up to its voucher list.

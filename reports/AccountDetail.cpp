@@ -121,7 +121,7 @@ fb::Decimal quantityOf(const fb::RowStream &st, int c)
 } // namespace
 
 QString AccountDetail::selectSql(const AccountDetailRequest &request, std::optional<qint64> activeYear,
-                                 QVariantList *params)
+                                 QVariantList *params, results::RowSourceOrder order)
 {
     QString list;
     for (const char *c : Columns) {
@@ -137,7 +137,7 @@ QString AccountDetail::selectSql(const AccountDetailRequest &request, std::optio
     if (params)
         *params = filter.params;
     return u"Select "_s + list + u" From "_s
-        + results::voucherRowSource(request.selection.text, false, false, results::RowSourceOrder::RowsByAccount)
+        + results::voucherRowSource(request.selection.text, false, false, order)
         + filter.where
         + u" Order By vs.FYEAR, vs.SHOM, vs.SRT"_s;
 }
@@ -161,7 +161,9 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
     try {
         fb::inTransaction(db, fb::TransactionOptions::snapshot(), [&](fb::Transaction &tr) {
             QVariantList params;
-            const QString sql = selectSql(request, results::companyActiveYear(db, &tr), &params);
+            const QString sql =
+                selectSql(request, results::companyActiveYear(db, &tr), &params,
+                          results::accountRowOrder(db, &tr, request.selection.text, request.selection.params));
             readNames(*names, db, tr, request.view);
             fb::RowStream st(db, sql, params, &tr);
             st.setBatchSize(2000);

@@ -11,6 +11,7 @@
 #include "accounts/LinkList.h"
 #include "data/fb/Decimal.h"
 #include "data/results/ResultTable.h"
+#include "data/results/VoucherRowSource.h"
 #include "shell/Money.h"
 
 #include <QHash>
@@ -161,7 +162,8 @@ public:
     // The statement and, into `params`, its values (the company's one-year
     // limit last when it is set).
     static QString selectSql(const AccountDetailRequest &request, std::optional<qint64> activeYear,
-                             QVariantList *params);
+                             QVariantList *params,
+                             results::RowSourceOrder order = results::RowSourceOrder::RowsByAccount);
 
     AccountDetail();
     ~AccountDetail();

@@ -1,6 +1,7 @@
 #include "reports/LedgerBook.h"
 
 #include "data/fb/DbErrorLog.h"
+#include "data/results/VoucherRowSource.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Transaction.h"
 
@@ -83,6 +84,18 @@ bool filledNumber(const QString &text, qint64 minimum, qint64 *value)
         return false;
     *value = v;
     return true;
+}
+
+// The rows a book reads under a condition. One account's book (the general
+// account's code box filled) starts from the rows by the account's index and
+// joins each row's header and names by key; walking the year's headers would
+// read every row of the year for it. Other books read the voucher view.
+// The opening sums need no names.
+QString bookSource(const BoundCondition &condition, bool withNames, results::RowSourceOrder order)
+{
+    if (!results::conditionNamesAccount(condition.text))
+        return u"V_SANAD vs"_s;
+    return results::voucherRowSource(condition.text, false, false, order, withNames);
 }
 
 } // namespace
@@ -334,17 +347,28 @@ LedgerConditions LedgerBook::conditions(fb::Attachment &db, const ReportChoice &
         c.prior.text += extra.text;
         c.prior.params += extra.params;
     }
+    // One account's rows are read without the voucher view, so its limit to
+    // the company's one year becomes a condition of its own.
+    if (results::conditionNamesAccount(c.period.text)) {
+        if (const std::optional<qint64> year = results::companyActiveYear(db, nullptr)) {
+            for (BoundCondition *b : {&c.period, &c.prior}) {
+                b->text += u" And vs.FYEAR = ?"_s;
+                b->params << *year;
+            }
+        }
+    }
     return c;
 }
 
-QString LedgerBook::bookSql(const LedgerChoice &choice, const BoundCondition &period)
+QString LedgerBook::bookSql(const LedgerChoice &choice, const BoundCondition &period,
+                            results::RowSourceOrder rowOrder)
 {
     const bool journal = ledgerbook::isJournal(choice.type);
     const std::vector<Level> levels = bookLevels(choice.type);
     const SelectItem dat{u"vs.DAT"_s, u"DAT"_s}, shom{u"vs.SHOM"_s, u"SHOM"_s}, satf{u"vs.SATF"_s, u"SATF"_s},
         mshrh{u"Substring(vs.M_SHRH From 1 For 80)"_s, u"SHRH"_s}, rsign{u"vs.RSIGN"_s, u"RSIGN"_s},
         ftype{u"vs.FTYPE"_s, u"FTYPE"_s};
-    const QString where = u" From V_SANAD vs Where "_s + period.text;
+    const QString where = u" From "_s + bookSource(period, true, rowOrder) + u" Where "_s + period.text;
 
     if (choice.mode == LedgerMode::Detailed) {
         std::vector<SelectItem> items = {dat, shom, satf, {u"Cast(vs.RADF As Integer)"_s, u"RADF"_s},
@@ -403,12 +427,12 @@ QString LedgerBook::bookSql(const LedgerChoice &choice, const BoundCondition &pe
            + u" Order By "_s + order.join(u", "_s);
 }
 
-QString LedgerBook::openingSql(const LedgerChoice &choice, const BoundCondition &prior)
+QString LedgerBook::openingSql(const LedgerChoice &choice, const BoundCondition &prior, results::RowSourceOrder order)
 {
     const QString sums = u"Sum(vs.BEDH) As SumBedhG, Sum(vs.BEST) As SumBestG, "
                          "Sum(Cast(vs.VALE As Numeric(18,3))) As SumMeghdarG, Sum(vs.BEDZ) As SumBedZG, "
                          "Sum(vs.BESZ) As SumBesZG"_s;
-    const QString from = u" From V_SANAD vs Where "_s + prior.text;
+    const QString from = u" From "_s + bookSource(prior, false, order) + u" Where "_s + prior.text;
     if (ledgerbook::isJournal(choice.type))
         return u"Select "_s + sums + from;
     std::vector<SelectItem> keys;
@@ -859,7 +883,9 @@ void LedgerBook::fill(fb::Attachment &db, const KeepGoing &keepGoing)
     LedgerBookWriter writer(*this, m_choice, m_fromDate);
     const bool journal = ledgerbook::isJournal(m_choice.type);
     if (m_choice.openingRow) {
-        fb::RowStream opening(db, openingSql(m_choice, m_conditions.prior), m_conditions.prior.params, &tr);
+        const results::RowSourceOrder order =
+            results::accountRowOrder(db, &tr, m_conditions.prior.text, m_conditions.prior.params);
+        fb::RowStream opening(db, openingSql(m_choice, m_conditions.prior, order), m_conditions.prior.params, &tr);
         const int bedh = opening.requireColumn(u"SUMBEDHG"_s), best = opening.requireColumn(u"SUMBESTG"_s),
                   vale = opening.requireColumn(u"SUMMEGHDARG"_s), bedz = opening.requireColumn(u"SUMBEDZG"_s),
                   besz = opening.requireColumn(u"SUMBESZG"_s);
@@ -878,7 +904,9 @@ void LedgerBook::fill(fb::Attachment &db, const KeepGoing &keepGoing)
             writer.opening.insert(keyOf(codes, levels), o);
         }
     }
-    fb::RowStream rows(db, bookSql(m_choice, m_conditions.period), m_conditions.period.params, &tr);
+    const results::RowSourceOrder order =
+        results::accountRowOrder(db, &tr, m_conditions.period.text, m_conditions.period.params);
+    fb::RowStream rows(db, bookSql(m_choice, m_conditions.period, order), m_conditions.period.params, &tr);
     rows.setBatchSize(200);
     const StreamColumns columns(rows);
     QueryRow q;

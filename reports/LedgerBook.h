@@ -9,6 +9,7 @@
 // with their debit/credit marks, account separators, voucher headers and
 // dividing lines.
 #include "data/results/ResultTable.h"
+#include "data/results/VoucherRowSource.h"
 #include "reports/ReportConditions.h"
 
 #include <QStringList>
@@ -134,8 +135,11 @@ public:
     const LedgerConditions &lastConditions() const { return m_conditions; }
 
     // The statement of the book rows and its parameters (the benchmark runs it bare).
-    static QString bookSql(const LedgerChoice &choice, const BoundCondition &period);
-    static QString openingSql(const LedgerChoice &choice, const BoundCondition &prior);
+    // One account's rows are read in `order` (see results::accountRowOrder).
+    static QString bookSql(const LedgerChoice &choice, const BoundCondition &period,
+                           results::RowSourceOrder order = results::RowSourceOrder::RowsByAccount);
+    static QString openingSql(const LedgerChoice &choice, const BoundCondition &prior,
+                              results::RowSourceOrder order = results::RowSourceOrder::RowsByAccount);
 
     // Every row's balance again: debits so far - credits so far over the
     // rows in the table's current view, no restart between accounts; with

@@ -28,12 +28,28 @@ enum class RowSourceOrder {
 };
 
 // "(SELECT ... FROM SANAD_D D JOIN SANAD_M M ...) vs" for a condition (the
-// GRUP column when `withGroup`, the account type GRUPDEF when `withAccountType`).
+// GRUP column when `withGroup`, the account type GRUPDEF when `withAccountType`;
+// with `withNames` also the view's RSIGN and its KOLL_NAME, MOIN_NAME,
+// TFSL_NAME and PERSON_NAME, each name joined to the row by its key).
 QString voucherRowSource(const QString &condition, bool withGroup, bool withAccountType = false,
-                         RowSourceOrder order = RowSourceOrder::Engine);
+                         RowSourceOrder order = RowSourceOrder::Engine, bool withNames = false);
 
 // True when the condition names the general account of the rows (vs.KCOD).
 bool conditionNamesAccount(const QString &condition);
+
+// The share of a fiscal year that a condition's date bounds on vs.DAT keep
+// (bound values from `params`), from 0 to 1; 1 without bounds.
+double periodShareOfYear(const QString &condition, const QVariantList &params);
+
+// Which table to read first for one account's rows. By the account's index
+// the engine reads every row of the account, however short the period; by
+// the period's headers it reads every row of the period, whatever the
+// account. The rows go first unless the period keeps a smaller share of the
+// year than one account (or one subsidiary account when the condition names
+// MCOD) holds on average of the rows, by the engine's index statistics (no
+// statistics yet: rows first).
+RowSourceOrder accountRowOrder(fb::Attachment &db, fb::Transaction *transaction, const QString &condition,
+                               const QVariantList &params);
 
 // The WHERE clause (empty when there is nothing to ask) and its parameters:
 // the condition with its values, then the company's year limit when set.

@@ -98,10 +98,10 @@ private:
 
 } // namespace
 
-QString VoucherRowsQuery::sql(const VoucherRowsRequest &request, bool activeYear)
+QString VoucherRowsQuery::sql(const VoucherRowsRequest &request, bool activeYear, RowSourceOrder order)
 {
     QString sql = QStringLiteral("SELECT vs.* FROM ")
-        + voucherRowSource(request.condition, false, false, RowSourceOrder::RowsByAccount)
+        + voucherRowSource(request.condition, false, false, order)
         + voucherRowFilter(request.condition, request.params, activeYear ? std::optional<qint64>(0) : std::nullopt)
               .where;
     switch (request.order) {
@@ -116,7 +116,8 @@ std::unique_ptr<fb::RowStream> VoucherRowsQuery::open(fb::Attachment &db, const 
                                                       fb::Transaction *transaction)
 {
     const std::optional<qint64> activeYear = companyActiveYear(db, transaction);
-    return std::make_unique<fb::RowStream>(db, sql(request, activeYear.has_value()),
+    const RowSourceOrder order = accountRowOrder(db, transaction, request.condition, request.params);
+    return std::make_unique<fb::RowStream>(db, sql(request, activeYear.has_value(), order),
                                            voucherRowFilter(request.condition, request.params, activeYear).params,
                                            transaction);
 }

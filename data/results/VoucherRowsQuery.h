@@ -6,6 +6,7 @@
 // are looked up once per code for the table's name columns.
 #include "data/fb/RowStream.h"
 #include "data/results/ResultTable.h"
+#include "data/results/VoucherRowSource.h"
 
 #include <QString>
 #include <QVariantList>
@@ -38,8 +39,10 @@ class VoucherRowsQuery {
 public:
     // The columns: the view's header and row columns (FYEAR, SHOM, CODE, DAT,
     // M_SHRH, ATTR, FTYPE, GSND, SATF, SRT, RADF, KCOD, MCOD, TCOD, BCOD ...
-    // BEDH, BEST, BEDZ, BESZ, SHRH ...); no names.
-    static QString sql(const VoucherRowsRequest &request, bool activeYear);
+    // BEDH, BEST, BEDZ, BESZ, SHRH ...); no names. open() chooses the order
+    // of one account's rows (see accountRowOrder).
+    static QString sql(const VoucherRowsRequest &request, bool activeYear,
+                       RowSourceOrder order = RowSourceOrder::RowsByAccount);
     static std::unique_ptr<fb::RowStream> open(fb::Attachment &db, const VoucherRowsRequest &request,
                                                fb::Transaction *transaction = nullptr);
     // Appends the rows to a table, each table column taking the row column of

@@ -63,6 +63,63 @@ TEST_F(AccountDetailTest, OneAccountsRowsComeByTheAccountIndexAndTheirHeadersByK
     EXPECT_TRUE(results::conditionNamesAccount(u"(vs.kcod = ?)"_s));
 }
 
+TEST(AccountRowOrderTest, APeriodsShareOfTheYearIsReadFromItsDateBounds)
+{
+    struct Case {
+        QString condition;
+        QVariantList params;
+        double share;
+    };
+    const std::vector<Case> cases = {
+        {QString(), {}, 1.0},
+        {u"vs.KCOD = ?"_s, {1101}, 1.0},
+        {u"vs.DAT Between ? And ?"_s, {14030101, 14031231}, 1.0},
+        {u"vs.KCOD = ? And vs.DAT Between ? And ?"_s, {1101, 14030401, 14030631}, 93.0 / 372},
+        {u"(vs.DAT >= ?) And vs.KCOD = ? And (vs.DAT <= ?)"_s, {14030701, 1101, 14030731}, 31.0 / 372},
+        {u"vs.dat < ?"_s, {14030201}, 32.0 / 372},
+        {u"vs.DAT = ?"_s, {14030510}, 1.0 / 372},
+        {u"vs.DAT > 0 And vs.KCOD = ?"_s, {1101}, 1.0},
+        {u"vs.DAT >= ?"_s, {QVariant()}, 1.0},
+    };
+    for (const Case &k : cases)
+        EXPECT_NEAR(results::periodShareOfYear(k.condition, k.params), k.share, 1e-9) << k.condition.toStdString();
+}
+
+// A short period of an account that holds a large share of the rows reads
+// the period's headers first; a long one, or a year, the account's rows.
+TEST_F(AccountDetailTest, AShortPeriodOfABusyAccountStartsFromThePeriodsHeaders)
+{
+    struct Case {
+        QString condition;
+        QVariantList params;
+        results::RowSourceOrder order;
+    };
+    using results::RowSourceOrder;
+    const std::vector<Case> cases = {
+        {u"vs.KCOD = ? And vs.FYEAR = ?"_s, {1101, 1403}, RowSourceOrder::RowsByAccount},
+        {u"vs.KCOD = ? And vs.DAT Between ? And ?"_s, {1101, 14030101, 14031229}, RowSourceOrder::RowsByAccount},
+        {u"vs.KCOD = ? And vs.DAT Between ? And ?"_s, {1101, 14030401, 14030415}, RowSourceOrder::Engine},
+        {u"vs.KCOD = ? And vs.MCOD = ? And vs.DAT >= ?"_s, {1102, 1, 14031210}, RowSourceOrder::Engine},
+        {u"vs.FYEAR = ?"_s, {1403}, RowSourceOrder::Engine},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(results::accountRowOrder(c.dm->DB, nullptr, k.condition, k.params), k.order)
+            << k.condition.toStdString();
+
+    // The detail view of such a period has the lines and sums of the rows.
+    AccountDetailRequest r;
+    r.selection = {u"vs.KCOD = ? And vs.DAT Between ? And ?"_s, {1101, 14030401, 14030415}};
+    AccountDetail detail;
+    ASSERT_EQ(detail.fill(c.dm->DB, r, [] { return true; }), AccountDetail::Outcome::Done);
+    const auto sums = fb::queryRows(c.dm->DB,
+                                    u"SELECT COUNT(*), SUM(D.BEDH) FROM SANAD_D D JOIN SANAD_M M ON M.CODE = D.SHOM "
+                                    "WHERE D.KCOD = ? AND M.DAT BETWEEN ? AND ?"_s,
+                                    {1101, 14030401, 14030415});
+    EXPECT_EQ(detail.lineCount(), sums[0][0].toInt());
+    EXPECT_GT(detail.lineCount(), 0);
+    EXPECT_EQ(detail.totals().bedh.cents(), fb::toDecimal(sums[0][1])->rescaled(2).value);
+}
+
 TEST_F(AccountDetailTest, LinesAndSumsAreThoseOfThePlainRowsInSerialOrder)
 {
     for (int kcod : {1101, 1102, 2101}) {

@@ -1,7 +1,11 @@
 #include "ReportsFixture.h"
 
+#include "data/company/IndexStatistics.h"
+#include "data/fb/QueryPlan.h"
 #include "data/results/ResultTableModel.h"
 #include "reports/LedgerBook.h"
+
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using namespace reportstest;
@@ -313,6 +317,104 @@ TEST_F(LedgerBookTest, ClosingBalancesAgreeWithTheTrialBalance)
         EXPECT_EQ(closing, expected) << int(level);
         EXPECT_GT(expected.size(), 2u);
     }
+}
+
+// One account's ledger starts from that account's rows by its index and
+// fetches each row's header by key; the journal still reads the year.
+TEST_F(LedgerBookTest, OneAccountsLedgerReadsItsRowsByTheAccountIndex)
+{
+    addGeneratedYear(*company.maker, 400);
+    IndexStatistics::refresh(company.dm->DB);
+    const QRegularExpression rowsFirst(
+        u"JOIN \\(VS D (INDEX \\(|ORDER )(SANAD_HESAB|FK_SANAD_D_KOLL|FK_SANAD_D_MOIN)\\)?, VS M INDEX \\(PK_SANAD_M\\)"_s);
+    fb::Transaction tr(company.dm->DB, fb::TransactionOptions::readOnlyCommitted());
+    const auto plans = [&](const LedgerChoice &choice) {
+        const LedgerConditions c = LedgerBook::conditions(company.dm->DB, standardPeriod(), choice);
+        return std::pair{fb::queryPlan(company.dm->DB, tr, LedgerBook::bookSql(choice, c.period)),
+                         fb::queryPlan(company.dm->DB, tr, LedgerBook::openingSql(choice, c.prior))};
+    };
+    for (LedgerMode mode : {LedgerMode::Detailed, LedgerMode::PerVoucher, LedgerMode::PerDay}) {
+        for (const auto &[type, codes] : {std::pair{LedgerBookType::General, LedgerCodes{u"1101"_s}},
+                                          std::pair{LedgerBookType::Subsidiary, LedgerCodes{u"1102"_s, u"2"_s}},
+                                          std::pair{LedgerBookType::AccountAndDetail, LedgerCodes{u"2101"_s}}}) {
+            const auto [book, opening] = plans(ledger(type, mode, codes));
+            EXPECT_TRUE(rowsFirst.match(book).hasMatch()) << book.toStdString();
+            EXPECT_FALSE(book.contains(u"SNDM_"_s)) << book.toStdString();
+            EXPECT_TRUE(rowsFirst.match(opening).hasMatch()) << opening.toStdString();
+        }
+    }
+    const auto [journal, journalOpening] = plans(ledger(LedgerBookType::Journal, LedgerMode::Detailed));
+    EXPECT_FALSE(rowsFirst.match(journal).hasMatch()) << journal.toStdString();
+}
+
+// One account's ledger in every grain: its sums inside the period and its
+// closing balance are the trial balance's for that account, whether its rows
+// are read by the account's index (a long period) or by the period's headers
+// (a month, with the index statistics measured).
+TEST_F(LedgerBookTest, OneAccountsLedgerAgreesWithTheTrialBalanceOfThatAccount)
+{
+    addGeneratedYear(*company.maker, 120);
+    ReportChoice month = standardPeriod();
+    month.fromDate = 14030801;
+    month.toDate = 14030831;
+    for (const auto &[frame, order] : {std::pair{standardPeriod(), results::RowSourceOrder::RowsByAccount},
+                                       std::pair{month, results::RowSourceOrder::Engine}}) {
+        if (order == results::RowSourceOrder::Engine)
+            IndexStatistics::refresh(company.dm->DB);
+        TrialBalanceSource source(company.dm->DB);
+        TrialBalance tb;
+        TrialBalanceChoice tbChoice;
+        tbChoice.level = TrialLevel::General;
+        tbChoice.tree = false;
+        ASSERT_EQ(tb.build(source, tbChoice, reportframe::build(frame)), TrialBalance::Outcome::Done);
+        int accountsWithTurnover = 0;
+        for (const TrialBalanceRow &r : tb.rows()) {
+            if (r.parent)
+                continue;
+            const LedgerChoice one = ledger(LedgerBookType::General, LedgerMode::Detailed, {QString::number(r.kcod)});
+            const LedgerConditions cond = LedgerBook::conditions(company.dm->DB, frame, one);
+            EXPECT_EQ(results::accountRowOrder(company.dm->DB, nullptr, cond.period.text, cond.period.params), order);
+            const bool inPeriod = !r.gtdd.isZero() || !r.gtdc.isZero();
+            accountsWithTurnover += inPeriod ? 1 : 0;
+            for (LedgerMode mode : {LedgerMode::Detailed, LedgerMode::PerVoucher, LedgerMode::PerDay}) {
+                LedgerBook book;
+                ASSERT_EQ(build(book, ledger(LedgerBookType::General, mode, {QString::number(r.kcod)}), frame),
+                          LedgerBook::Outcome::Done);
+                const auto &c = book.columns();
+                qint64 debit = 0, credit = 0;
+                for (int row = 0; row < book.table().rowCount(); ++row) {
+                    if (book.table().text(row, c.sharh) == ledgerbook::OpeningText)
+                        continue;
+                    EXPECT_EQ(book.table().intValue(row, c.dkcod), r.kcod);
+                    debit += book.table().amountUnits(row, c.daBedh);
+                    credit += book.table().amountUnits(row, c.daBest);
+                }
+                EXPECT_EQ(debit, r.gtdd.cents()) << r.kcod << " mode " << int(mode);
+                EXPECT_EQ(credit, r.gtdc.cents()) << r.kcod << " mode " << int(mode);
+                const int last = book.table().rowCount() - 1;
+                if (!inPeriod) {
+                    EXPECT_EQ(last, -1) << r.kcod;
+                    continue;
+                }
+                ASSERT_GE(last, 0) << r.kcod;
+                EXPECT_EQ(book.table().amountUnits(last, c.mandeh), (r.gpdd - r.gpdc).cents()) << r.kcod;
+                EXPECT_FALSE(book.table().text(last, c.kollName).isEmpty());
+            }
+        }
+        EXPECT_GE(accountsWithTurnover, 2);
+    }
+}
+
+// The company limited to one fiscal year: one account's ledger of another
+// year is empty, as the voucher view would give it.
+TEST_F(LedgerBookTest, OneAccountsLedgerKeepsTheCompanysOneYearLimit)
+{
+    LedgerBook book;
+    ASSERT_EQ(build(book, ledger(LedgerBookType::General, LedgerMode::Detailed, {u"1101"_s})), LedgerBook::Outcome::Done);
+    EXPECT_GT(book.table().rowCount(), 0);
+    company.company.execute(u"UPDATE COMPANY SET ACTIVEYEAR = 1402"_s);
+    ASSERT_EQ(build(book, ledger(LedgerBookType::General, LedgerMode::Detailed, {u"1101"_s})), LedgerBook::Outcome::Done);
+    EXPECT_EQ(book.table().rowCount(), 0);
 }
 
 } // namespace
