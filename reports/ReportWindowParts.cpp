@@ -174,7 +174,7 @@ void ReportRangeControls::hideAccountChoices()
     CB_KOllSal->hide();
     CB_Eft->hide();
     CB_Ekt->hide();
-    SG1->hide();
+    rangeGrid->hide();
 }
 
 std::optional<ReportChoice> ReportRangeControls::loginYearPeriod() const
@@ -240,10 +240,10 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
 {
     auto *lay = new QGridLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
-    RG_Range = new RadioGroup(u"محدودة گزارش"_s, {u"كل اطلاعات"_s, u"برحسب تاريخ"_s, u"برحسب شماره"_s}, 1, this);
-    RG_Range->setObjectName(u"RG_Range"_s);
-    RG_Range->setItemIndex(0);
-    lay->addWidget(RG_Range, 0, 0, 3, 1);
+    rangeKindChoice = new RadioGroup(u"محدودة گزارش"_s, {u"كل اطلاعات"_s, u"برحسب تاريخ"_s, u"برحسب شماره"_s}, 1, this);
+    rangeKindChoice->setObjectName(u"RG_Range"_s);
+    rangeKindChoice->setItemIndex(0);
+    lay->addWidget(rangeKindChoice, 0, 0, 3, 1);
 
     L_from = new QLabel(u"از"_s, this);
     L_to = new QLabel(u"تا"_s, this);
@@ -289,32 +289,32 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
     vouchers->addWidget(CB_Ekt);
     lay->addLayout(vouchers, 2, 4);
 
-    SG1 = new QTableWidget(14, 4, this);
-    SG1->setObjectName(u"SG1"_s);
-    SG1->horizontalHeader()->hide();
-    SG1->verticalHeader()->hide();
-    SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SG1->setItemDelegate(new RangeCellDelegate(SG1));
-    SG1->verticalHeader()->setMinimumSectionSize(10);
-    SG1->verticalHeader()->setDefaultSectionSize(20);
-    SG1->horizontalHeader()->setMinimumSectionSize(20);
-    SG1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    SG1->setFixedSize(340, 8 * 20 + 2 * SG1->frameWidth());
+    rangeGrid = new QTableWidget(14, 4, this);
+    rangeGrid->setObjectName(u"SG1"_s);
+    rangeGrid->horizontalHeader()->hide();
+    rangeGrid->verticalHeader()->hide();
+    rangeGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rangeGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rangeGrid->setItemDelegate(new RangeCellDelegate(rangeGrid));
+    rangeGrid->verticalHeader()->setMinimumSectionSize(10);
+    rangeGrid->verticalHeader()->setDefaultSectionSize(20);
+    rangeGrid->horizontalHeader()->setMinimumSectionSize(20);
+    rangeGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    rangeGrid->setFixedSize(340, 8 * 20 + 2 * rangeGrid->frameWidth());
     const QStringList head{u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
     for (int c = 0; c < 4; ++c) {
         auto *it = new QTableWidgetItem(head[c]);
         it->setFlags(Qt::ItemIsEnabled);
-        SG1->setItem(0, c, it);
+        rangeGrid->setItem(0, c, it);
     }
-    lay->addWidget(SG1, 0, 5, 3, 1);
+    lay->addWidget(rangeGrid, 0, 5, 3, 1);
     lay->setColumnStretch(6, 1);
-    connect(SG1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+    connect(rangeGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (rangegrid::hasPickers(this))
-            RunReportCommand([&] { rangegrid::pickForCell(SG1, row, column); });
+            RunReportCommand([&] { rangegrid::pickForCell(rangeGrid, row, column); });
     });
 
-    connect(RG_Range, &RadioGroup::clicked, this, [this] { rangeKindChosen(); });
+    connect(rangeKindChoice, &RadioGroup::clicked, this, [this] { rangeKindChosen(); });
     connect(DBStart, &PersianDateEdit::dateChanged, this, [](qint64 d) {
         if (DM) {
             DM->TD.FDay = fullDate(d);
@@ -340,13 +340,13 @@ void ReportRangeControls::checkAllStates()
     for (int r = 0; r < rows.size(); ++r) {
         auto *it = new QTableWidgetItem(rows[r]);
         it->setFlags(Qt::ItemIsEnabled);
-        SG1->setItem(r + 1, 0, it);
+        rangeGrid->setItem(r + 1, 0, it);
     }
 }
 
 void ReportRangeControls::rangeKindChosen()
 {
-    const int kind = RG_Range->itemIndex();
+    const int kind = rangeKindChoice->itemIndex();
     const bool byDate = kind == 1, byNumber = kind == 2;
     L_from->setVisible(byDate || byNumber);
     L_to->setVisible(byDate || byNumber);
@@ -382,7 +382,7 @@ void ReportRangeControls::showWorkingDates()
 ReportChoice ReportRangeControls::choice() const
 {
     ReportChoice c;
-    c.range = ReportRangeKind(std::max(0, RG_Range->itemIndex()));
+    c.range = ReportRangeKind(std::max(0, rangeKindChoice->itemIndex()));
     if (DM) {
         c.fromDate = DM->TD.FDay;
         c.toDate = DM->TD.TDay;
@@ -399,7 +399,7 @@ ReportChoice ReportRangeControls::choice() const
     c.closingVoucher = CB_Ekt->isChecked();
     for (int r = 0; r < RangeGridRows; ++r)
         for (int col = 0; col < 3; ++col) {
-            const QTableWidgetItem *it = SG1->item(r + 1, col + 1);
+            const QTableWidgetItem *it = rangeGrid->item(r + 1, col + 1);
             c.grid[size_t(r)][size_t(col)] = it ? it->text().trimmed() : QString();
         }
     if (DM && DM->DB.isAttached())

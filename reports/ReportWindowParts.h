@@ -91,7 +91,7 @@ public:
     // voucher numbers too (the windows that take all years by number).
     void keepAllYearsInEveryKind();
 
-    RadioGroup *RG_Range;
+    RadioGroup *rangeKindChoice;
     PersianDateEdit *DBStart;
     PersianDateEdit *DBEnd;
     QLabel *L_from;
@@ -102,7 +102,7 @@ public:
     QListWidget *CLB_Sanad;
     QCheckBox *CB_Eft;
     QCheckBox *CB_Ekt;
-    QTableWidget *SG1;
+    QTableWidget *rangeGrid;
 
 private:
     bool m_allYearsInEveryKind = false;
