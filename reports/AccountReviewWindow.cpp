@@ -56,7 +56,7 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
     range = new ReportRangeControls(topPanel);
     range->rangeGrid->hide(); // no range grid here: the path narrows the accounts
     range->keepAllYearsInEveryKind();
-    range->CB_Ekt->setChecked(false);
+    range->closingVoucherCheck->setChecked(false);
     frame.row->addWidget(range, 1);
 
     auto *side = new QVBoxLayout;
@@ -163,9 +163,9 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
     // Changes of the range and options show at once at the current level;
     // the dates only write the working dates until "به لحظه رسانی".
     connect(range->rangeKindChoice, &RadioGroup::clicked, this, [this] { refreshFromControls(); });
-    for (QLineEdit *e : {range->R_F, range->R_T})
+    for (QLineEdit *e : {range->fromNumberBox, range->toNumberBox})
         connect(e, &QLineEdit::textEdited, this, [this] { refreshFromControls(); });
-    for (QCheckBox *b : {range->CB_KOllSal, range->CB_Eft, range->CB_Ekt})
+    for (QCheckBox *b : {range->allYearsCheck, range->openingVoucherCheck, range->closingVoucherCheck})
         connect(b, &QCheckBox::clicked, this, [this] { refreshFromControls(); });
     connect(CB_show, &QComboBox::activated, this, [this] { refreshFromControls(); });
 

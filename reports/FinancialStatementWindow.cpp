@@ -97,7 +97,7 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
         if (k == int(ReportRangeKind::ByDate))
             range->DBStart->setFocus();
         else if (k == int(ReportRangeKind::ByNumber))
-            range->R_F->setFocus();
+            range->fromNumberBox->setFocus();
     });
 }
 

@@ -96,12 +96,12 @@ public:
     PersianDateEdit *DBEnd;
     QLabel *L_from;
     QLabel *L_to;
-    QLineEdit *R_F;
-    QLineEdit *R_T;
-    QCheckBox *CB_KOllSal;
-    QListWidget *CLB_Sanad;
-    QCheckBox *CB_Eft;
-    QCheckBox *CB_Ekt;
+    QLineEdit *fromNumberBox;
+    QLineEdit *toNumberBox;
+    QCheckBox *allYearsCheck;
+    QListWidget *voucherStatesList;
+    QCheckBox *openingVoucherCheck;
+    QCheckBox *closingVoucherCheck;
     QTableWidget *rangeGrid;
 
 private:

@@ -557,20 +557,20 @@ void TrialBalanceWindow::fillPageHeaderRange()
     };
     if (kind == int(ReportRangeKind::All)) {
         const QVariantList r = row(u"Select Min(SHOM), Max(SHOM), Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ?"_s, year);
-        range->R_F->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
-        range->R_T->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
+        range->fromNumberBox->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
+        range->toNumberBox->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
         DM->TD.FDay = r.value(2).toInt();
         DM->TD.TDay = r.value(3).toInt();
         DM->TD.notify();
     } else if (kind == int(ReportRangeKind::ByDate) && DM->TD.FDay > 0 && DM->TD.TDay > 0) {
         const QVariantList r = row(u"Select Min(SHOM), Max(SHOM) From SANAD_M Where FYEAR = ? And DAT Between ? And ?"_s,
                                    QVariantList{Session().year(), DM->TD.FDay, DM->TD.TDay});
-        range->R_F->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
-        range->R_T->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
-    } else if (kind == int(ReportRangeKind::ByNumber) && !range->R_F->text().isEmpty() && !range->R_T->text().isEmpty()) {
+        range->fromNumberBox->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
+        range->toNumberBox->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
+    } else if (kind == int(ReportRangeKind::ByNumber) && !range->fromNumberBox->text().isEmpty() && !range->toNumberBox->text().isEmpty()) {
         const QVariantList r = row(u"Select Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ? And SHOM Between ? And ?"_s,
-                                   QVariantList{Session().year(), range->R_F->text().toLongLong(),
-                                                range->R_T->text().toLongLong()});
+                                   QVariantList{Session().year(), range->fromNumberBox->text().toLongLong(),
+                                                range->toNumberBox->text().toLongLong()});
         DM->TD.FDay = r.value(0).toInt();
         DM->TD.TDay = r.value(1).toInt();
         DM->TD.notify();
@@ -587,7 +587,7 @@ void TrialBalanceWindow::print(bool withSender)
     r.reportId = reportId();
     r.title = windowTitle();
     ReportRange printed = ReportRange::readFrom(this);
-    printed.allYears = range->CB_KOllSal->isChecked();
+    printed.allYears = range->allYearsCheck->isChecked();
     r.headerLines = reportheaders::rangeLines(r.reportId, printed);
     r.model = rowsGrid->proxy();
     TakeGridColumns(r, rowsGrid->view(), M::FieldCount, &M::isAmount);

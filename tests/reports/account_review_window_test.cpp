@@ -100,8 +100,8 @@ TEST_F(AccountReviewWindowTest, MenuOpensTheWindowAndTheKeyboardWalksThePath)
     delete w;
     w = open();
     ASSERT_TRUE(w);
-    EXPECT_FALSE(w->range->CB_Ekt->isChecked());
-    EXPECT_TRUE(w->range->CB_Eft->isChecked());
+    EXPECT_FALSE(w->range->closingVoucherCheck->isChecked());
+    EXPECT_TRUE(w->range->openingVoucherCheck->isChecked());
 
     // F9 before any level: the notice, nothing shown.
     key(w, Qt::Key_F9);
@@ -300,10 +300,10 @@ TEST_F(AccountReviewWindowTest, RefusedRangesAndEmptyPeriodsShowNoResult)
     // Typing a voucher range that ends before it starts: refused, the shown level stays.
     w->range->rangeKindChoice->setItemIndex(int(ReportRangeKind::ByNumber));
     w->range->rangeKindChosen();
-    EXPECT_TRUE(w->range->CB_KOllSal->isVisible()) << "all years stays in every range kind";
-    w->range->R_T->setText(u"2"_s);
+    EXPECT_TRUE(w->range->allYearsCheck->isVisible()) << "all years stays in every range kind";
+    w->range->toNumberBox->setText(u"2"_s);
     messages.clear();
-    QTest::keyClicks(w->range->R_F, u"5"_s);
+    QTest::keyClicks(w->range->fromNumberBox, u"5"_s);
     EXPECT_EQ(messages.last().kind, MsgPlainError);
     EXPECT_EQ(w->path().depth(), 1);
 }

@@ -313,8 +313,8 @@ TEST_F(FinancialStatementWindowTest, PeriodEndingBeforeItStartsIsRefused)
     ASSERT_TRUE(w);
     w->range->rangeKindChoice->setItemIndex(int(ReportRangeKind::ByNumber));
     w->range->rangeKindChosen();
-    w->range->R_F->setText(u"9"_s);
-    w->range->R_T->setText(u"2"_s);
+    w->range->fromNumberBox->setText(u"9"_s);
+    w->range->toNumberBox->setText(u"2"_s);
     EXPECT_FALSE(w->build());
     EXPECT_FALSE(w->incomeStatement().isBuilt());
     ASSERT_GT(messages.count(), 0);

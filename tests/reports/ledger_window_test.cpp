@@ -293,8 +293,8 @@ TEST_F(LedgerWindowTest, SubsidiaryLedgerByVoucherRangeNamesItsAccountsOnly)
     w->showAccount(1101, 1, 0, 3);
     w->range->rangeKindChoice->setItemIndex(2);
     w->range->rangeKindChosen();
-    w->range->R_F->setText(u"2"_s);
-    w->range->R_T->setText(u"6"_s);
+    w->range->fromNumberBox->setText(u"2"_s);
+    w->range->toNumberBox->setText(u"6"_s);
     ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
     const ReportPrintRequest request = w->printRequest();
     const QStringList pages = PrintedPages(*CopyOfPrintedRows(request), request, work.path() + u"/daftar-moin.pdf"_s);
