@@ -119,16 +119,16 @@ void PreviewWindow::buildUi()
     QPushButton *full = button(u"SpeedButton7"_s, u"100%"_s, u"اندازه   %  100"_s);
     QPushButton *whole = button(u"SpeedButton8"_s, u"صفحه كامل"_s, u"تنظيم اندازه  با مشاهده كامل صفحه"_s);
     QPushButton *width = button(u"SpeedButton9"_s, u"عرض صفحه"_s, u"تنظيم اندازه با حداكثر استفاده از عرض"_s);
-    Edit1 = new QSpinBox(this);
-    Edit1->setObjectName(u"Edit1"_s);
-    Edit1->setRange(0, 999);
-    bar->addWidget(Edit1);
+    m_zoomBox = new QSpinBox(this);
+    m_zoomBox->setObjectName(u"Edit1"_s);
+    m_zoomBox->setRange(0, 999);
+    bar->addWidget(m_zoomBox);
     QPushButton *goTo = button(u"SpeedButton4"_s, u"برو به صفحه"_s);
     QPushButton *save = button(u"SpeedButton2"_s, u"ذخیره"_s, u"ذخیره گزارش در فایل"_s);
     QPushButton *loadButton = button(u"SpeedButton3"_s, u"بازيابي"_s, u"بازیابی گزارش از فایل"_s);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(u"Label1"_s);
-    bar->addWidget(Label1);
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(u"Label1"_s);
+    bar->addWidget(m_pageLabel);
     bar->addStretch();
     v->addLayout(bar);
 
@@ -199,7 +199,7 @@ void PreviewWindow::buildUi()
     connect(full, &QPushButton::clicked, this, [this] { setZoom(100); });
     connect(whole, &QPushButton::clicked, this, &PreviewWindow::zoomToWholePage);
     connect(width, &QPushButton::clicked, this, &PreviewWindow::zoomToPageWidth);
-    connect(Edit1, &QSpinBox::valueChanged, this, [this](int z) {
+    connect(m_zoomBox, &QSpinBox::valueChanged, this, [this](int z) {
         if (z != m_view->zoom)
             setZoom(z);
     });
@@ -227,7 +227,7 @@ void PreviewWindow::setExportSource(const PrintSource *source, const QList<Colum
 
 int PreviewWindow::zoom() const { return m_view->zoom; }
 
-QString PreviewWindow::pageText() const { return Label1->text(); }
+QString PreviewWindow::pageText() const { return m_pageLabel->text(); }
 
 void PreviewWindow::refresh()
 {
@@ -237,9 +237,9 @@ void PreviewWindow::refresh()
     Speed_Prior->setEnabled(m_page > 1);
     Speed_Next->setEnabled(m_page < pageCount());
     Speed_Last->setEnabled(m_page < pageCount());
-    Label1->setText(u" صفحه "_s + QString::number(m_page) + u" از "_s + QString::number(pageCount()));
-    const QSignalBlocker block(Edit1);
-    Edit1->setValue(m_view->zoom);
+    m_pageLabel->setText(u" صفحه "_s + QString::number(m_page) + u" از "_s + QString::number(pageCount()));
+    const QSignalBlocker block(m_zoomBox);
+    m_zoomBox->setValue(m_view->zoom);
 }
 
 void PreviewWindow::goToPage(int page)
@@ -277,7 +277,7 @@ void PreviewWindow::goToClicked()
         this, u"لطفا يک صفحه بين 1 تا %1 انتخاب نمائيد"_s.arg(pageCount()), u"           << برو به صفحه"_s,
         QLineEdit::Normal, u"1"_s, &ok);
     goToPage(pageFromAnswer(ok ? answer : u"1"_s, pageCount()));
-    Label1->setText(Label1->text().trimmed());
+    m_pageLabel->setText(m_pageLabel->text().trimmed());
 }
 
 void PreviewWindow::printClicked()
@@ -351,7 +351,7 @@ bool PreviewWindow::load(const QString &path)
     Print->setEnabled(true);
     setZoom(100);
     goToPage(1);
-    Label1->setText(Label1->text().trimmed());
+    m_pageLabel->setText(m_pageLabel->text().trimmed());
     return true;
 }
 

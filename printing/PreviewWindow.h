@@ -72,8 +72,8 @@ private:
     reportexport::SheetHeading m_heading;
     ReportPageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QLabel *Label1 = nullptr;
-    QSpinBox *Edit1 = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QSpinBox *m_zoomBox = nullptr;
     QLineEdit *PageStart = nullptr, *PageEnd = nullptr;
     QComboBox *cbPrinters = nullptr;
     QCheckBox *CB_LandScape = nullptr, *CB_Center = nullptr;

@@ -123,10 +123,10 @@ QWidget *PrintManagerDialog::paperPage()
                  {u"تعداد اقلام هر ستون"_s, u"Column_Fields"_s},
                  {u"تعداد نسخ کپي"_s, u"Copy_Number"_s},
                  {u"بزرگ نمائي عنوان و تيتر گزارش "_s, u"Titr_Size"_s}});
-    RG_Cross = new QComboBox(w);
-    RG_Cross->setObjectName(u"RG_Cross"_s);
-    RG_Cross->addItems({u"جدولي"_s, u"ســاده"_s});
-    form->addRow(u"نحوة چاپ"_s, RG_Cross);
+    m_tableStyleChoice = new QComboBox(w);
+    m_tableStyleChoice->setObjectName(u"RG_Cross"_s);
+    m_tableStyleChoice->addItems({u"جدولي"_s, u"ســاده"_s});
+    form->addRow(u"نحوة چاپ"_s, m_tableStyleChoice);
     form->addRow(makeFlag(m_flags, u"HorizonLine"_s, u"خطوط افقي بين سطرها"_s, w, u"CB_horline"_s));
     cbPrinters = new QComboBox(w);
     cbPrinters->setObjectName(u"cbPrinters"_s);
@@ -245,9 +245,9 @@ QWidget *PrintManagerDialog::columnsPage()
     auto *g = new QGridLayout(w);
     auto *choose = new QGroupBox(u"انتخاب و جابجائي ستونهاي گزارش"_s, w);
     auto *cl = new QGridLayout(choose);
-    CLBox1 = new QListWidget(choose);
-    CLBox1->setObjectName(u"CLBox1"_s);
-    cl->addWidget(CLBox1, 0, 0, 1, 4);
+    m_columnsList = new QListWidget(choose);
+    m_columnsList->setObjectName(u"CLBox1"_s);
+    cl->addWidget(m_columnsList, 0, 0, 1, 4);
     const QList<QPair<QString, QString>> moves = {
         {u"SBFirst"_s, u"اول"_s}, {u"SBPrior"_s, u"بالا"_s}, {u"SBNext"_s, u"پايين"_s}, {u"SBLast"_s, u"آخر"_s}};
     for (int i = 0; i < moves.size(); ++i) {
@@ -255,11 +255,11 @@ QWidget *PrintManagerDialog::columnsPage()
         b->setObjectName(moves[i].first);
         cl->addWidget(b, 1, i);
         connect(b, &QPushButton::clicked, this, [this, i] {
-            const int r = CLBox1->currentRow();
+            const int r = m_columnsList->currentRow();
             if (r < 0)
                 return;
-            const int to = i == 0 ? 0 : i == 1 ? qMax(0, r - 1) : i == 2 ? qMin(CLBox1->count() - 1, r + 1)
-                                                                           : CLBox1->count() - 1;
+            const int to = i == 0 ? 0 : i == 1 ? qMax(0, r - 1) : i == 2 ? qMin(m_columnsList->count() - 1, r + 1)
+                                                                           : m_columnsList->count() - 1;
             moveColumn(r, to);
         });
     }
@@ -276,14 +276,14 @@ QWidget *PrintManagerDialog::columnsPage()
     CBCol_Italic = new QCheckBox(u"چاپ موارد مشابه يك ستون در هر صفحه تكرار نشود"_s, m_columnGroup);
     CBCol_Underlined = new QCheckBox(u"قلم آخر در ستون بندي چند رديفي "_s, m_columnGroup);
     CBCol_LeftAlign = new QCheckBox(u"چپ چين"_s, m_columnGroup);
-    ColorBox1 = new QComboBox(m_columnGroup);
-    ColorBox1->addItems({u"(هيچ)"_s, u"سياه"_s, u"قهوه اي"_s, u"سبز"_s, u"زيتوني"_s, u"سرمه اي"_s, u"بنفش"_s,
+    m_columnColourChoice = new QComboBox(m_columnGroup);
+    m_columnColourChoice->addItems({u"(هيچ)"_s, u"سياه"_s, u"قهوه اي"_s, u"سبز"_s, u"زيتوني"_s, u"سرمه اي"_s, u"بنفش"_s,
                          u"سبز آبي"_s, u"خاكستري"_s, u"نقره اي"_s, u"قرمز"_s, u"سبز روشن"_s, u"زرد"_s, u"آبي"_s,
                          u"ارغواني"_s, u"فيروزه اي"_s, u"سفيد"_s});
     f->addRow(u"عرض "_s, Col_Width);
     f->addRow(u"قلم"_s, Col_FontName);
     f->addRow(u"اندازه قلم"_s, Col_FontSize);
-    f->addRow(u"رنگ "_s, ColorBox1);
+    f->addRow(u"رنگ "_s, m_columnColourChoice);
     f->addRow(u"عنوان ستون"_s, Col_Text);
     f->addRow(u"عنوان گروه ستون"_s, Col_Parent);
     for (QCheckBox *c : {CBCol_Bold, CBCol_Italic, CBCol_Underlined, CBCol_LeftAlign})
@@ -293,9 +293,9 @@ QWidget *PrintManagerDialog::columnsPage()
     f->addRow(clear);
     g->addWidget(m_columnGroup, 0, 1);
 
-    connect(CLBox1, &QListWidget::currentRowChanged, this, &PrintManagerDialog::showColumn);
-    connect(CLBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        const int r = CLBox1->row(item);
+    connect(m_columnsList, &QListWidget::currentRowChanged, this, &PrintManagerDialog::showColumn);
+    connect(m_columnsList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int r = m_columnsList->row(item);
         if (r >= 0 && r < m_columns.size())
             m_columns[r].checked = item->checkState() == Qt::Checked;
     });
@@ -303,9 +303,9 @@ QWidget *PrintManagerDialog::columnsPage()
         connect(e, &QLineEdit::textEdited, this, &PrintManagerDialog::storeColumnEdits);
     for (QCheckBox *c : {CBCol_Bold, CBCol_Italic, CBCol_Underlined, CBCol_LeftAlign})
         connect(c, &QCheckBox::toggled, this, &PrintManagerDialog::storeColumnEdits);
-    connect(ColorBox1, &QComboBox::currentIndexChanged, this, &PrintManagerDialog::storeColumnEdits);
+    connect(m_columnColourChoice, &QComboBox::currentIndexChanged, this, &PrintManagerDialog::storeColumnEdits);
     connect(clear, &QPushButton::clicked, this, [this] {
-        const int r = CLBox1->currentRow();
+        const int r = m_columnsList->currentRow();
         if (r < 0)
             return;
         m_columns[r].clearProperties();
@@ -375,24 +375,24 @@ void PrintManagerDialog::buildUi()
     };
     QPushButton *preview = button(u"Bbtn_RepPreview"_s, u" مشاهده خروجي چاپ"_s);
     QPushButton *print = button(u"Bbtn_RepPrint"_s, u"  ارسال بـه چاپگـر"_s);
-    BitBtn1 = button(u"BitBtn1"_s, u"  ذخيره تنظيم  گزارش"_s);
+    m_saveButton = button(u"BitBtn1"_s, u"  ذخيره تنظيم  گزارش"_s);
     QPushButton *reset = button(u"BitBtn3"_s, u"تنظيم چاپ به حالت پيش فرض"_s);
-    BitBtn6 = button(u"BitBtn6"_s, u"ذخيره کل تنظيمات در فايل"_s);
-    BitBtn7 = button(u"BitBtn7"_s, u"بازيابي کل تنظيمات از فايل"_s);
+    m_exportAllButton = button(u"BitBtn6"_s, u"ذخيره کل تنظيمات در فايل"_s);
+    m_importAllButton = button(u"BitBtn7"_s, u"بازيابي کل تنظيمات از فايل"_s);
     QPushButton *exit = button(u"BitBtn4"_s, u" خروج"_s);
     print->setDefault(true);
     // The buttons' keys, named in their hints.
-    for (auto [b, k] : {std::pair{preview, Qt::Key_F5}, std::pair{print, Qt::Key_F6}, std::pair{BitBtn1, Qt::Key_F2}}) {
+    for (auto [b, k] : {std::pair{preview, Qt::Key_F5}, std::pair{print, Qt::Key_F6}, std::pair{m_saveButton, Qt::Key_F2}}) {
         b->setShortcut(QKeySequence(k));
         b->setToolTip(b->text().trimmed() + u" ("_s + QKeySequence(k).toString(QKeySequence::NativeText) + u")"_s);
     }
     v->addLayout(buttons);
     connect(preview, &QPushButton::clicked, this, &PrintManagerDialog::preview);
     connect(print, &QPushButton::clicked, this, &PrintManagerDialog::sendToPrinter);
-    connect(BitBtn1, &QPushButton::clicked, this, &PrintManagerDialog::saveClicked);
+    connect(m_saveButton, &QPushButton::clicked, this, &PrintManagerDialog::saveClicked);
     connect(reset, &QPushButton::clicked, this, &PrintManagerDialog::resetToDefaults);
-    connect(BitBtn6, &QPushButton::clicked, this, &PrintManagerDialog::exportAll);
-    connect(BitBtn7, &QPushButton::clicked, this, &PrintManagerDialog::importAll);
+    connect(m_exportAllButton, &QPushButton::clicked, this, &PrintManagerDialog::exportAll);
+    connect(m_importAllButton, &QPushButton::clicked, this, &PrintManagerDialog::importAll);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -424,8 +424,8 @@ void PrintManagerDialog::prepare(const PrintSource &source, const PrintRequest &
     m_logo = QImage();
     readCompany();
     setWindowTitle(u"مديريت چاپ - "_s + PrintSlotCaption(slot));
-    BitBtn6->setVisible(m_database);
-    BitBtn7->setVisible(m_database);
+    m_exportAllButton->setVisible(m_database);
+    m_importAllButton->setVisible(m_database);
     for (QWidget *w : {static_cast<QWidget *>(m_folderLabel), static_cast<QWidget *>(m_folderBox),
                        static_cast<QWidget *>(m_folderButton)})
         w->setVisible(!m_database);
@@ -456,7 +456,7 @@ void PrintManagerDialog::release()
 {
     m_source = nullptr;
     m_columns.clear();
-    CLBox1->clear();
+    m_columnsList->clear();
     m_slot = 0;
 }
 
@@ -481,7 +481,7 @@ void PrintManagerDialog::loadInto(const PrintLayoutSettings &s)
         it.value()->setChecked(s.flag(it.key()));
     Page_type->setCurrentIndex(qBound(0, s.number(u"PaperType"_s, 1), 6));
     Print_type->setCurrentIndex(s.number(u"Print_Type"_s, 0) == 1 ? 1 : 0);
-    RG_Cross->setCurrentIndex(s.number(u"CrossType"_s, 0) == 1 ? 1 : 0);
+    m_tableStyleChoice->setCurrentIndex(s.number(u"CrossType"_s, 0) == 1 ? 1 : 0);
     QCheckBox *newPage = m_flags.value(u"NewPageGroup"_s);
     newPage->setEnabled(!m_request.groupColumn.isEmpty());
     if (m_request.groupColumn.isEmpty() && m_database)
@@ -493,16 +493,16 @@ void PrintManagerDialog::loadInto(const PrintLayoutSettings &s)
 
 void PrintManagerDialog::fillColumnList()
 {
-    const QSignalBlocker block(CLBox1);
-    CLBox1->clear();
+    const QSignalBlocker block(m_columnsList);
+    m_columnsList->clear();
     for (const ColumnSpec &c : m_columns) {
-        auto *item = new QListWidgetItem(c.label, CLBox1);
+        auto *item = new QListWidgetItem(c.label, m_columnsList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(c.checked ? Qt::Checked : Qt::Unchecked);
     }
     if (!m_columns.isEmpty())
-        CLBox1->setCurrentRow(0);
-    showColumn(CLBox1->currentRow());
+        m_columnsList->setCurrentRow(0);
+    showColumn(m_columnsList->currentRow());
 }
 
 void PrintManagerDialog::showColumn(int r)
@@ -520,7 +520,7 @@ void PrintManagerDialog::showColumn(int r)
     CBCol_Italic->setChecked(c.noRepeat);
     CBCol_Underlined->setChecked(c.lastInStack);
     CBCol_LeftAlign->setChecked(c.leftAligned);
-    ColorBox1->setCurrentIndex(c.colour + 1);
+    m_columnColourChoice->setCurrentIndex(c.colour + 1);
     for (const char *name : {"SBFirst", "SBPrior", "SBNext", "SBLast"}) {
         auto *b = findChild<QPushButton *>(QString::fromLatin1(name));
         const bool up = qstrcmp(name, "SBFirst") == 0 || qstrcmp(name, "SBPrior") == 0;
@@ -531,7 +531,7 @@ void PrintManagerDialog::showColumn(int r)
 
 void PrintManagerDialog::storeColumnEdits()
 {
-    const int r = CLBox1->currentRow();
+    const int r = m_columnsList->currentRow();
     if (m_loadingColumn || r < 0 || r >= m_columns.size())
         return;
     ColumnSpec &c = m_columns[r];
@@ -546,13 +546,13 @@ void PrintManagerDialog::storeColumnEdits()
     c.noRepeat = CBCol_Italic->isChecked();
     c.lastInStack = CBCol_Underlined->isChecked();
     c.leftAligned = CBCol_LeftAlign->isChecked();
-    c.colour = ColorBox1->currentIndex() - 1;
+    c.colour = m_columnColourChoice->currentIndex() - 1;
 }
 
 void PrintManagerDialog::setColumnChecked(int item, bool checked)
 {
-    if (item >= 0 && item < CLBox1->count())
-        CLBox1->item(item)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    if (item >= 0 && item < m_columnsList->count())
+        m_columnsList->item(item)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void PrintManagerDialog::moveColumn(int from, int to)
@@ -561,7 +561,7 @@ void PrintManagerDialog::moveColumn(int from, int to)
         return;
     m_columns.move(from, to);
     fillColumnList();
-    CLBox1->setCurrentRow(to);
+    m_columnsList->setCurrentRow(to);
 }
 
 PrintLayoutSettings PrintManagerDialog::currentSettings() const
@@ -574,8 +574,8 @@ PrintLayoutSettings PrintManagerDialog::currentSettings() const
         s.setFlag(it.key(), it.value()->isChecked());
     s.setValue(u"PaperType"_s, QString::number(qMax(0, Page_type->currentIndex())));
     s.setValue(u"Print_Type"_s, QString::number(qMax(0, Print_type->currentIndex())));
-    s.setValue(u"CrossType"_s, QString::number(qMax(0, RG_Cross->currentIndex())));
-    s.setValue(u"FontColor"_s, QString::number(ColorBox1->currentIndex() - 1));
+    s.setValue(u"CrossType"_s, QString::number(qMax(0, m_tableStyleChoice->currentIndex())));
+    s.setValue(u"FontColor"_s, QString::number(m_columnColourChoice->currentIndex() - 1));
     s.setColumnLines(StoredColumnLines(m_columns));
     return s;
 }
@@ -826,7 +826,7 @@ void PrintManagerDialog::setCanChangeSettings(bool can)
 {
     for (int i = 0; i < m_tabs->count(); ++i)
         m_tabs->widget(i)->setEnabled(can);
-    BitBtn1->setEnabled(can);
+    m_saveButton->setEnabled(can);
 }
 
 bool PrintManagerDialog::printModel(const QString &reportId, const QString &title, QAbstractItemModel *model)

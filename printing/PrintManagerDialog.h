@@ -95,15 +95,15 @@ private:
 
     QHash<QString, QLineEdit *> m_edits;
     QHash<QString, QCheckBox *> m_flags;
-    QComboBox *Page_type = nullptr, *Print_type = nullptr, *RG_Cross = nullptr, *cbPrinters = nullptr,
-              *Combosave = nullptr, *ColorBox1 = nullptr;
+    QComboBox *Page_type = nullptr, *Print_type = nullptr, *m_tableStyleChoice = nullptr, *cbPrinters = nullptr,
+              *Combosave = nullptr, *m_columnColourChoice = nullptr;
     QTabWidget *m_tabs = nullptr;
-    QListWidget *CLBox1 = nullptr;
+    QListWidget *m_columnsList = nullptr;
     QGroupBox *m_columnGroup = nullptr;
     QLineEdit *Col_Width = nullptr, *Col_FontName = nullptr, *Col_FontSize = nullptr, *Col_Text = nullptr,
               *Col_Parent = nullptr;
     QCheckBox *CBCol_Bold = nullptr, *CBCol_Italic = nullptr, *CBCol_Underlined = nullptr, *CBCol_LeftAlign = nullptr;
-    QPushButton *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn7 = nullptr, *m_folderButton = nullptr;
+    QPushButton *m_saveButton = nullptr, *m_exportAllButton = nullptr, *m_importAllButton = nullptr, *m_folderButton = nullptr;
     QLabel *m_folderLabel = nullptr;
     QLineEdit *m_folderBox = nullptr;
 };

@@ -110,34 +110,34 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
     // Columns: the three check lists with their move buttons, and the aggregates while grouping.
     auto *columnsPage = new QWidget(m_tabs);
     auto *cols = new QHBoxLayout(columnsPage);
-    CLBox1 = new QListWidget(columnsPage);
-    CLBox2 = new QListWidget(columnsPage);
-    CLBox3 = new QListWidget(columnsPage);
-    cols->addWidget(columnListBox(u"انتخاب ستونهاي گزارش"_s, CLBox1), 1);
-    cols->addWidget(columnListBox(u"ترتيب گزارش (سورت)"_s, CLBox2), 1);
-    cols->addWidget(columnListBox(u"گروه بندي دادهها"_s, CLBox3), 1);
+    m_columnsList = new QListWidget(columnsPage);
+    m_sortList = new QListWidget(columnsPage);
+    m_groupList = new QListWidget(columnsPage);
+    cols->addWidget(columnListBox(u"انتخاب ستونهاي گزارش"_s, m_columnsList), 1);
+    cols->addWidget(columnListBox(u"ترتيب گزارش (سورت)"_s, m_sortList), 1);
+    cols->addWidget(columnListBox(u"گروه بندي دادهها"_s, m_groupList), 1);
     m_aggregatePanel = new QWidget(columnsPage);
     auto *agg = new QVBoxLayout(m_aggregatePanel);
     agg->setContentsMargins(0, 0, 0, 0);
     agg->addWidget(new QLabel(u"ستونهاي محاسبه شده"_s, m_aggregatePanel));
-    CLBox4 = new QListWidget(m_aggregatePanel);
-    CLBox4->setObjectName(u"CLBox4"_s);
-    agg->addWidget(CLBox4, 1);
-    RG_1 = new QComboBox(m_aggregatePanel);
-    RG_1->setObjectName(u"RG_1"_s);
-    RG_1->addItems(aggregateCaptions());
-    agg->addWidget(RG_1);
+    m_aggregatesList = new QListWidget(m_aggregatePanel);
+    m_aggregatesList->setObjectName(u"CLBox4"_s);
+    agg->addWidget(m_aggregatesList, 1);
+    m_aggregateChoice = new QComboBox(m_aggregatePanel);
+    m_aggregateChoice->setObjectName(u"RG_1"_s);
+    m_aggregateChoice->addItems(aggregateCaptions());
+    agg->addWidget(m_aggregateChoice);
     cols->addWidget(m_aggregatePanel, 1);
     m_aggregatePanel->hide();
     m_tabs->addTab(columnsPage, u"سـتـون بـنـدي"_s);
-    connect(CLBox1, &QListWidget::itemChanged, this, &ReportBuilderWindow::columnChecked);
-    connect(CLBox2, &QListWidget::itemChanged, this, [this] { refreshMoveButtons(CLBox2); });
-    connect(CLBox3, &QListWidget::itemChanged, this, [this] {
+    connect(m_columnsList, &QListWidget::itemChanged, this, &ReportBuilderWindow::columnChecked);
+    connect(m_sortList, &QListWidget::itemChanged, this, [this] { refreshMoveButtons(m_sortList); });
+    connect(m_groupList, &QListWidget::itemChanged, this, [this] {
         if (!m_filling)
             refreshGrouping();
     });
-    connect(CLBox4, &QListWidget::currentRowChanged, this, &ReportBuilderWindow::aggregatedColumnChanged);
-    connect(RG_1, &QComboBox::currentIndexChanged, this, &ReportBuilderWindow::aggregateChanged);
+    connect(m_aggregatesList, &QListWidget::currentRowChanged, this, &ReportBuilderWindow::aggregatedColumnChanged);
+    connect(m_aggregateChoice, &QComboBox::currentIndexChanged, this, &ReportBuilderWindow::aggregateChanged);
 
     // Conditions.
     auto *conditionsPage = new QWidget(m_tabs);
@@ -145,17 +145,17 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
     m_conditions = new QStandardItemModel(0, ConditionColumns, this);
     m_conditions->setHorizontalHeaderLabels({u"عطف"_s, u"پرانتز باز"_s, u"نام فيلد"_s, u"شرط"_s, u"مقدار "_s,
                                              u"وضعيت"_s, u"پرانتز بسته"_s});
-    DBGrid2 = new QTableView(conditionsPage);
-    DBGrid2->setObjectName(u"DBGrid2"_s);
-    DBGrid2->setModel(m_conditions);
-    DBGrid2->setItemDelegate(new PickListDelegate(DBGrid2));
-    DBGrid2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+    m_conditionsGrid = new QTableView(conditionsPage);
+    m_conditionsGrid->setObjectName(u"DBGrid2"_s);
+    m_conditionsGrid->setModel(m_conditions);
+    m_conditionsGrid->setItemDelegate(new PickListDelegate(m_conditionsGrid));
+    m_conditionsGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                              | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    DBGrid2->horizontalHeader()->setSectionResizeMode(Field, QHeaderView::ResizeToContents);
-    DBGrid2->installEventFilter(this);
-    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    m_conditionsGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_conditionsGrid->horizontalHeader()->setSectionResizeMode(Field, QHeaderView::ResizeToContents);
+    m_conditionsGrid->installEventFilter(this);
+    m_conditionsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_conditionsGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
         QAction *clear = menu.addAction(u"پاك كردن كليه شرايط"_s);
         clear->setEnabled(m_conditions->rowCount() > 0);
@@ -163,7 +163,7 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
         pick->setShortcut(QKeySequence(u"Ctrl+Return"_s));
         QAction *remove = menu.addAction(u"حذف رديف"_s);
         remove->setShortcut(QKeySequence(u"Ctrl+Del"_s));
-        QAction *picked = menu.exec(DBGrid2->viewport()->mapToGlobal(at));
+        QAction *picked = menu.exec(m_conditionsGrid->viewport()->mapToGlobal(at));
         guardedDb([&] {
             if (picked == clear)
                 clearConditions();
@@ -176,7 +176,7 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
     connect(m_conditions, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
         conditionChanged(item->row(), item->column());
     });
-    cl->addWidget(DBGrid2);
+    cl->addWidget(m_conditionsGrid);
     auto *navigator = new QHBoxLayout; // DBNavigator1: insert and delete of condition rows
     auto *add = new QPushButton(u"شرط جديد"_s, conditionsPage);
     auto *remove = new QPushButton(u"حذف رديف"_s, conditionsPage);
@@ -193,36 +193,36 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
     buttons->addWidget(new QLabel(u"عنوان "_s, this));
     List_Title = new QLineEdit(u"گزارش"_s, this);
     buttons->addWidget(List_Title, 1);
-    auto *BitBtn3 = new QPushButton(u"ايجاد گزارش"_s, this);
-    BitBtn3->setObjectName(u"BitBtn3"_s);
+    auto *createButton = new QPushButton(u"ايجاد گزارش"_s, this);
+    createButton->setObjectName(u"BitBtn3"_s);
     BitPrint = new QPushButton(u"  چاپ"_s, this);
     BitPrint->setObjectName(u"BitPrint"_s);
     BitPrint->setProperty("reportName", u"List_Print"_s);
-    auto *BitBtn1 = new QPushButton(u"ارسال به Excel"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    auto *BitBtn4 = new QPushButton(u" خروج"_s, this);
-    BitBtn4->setObjectName(u"BitBtn4"_s);
-    for (QPushButton *b : {BitBtn3, BitPrint, BitBtn1, BitBtn4})
+    auto *excelButton = new QPushButton(u"ارسال به Excel"_s, this);
+    excelButton->setObjectName(u"BitBtn1"_s);
+    auto *exitButton = new QPushButton(u" خروج"_s, this);
+    exitButton->setObjectName(u"BitBtn4"_s);
+    for (QPushButton *b : {createButton, BitPrint, excelButton, exitButton})
         buttons->addWidget(b);
     box->addLayout(buttons);
 
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    m_resultGrid = new QTableWidget(this);
+    m_resultGrid->setObjectName(u"DBGrid1"_s);
+    m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_resultGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_resultGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
         QAction *full = menu.addAction(u"تمام صفحه"_s);
         full->setCheckable(true);
         full->setChecked(m_tabs->isHidden());
-        if (menu.exec(DBGrid1->viewport()->mapToGlobal(at)) == full)
+        if (menu.exec(m_resultGrid->viewport()->mapToGlobal(at)) == full)
             toggleFullPage();
     });
-    box->addWidget(DBGrid1, 1);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { guardedDb([this] { createReport(); }); });
+    box->addWidget(m_resultGrid, 1);
+    connect(createButton, &QPushButton::clicked, this, [this] { guardedDb([this] { createReport(); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { guardedDb([this] { printList(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guardedDb([this] { sendToExcel(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { FormKeys::closeForm(this); });
+    connect(excelButton, &QPushButton::clicked, this, [this] { guardedDb([this] { sendToExcel(); }); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { FormKeys::closeForm(this); });
 }
 
 ReportBuilderWindow::~ReportBuilderWindow() = default;
@@ -298,22 +298,22 @@ void ReportBuilderWindow::activated()
 void ReportBuilderWindow::fillColumnLists()
 {
     m_filling = true;
-    for (QListWidget *list : {CLBox1, CLBox2, CLBox3, CLBox4})
+    for (QListWidget *list : {m_columnsList, m_sortList, m_groupList, m_aggregatesList})
         list->clear();
     QStringList labels;
     for (int i = 0; i < m_builder->fields().size(); ++i) {
         const QString &label = m_builder->fields()[i].label;
         labels << label;
-        for (QListWidget *list : {CLBox1, CLBox2, CLBox3}) {
+        for (QListWidget *list : {m_columnsList, m_sortList, m_groupList}) {
             auto *item = new QListWidgetItem(label, list);
             item->setData(FieldRole, i);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(list == CLBox1 ? Qt::Checked : Qt::Unchecked);
-            if (list == CLBox3)
+            item->setCheckState(list == m_columnsList ? Qt::Checked : Qt::Unchecked);
+            if (list == m_groupList)
                 item->setData(AggregateRole, u"C"_s);
         }
     }
-    auto *pick = static_cast<PickListDelegate *>(DBGrid2->itemDelegate());
+    auto *pick = static_cast<PickListDelegate *>(m_conditionsGrid->itemDelegate());
     pick->lists = {{Conjunction, {QString(), u"و"_s, u"يا"_s}},
                    {Open, {QString(), u"("_s, u"(("_s, u"((("_s, u"(((("_s, u"((((("_s}},
                    {Field, labels},
@@ -321,7 +321,7 @@ void ReportBuilderWindow::fillColumnLists()
                    {State, {u"باشد"_s, u"نباشد"_s}},
                    {Close, {QString(), u")"_s, u"))"_s, u")))"_s, u"))))"_s, u")))))"_s}}};
     m_filling = false;
-    for (QListWidget *list : {CLBox1, CLBox2, CLBox3})
+    for (QListWidget *list : {m_columnsList, m_sortList, m_groupList})
         refreshMoveButtons(list);
     refreshGrouping();
 }
@@ -353,7 +353,7 @@ void ReportBuilderWindow::moveEntry(QListWidget *list, int to)
     list->setCurrentRow(to);
     item->setSelected(true);
     refreshMoveButtons(list);
-    if (list == CLBox3)
+    if (list == m_groupList)
         refreshGrouping();
 }
 
@@ -364,7 +364,7 @@ void ReportBuilderWindow::columnChecked(QListWidgetItem *item)
     // A column that is not listed can be neither sorted nor grouped on.
     const bool on = item->checkState() == Qt::Checked;
     m_filling = true;
-    for (QListWidget *list : {CLBox2, CLBox3})
+    for (QListWidget *list : {m_sortList, m_groupList})
         if (QListWidgetItem *e = entryOf(list, item->data(FieldRole).toInt())) {
             e->setFlags(on ? e->flags() | Qt::ItemIsEnabled : e->flags() & ~Qt::ItemIsEnabled);
             if (!on)
@@ -379,9 +379,9 @@ void ReportBuilderWindow::checkAll(QListWidget *list, bool checked)
     m_filling = true;
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem *e = list->item(i);
-        if (list == CLBox1) {
+        if (list == m_columnsList) {
             e->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-            for (QListWidget *other : {CLBox2, CLBox3})
+            for (QListWidget *other : {m_sortList, m_groupList})
                 if (QListWidgetItem *o = entryOf(other, e->data(FieldRole).toInt())) {
                     o->setFlags(checked ? o->flags() | Qt::ItemIsEnabled : o->flags() & ~Qt::ItemIsEnabled);
                     if (!checked)
@@ -398,24 +398,24 @@ void ReportBuilderWindow::checkAll(QListWidget *list, bool checked)
 void ReportBuilderWindow::refreshGrouping()
 {
     bool grouping = false;
-    for (int i = 0; i < CLBox3->count(); ++i)
-        grouping = grouping || chosen(CLBox3->item(i));
-    const int keep = CLBox4->currentItem() ? CLBox4->currentItem()->data(FieldRole).toInt() : -1;
+    for (int i = 0; i < m_groupList->count(); ++i)
+        grouping = grouping || chosen(m_groupList->item(i));
+    const int keep = m_aggregatesList->currentItem() ? m_aggregatesList->currentItem()->data(FieldRole).toInt() : -1;
     m_filling = true;
-    CLBox4->clear();
+    m_aggregatesList->clear();
     if (grouping)
-        for (int i = 0; i < CLBox3->count(); ++i) {
-            QListWidgetItem *e = CLBox3->item(i);
+        for (int i = 0; i < m_groupList->count(); ++i) {
+            QListWidgetItem *e = m_groupList->item(i);
             if (!enabled(e) || e->checkState() == Qt::Checked)
                 continue;
-            auto *a = new QListWidgetItem(e->text(), CLBox4);
+            auto *a = new QListWidgetItem(e->text(), m_aggregatesList);
             a->setData(FieldRole, e->data(FieldRole));
         }
     m_filling = false;
     m_aggregatePanel->setVisible(grouping);
-    if (CLBox4->count() > 0) {
-        QListWidgetItem *again = entryOf(CLBox4, keep);
-        CLBox4->setCurrentItem(again ? again : CLBox4->item(0));
+    if (m_aggregatesList->count() > 0) {
+        QListWidgetItem *again = entryOf(m_aggregatesList, keep);
+        m_aggregatesList->setCurrentItem(again ? again : m_aggregatesList->item(0));
     }
     aggregatedColumnChanged();
 }
@@ -424,10 +424,10 @@ void ReportBuilderWindow::aggregatedColumnChanged()
 {
     if (m_filling)
         return;
-    QListWidgetItem *a = CLBox4->currentItem();
-    QListWidgetItem *e = a ? entryOf(CLBox3, a->data(FieldRole).toInt()) : nullptr;
+    QListWidgetItem *a = m_aggregatesList->currentItem();
+    QListWidgetItem *e = a ? entryOf(m_groupList, a->data(FieldRole).toInt()) : nullptr;
     if (!e || !m_builder) {
-        RG_1->setEnabled(false);
+        m_aggregateChoice->setEnabled(false);
         return;
     }
     // Only numbers are summed or compared; any other column is counted.
@@ -437,35 +437,35 @@ void ReportBuilderWindow::aggregatedColumnChanged()
     if (!numeric || !AggregateLetters.contains(letter) || letter.isEmpty())
         letter = u"C"_s;
     e->setData(AggregateRole, letter);
-    RG_1->setCurrentIndex(int(AggregateLetters.indexOf(letter)));
-    RG_1->setEnabled(numeric);
+    m_aggregateChoice->setCurrentIndex(int(AggregateLetters.indexOf(letter)));
+    m_aggregateChoice->setEnabled(numeric);
 }
 
 void ReportBuilderWindow::aggregateChanged(int index)
 {
-    QListWidgetItem *a = CLBox4->currentItem();
-    if (QListWidgetItem *e = a ? entryOf(CLBox3, a->data(FieldRole).toInt()) : nullptr)
+    QListWidgetItem *a = m_aggregatesList->currentItem();
+    if (QListWidgetItem *e = a ? entryOf(m_groupList, a->data(FieldRole).toInt()) : nullptr)
         e->setData(AggregateRole, AggregateLetters.mid(qBound(0, index, 3), 1));
 }
 
 QList<ReportColumnChoice> ReportBuilderWindow::chosenColumns(QList<int> *sort, QList<int> *groupOrder) const
 {
     QList<ReportColumnChoice> columns;
-    for (int i = 0; i < CLBox1->count(); ++i) {
-        const QListWidgetItem *c = CLBox1->item(i);
+    for (int i = 0; i < m_columnsList->count(); ++i) {
+        const QListWidgetItem *c = m_columnsList->item(i);
         if (c->checkState() != Qt::Checked)
             continue;
         const int field = c->data(FieldRole).toInt();
-        const QListWidgetItem *g = entryOf(CLBox3, field);
+        const QListWidgetItem *g = entryOf(m_groupList, field);
         columns << ReportColumnChoice{field, chosen(g),
                                       aggregateOf(g ? g->data(AggregateRole).toString().trimmed() : QString())};
     }
-    for (int i = 0; i < CLBox2->count(); ++i)
-        if (chosen(CLBox2->item(i)))
-            *sort << CLBox2->item(i)->data(FieldRole).toInt();
-    for (int i = 0; i < CLBox3->count(); ++i)
-        if (chosen(CLBox3->item(i)))
-            *groupOrder << CLBox3->item(i)->data(FieldRole).toInt();
+    for (int i = 0; i < m_sortList->count(); ++i)
+        if (chosen(m_sortList->item(i)))
+            *sort << m_sortList->item(i)->data(FieldRole).toInt();
+    for (int i = 0; i < m_groupList->count(); ++i)
+        if (chosen(m_groupList->item(i)))
+            *groupOrder << m_groupList->item(i)->data(FieldRole).toInt();
     return columns;
 }
 
@@ -483,13 +483,13 @@ bool ReportBuilderWindow::addCondition()
     m_filling = true;
     m_conditions->appendRow(cells);
     m_filling = false;
-    DBGrid2->setCurrentIndex(m_conditions->index(row, 0));
+    m_conditionsGrid->setCurrentIndex(m_conditions->index(row, 0));
     return true;
 }
 
 void ReportBuilderWindow::deleteCondition()
 {
-    const int row = DBGrid2->currentIndex().row();
+    const int row = m_conditionsGrid->currentIndex().row();
     if (row >= 0 && row < m_conditions->rowCount())
         m_conditions->removeRow(row);
 }
@@ -522,10 +522,10 @@ void ReportBuilderWindow::conditionChanged(int row, int column)
 
 void ReportBuilderWindow::openPickList()
 {
-    const QModelIndex at = DBGrid2->currentIndex();
+    const QModelIndex at = m_conditionsGrid->currentIndex();
     if (!at.isValid() || at.column() == Value)
         return;
-    DBGrid2->edit(at);
+    m_conditionsGrid->edit(at);
     if (auto *c = qobject_cast<QComboBox *>(QApplication::focusWidget()))
         c->showPopup();
 }
@@ -534,7 +534,7 @@ void ReportBuilderWindow::toggleFullPage() { m_tabs->setVisible(m_tabs->isHidden
 
 bool ReportBuilderWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid2 && event->type() == QEvent::KeyPress) {
+    if (watched == m_conditionsGrid && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool ctrl = k->modifiers() & Qt::ControlModifier;
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -546,7 +546,7 @@ bool ReportBuilderWindow::eventFilter(QObject *watched, QEvent *event)
             if (m_conditions->rowCount() == 0)
                 addCondition();
             else
-                FormKeys::DBGridKeyPress(DBGrid2, k, [this] { return addCondition(); });
+                FormKeys::DBGridKeyPress(m_conditionsGrid, k, [this] { return addCondition(); });
             return true;
         }
         if (ctrl && k->key() == Qt::Key_Delete) {
@@ -584,9 +584,9 @@ QList<ReportCondition> ReportBuilderWindow::typedConditions() const
 
 bool ReportBuilderWindow::createReport()
 {
-    DBGrid1->clear();
-    DBGrid1->setRowCount(0);
-    DBGrid1->setColumnCount(0);
+    m_resultGrid->clear();
+    m_resultGrid->setRowCount(0);
+    m_resultGrid->setColumnCount(0);
     m_exactRows.clear();
     if (!m_builder || !DM)
         return false;
@@ -609,9 +609,9 @@ bool ReportBuilderWindow::createReport()
     QStringList captions;
     for (int f : q.resultFields)
         captions << m_builder->fields()[f].label;
-    DBGrid1->setColumnCount(int(captions.size()));
-    DBGrid1->setHorizontalHeaderLabels(captions);
-    DBGrid1->setRowCount(int(rows.size()));
+    m_resultGrid->setColumnCount(int(captions.size()));
+    m_resultGrid->setHorizontalHeaderLabels(captions);
+    m_resultGrid->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         QStringList exact;
         for (int c = 0; c < int(captions.size()); ++c) {
@@ -637,11 +637,11 @@ bool ReportBuilderWindow::createReport()
             auto *item = new QTableWidgetItem(shown);
             if (m_resultKinds[c] != ReportFieldKind::Text)
                 item->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-            DBGrid1->setItem(r, c, item);
+            m_resultGrid->setItem(r, c, item);
         }
         m_exactRows << exact;
     }
-    DBGrid1->resizeColumnsToContents();
+    m_resultGrid->resizeColumnsToContents();
     if (rows.empty()) {
         MainWindow::showMessage(ReportBuilder::notFoundText(), MsgPlainError);
         return false;

@@ -25,7 +25,7 @@ class ReportBuilderWindow : public ChildForm {
 public:
     // Columns of the conditions grid.
     enum ConditionColumn { Conjunction, Open, Field, Relation, Value, State, Close, ConditionColumns };
-    // The aggregate choices of RG_1, in the order of its items.
+    // The aggregate choices of m_aggregateChoice, in the order of its items.
     static QStringList aggregateCaptions();
 
     explicit ReportBuilderWindow(QWidget *parent = nullptr);
@@ -36,14 +36,14 @@ public:
     bool setSource(const fb::Dataset *dataset);
     void activated() override;
 
-    QTableView *conditions() const { return DBGrid2; }
+    QTableView *conditions() const { return m_conditionsGrid; }
     QStandardItemModel *conditionRows() const { return m_conditions; }
-    QTableWidget *result() const { return DBGrid1; }
-    QListWidget *columnList() const { return CLBox1; }
-    QListWidget *sortList() const { return CLBox2; }
-    QListWidget *groupList() const { return CLBox3; }
-    QListWidget *aggregatedList() const { return CLBox4; }
-    QComboBox *aggregateChoice() const { return RG_1; }
+    QTableWidget *result() const { return m_resultGrid; }
+    QListWidget *columnList() const { return m_columnsList; }
+    QListWidget *sortList() const { return m_sortList; }
+    QListWidget *groupList() const { return m_groupList; }
+    QListWidget *aggregatedList() const { return m_aggregatesList; }
+    QComboBox *aggregateChoice() const { return m_aggregateChoice; }
     QWidget *aggregatePanel() const { return m_aggregatePanel; }
     QLineEdit *listTitle() const { return List_Title; }
     // The move buttons (first, previous, next, last) of a column list.
@@ -91,13 +91,13 @@ private:
     QList<QStringList> m_exactRows; // the result as exact texts (amounts unformatted)
     bool m_filling = false;
     QTabWidget *m_tabs = nullptr;
-    QListWidget *CLBox1 = nullptr, *CLBox2 = nullptr, *CLBox3 = nullptr, *CLBox4 = nullptr;
-    QComboBox *RG_1 = nullptr;
+    QListWidget *m_columnsList = nullptr, *m_sortList = nullptr, *m_groupList = nullptr, *m_aggregatesList = nullptr;
+    QComboBox *m_aggregateChoice = nullptr;
     QWidget *m_aggregatePanel = nullptr;
     QHash<const QListWidget *, QList<QPushButton *>> m_moveButtons;
-    QTableView *DBGrid2 = nullptr;
+    QTableView *m_conditionsGrid = nullptr;
     QStandardItemModel *m_conditions = nullptr;
-    QTableWidget *DBGrid1 = nullptr;
+    QTableWidget *m_resultGrid = nullptr;
     QLineEdit *List_Title = nullptr;
     QPushButton *BitPrint = nullptr;
 };

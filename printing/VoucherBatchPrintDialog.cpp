@@ -22,9 +22,9 @@ VoucherBatchPrintDialog::VoucherBatchPrintDialog(QWidget *parent) : QDialog(pare
     setWindowTitle(u"چاپ سند حسابداري"_s);
     setLayoutDirection(Qt::RightToLeft);
     auto *box = new QVBoxLayout(this);
-    RadioGroup1 = new RadioGroup(u"چاپ بر حسب"_s, {u"شماره سند"_s, u"تاريخ سند"_s}, 2, this);
-    RadioGroup1->setItemIndex(0);
-    box->addWidget(RadioGroup1);
+    m_rangeKindChoice = new RadioGroup(u"چاپ بر حسب"_s, {u"شماره سند"_s, u"تاريخ سند"_s}, 2, this);
+    m_rangeKindChoice->setItemIndex(0);
+    box->addWidget(m_rangeKindChoice);
     auto *rangeBox = new QGroupBox(u"محدوده چاپ"_s, this);
     auto *grid = new QGridLayout(rangeBox);
     lfrom = new QLabel(rangeBox);
@@ -42,18 +42,18 @@ VoucherBatchPrintDialog::VoucherBatchPrintDialog(QWidget *parent) : QDialog(pare
     grid->addWidget(e_shom, 1, 1);
     grid->addWidget(DBEnd, 1, 2);
     box->addWidget(rangeBox);
-    RadioGroup2 = new RadioGroup(u"فرم چاپ"_s, {u"خلاصه"_s, u"استاندارد (جزءمعين)"_s, u"استاندارد (کل)"_s}, 1, this);
-    RadioGroup2->setItemIndex(0);
-    box->addWidget(RadioGroup2);
+    m_layoutChoice = new RadioGroup(u"فرم چاپ"_s, {u"خلاصه"_s, u"استاندارد (جزءمعين)"_s, u"استاندارد (کل)"_s}, 1, this);
+    m_layoutChoice->setItemIndex(0);
+    box->addWidget(m_layoutChoice);
     auto *buttons = new QHBoxLayout;
     auto *BitPrint = new QPushButton(u"چاپ "_s, this);
-    auto *BitBtn3 = new QPushButton(u"خروج"_s, this);
+    auto *exitButton = new QPushButton(u"خروج"_s, this);
     buttons->addWidget(BitPrint);
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(exitButton);
     box->addLayout(buttons);
     connect(BitPrint, &QPushButton::clicked, this, &VoucherBatchPrintDialog::printClicked);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RadioGroup1, &RadioGroup::clicked, this, &VoucherBatchPrintDialog::modeChanged);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_rangeKindChoice, &RadioGroup::clicked, this, &VoucherBatchPrintDialog::modeChanged);
     // The picked dates are the working period.
     connect(DBStart, &PersianDateEdit::dateChanged, this, [this] {
         if (DM && DBStart->date() > 9999999)
@@ -89,7 +89,7 @@ void VoucherBatchPrintDialog::showEvent(QShowEvent *event)
 VoucherBatchRange VoucherBatchPrintDialog::range() const
 {
     VoucherBatchRange r;
-    r.byDate = RadioGroup1->itemIndex() == 1;
+    r.byDate = m_rangeKindChoice->itemIndex() == 1;
     r.fromSerial = s_shom->text();
     r.toSerial = e_shom->text();
     r.fromDate = DM ? DM->TD.FDay : 0;
@@ -99,7 +99,7 @@ VoucherBatchRange VoucherBatchPrintDialog::range() const
 
 VoucherBatchLayout VoucherBatchPrintDialog::layout() const
 {
-    switch (RadioGroup2->itemIndex()) {
+    switch (m_layoutChoice->itemIndex()) {
     case 1: return VoucherBatchLayout::StandardBySubsidiary;
     case 2: return VoucherBatchLayout::StandardByGeneral;
     default: return VoucherBatchLayout::Summary;

@@ -28,7 +28,7 @@ protected:
 private:
     void modeChanged(int index);
 
-    RadioGroup *RadioGroup1 = nullptr, *RadioGroup2 = nullptr;
+    RadioGroup *m_rangeKindChoice = nullptr, *m_layoutChoice = nullptr;
     QLineEdit *s_shom = nullptr, *e_shom = nullptr;
     PersianDateEdit *DBStart = nullptr, *DBEnd = nullptr;
     QLabel *lfrom = nullptr, *lto = nullptr;

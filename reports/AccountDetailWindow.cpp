@@ -50,74 +50,74 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
 
-    Panel1 = new QWidget(this);
-    auto *panelLay = new QHBoxLayout(Panel1);
-    panelLay->addWidget(new QLabel(u"    محاسبه ستون مانده . . ."_s, Panel1));
-    ButtonCancel = new QPushButton(u"انصراف"_s, Panel1);
+    progressPanel = new QWidget(this);
+    auto *panelLay = new QHBoxLayout(progressPanel);
+    panelLay->addWidget(new QLabel(u"    محاسبه ستون مانده . . ."_s, progressPanel));
+    ButtonCancel = new QPushButton(u"انصراف"_s, progressPanel);
     ButtonCancel->setObjectName(u"ButtonCancel"_s);
     panelLay->addWidget(ButtonCancel);
     panelLay->addStretch(1);
-    Panel1->hide();
-    lay->addWidget(Panel1);
+    progressPanel->hide();
+    lay->addWidget(progressPanel);
     connect(ButtonCancel, &QPushButton::clicked, this, [] { ProcessCancelled = true; });
 
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
+    rowsGrid = new PelGrid(this);
+    rowsGrid->setObjectName(u"DBGrid1"_s);
     m_model = new AccountDetailModel(m_detail, this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->setFilterRowVisible(true);
-    DBGrid1->setFooterVisible(true);
-    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lay->addWidget(DBGrid1, 1);
+    rowsGrid->setModel(m_model);
+    rowsGrid->setFilterRowVisible(true);
+    rowsGrid->setFooterVisible(true);
+    rowsGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lay->addWidget(rowsGrid, 1);
     for (int f : {AccountDetailModel::BEDZ, AccountDetailModel::BESZ, AccountDetailModel::TYPZ,
                   AccountDetailModel::ARZNAME, AccountDetailModel::MANDEHZ})
-        DBGrid1->view()->setColumnHidden(f, true);
+        rowsGrid->view()->setColumnHidden(f, true);
     if (!m_runningColumns)
         for (int f : {AccountDetailModel::MANDEH, AccountDetailModel::MANDVALE})
-            DBGrid1->view()->setColumnHidden(f, true);
-    m_navigator = new GridRowNavigator(DBGrid1->view(), this);
+            rowsGrid->view()->setColumnHidden(f, true);
+    m_navigator = new GridRowNavigator(rowsGrid->view(), this);
     m_navigator->removeRow = [this](int row) {
-        const QModelIndex src = DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(row, 0));
+        const QModelIndex src = rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(row, 0));
         if (src.isValid())
             m_model->removeLine(src.row());
     };
 
     auto *bottom = new QHBoxLayout;
-    BitBtn1 = new QPushButton(u"چــاپ     "_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
+    printButton = new QPushButton(u"چــاپ     "_s, this);
+    printButton->setObjectName(u"BitBtn1"_s);
     BitPrint = new QPushButton(u"چــاپ     "_s, this);
     BitPrint->setObjectName(u"BitPrint"_s);
     BitPrint->hide();
-    bottom->addWidget(BitBtn1);
+    bottom->addWidget(printButton);
     bottom->addStretch(1);
     lay->addLayout(bottom);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
 
-    PopupMenu1 = new QMenu(this);
+    gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, auto slot) {
-        QAction *a = PopupMenu1->addAction(text);
+        QAction *a = gridMenu->addAction(text);
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
     item("N1", u"مشاهدة سند حسابداري"_s, &AccountDetailWindow::showVoucherOfLine);
     item("N2", u"مشاهده ضمائم"_s, &AccountDetailWindow::bringVoucherWindowForward);
-    PopupMenu1->addSeparator();
+    gridMenu->addSeparator();
     item("N4", u"ذخیره ستون بندی"_s, &AccountDetailWindow::saveLayout);
     item("N5", u"حذف ستون بندی"_s, &AccountDetailWindow::deleteLayout);
     if (m_runningColumns) {
-        PopupMenu1->addSeparator();
+        gridMenu->addSeparator();
         item("N8", u"محاسبه مجدد جمع و مانده"_s, &AccountDetailWindow::recomputeTotals);
     }
-    AttachGridPopup(DBGrid1, PopupMenu1);
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
-    connect(DBGrid1, &PelGrid::filterApplied, this, [this] {
-        RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); });
+    AttachGridPopup(rowsGrid, gridMenu);
+    connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
+    connect(rowsGrid, &PelGrid::filterApplied, this, [this] {
+        RunReportCommand([this] { gridhelpers::applyFilter(rowsGrid); });
     });
-    connect(DBGrid1, &PelGrid::sortMarkingChanged, this, [this] {
-        RunReportCommand([this] { gridhelpers::sortClientDataset(DBGrid1, QString()); });
+    connect(rowsGrid, &PelGrid::sortMarkingChanged, this, [this] {
+        RunReportCommand([this] { gridhelpers::sortClientDataset(rowsGrid, QString()); });
     });
 }
 
@@ -136,21 +136,21 @@ bool AccountDetailWindow::fill(const AccountDetailRequest &request)
 {
     for (int f : {AccountDetailModel::BEDZ, AccountDetailModel::BESZ, AccountDetailModel::TYPZ,
                   AccountDetailModel::ARZNAME})
-        DBGrid1->view()->setColumnHidden(f, !request.currencyColumns);
+        rowsGrid->view()->setColumnHidden(f, !request.currencyColumns);
     s_Main ? s_Main->RefreshCompany(request.allYears) : void();
-    DBGrid1->view()->setUpdatesEnabled(false);
-    Panel1->show();
+    rowsGrid->view()->setUpdatesEnabled(false);
+    progressPanel->show();
     ProcessCancelled = false;
     bool done = false;
     struct Closing {
         AccountDetailWindow *w;
         ~Closing()
         {
-            w->Panel1->hide();
+            w->progressPanel->hide();
             w->m_model->refresh();
-            w->DBGrid1->view()->setUpdatesEnabled(true);
+            w->rowsGrid->view()->setUpdatesEnabled(true);
             if (w->m_model->rowCount() > 0)
-                w->DBGrid1->view()->setCurrentIndex(w->DBGrid1->proxy()->index(0, 0));
+                w->rowsGrid->view()->setCurrentIndex(w->rowsGrid->proxy()->index(0, 0));
             w->show();
             w->raise();
             if (s_Main) {
@@ -176,21 +176,21 @@ void AccountDetailWindow::setFooters(const AccountDetailTotals &t)
     const AccountDetailRequest &r = m_detail.request();
     const QString sum = r.sumFormat.isEmpty() ? SumFormat : r.sumFormat;
     const QString balance = r.balanceFormat.isEmpty() ? BalanceFormat : r.balanceFormat;
-    DBGrid1->setFooterText(u"BEDH"_s, t.bedh.format(sum));
-    DBGrid1->setFooterText(u"BEST"_s, t.best.format(sum));
-    DBGrid1->setFooterText(u"BEDZ"_s, t.bedz.format(sum));
-    DBGrid1->setFooterText(u"BESZ"_s, t.besz.format(sum));
-    DBGrid1->setFooterText(u"MANDEH"_s, (t.bedh - t.best).format(balance));
-    DBGrid1->setFooterText(u"MANDEHZ"_s, (t.bedz - t.besz).format(balance));
+    rowsGrid->setFooterText(u"BEDH"_s, t.bedh.format(sum));
+    rowsGrid->setFooterText(u"BEST"_s, t.best.format(sum));
+    rowsGrid->setFooterText(u"BEDZ"_s, t.bedz.format(sum));
+    rowsGrid->setFooterText(u"BESZ"_s, t.besz.format(sum));
+    rowsGrid->setFooterText(u"MANDEH"_s, (t.bedh - t.best).format(balance));
+    rowsGrid->setFooterText(u"MANDEHZ"_s, (t.bedz - t.besz).format(balance));
 }
 
 std::vector<int> AccountDetailWindow::shownOrder() const
 {
     std::vector<int> order;
-    const int n = DBGrid1->proxy()->rowCount();
+    const int n = rowsGrid->proxy()->rowCount();
     order.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
-        order.push_back(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(i, 0)).row());
+        order.push_back(rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(i, 0)).row());
     return order;
 }
 
@@ -213,9 +213,9 @@ void AccountDetailWindow::showEvent(QShowEvent *e)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (LoadReportLayout(DBGrid1, m_layoutFile))
+    if (LoadReportLayout(rowsGrid, m_layoutFile))
         for (const char *f : {"BEDH", "BEST", "BEDZ", "BESZ", "MANDEH", "MANDEHZ"})
-            DBGrid1->setFooterText(QLatin1String(f), QString());
+            rowsGrid->setFooterText(QLatin1String(f), QString());
     // The detail-account columns follow the detail level.
     QString caption = u"تفصيلي"_s, nameCaption = u"نام تفصيلي"_s;
     if (DM && DM->sanad_d.fieldIndex(u"BCOD"_s) >= 0)
@@ -224,8 +224,8 @@ void AccountDetailWindow::showEvent(QShowEvent *e)
     if (DM && DM->sanad_d.fieldIndex(u"BCODNAME"_s) >= 0)
         nameCaption = DM->sanad_d.fieldDef(DM->sanad_d.fieldIndex(u"BCODNAME"_s)).label;
     m_model->setCaption(AccountDetailModel::PERSON_NAME, nameCaption);
-    DBGrid1->view()->setColumnHidden(AccountDetailModel::BCOD, !BcodLevelActive);
-    DBGrid1->view()->setColumnHidden(AccountDetailModel::PERSON_NAME, !BcodLevelActive);
+    rowsGrid->view()->setColumnHidden(AccountDetailModel::BCOD, !BcodLevelActive);
+    rowsGrid->view()->setColumnHidden(AccountDetailModel::PERSON_NAME, !BcodLevelActive);
 }
 
 void AccountDetailWindow::closeEvent(QCloseEvent *e)
@@ -254,10 +254,10 @@ void AccountDetailWindow::keyPressEvent(QKeyEvent *e)
 
 void AccountDetailWindow::showVoucherOfLine()
 {
-    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    const QModelIndex cur = rowsGrid->view()->currentIndex();
     if (!cur.isValid())
         return;
-    const int row = DBGrid1->proxy()->mapToSource(cur).row();
+    const int row = rowsGrid->proxy()->mapToSource(cur).row();
     if (row < 0 || row >= int(m_detail.lines().size()))
         return;
     const AccountDetailLine &l = m_detail.lines()[size_t(row)];
@@ -266,32 +266,32 @@ void AccountDetailWindow::showVoucherOfLine()
 
 void AccountDetailWindow::bringVoucherWindowForward() { BringVoucherWindowForward(m_navigator); }
 
-void AccountDetailWindow::saveLayout() { SaveReportLayout(DBGrid1, m_layoutFile); }
+void AccountDetailWindow::saveLayout() { SaveReportLayout(rowsGrid, m_layoutFile); }
 
 void AccountDetailWindow::deleteLayout() { DeleteReportLayout(m_layoutFile); }
 
 void AccountDetailWindow::recomputeTotals()
 {
-    Panel1->show();
+    progressPanel->show();
     PumpMessages();
     struct Hide {
         QWidget *panel;
         ~Hide() { panel->hide(); }
-    } hide{Panel1};
+    } hide{progressPanel};
     const std::vector<int> order = shownOrder();
     const AccountDetailTotals t = m_detail.totalsOf(order);
-    DBGrid1->setFooterText(u"BEDH"_s, t.bedh.format(SumFormat));
-    DBGrid1->setFooterText(u"BEST"_s, t.best.format(SumFormat));
-    DBGrid1->setFooterText(u"BEDZ"_s, t.bedz.format(SumFormat));
-    DBGrid1->setFooterText(u"BESZ"_s, t.besz.format(SumFormat));
-    DBGrid1->setFooterText(u"VALE"_s, FormatScaledNumber(t.vale.value, t.vale.scale, SumFormat));
-    DBGrid1->setFooterText(u"MANDEH"_s, (t.bedh - t.best).format(BalanceFormat));
-    DBGrid1->setFooterText(u"MANDEHZ"_s, (t.bedz - t.besz).format(BalanceFormat));
-    const QModelIndex keep = DBGrid1->view()->currentIndex();
+    rowsGrid->setFooterText(u"BEDH"_s, t.bedh.format(SumFormat));
+    rowsGrid->setFooterText(u"BEST"_s, t.best.format(SumFormat));
+    rowsGrid->setFooterText(u"BEDZ"_s, t.bedz.format(SumFormat));
+    rowsGrid->setFooterText(u"BESZ"_s, t.besz.format(SumFormat));
+    rowsGrid->setFooterText(u"VALE"_s, FormatScaledNumber(t.vale.value, t.vale.scale, SumFormat));
+    rowsGrid->setFooterText(u"MANDEH"_s, (t.bedh - t.best).format(BalanceFormat));
+    rowsGrid->setFooterText(u"MANDEHZ"_s, (t.bedz - t.besz).format(BalanceFormat));
+    const QModelIndex keep = rowsGrid->view()->currentIndex();
     m_detail.recomputeRunning(order);
     emit m_model->dataChanged(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, AccountDetailModel::FieldCount - 1));
     if (keep.isValid())
-        DBGrid1->view()->setCurrentIndex(keep);
+        rowsGrid->view()->setCurrentIndex(keep);
 }
 
 void AccountDetailWindow::print(bool withSender)
@@ -299,9 +299,9 @@ void AccountDetailWindow::print(bool withSender)
     ReportPrintRequest r;
     r.reportId = u"ViewDetail"_s;
     r.title = windowTitle();
-    r.model = DBGrid1->proxy();
+    r.model = rowsGrid->proxy();
     for (int f = 0; f < AccountDetailModel::FieldCount; ++f)
-        if (DBGrid1->view()->isColumnHidden(f))
+        if (rowsGrid->view()->isColumnHidden(f))
             r.hiddenColumns << f;
     r.amountColumns = {AccountDetailModel::BEDH, AccountDetailModel::BEST, AccountDetailModel::VALE};
     ReportRange chosenBy;

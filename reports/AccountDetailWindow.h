@@ -38,12 +38,12 @@ public:
     void recomputeTotals(); // totals and running balances again, in the grid's order
     void print(bool withSender);
 
-    PelGrid *DBGrid1;
-    QWidget *Panel1;
+    PelGrid *rowsGrid;
+    QWidget *progressPanel;
     QPushButton *ButtonCancel;
-    QPushButton *BitBtn1;
+    QPushButton *printButton;
     QPushButton *BitPrint;
-    QMenu *PopupMenu1;
+    QMenu *gridMenu;
 
 protected:
     // A view under another registration key and layout file; without the

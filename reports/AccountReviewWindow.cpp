@@ -52,15 +52,15 @@ QString levelCaption(ReviewLevel level)
 AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s, u"بررسي حسابها"_s, 1366, parent)
 {
     const ReportTopPanel frame = AddReportTopPanel(this);
-    Panel1 = frame.panel;
-    range = new ReportRangeControls(Panel1);
-    range->SG1->hide(); // no range grid here: the path narrows the accounts
+    topPanel = frame.panel;
+    range = new ReportRangeControls(topPanel);
+    range->rangeGrid->hide(); // no range grid here: the path narrows the accounts
     range->keepAllYearsInEveryKind();
-    range->CB_Ekt->setChecked(false);
+    range->closingVoucherCheck->setChecked(false);
     frame.row->addWidget(range, 1);
 
     auto *side = new QVBoxLayout;
-    CB_show = new QComboBox(Panel1);
+    CB_show = new QComboBox(topPanel);
     CB_show->setObjectName(u"CB_show"_s);
     CB_show->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با گردش طي دوره"_s, u"فقط حسابهاي با مانده صفر"_s,
                        u"فقط حسابهاي با مانده بدهکار"_s, u"فقط حسابهاي با مانده بستانکار"_s, u"فقط حسابهاي با مانده"_s});
@@ -68,48 +68,48 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
     CB_show->setPlaceholderText(u"تمام حسابها"_s);
     side->addWidget(CB_show);
     // The refresh is the window's main button: F9 presses it.
-    const ReportButtons buttons = StackReportButtons(Panel1, side, u"به لحظه رسانی"_s, u"چـــاپ"_s);
-    BitBtn1 = buttons.build;
+    const ReportButtons buttons = StackReportButtons(topPanel, side, u"به لحظه رسانی"_s, u"چـــاپ"_s);
+    refreshButton = buttons.build;
     BitPrint = buttons.print;
     frame.row->addLayout(side);
 
-    auto *pathBox = new QGroupBox(u"سطوح انتخاب شده در گزارش"_s, Panel1);
+    auto *pathBox = new QGroupBox(u"سطوح انتخاب شده در گزارش"_s, topPanel);
     auto *pathLay = new QVBoxLayout(pathBox);
     pathLay->setContentsMargins(2, 2, 2, 2);
-    SG1 = new QTableWidget(PathRows, 3, pathBox);
-    SG1->setObjectName(u"PathGrid"_s);
-    SG1->horizontalHeader()->hide();
-    SG1->verticalHeader()->hide();
-    SG1->verticalHeader()->setDefaultSectionSize(20);
-    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SG1->setFocusPolicy(Qt::NoFocus);
-    SG1->setColumnWidth(0, 70);
-    SG1->setColumnWidth(1, 110);
-    SG1->horizontalHeader()->setStretchLastSection(true);
-    SG1->setFixedSize(380, 6 * 20 + 2 * SG1->frameWidth());
+    pathGrid = new QTableWidget(PathRows, 3, pathBox);
+    pathGrid->setObjectName(u"PathGrid"_s);
+    pathGrid->horizontalHeader()->hide();
+    pathGrid->verticalHeader()->hide();
+    pathGrid->verticalHeader()->setDefaultSectionSize(20);
+    pathGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pathGrid->setFocusPolicy(Qt::NoFocus);
+    pathGrid->setColumnWidth(0, 70);
+    pathGrid->setColumnWidth(1, 110);
+    pathGrid->horizontalHeader()->setStretchLastSection(true);
+    pathGrid->setFixedSize(380, 6 * 20 + 2 * pathGrid->frameWidth());
     const QStringList titles{u"حساب"_s, u"مقدار"_s, u"شرح"_s};
     for (int c = 0; c < 3; ++c)
-        SG1->setItem(0, c, new QTableWidgetItem(titles[c]));
-    pathLay->addWidget(SG1);
+        pathGrid->setItem(0, c, new QTableWidgetItem(titles[c]));
+    pathLay->addWidget(pathGrid);
     frame.row->addWidget(pathBox);
-    frame.window->addWidget(Panel1);
+    frame.window->addWidget(topPanel);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(u"ToolBar1"_s);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    commandBar = new QToolBar(this);
+    commandBar->setObjectName(u"ToolBar1"_s);
+    commandBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto command = [this](const char *name, const QString &text, auto &&run) {
         auto *a = new QAction(text, this);
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, [run] { RunReportCommand(run); });
-        ToolBar1->addAction(a);
+        commandBar->addAction(a);
         addAction(a); // the shortcuts work anywhere in the window
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         return a;
     };
-    ToolButton1 = command("ToolButton1", u"ريز اسناد"_s, [this] { showVoucherRows(); });
-    ToolButton1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    ToolButton1->setToolTip(u"ريز اسناد (Ctrl+R)"_s);
-    ToolBar1->addSeparator();
+    voucherRowsCommand = command("ToolButton1", u"ريز اسناد"_s, [this] { showVoucherRows(); });
+    voucherRowsCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    voucherRowsCommand->setToolTip(u"ريز اسناد (Ctrl+R)"_s);
+    commandBar->addSeparator();
     const char *const names[] = {"T_SarGruh", "T_Gruh", "T_Koll", "T_Moin", "T_Tfsl", "T_Bcod1"};
     for (int l = 0; l < ReviewLevelCount; ++l) {
         const auto level = ReviewLevel(l);
@@ -120,52 +120,52 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
         a->setToolTip(u"%1 (Ctrl+%2)"_s.arg(a->text()).arg(l + 1));
         m_levelButtons[size_t(l)] = a;
     }
-    ToolBar1->addSeparator();
-    ToolButton2 = command("ToolButton2", u"قبلی"_s, [this] { stepBack(); });
-    ToolButton2->setShortcut(QKeySequence(Qt::Key_Backspace));
-    ToolButton2->setToolTip(u"قبلی (Backspace)"_s);
-    ToolButton6 = command("ToolButton6", u"ابتدا "_s, [this] { backToStart(); });
-    ToolButton6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
-    ToolButton6->setToolTip(u"ابتدا (Ctrl+Backspace)"_s);
-    frame.window->addWidget(ToolBar1);
+    commandBar->addSeparator();
+    stepBackCommand = command("ToolButton2", u"قبلی"_s, [this] { stepBack(); });
+    stepBackCommand->setShortcut(QKeySequence(Qt::Key_Backspace));
+    stepBackCommand->setToolTip(u"قبلی (Backspace)"_s);
+    backToStartCommand = command("ToolButton6", u"ابتدا "_s, [this] { backToStart(); });
+    backToStartCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+    backToStartCommand->setToolTip(u"ابتدا (Ctrl+Backspace)"_s);
+    frame.window->addWidget(commandBar);
 
     m_model = new AccountReviewLinesModel(this);
-    DBGrid1 = MakeResultGrid(this, m_model);
+    rowsGrid = MakeResultGrid(this, m_model);
     for (int f = 0; f < M::FieldCount; ++f)
-        DBGrid1->view()->setColumnWidth(f, M::isAmount(f) ? 140 : f == M::Name ? 260 : 110);
-    frame.window->addWidget(DBGrid1, 1);
-    m_navigator = new GridRowNavigator(DBGrid1->view(), this);
-    DBGrid1->view()->installEventFilter(this);
+        rowsGrid->view()->setColumnWidth(f, M::isAmount(f) ? 140 : f == M::Name ? 260 : 110);
+    frame.window->addWidget(rowsGrid, 1);
+    m_navigator = new GridRowNavigator(rowsGrid->view(), this);
+    rowsGrid->view()->installEventFilter(this);
 
-    Popup1 = new QMenu(this);
+    gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, void (AccountReviewWindow::*run)()) {
-        QAction *a = Popup1->addAction(text);
+        QAction *a = gridMenu->addAction(text);
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, [this, run] { RunReportCommand([this, run] { (this->*run)(); }); });
     };
     item("N2", u"مشاهدة ريز حساب"_s, &AccountReviewWindow::showVoucherRows);
     item("N3", u"ذخيرة ستونبندي"_s, &AccountReviewWindow::saveLayout);
     item("N4", u"حذف ستونبندي"_s, &AccountReviewWindow::deleteLayout);
-    AttachGridPopup(DBGrid1, Popup1);
+    AttachGridPopup(rowsGrid, gridMenu);
 
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this,
+    connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this,
             [this] { RunReportCommand([this] { showVoucherRows(); }); });
-    connect(DBGrid1, &PelGrid::sortMarkingChanged, this,
-            [this] { RunReportCommand([this] { gridhelpers::sortVirtualTable(DBGrid1); }); });
-    connect(DBGrid1, &PelGrid::filterApplied, this, [this] {
+    connect(rowsGrid, &PelGrid::sortMarkingChanged, this,
+            [this] { RunReportCommand([this] { gridhelpers::sortVirtualTable(rowsGrid); }); });
+    connect(rowsGrid, &PelGrid::filterApplied, this, [this] {
         RunReportCommand([this] {
-            gridhelpers::applyFilter(DBGrid1);
+            gridhelpers::applyFilter(rowsGrid);
             updateFooters();
         });
     });
 
-    ConnectReportButtons(this, {BitBtn1, BitPrint});
+    ConnectReportButtons(this, {refreshButton, BitPrint});
     // Changes of the range and options show at once at the current level;
     // the dates only write the working dates until "به لحظه رسانی".
-    connect(range->RG_Range, &RadioGroup::clicked, this, [this] { refreshFromControls(); });
-    for (QLineEdit *e : {range->R_F, range->R_T})
+    connect(range->rangeKindChoice, &RadioGroup::clicked, this, [this] { refreshFromControls(); });
+    for (QLineEdit *e : {range->fromNumberBox, range->toNumberBox})
         connect(e, &QLineEdit::textEdited, this, [this] { refreshFromControls(); });
-    for (QCheckBox *b : {range->CB_KOllSal, range->CB_Eft, range->CB_Ekt})
+    for (QCheckBox *b : {range->allYearsCheck, range->openingVoucherCheck, range->closingVoucherCheck})
         connect(b, &QCheckBox::clicked, this, [this] { refreshFromControls(); });
     connect(CB_show, &QComboBox::activated, this, [this] { refreshFromControls(); });
 
@@ -191,7 +191,7 @@ void AccountReviewWindow::showEvent(QShowEvent *e)
     CB_show->setCurrentIndex(-1);
     range->checkAllStates();
     range->showWorkingDates();
-    RunReportCommand([this] { LoadReportLayout(DBGrid1, layoutFileName()); });
+    RunReportCommand([this] { LoadReportLayout(rowsGrid, layoutFileName()); });
 }
 
 void AccountReviewWindow::activated()
@@ -215,7 +215,7 @@ void AccountReviewWindow::closeEvent(QCloseEvent *e)
 bool AccountReviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter on a line goes one level deeper.
-    if (watched == DBGrid1->view() && event->type() == QEvent::KeyPress) {
+    if (watched == rowsGrid->view() && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier
             && m_model->rowCount() > 0) {
@@ -249,15 +249,15 @@ std::optional<BoundCondition> AccountReviewWindow::period() const
 
 int AccountReviewWindow::currentLine() const
 {
-    const QModelIndex cur = DBGrid1->view()->currentIndex();
-    return cur.isValid() ? DBGrid1->proxy()->mapToSource(cur).row() : -1;
+    const QModelIndex cur = rowsGrid->view()->currentIndex();
+    return cur.isValid() ? rowsGrid->proxy()->mapToSource(cur).row() : -1;
 }
 
 std::vector<int> AccountReviewWindow::chosenLines() const
 {
     std::vector<int> lines;
-    for (int r : DBGrid1->selectedRows(false))
-        lines.push_back(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(r, 0)).row());
+    for (int r : rowsGrid->selectedRows(false))
+        lines.push_back(rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(r, 0)).row());
     if (lines.empty() && currentLine() >= 0)
         lines.push_back(currentLine());
     std::sort(lines.begin(), lines.end());
@@ -307,8 +307,8 @@ bool AccountReviewWindow::drillTo(ReviewLevel level)
         return false;
     }
     if (m_model->rowCount() > 0) {
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, M::Code));
-        DBGrid1->view()->setFocus();
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, M::Code));
+        rowsGrid->view()->setFocus();
     }
     return true;
 }
@@ -335,9 +335,9 @@ void AccountReviewWindow::showReturnRow()
 {
     const int row = m_path.returnRow();
     if (row >= 0) {
-        const QModelIndex at = DBGrid1->proxy()->mapFromSource(m_model->index(row, M::Code));
-        DBGrid1->view()->setCurrentIndex(at);
-        DBGrid1->view()->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QModelIndex at = rowsGrid->proxy()->mapFromSource(m_model->index(row, M::Code));
+        rowsGrid->view()->setCurrentIndex(at);
+        rowsGrid->view()->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }
 
@@ -362,7 +362,7 @@ bool AccountReviewWindow::refresh()
         return false;
     }
     if (m_model->rowCount() > 0)
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, M::Code));
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, M::Code));
     return true;
 }
 
@@ -384,18 +384,18 @@ void AccountReviewWindow::clearGridFilter()
 {
     bool any = false;
     for (int f = 0; f < M::FieldCount; ++f)
-        if (!DBGrid1->filterText(M::fieldName(f)).isEmpty()) {
-            DBGrid1->setFilterText(M::fieldName(f), QString());
+        if (!rowsGrid->filterText(M::fieldName(f)).isEmpty()) {
+            rowsGrid->setFilterText(M::fieldName(f), QString());
             any = true;
         }
     if (any)
-        gridhelpers::applyFilter(DBGrid1);
+        gridhelpers::applyFilter(rowsGrid);
 }
 
 void AccountReviewWindow::showLevel()
 {
-    DBGrid1->sortMarkers().clear();
-    DBGrid1->proxy()->setSortKeys({});
+    rowsGrid->sortMarkers().clear();
+    rowsGrid->proxy()->setSortKeys({});
     if (m_path.depth() > 0)
         m_model->setLines(&m_path.lines(), m_path.steps().back().level);
     else
@@ -409,21 +409,21 @@ void AccountReviewWindow::updateFooters()
     const bool shown = m_path.depth() > 0;
     for (int f = M::SumBedh; f <= M::MBest; ++f) {
         Money total;
-        for (int r = 0; r < DBGrid1->proxy()->rowCount(); ++r)
+        for (int r = 0; r < rowsGrid->proxy()->rowCount(); ++r)
             if (const AccountReviewLine *l =
-                    m_model->line(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(r, 0)).row()))
+                    m_model->line(rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(r, 0)).row()))
                 total += M::amountOf(*l, f);
-        DBGrid1->setFooterText(M::fieldName(f), shown ? total.format(u" ###,###,###,###,###.##  ; "_s) : QString());
+        rowsGrid->setFooterText(M::fieldName(f), shown ? total.format(u" ###,###,###,###,###.##  ; "_s) : QString());
     }
 }
 
 QList<QStringList> AccountReviewWindow::pathRows() const
 {
     QList<QStringList> rows;
-    for (int r = 1; r < SG1->rowCount(); ++r) {
+    for (int r = 1; r < pathGrid->rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < 3; ++c)
-            cells << (SG1->item(r, c) ? SG1->item(r, c)->text() : QString());
+            cells << (pathGrid->item(r, c) ? pathGrid->item(r, c)->text() : QString());
         if (cells.join(QString()).isEmpty())
             break;
         rows << cells;
@@ -442,12 +442,12 @@ void AccountReviewWindow::showPath()
         const QStringList cells{onPath ? levelCaption(steps[i].level) : QString(), left ? steps[i].codes : QString(),
                                 left ? steps[i].description : QString()};
         for (int c = 0; c < 3; ++c)
-            SG1->setItem(r, c, new QTableWidgetItem(cells[c]));
+            pathGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     for (int l = 0; l < ReviewLevelCount; ++l)
         m_levelButtons[size_t(l)]->setChecked(m_path.onPath(ReviewLevel(l)));
-    ToolButton2->setEnabled(m_path.depth() > 0);
-    ToolButton6->setEnabled(m_path.depth() > 0);
+    stepBackCommand->setEnabled(m_path.depth() > 0);
+    backToStartCommand->setEnabled(m_path.depth() > 0);
 }
 
 void AccountReviewWindow::showVoucherRows()
@@ -476,8 +476,8 @@ void AccountReviewWindow::print(bool withSender)
     ReportPrintRequest r;
     r.reportId = reportId();
     r.title = windowTitle();
-    r.model = DBGrid1->proxy();
-    TakeGridColumns(r, DBGrid1->view(), M::FieldCount, &M::isAmount);
+    r.model = rowsGrid->proxy();
+    TakeGridColumns(r, rowsGrid->view(), M::FieldCount, &M::isAmount);
     // The page header reads the range and the path as they are now.
     ReportRange printed = ReportRange::readFrom(this);
     printed.criteria = pathRows();
@@ -485,6 +485,6 @@ void AccountReviewWindow::print(bool withSender)
     HandToPrintManager(r, withSender, this);
 }
 
-void AccountReviewWindow::saveLayout() { SaveReportLayout(DBGrid1, layoutFileName()); }
+void AccountReviewWindow::saveLayout() { SaveReportLayout(rowsGrid, layoutFileName()); }
 
 void AccountReviewWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }

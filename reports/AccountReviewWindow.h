@@ -61,18 +61,18 @@ public:
     void activated() override;
     NavigableDataset *navigatorDataset() const override;
 
-    QWidget *Panel1;
+    QWidget *topPanel;
     ReportRangeControls *range;
     QComboBox *CB_show;
-    QPushButton *BitBtn1; // "به لحظه رسانی"
+    QPushButton *refreshButton; // "به لحظه رسانی"
     QPushButton *BitPrint;
-    QToolBar *ToolBar1;
-    QAction *ToolButton1; // "ريز اسناد"
-    QAction *ToolButton2; // "قبلی"
-    QAction *ToolButton6; // "ابتدا "
-    QTableWidget *SG1;    // the path
-    PelGrid *DBGrid1;
-    QMenu *Popup1;
+    QToolBar *commandBar;
+    QAction *voucherRowsCommand; // "ريز اسناد"
+    QAction *stepBackCommand; // "قبلی"
+    QAction *backToStartCommand; // "ابتدا "
+    QTableWidget *pathGrid;    // the path
+    PelGrid *rowsGrid;
+    QMenu *gridMenu;
 
 protected:
     void showEvent(QShowEvent *e) override;

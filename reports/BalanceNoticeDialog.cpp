@@ -77,13 +77,13 @@ BalanceNoticeDialog::BalanceNoticeDialog(QWidget *parent) : QDialog(parent)
     BitPrint = new QPushButton(u"چاپ  اعلاميه     "_s, this);
     BitPrint->setObjectName(u"BitPrint"_s);
     BitPrint->setDefault(true);
-    BitBtn3 = new QPushButton(u"خروج"_s, this);
-    BitBtn3->setObjectName(u"BitBtn3"_s);
+    exitButton = new QPushButton(u"خروج"_s, this);
+    exitButton->setObjectName(u"BitBtn3"_s);
     buttons->addStretch(1);
     buttons->addWidget(BitPrint);
-    buttons->addWidget(BitBtn3);
+    buttons->addWidget(exitButton);
     lay->addLayout(buttons);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     resize(760, 420);
 }

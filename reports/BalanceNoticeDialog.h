@@ -37,7 +37,7 @@ public:
     QLineEdit *EditTo;
     QLineEdit *EditText;
     QPushButton *BitPrint;
-    QPushButton *BitBtn3;
+    QPushButton *exitButton;
     QTableView *Grid;
 
 private:

@@ -49,126 +49,126 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
 {
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(u"Panel1"_s);
-    auto *top = new QHBoxLayout(Panel1);
+    topPanel = new QWidget(this);
+    topPanel->setObjectName(u"Panel1"_s);
+    auto *top = new QHBoxLayout(topPanel);
     top->setContentsMargins(0, 0, 0, 0);
-    range = new ReportRangeControls(Panel1);
+    range = new ReportRangeControls(topPanel);
     top->addWidget(range, 1);
 
-    auto *levelsBox = new QGroupBox(u"سطوح گزارش"_s, Panel1);
+    auto *levelsBox = new QGroupBox(u"سطوح گزارش"_s, topPanel);
     auto *levelsLay = new QVBoxLayout(levelsBox);
-    RG_Sath = new QListWidget(levelsBox);
-    RG_Sath->setObjectName(u"RG_Sath"_s);
-    RG_Sath->setDragDropMode(QAbstractItemView::InternalMove);
-    RG_Sath->setDefaultDropAction(Qt::MoveAction);
+    levelsList = new QListWidget(levelsBox);
+    levelsList->setObjectName(u"RG_Sath"_s);
+    levelsList->setDragDropMode(QAbstractItemView::InternalMove);
+    levelsList->setDefaultDropAction(Qt::MoveAction);
     for (int l = 0; l < ComprehensiveLevelCount; ++l) {
-        auto *item = new QListWidgetItem(ComprehensiveReport::levelCaption(L(l)), RG_Sath);
+        auto *item = new QListWidgetItem(ComprehensiveReport::levelCaption(L(l)), levelsList);
         item->setData(Qt::UserRole, l);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
         item->setCheckState(Qt::Unchecked);
     }
-    RG_Sath->setMinimumWidth(130);
-    levelsLay->addWidget(RG_Sath);
+    levelsList->setMinimumWidth(130);
+    levelsLay->addWidget(levelsList);
     top->addWidget(levelsBox);
 
     auto *shape = new QGridLayout;
-    shape->addWidget(new QLabel(u"ستون بندي"_s, Panel1), 0, 0);
-    RG_Cols = new QComboBox(Panel1);
-    RG_Cols->setObjectName(u"RG_Cols"_s);
-    RG_Cols->addItems(ModeCaptions);
-    shape->addWidget(RG_Cols, 0, 1);
-    CheckArz = new QCheckBox(u"گزارش ارزي"_s, Panel1);
+    shape->addWidget(new QLabel(u"ستون بندي"_s, topPanel), 0, 0);
+    columnsChoice = new QComboBox(topPanel);
+    columnsChoice->setObjectName(u"RG_Cols"_s);
+    columnsChoice->addItems(ModeCaptions);
+    shape->addWidget(columnsChoice, 0, 1);
+    CheckArz = new QCheckBox(u"گزارش ارزي"_s, topPanel);
     CheckArz->setObjectName(u"CheckArz"_s);
     shape->addWidget(CheckArz, 1, 1);
-    shape->addWidget(new QLabel(u"مدت هر دوره"_s, Panel1), 2, 0);
-    MaskAge = new QLineEdit(u"30"_s, Panel1);
+    shape->addWidget(new QLabel(u"مدت هر دوره"_s, topPanel), 2, 0);
+    MaskAge = new QLineEdit(u"30"_s, topPanel);
     MaskAge->setObjectName(u"MaskAge"_s);
     MaskAge->setInputMask(u"999"_s);
     shape->addWidget(MaskAge, 2, 1);
-    shape->addWidget(new QLabel(u"تعداد دوره"_s, Panel1), 3, 0);
-    MaskDore = new QLineEdit(u"5"_s, Panel1);
+    shape->addWidget(new QLabel(u"تعداد دوره"_s, topPanel), 3, 0);
+    MaskDore = new QLineEdit(u"5"_s, topPanel);
     MaskDore->setObjectName(u"MaskDore"_s);
     MaskDore->setInputMask(u"99"_s);
     shape->addWidget(MaskDore, 3, 1);
-    shape->addWidget(new QLabel(u"تاريخ تهيه"_s, Panel1), 4, 0);
-    DB2Day = new QLineEdit(Panel1);
+    shape->addWidget(new QLabel(u"تاريخ تهيه"_s, topPanel), 4, 0);
+    DB2Day = new QLineEdit(topPanel);
     DB2Day->setObjectName(u"DB2Day"_s);
     DB2Day->setInputMask(u"9999/99/99"_s);
     shape->addWidget(DB2Day, 4, 1);
-    CB_Peigiri = new QCheckBox(u"برحسب ت.پيگيري"_s, Panel1);
+    CB_Peigiri = new QCheckBox(u"برحسب ت.پيگيري"_s, topPanel);
     CB_Peigiri->setObjectName(u"CB_Peigiri"_s);
     shape->addWidget(CB_Peigiri, 5, 1);
-    CB_show = new QComboBox(Panel1);
+    CB_show = new QComboBox(topPanel);
     CB_show->setObjectName(u"CB_show"_s);
     CB_show->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با گردش طي دوره"_s, u"فقط حسابهاي با مانده صفر"_s,
                        u"فقط حسابهاي با مانده بدهکار"_s, u"فقط حسابهاي با مانده بستانکار"_s, u"فقط حسابهاي با مانده"_s});
     shape->addWidget(CB_show, 6, 0, 1, 2);
-    BitBtn1 = new QPushButton(u"صدور "_s, Panel1);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitPrint = new QPushButton(u"چاپ   "_s, Panel1);
+    buildButton = new QPushButton(u"صدور "_s, topPanel);
+    buildButton->setObjectName(u"BitBtn1"_s);
+    BitPrint = new QPushButton(u"چاپ   "_s, topPanel);
     BitPrint->setObjectName(u"BitPrint"_s);
-    shape->addWidget(BitBtn1, 7, 0);
+    shape->addWidget(buildButton, 7, 0);
     shape->addWidget(BitPrint, 7, 1);
     shape->setRowStretch(8, 1);
     top->addLayout(shape);
-    lay->addWidget(Panel1);
+    lay->addWidget(topPanel);
 
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
+    rowsGrid = new PelGrid(this);
+    rowsGrid->setObjectName(u"DBGrid1"_s);
     m_model = new ComprehensiveReportModel(m_report, this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->setFooterVisible(true);
-    DBGrid1->setFilterRowVisible(true);
-    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lay->addWidget(DBGrid1, 1);
+    rowsGrid->setModel(m_model);
+    rowsGrid->setFooterVisible(true);
+    rowsGrid->setFilterRowVisible(true);
+    rowsGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lay->addWidget(rowsGrid, 1);
 
-    Popup1 = new QMenu(this);
+    gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, void (ComprehensiveReportWindow::*slot)(),
                              const QKeySequence &key = {}) {
-        QAction *a = Popup1->addAction(text);
+        QAction *a = gridMenu->addAction(text);
         a->setObjectName(QLatin1String(name));
         if (!key.isEmpty()) {
             a->setShortcut(key);
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            DBGrid1->addAction(a);
+            rowsGrid->addAction(a);
         }
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
-    showSubtree = Popup1->addAction(u"نمايش زير شاخهها"_s);
+    showSubtree = gridMenu->addAction(u"نمايش زير شاخهها"_s);
     showSubtree->setCheckable(true);
-    connect(Popup1, &QMenu::aboutToShow, this, [this] { popupShown(); });
+    connect(gridMenu, &QMenu::aboutToShow, this, [this] { popupShown(); });
     item("N2", u"مشاهدة ريز حساب"_s, &ComprehensiveReportWindow::drillDown);
-    Popup1->addSeparator();
+    gridMenu->addSeparator();
     item("N6", u"محاسبه"_s, &ComprehensiveReportWindow::showColumnStatistics, QKeySequence(Qt::CTRL | Qt::Key_M));
     item("N7", u"محاسبه مجدد مقادير"_s, &ComprehensiveReportWindow::appendTotalRows);
-    Popup1->addSeparator();
+    gridMenu->addSeparator();
     item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::unfoldAll, QKeySequence(Qt::CTRL | Qt::Key_A));
     item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::foldAll, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Popup1->addSeparator();
-    QAction *closingVoucher = Popup1->addAction(u"ايجاد سند حسابداري براي صفر کردن ستونهاي مانده (بستن حسابها)"_s);
+    gridMenu->addSeparator();
+    QAction *closingVoucher = gridMenu->addAction(u"ايجاد سند حسابداري براي صفر کردن ستونهاي مانده (بستن حسابها)"_s);
     closingVoucher->setObjectName(u"NB"_s);
     connect(closingVoucher, &QAction::triggered, this, [this] { RunReportCommand([this] { issueClosingVoucher(); }); });
-    Popup1->addSeparator();
-    connect(Popup1->addAction(u"ذخيرة ستونبندي"_s), &QAction::triggered, this, [this] {
+    gridMenu->addSeparator();
+    connect(gridMenu->addAction(u"ذخيرة ستونبندي"_s), &QAction::triggered, this, [this] {
         RunReportCommand([this] {
-            gridlayouts::saveLayout(DBGrid1, Session().Label_User, layoutFileName(), StatusBarUser());
+            gridlayouts::saveLayout(rowsGrid, Session().Label_User, layoutFileName(), StatusBarUser());
         });
     });
-    connect(Popup1->addAction(u"حذف ستونبندي"_s), &QAction::triggered, this, [this] {
+    connect(gridMenu->addAction(u"حذف ستونبندي"_s), &QAction::triggered, this, [this] {
         RunReportCommand([this] { gridlayouts::DeleteColumnSave(Session().Label_User, layoutFileName()); });
     });
-    DBGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { Popup1->popup(DBGrid1->view()->viewport()->mapToGlobal(p)); });
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this,
+    rowsGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rowsGrid->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { gridMenu->popup(rowsGrid->view()->viewport()->mapToGlobal(p)); });
+    connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { RunReportCommand([this, i] { toggleRow(i.row()); }); });
 
-    connect(DBGrid1, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { applyGridFilter(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
+    connect(rowsGrid, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { applyGridFilter(); }); });
+    connect(buildButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
-    connect(RG_Cols, &QComboBox::currentIndexChanged, this, [this] { RunReportCommand([this] { columnModeChosen(); }); });
+    connect(columnsChoice, &QComboBox::currentIndexChanged, this, [this] { RunReportCommand([this] { columnModeChosen(); }); });
     columnModeChosen();
 }
 
@@ -181,8 +181,8 @@ void ComprehensiveReportWindow::showEvent(QShowEvent *e)
     CB_show->setCurrentIndex(0);
     // Items 4 and 5 take the voucher rows' captions of the fields.
     if (DM)
-        for (int r = 0; r < RG_Sath->count(); ++r) {
-            QListWidgetItem *it = RG_Sath->item(r);
+        for (int r = 0; r < levelsList->count(); ++r) {
+            QListWidgetItem *it = levelsList->item(r);
             const int level = it->data(Qt::UserRole).toInt();
             const QString field = level == int(L::SubSubsidiary) ? u"TCOD"_s : level == int(L::Detail) ? u"BCOD"_s : QString();
             const int i = field.isEmpty() ? -1 : DM->sanad_d.fieldIndex(field);
@@ -217,7 +217,7 @@ void ComprehensiveReportWindow::closeEvent(QCloseEvent *e)
 
 void ComprehensiveReportWindow::columnModeChosen()
 {
-    const int mode = RG_Cols->currentIndex();
+    const int mode = columnsChoice->currentIndex();
     const bool ages = mode == int(ComprehensiveColumns::Ages);
     for (QWidget *w : {static_cast<QWidget *>(MaskAge), static_cast<QWidget *>(MaskDore),
                        static_cast<QWidget *>(DB2Day), static_cast<QWidget *>(CB_Peigiri)})
@@ -226,35 +226,35 @@ void ComprehensiveReportWindow::columnModeChosen()
     AnnounceReportId(reportId());
 }
 
-QString ComprehensiveReportWindow::reportId() const { return u"KTarazD_"_s + RG_Cols->currentText(); }
+QString ComprehensiveReportWindow::reportId() const { return u"KTarazD_"_s + columnsChoice->currentText(); }
 
 QString ComprehensiveReportWindow::layoutFileName() const
 {
-    return u"KTaraz_%1_%2.ini"_s.arg(RG_Sath->currentRow()).arg(RG_Cols->currentIndex());
+    return u"KTaraz_%1_%2.ini"_s.arg(levelsList->currentRow()).arg(columnsChoice->currentIndex());
 }
 
 std::vector<ComprehensiveLevel> ComprehensiveReportWindow::chosenLevels() const
 {
     std::vector<ComprehensiveLevel> levels;
-    for (int r = 0; r < RG_Sath->count(); ++r)
-        if (RG_Sath->item(r)->checkState() == Qt::Checked)
-            levels.push_back(L(RG_Sath->item(r)->data(Qt::UserRole).toInt()));
+    for (int r = 0; r < levelsList->count(); ++r)
+        if (levelsList->item(r)->checkState() == Qt::Checked)
+            levels.push_back(L(levelsList->item(r)->data(Qt::UserRole).toInt()));
     return levels;
 }
 
 void ComprehensiveReportWindow::moveLevel(int from, int to)
 {
-    if (from < 0 || from >= RG_Sath->count() || to < 0 || to >= RG_Sath->count() || from == to)
+    if (from < 0 || from >= levelsList->count() || to < 0 || to >= levelsList->count() || from == to)
         return;
-    QListWidgetItem *it = RG_Sath->takeItem(from);
-    RG_Sath->insertItem(to, it);
+    QListWidgetItem *it = levelsList->takeItem(from);
+    levelsList->insertItem(to, it);
 }
 
 void ComprehensiveReportWindow::setLevelChecked(ComprehensiveLevel level, bool on)
 {
-    for (int r = 0; r < RG_Sath->count(); ++r)
-        if (RG_Sath->item(r)->data(Qt::UserRole).toInt() == int(level))
-            RG_Sath->item(r)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    for (int r = 0; r < levelsList->count(); ++r)
+        if (levelsList->item(r)->data(Qt::UserRole).toInt() == int(level))
+            levelsList->item(r)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
 bool ComprehensiveReportWindow::build()
@@ -267,7 +267,7 @@ bool ComprehensiveReportWindow::build()
     }
     ComprehensiveChoice choice;
     choice.levels = chosenLevels();
-    choice.columns = ComprehensiveColumns(std::max(0, RG_Cols->currentIndex()));
+    choice.columns = ComprehensiveColumns(std::max(0, columnsChoice->currentIndex()));
     choice.currency = CheckArz->isVisible() && CheckArz->isChecked();
     choice.ageDays = MaskAge->text().trimmed().isEmpty() ? 0 : MaskAge->text().trimmed().toInt();
     choice.agePeriods = MaskDore->text().trimmed().isEmpty() ? 0 : MaskDore->text().trimmed().toInt();
@@ -283,13 +283,13 @@ bool ComprehensiveReportWindow::build()
     if (!choiceRefusal.isEmpty()) {
         MainWindow::showMessage(choiceRefusal, MsgPlainError);
         if (choice.levels.empty())
-            RG_Sath->setFocus();
+            levelsList->setFocus();
         return false;
     }
     ComprehensiveReport::Outcome outcome;
     {
         LoopGuard guard(this);
-        ReportBuildRun run(Panel1);
+        ReportBuildRun run(topPanel);
         ReportYears years;
         if (reportframe::needsYears(frame))
             years = reportframe::readYears(DM->DB, frame);
@@ -312,8 +312,8 @@ bool ComprehensiveReportWindow::build()
 void ComprehensiveReportWindow::showResult()
 {
     m_model->refresh();
-    QTableView *view = DBGrid1->view();
-    const bool loaded = m_report.isBuilt() && gridlayouts::loadLayout(DBGrid1, Session().Label_User, layoutFileName());
+    QTableView *view = rowsGrid->view();
+    const bool loaded = m_report.isBuilt() && gridlayouts::loadLayout(rowsGrid, Session().Label_User, layoutFileName());
     if (!loaded)
         for (int c = 0; c < m_model->columnCount(); ++c)
             view->setColumnWidth(c, c >= m_model->firstAmountColumn() ? 125
@@ -322,22 +322,22 @@ void ComprehensiveReportWindow::showResult()
                                                                      : 60);
     showFooterTotals();
     if (m_model->rowCount() > 0)
-        view->setCurrentIndex(DBGrid1->proxy()->index(0, m_model->nameColumn()));
+        view->setCurrentIndex(rowsGrid->proxy()->index(0, m_model->nameColumn()));
 }
 
 void ComprehensiveReportWindow::showFooterTotals()
 {
     const std::vector<Money> totals = m_report.totalsOf(gridReportRows());
     for (size_t c = 0; c < totals.size(); ++c)
-        DBGrid1->setFooterText(m_report.columns()[c].field,
+        rowsGrid->setFooterText(m_report.columns()[c].field,
                                totals[c].format(u" ###,###,###,###,##0.###;( ###,###,###,###,##0.###); "_s));
-    DBGrid1->setFooterText(u"Name"_s, u"جمع كل"_s);
+    rowsGrid->setFooterText(u"Name"_s, u"جمع كل"_s);
 }
 
 std::vector<int> ComprehensiveReportWindow::gridReportRows() const
 {
     std::vector<int> rows;
-    const GridProxyModel *proxy = DBGrid1->proxy();
+    const GridProxyModel *proxy = rowsGrid->proxy();
     for (int r = 0; r < proxy->rowCount(); ++r) {
         const int reportRow = m_model->reportRow(proxy->mapToSource(proxy->index(r, 0)).row());
         if (reportRow >= 0)
@@ -348,7 +348,7 @@ std::vector<int> ComprehensiveReportWindow::gridReportRows() const
 
 void ComprehensiveReportWindow::applyGridFilter()
 {
-    gridcommands::DBGridEhApplyFilter(DBGrid1);
+    gridcommands::DBGridEhApplyFilter(rowsGrid);
     showFooterTotals();
 }
 
@@ -357,15 +357,15 @@ void ComprehensiveReportWindow::appendTotalRows()
     if (!m_report.isBuilt())
         return;
     const int current = currentReportRow();
-    const int column = std::max(0, DBGrid1->view()->currentIndex().column());
+    const int column = std::max(0, rowsGrid->view()->currentIndex().column());
     m_report.appendTotalRows(gridReportRows());
     m_model->refresh();
     const int shown = m_model->rowOfReportRow(current);
     if (shown >= 0)
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_model->index(shown, column)));
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_model->index(shown, column)));
 }
 
-void ComprehensiveReportWindow::showColumnStatistics() { ShowColumnStatistics(DBGrid1); }
+void ComprehensiveReportWindow::showColumnStatistics() { ShowColumnStatistics(rowsGrid); }
 
 void ComprehensiveReportWindow::popupShown()
 {
@@ -377,16 +377,16 @@ void ComprehensiveReportWindow::popupShown()
 
 int ComprehensiveReportWindow::currentReportRow() const
 {
-    const QModelIndex cur = DBGrid1->view()->currentIndex();
-    return cur.isValid() ? m_model->reportRow(DBGrid1->proxy()->mapToSource(cur).row()) : -1;
+    const QModelIndex cur = rowsGrid->view()->currentIndex();
+    return cur.isValid() ? m_model->reportRow(rowsGrid->proxy()->mapToSource(cur).row()) : -1;
 }
 
 void ComprehensiveReportWindow::toggleRow(int gridRow)
 {
     // Folding follows the tree order only.
-    if (!DBGrid1->proxy()->sortKeys().isEmpty())
+    if (!rowsGrid->proxy()->sortKeys().isEmpty())
         return;
-    const int r = m_model->reportRow(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(gridRow, 0)).row());
+    const int r = m_model->reportRow(rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(gridRow, 0)).row());
     if (r < 0)
         return;
     const bool changed = m_report.rows()[size_t(r)].noShow == ComprehensiveReport::FoldedMark ? m_report.unfold(r)
@@ -397,7 +397,7 @@ void ComprehensiveReportWindow::toggleRow(int gridRow)
     showFooterTotals();
     const int shown = m_model->rowOfReportRow(r);
     if (shown >= 0)
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_model->index(shown, m_model->nameColumn())));
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_model->index(shown, m_model->nameColumn())));
 }
 
 void ComprehensiveReportWindow::unfoldAll()
@@ -461,7 +461,7 @@ bool ComprehensiveReportWindow::issueClosingVoucher()
         return false;
     if (s_Main)
         s_Main->openVoucherWindow(nullptr);
-    DBGrid1->setUpdatesEnabled(false);
+    rowsGrid->setUpdatesEnabled(false);
     const auto showRow = [](int done, int) {
         if (s_Main)
             s_Main->HintMessage(u"ايجاد رديف "_s + QString::number(done) + u" سند حسابداري"_s);
@@ -470,7 +470,7 @@ bool ComprehensiveReportWindow::issueClosingVoucher()
         comprehensiveclosing::issue(*DM, m_report, gridReportRows(), WorkingDate, description, showRow);
     if (s_Main)
         s_Main->HintMessage(QString());
-    DBGrid1->setUpdatesEnabled(true);
+    rowsGrid->setUpdatesEnabled(true);
     return outcome == comprehensiveclosing::Outcome::Issued;
 }
 
@@ -481,15 +481,15 @@ void ComprehensiveReportWindow::print(bool withSender)
     ReportPrintRequest r;
     r.reportId = reportId();
     r.title = windowTitle();
-    r.model = DBGrid1->proxy();
+    r.model = rowsGrid->proxy();
     r.hiddenColumns << m_model->noShowColumn();
     for (int c = m_model->firstAmountColumn(); c < m_model->columnCount(); ++c)
         r.amountColumns << c;
     // The print shows every report row the tree shows: the grid's filter
     // row is dropped (for good) and the total rows are left out meanwhile.
-    for (const FilterCell &cell : DBGrid1->filterCells())
-        DBGrid1->setFilterText(cell.field, QString());
-    DBGrid1->proxy()->setGridFilter(GridFilter{});
+    for (const FilterCell &cell : rowsGrid->filterCells())
+        rowsGrid->setFilterText(cell.field, QString());
+    rowsGrid->proxy()->setGridFilter(GridFilter{});
     struct TotalRowsLeftOut {
         ComprehensiveReportModel *m;
         explicit TotalRowsLeftOut(ComprehensiveReportModel *model) : m(model) { m->setTotalRowsLeftOut(true); }

@@ -59,20 +59,20 @@ public:
 
     void activated() override;
 
-    QWidget *Panel1;
+    QWidget *topPanel;
     ReportRangeControls *range;
-    QListWidget *RG_Sath;
-    QComboBox *RG_Cols;
+    QListWidget *levelsList;
+    QComboBox *columnsChoice;
     QCheckBox *CheckArz;
     QLineEdit *MaskAge;
     QLineEdit *MaskDore;
     QLineEdit *DB2Day;
     QCheckBox *CB_Peigiri;
     QComboBox *CB_show;
-    QPushButton *BitBtn1;
+    QPushButton *buildButton;
     QPushButton *BitPrint;
-    PelGrid *DBGrid1;
-    QMenu *Popup1;
+    PelGrid *rowsGrid;
+    QMenu *gridMenu;
     QAction *showSubtree; // "نمايش زير شاخهها": state of the current row only
 
 protected:

@@ -45,59 +45,59 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     const bool sheet = kind == Kind::BalanceSheet;
     const ReportTopPanel frame = AddReportTopPanel(this);
     QVBoxLayout *lay = frame.window;
-    Panel1 = frame.panel;
+    topPanel = frame.panel;
     QHBoxLayout *top = frame.row;
-    range = new ReportRangeControls(Panel1);
+    range = new ReportRangeControls(topPanel);
     range->hideAccountChoices();
     top->addWidget(range, 1);
     auto *side = new QVBoxLayout;
-    DBLookupComboBox1 = AddVoucherGroupChoice(Panel1, side);
+    voucherGroupChoice = AddVoucherGroupChoice(topPanel, side);
     const ReportButtons buttons =
-        StackReportButtons(Panel1, side, sheet ? u"صدور ترازنامه"_s : u"صدور "_s, sheet ? u"چاپ ترازنامه"_s : u"چاپ"_s);
-    BitBtn1 = buttons.build;
+        StackReportButtons(topPanel, side, sheet ? u"صدور ترازنامه"_s : u"صدور "_s, sheet ? u"چاپ ترازنامه"_s : u"چاپ"_s);
+    buildButton = buttons.build;
     BitPrint = buttons.print;
     top->addLayout(side);
-    lay->addWidget(Panel1);
+    lay->addWidget(topPanel);
 
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
+    rowsGrid = new PelGrid(this);
+    rowsGrid->setObjectName(u"DBGrid1"_s);
     m_model = new StatementLinesModel(sheet ? BalanceSheetFormat : IncomeStatementFormat, this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsGrid->setModel(m_model);
+    rowsGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     for (int f = 0; f < M::FieldCount; ++f)
-        DBGrid1->view()->setColumnWidth(f, M::isAmount(f) ? 150 : f == M::Name ? 260 : 60);
-    lay->addWidget(DBGrid1, 1);
+        rowsGrid->view()->setColumnWidth(f, M::isAmount(f) ? 150 : f == M::Name ? 260 : 60);
+    lay->addWidget(rowsGrid, 1);
 
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(u"Panel2"_s);
-    auto *bottom = new QHBoxLayout(Panel2);
-    Label1 = new QLabel(sheet ? u"جمع دارائي :"_s : QString(), Panel2);
-    MaskEdit1 = new QLineEdit(Panel2);
-    MaskEdit1->setObjectName(u"MaskEdit1"_s);
-    MaskEdit1->setReadOnly(true);
-    MaskEdit1->setAlignment(Qt::AlignLeft);
-    Label2 = new QLabel(u"جمع بدهي و سرمايه :"_s, Panel2);
-    MaskEdit2 = new QLineEdit(Panel2);
-    MaskEdit2->setObjectName(u"MaskEdit2"_s);
-    MaskEdit2->setReadOnly(true);
-    MaskEdit2->setAlignment(Qt::AlignLeft);
-    bottom->addWidget(Label1);
-    bottom->addWidget(MaskEdit1);
+    totalsPanel = new QWidget(this);
+    totalsPanel->setObjectName(u"Panel2"_s);
+    auto *bottom = new QHBoxLayout(totalsPanel);
+    totalCaption = new QLabel(sheet ? u"جمع دارائي :"_s : QString(), totalsPanel);
+    totalBox = new QLineEdit(totalsPanel);
+    totalBox->setObjectName(u"MaskEdit1"_s);
+    totalBox->setReadOnly(true);
+    totalBox->setAlignment(Qt::AlignLeft);
+    liabilitiesCaption = new QLabel(u"جمع بدهي و سرمايه :"_s, totalsPanel);
+    liabilitiesTotalBox = new QLineEdit(totalsPanel);
+    liabilitiesTotalBox->setObjectName(u"MaskEdit2"_s);
+    liabilitiesTotalBox->setReadOnly(true);
+    liabilitiesTotalBox->setAlignment(Qt::AlignLeft);
+    bottom->addWidget(totalCaption);
+    bottom->addWidget(totalBox);
     bottom->addSpacing(30);
-    bottom->addWidget(Label2);
-    bottom->addWidget(MaskEdit2);
+    bottom->addWidget(liabilitiesCaption);
+    bottom->addWidget(liabilitiesTotalBox);
     bottom->addStretch(1);
-    Label2->setVisible(sheet);
-    MaskEdit2->setVisible(sheet);
-    lay->addWidget(Panel2);
+    liabilitiesCaption->setVisible(sheet);
+    liabilitiesTotalBox->setVisible(sheet);
+    lay->addWidget(totalsPanel);
 
-    ConnectReportButtons(this, {BitBtn1, BitPrint});
-    connect(range->RG_Range, &RadioGroup::clicked, this, [this] {
-        const int k = range->RG_Range->itemIndex();
+    ConnectReportButtons(this, {buildButton, BitPrint});
+    connect(range->rangeKindChoice, &RadioGroup::clicked, this, [this] {
+        const int k = range->rangeKindChoice->itemIndex();
         if (k == int(ReportRangeKind::ByDate))
             range->DBStart->setFocus();
         else if (k == int(ReportRangeKind::ByNumber))
-            range->R_F->setFocus();
+            range->fromNumberBox->setFocus();
     });
 }
 
@@ -116,7 +116,7 @@ void FinancialStatementWindow::showEvent(QShowEvent *e)
     m_shownOnce = true;
     range->checkAllStates();
     range->showWorkingDates();
-    RunReportCommand([this] { FillVoucherGroups(DBLookupComboBox1); });
+    RunReportCommand([this] { FillVoucherGroups(voucherGroupChoice); });
     announceReportId();
 }
 
@@ -125,7 +125,7 @@ void FinancialStatementWindow::activated()
     ChildForm::activated();
     HandPrintButtonToMain(BitPrint);
     // Every activation clears the voucher group filter.
-    DBLookupComboBox1->setCurrentIndex(0);
+    voucherGroupChoice->setCurrentIndex(0);
     range->showWorkingDates();
     announceReportId();
 }
@@ -143,16 +143,16 @@ bool FinancialStatementWindow::build()
     m_model->setLines(nullptr);
     m_balanceSheet.clear();
     m_incomeStatement.clear();
-    MaskEdit1->clear();
-    MaskEdit2->clear();
+    totalBox->clear();
+    liabilitiesTotalBox->clear();
     if (m_kind == Kind::IncomeStatement)
-        Label1->clear();
+        totalCaption->clear();
     {
         LoopGuard guard(this);
-        ReportBuildRun run(Panel1);
+        ReportBuildRun run(topPanel);
         StatementRequest request;
         request.period = reportframe::build(*frame).period;
-        request.voucherGroup = DBLookupComboBox1->currentData().toInt();
+        request.voucherGroup = voucherGroupChoice->currentData().toInt();
         request.firstType = m_kind == Kind::BalanceSheet ? BalanceSheet::FirstType : IncomeStatement::FirstType;
         request.lastType = m_kind == Kind::BalanceSheet ? BalanceSheet::LastType : IncomeStatement::LastType;
         const std::vector<StatementAccount> accounts = financialstatement::readAccounts(DM->DB, request);
@@ -163,15 +163,15 @@ bool FinancialStatementWindow::build()
     }
     if (m_kind == Kind::BalanceSheet) {
         m_model->setLines(&m_balanceSheet.lines());
-        MaskEdit1->setText(financialstatement::boxText(m_balanceSheet.assetTotal()));
-        MaskEdit2->setText(financialstatement::boxText(m_balanceSheet.liabilityAndCapitalTotal()));
+        totalBox->setText(financialstatement::boxText(m_balanceSheet.assetTotal()));
+        liabilitiesTotalBox->setText(financialstatement::boxText(m_balanceSheet.liabilityAndCapitalTotal()));
     } else {
         m_model->setLines(&m_incomeStatement.lines());
-        Label1->setText(m_incomeStatement.resultCaption());
-        MaskEdit1->setText(financialstatement::boxText(m_incomeStatement.result()));
+        totalCaption->setText(m_incomeStatement.resultCaption());
+        totalBox->setText(financialstatement::boxText(m_incomeStatement.result()));
     }
     if (m_model->rowCount() > 0)
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, M::Name));
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, M::Name));
     return true;
 }
 
@@ -180,7 +180,7 @@ ReportPrintRequest FinancialStatementWindow::printRequest() const
     ReportPrintRequest r;
     r.reportId = reportId();
     r.title = windowTitle();
-    r.model = DBGrid1->proxy();
+    r.model = rowsGrid->proxy();
     for (int f = 0; f < M::FieldCount; ++f)
         if (M::isAmount(f))
             r.amountColumns << f;

@@ -37,17 +37,17 @@ public:
 
     void activated() override;
 
-    QWidget *Panel1;
+    QWidget *topPanel;
     ReportRangeControls *range;
-    QComboBox *DBLookupComboBox1; // voucher group
-    QPushButton *BitBtn1;
+    QComboBox *voucherGroupChoice; // voucher group
+    QPushButton *buildButton;
     QPushButton *BitPrint;
-    PelGrid *DBGrid1;
-    QWidget *Panel2;
-    QLabel *Label1;
-    QLineEdit *MaskEdit1;
-    QLabel *Label2;
-    QLineEdit *MaskEdit2;
+    PelGrid *rowsGrid;
+    QWidget *totalsPanel;
+    QLabel *totalCaption;
+    QLineEdit *totalBox;
+    QLabel *liabilitiesCaption;
+    QLineEdit *liabilitiesTotalBox;
 
 protected:
     void showEvent(QShowEvent *e) override;

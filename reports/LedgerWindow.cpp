@@ -123,17 +123,17 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
                                                              : LedgerMatching::NumberSource([] { return qint64(0); }));
     const ReportTopPanel frame = AddReportTopPanel(this);
     QVBoxLayout *lay = frame.window;
-    Panel1 = frame.panel;
+    topPanel = frame.panel;
     QHBoxLayout *top = frame.row;
 
-    GB_Options = new QGroupBox(Panel1);
+    GB_Options = new QGroupBox(topPanel);
     GB_Options->setObjectName(u"GB_Options"_s);
     auto *opt = new QGridLayout(GB_Options);
-    RG_Sath = new RadioGroup(u"نوع دفتر"_s, ledgerbook::bookItemTexts(true, true, u"جزء معين"_s, u"تفصيلي"_s), 4,
+    bookKindChoice = new RadioGroup(u"نوع دفتر"_s, ledgerbook::bookItemTexts(true, true, u"جزء معين"_s, u"تفصيلي"_s), 4,
                              GB_Options);
-    RG_Sath->setObjectName(u"RG_Sath"_s);
-    RG_Sath->setItemIndex(0);
-    opt->addWidget(RG_Sath, 0, 0, 1, 4);
+    bookKindChoice->setObjectName(u"RG_Sath"_s);
+    bookKindChoice->setItemIndex(0);
+    opt->addWidget(bookKindChoice, 0, 0, 1, 4);
     CBTafk = new QComboBox(GB_Options);
     CBTafk->setObjectName(u"CBTafk"_s);
     CBTafk->addItems(Modes);
@@ -162,9 +162,9 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     }
     top->addWidget(GB_Options);
 
-    PageControl1 = new QTabWidget(Panel1);
-    PageControl1->setObjectName(u"PageControl1"_s);
-    auto *other = new QWidget(PageControl1);
+    optionTabs = new QTabWidget(topPanel);
+    optionTabs->setObjectName(u"PageControl1"_s);
+    auto *other = new QWidget(optionTabs);
     auto *otherLay = new QVBoxLayout(other);
     const auto check = [other, otherLay](const char *name, const QString &text, bool on) {
         auto *c = new QCheckBox(text, other);
@@ -180,24 +180,24 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     CB_Zero = check("CB_Zero", u"درج اقلام بدون كد در نوع دفتر انتخابی"_s, true);
     CB_Zero->setEnabled(false);
     otherLay->addStretch(1);
-    PageControl1->addTab(other, u"ساير"_s);
+    optionTabs->addTab(other, u"ساير"_s);
 
-    SG1 = new QTableWidget(3, 4, PageControl1);
-    SG1->setObjectName(u"SG1"_s);
-    SG1->horizontalHeader()->hide();
-    SG1->verticalHeader()->hide();
+    trackingRangeGrid = new QTableWidget(3, 4, optionTabs);
+    trackingRangeGrid->setObjectName(u"SG1"_s);
+    trackingRangeGrid->horizontalHeader()->hide();
+    trackingRangeGrid->verticalHeader()->hide();
     const QStringList captions = {u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
     for (int c = 0; c < 4; ++c)
-        SG1->setItem(0, c, new QTableWidgetItem(captions[c]));
-    SG1->setItem(1, 0, new QTableWidgetItem(u"كدپيگيري"_s));
-    SG1->setItem(2, 0, new QTableWidgetItem(u"تاريخ پيگيري"_s));
+        trackingRangeGrid->setItem(0, c, new QTableWidgetItem(captions[c]));
+    trackingRangeGrid->setItem(1, 0, new QTableWidgetItem(u"كدپيگيري"_s));
+    trackingRangeGrid->setItem(2, 0, new QTableWidgetItem(u"تاريخ پيگيري"_s));
     for (int r = 0; r < 3; ++r)
-        SG1->item(r, 0)->setFlags(Qt::ItemIsEnabled);
+        trackingRangeGrid->item(r, 0)->setFlags(Qt::ItemIsEnabled);
     for (int c = 1; c < 4; ++c)
-        SG1->item(0, c)->setFlags(Qt::ItemIsEnabled);
-    PageControl1->addTab(SG1, u"محدوده"_s);
+        trackingRangeGrid->item(0, c)->setFlags(Qt::ItemIsEnabled);
+    optionTabs->addTab(trackingRangeGrid, u"محدوده"_s);
 
-    auto *vouchers = new QWidget(PageControl1);
+    auto *vouchers = new QWidget(optionTabs);
     auto *vouchersLay = new QVBoxLayout(vouchers);
     range = new ReportRangeControls(vouchers);
     vouchersLay->addWidget(range);
@@ -205,23 +205,23 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     CB_First->setObjectName(u"CB_First"_s);
     CB_First->setChecked(true);
     vouchersLay->addWidget(CB_First);
-    PageControl1->addTab(vouchers, u"اسناد"_s);
-    PageControl1->setCurrentIndex(2);
-    top->addWidget(PageControl1, 1);
+    optionTabs->addTab(vouchers, u"اسناد"_s);
+    optionTabs->setCurrentIndex(2);
+    top->addWidget(optionTabs, 1);
 
-    const ReportButtons buttons = AddReportButtons(Panel1, top, u"صدور "_s);
-    BitBtn1 = buttons.build;
+    const ReportButtons buttons = AddReportButtons(topPanel, top, u"صدور "_s);
+    buildButton = buttons.build;
     BitPrint = buttons.print;
-    lay->addWidget(Panel1);
+    lay->addWidget(topPanel);
 
     m_model = new LedgerBookModel(m_book, this);
-    DBGrid1 = MakeResultGrid(this, m_model);
-    lay->addWidget(DBGrid1, 1);
-    m_navigator = new GridRowNavigator(DBGrid1->view(), this);
+    rowsGrid = MakeResultGrid(this, m_model);
+    lay->addWidget(rowsGrid, 1);
+    m_navigator = new GridRowNavigator(rowsGrid->view(), this);
 
-    Popup1 = new QMenu(this);
+    gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, auto slot) {
-        QAction *a = Popup1->addAction(text);
+        QAction *a = gridMenu->addAction(text);
         a->setObjectName(QLatin1String(name));
         m_items.insert(QLatin1String(name), a);
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { slot(this); }); });
@@ -230,7 +230,7 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     item("N2", u"مشاهدة ريز حساب"_s, [](LedgerWindow *w) { w->drillDown(); });
     item("N1", u"تمام صفحه"_s, [](LedgerWindow *w) { w->toggleFullGrid(); })->setCheckable(true);
     item("N15", u"اعلاميه بدهکاري/بستانکاري"_s, [](LedgerWindow *w) { w->showBalanceNotice(); });
-    Popup1->addSeparator();
+    gridMenu->addSeparator();
     item("N7", u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان"_s, [](LedgerWindow *w) { w->matchByTrackingCode(); });
     item("N4", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بدهكار دوم بستانكار"_s, [](LedgerWindow *w) { w->matchDebitFirst(); });
     item("N5", u"پاس شدن خودكار ارقام باز و مشابه به ترتيب اول بستانكار دوم بدهكار"_s, [](LedgerWindow *w) { w->matchCreditFirst(); });
@@ -239,34 +239,34 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     item("N18", u"پاس شدن دستي رديفهاي انتخاب شده با هم"_s, [](LedgerWindow *w) { w->matchSelectedLines(); });
     item("N25", u"مشاهده رديفهاي پاس شده با اين رديف"_s, [](LedgerWindow *w) { w->showMatchedRows(); });
     item("N19", u"ذخيره اطلاعات اسناد پاس شده در بانك اطلاعاتي"_s, [](LedgerWindow *w) { w->saveMatchNumbers(true); });
-    Popup1->addSeparator();
+    gridMenu->addSeparator();
     item("N20", u"مشاهده کليه اقلام"_s, [](LedgerWindow *w) { w->showAllLines(); })->setCheckable(true);
     item("N22", u"مشاهده اقلام پاس شده"_s, [](LedgerWindow *w) { w->showMatchedLines(); })->setCheckable(true);
     item("N23", u"مشاهده اقلام پاس نشده"_s, [](LedgerWindow *w) { w->showUnmatchedLines(); })->setCheckable(true);
     m_items.value(u"N20"_s)->setChecked(true);
-    Popup1->addSeparator();
+    gridMenu->addSeparator();
     item("N10", u"ذخيرة ستونبندي"_s, [](LedgerWindow *w) { w->saveLayout(); });
     item("N11", u"حذف ستونبندي"_s, [](LedgerWindow *w) { w->deleteLayout(); });
     item("N27", u"محاسبه مجدد ستون مانده"_s, [](LedgerWindow *w) { w->recomputeBalances(); });
-    QMenu *edit = Popup1->addMenu(u"ويرايش"_s);
+    QMenu *edit = gridMenu->addMenu(u"ويرايش"_s);
     edit->setObjectName(u"N45"_s);
     connect(edit->addAction(u"&Copy        ذخيره متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::copySelection(DBGrid1); }); });
+            [this] { RunReportCommand([this] { gridhelpers::copySelection(rowsGrid); }); });
     connect(edit->addAction(u"Se&lect All   انتخاب همه متن"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::selectAll(DBGrid1); }); });
+            [this] { RunReportCommand([this] { gridhelpers::selectAll(rowsGrid); }); });
 
-    AttachGridPopup(DBGrid1, Popup1, [this] { updatePopup(); });
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
-    connect(DBGrid1, &PelGrid::sortMarkingChanged, this,
-            [this] { RunReportCommand([this] { gridhelpers::sortClientDataset(DBGrid1, QString()); }); });
-    connect(DBGrid1, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
+    AttachGridPopup(rowsGrid, gridMenu, [this] { updatePopup(); });
+    connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
+    connect(rowsGrid, &PelGrid::sortMarkingChanged, this,
+            [this] { RunReportCommand([this] { gridhelpers::sortClientDataset(rowsGrid, QString()); }); });
+    connect(rowsGrid, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(rowsGrid); }); });
 
-    ConnectReportButtons(this, {BitBtn1, BitPrint});
-    connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(true); }); });
+    ConnectReportButtons(this, {buildButton, BitPrint});
+    connect(bookKindChoice, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(true); }); });
     connect(CBTafk, &QComboBox::activated, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
     connect(CBFasl, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
-    connect(range->RG_Range, &RadioGroup::clicked, this,
-            [this] { CB_First->setVisible(range->RG_Range->itemIndex() != int(ReportRangeKind::All)); });
+    connect(range->rangeKindChoice, &RadioGroup::clicked, this,
+            [this] { CB_First->setVisible(range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All)); });
     const std::pair<QComboBox *, void (LedgerWindow::*)()> checks[] = {
         {CBKoll, &LedgerWindow::CBKollExit}, {CBMoin, &LedgerWindow::CBMoinExit},
         {CBTfsl, &LedgerWindow::CBTfslExit}, {CBBcod, &LedgerWindow::CBBcodExit}};
@@ -287,8 +287,8 @@ QString LedgerWindow::detailCaption() const { return DetailAccountCaption(); }
 void LedgerWindow::firstActivation()
 {
     m_firstActivation = false;
-    RG_Sath->setItems(ledgerbook::bookItemTexts(TcodLevelActive, BcodLevelActive, subSubsidiaryCaption(), detailCaption()));
-    RG_Sath->setItemIndex(0);
+    bookKindChoice->setItems(ledgerbook::bookItemTexts(TcodLevelActive, BcodLevelActive, subSubsidiaryCaption(), detailCaption()));
+    bookKindChoice->setItemIndex(0);
     Label_Joz->setText(subSubsidiaryCaption());
     Label_BCod1->setText(detailCaption());
     auto &t = m_book.table();
@@ -299,7 +299,7 @@ void LedgerWindow::firstActivation()
     for (QWidget *w : {static_cast<QWidget *>(CBBcod), static_cast<QWidget *>(Label_BCod1), static_cast<QWidget *>(PersonName)})
         w->setVisible(BcodLevelActive);
     range->rangeKindChosen();
-    CB_First->setVisible(range->RG_Range->itemIndex() != int(ReportRangeKind::All));
+    CB_First->setVisible(range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All));
     range->showWorkingDates();
 }
 
@@ -342,8 +342,8 @@ void LedgerWindow::closeEvent(QCloseEvent *e)
 
 QString LedgerWindow::itemText() const
 {
-    const QStringList items = RG_Sath->items();
-    const int i = RG_Sath->itemIndex();
+    const QStringList items = bookKindChoice->items();
+    const int i = bookKindChoice->itemIndex();
     return i >= 0 && i < items.size() ? items[i] : QString();
 }
 
@@ -392,8 +392,8 @@ void LedgerWindow::levelChosen(bool fromClick)
 
 void LedgerWindow::selectBookByText(const QString &text)
 {
-    const int i = RG_Sath->items().indexOf(text);
-    RG_Sath->setItemIndex(i);
+    const int i = bookKindChoice->items().indexOf(text);
+    bookKindChoice->setItemIndex(i);
     if (i >= 0)
         levelChosen(true);
 }
@@ -435,7 +435,7 @@ void LedgerWindow::CBKollExit()
 {
     codeCheck(CBKoll, KollName, u"Select NAME From KOLL Where KCOD = ?"_s, {boxNumber(CBKoll)},
               u"كد حساب كل صحيح نيست"_s, AllAccounts);
-    if (RG_Sath->itemIndex() > 1)
+    if (bookKindChoice->itemIndex() > 1)
         CBMoinExit();
 }
 
@@ -443,7 +443,7 @@ void LedgerWindow::CBMoinExit()
 {
     codeCheck(CBMoin, MoinName, u"Select NAME From MOIN Where KCOD = ? And MCOD = ?"_s,
               {boxNumber(CBKoll), boxNumber(CBMoin)}, u"كد حساب معين صحيح نيست"_s, AllAccounts);
-    if (RG_Sath->itemIndex() > 2)
+    if (bookKindChoice->itemIndex() > 2)
         CBTfslExit();
 }
 
@@ -538,14 +538,14 @@ LedgerChoice LedgerWindow::currentChoice() const
     c.type = bookType().value_or(LedgerBookType::Journal);
     c.mode = LedgerMode(std::max(0, CBTafk->currentIndex()));
     c.codes = {CBKoll->currentText(), CBMoin->currentText(), CBTfsl->currentText(), CBBcod->currentText()};
-    const auto cell = [this](int r, int col) { return SG1->item(r, col) ? SG1->item(r, col)->text() : QString(); };
+    const auto cell = [this](int r, int col) { return trackingRangeGrid->item(r, col) ? trackingRangeGrid->item(r, col)->text() : QString(); };
     c.tracking = {cell(1, 1), cell(1, 2), cell(1, 3), cell(2, 1), cell(2, 2), cell(2, 3)};
     c.currency = CBArz->isVisible() && CBArz->isChecked();
     c.separateGroups = CBFasl->isChecked();
     c.dividingLines = CBKhat->isChecked();
     c.voucherPhrase = CB_Besharh->isChecked();
     c.rowsWithoutCode = CB_Zero->isChecked();
-    c.openingRow = range->RG_Range->itemIndex() != int(ReportRangeKind::All) && CB_First->isChecked();
+    c.openingRow = range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All) && CB_First->isChecked();
     return c;
 }
 
@@ -565,13 +565,13 @@ bool LedgerWindow::build()
     m_view = MatchView::All;
     m_matching->setView(MatchView::All);
     m_matching->forgetChanges();
-    DBGrid1->proxy()->setSortKeys({});
-    DBGrid1->sortMarkers().clear();
+    rowsGrid->proxy()->setSortKeys({});
+    rowsGrid->sortMarkers().clear();
     LedgerBook::Outcome outcome = LedgerBook::Outcome::Failed;
     QString message;
     {
         LoopGuard guard(this);
-        ReportBuildRun run(Panel1);
+        ReportBuildRun run(topPanel);
         outcome = m_book.build(DM->DB, frame, choice, &ReportBuildRun::keepGoing, &message);
     }
     m_allYears = frame.allYears;
@@ -584,12 +584,12 @@ bool LedgerWindow::build()
 void LedgerWindow::refreshGrid()
 {
     const bool loaded = m_book.table().rowCount() > 0
-        && LoadReportLayout(DBGrid1, layoutFileName());
+        && LoadReportLayout(rowsGrid, layoutFileName());
     if (!loaded)
         showColumns();
     updateFooters();
     if (m_model->rowCount() > 0)
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, m_book.columns().sharh));
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, m_book.columns().sharh));
 }
 
 void LedgerWindow::showColumns()
@@ -638,7 +638,7 @@ void LedgerWindow::showColumns()
     for (const auto &[code, name] : names)
         if (shown.contains(code))
             shown << name;
-    QTableView *view = DBGrid1->view();
+    QTableView *view = rowsGrid->view();
     for (int f = 0; f < m_book.table().columnCount(); ++f) {
         view->setColumnHidden(f, !shown.contains(f));
         const results::ColumnKind kind = m_book.table().column(f).kind;
@@ -660,11 +660,11 @@ void LedgerWindow::updateFooters()
         qint64 sum = 0;
         for (int p = 0; p < t.viewRowCount(); ++p)
             sum += t.amountUnits(t.viewRow(p), col);
-        DBGrid1->setFooterText(t.column(col).name, t.viewRowCount() ? FormatScaledNumber(sum, 2, FooterFormat) : QString());
+        rowsGrid->setFooterText(t.column(col).name, t.viewRowCount() ? FormatScaledNumber(sum, 2, FooterFormat) : QString());
     }
     for (int col : {k.mandeh, k.mandMeghdar, k.daMandehZ}) {
         const int last = t.viewRowCount() ? t.viewRow(t.viewRowCount() - 1) : -1;
-        DBGrid1->setFooterText(t.column(col).name, last >= 0 ? FormatScaledNumber(t.amountUnits(last, col), t.column(col).scale,
+        rowsGrid->setFooterText(t.column(col).name, last >= 0 ? FormatScaledNumber(t.amountUnits(last, col), t.column(col).scale,
                                                                                   FooterFormat)
                                                              : QString());
     }
@@ -682,17 +682,17 @@ void LedgerWindow::updatePopup()
 
 int LedgerWindow::currentTableRow() const
 {
-    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    const QModelIndex cur = rowsGrid->view()->currentIndex();
     if (!cur.isValid())
         return -1;
-    return m_model->tableRow(DBGrid1->proxy()->mapToSource(cur).row());
+    return m_model->tableRow(rowsGrid->proxy()->mapToSource(cur).row());
 }
 
 std::vector<int> LedgerWindow::selectedTableRows() const
 {
     std::vector<int> rows;
-    for (const QModelIndex &i : DBGrid1->view()->selectionModel()->selectedRows()) {
-        const int t = m_model->tableRow(DBGrid1->proxy()->mapToSource(i).row());
+    for (const QModelIndex &i : rowsGrid->view()->selectionModel()->selectedRows()) {
+        const int t = m_model->tableRow(rowsGrid->proxy()->mapToSource(i).row());
         if (t >= 0)
             rows.push_back(t);
     }
@@ -704,10 +704,10 @@ bool LedgerWindow::showTableRow(int row)
     const int p = m_book.table().viewPosition(row);
     if (p < 0)
         return false;
-    const QModelIndex i = DBGrid1->proxy()->mapFromSource(m_model->index(p, m_book.columns().sharh));
+    const QModelIndex i = rowsGrid->proxy()->mapFromSource(m_model->index(p, m_book.columns().sharh));
     if (!i.isValid())
         return false;
-    DBGrid1->view()->setCurrentIndex(i);
+    rowsGrid->view()->setCurrentIndex(i);
     return true;
 }
 
@@ -758,7 +758,7 @@ void LedgerWindow::drillDown()
     VoucherRowsWindow::openWithRows(request);
 }
 
-void LedgerWindow::toggleFullGrid() { Panel1->setVisible(!m_items.value(u"N1"_s)->isChecked()); }
+void LedgerWindow::toggleFullGrid() { topPanel->setVisible(!m_items.value(u"N1"_s)->isChecked()); }
 
 void LedgerWindow::showBalanceNotice()
 {
@@ -778,7 +778,7 @@ void LedgerWindow::automaticMatch(const QString &question, int (LedgerMatching::
         Abort();
     showAllLines();
     const int count = ((*m_matching).*pass)();
-    DBGrid1->view()->viewport()->update();
+    rowsGrid->view()->viewport()->update();
     if (!ledgerbook::isJournal(m_book.choice().type) || pass == &LedgerMatching::matchByTrackingCode)
         MainWindow::showMessage(u"عمليات به پايان رسيد، تعداد رديفهاي تيک شده: "_s + QString::number(count), MsgNotice);
 }
@@ -887,7 +887,7 @@ void LedgerWindow::showUnmatchedLines()
     updateFooters();
 }
 
-void LedgerWindow::saveLayout() { SaveReportLayout(DBGrid1, layoutFileName()); }
+void LedgerWindow::saveLayout() { SaveReportLayout(rowsGrid, layoutFileName()); }
 
 void LedgerWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }
 
@@ -914,9 +914,9 @@ ReportPrintRequest LedgerWindow::printRequest() const
     ReportPrintRequest r;
     r.reportId = reportId();
     r.title = reportheaders::ledgerTitle(itemText());
-    r.model = DBGrid1->proxy();
+    r.model = rowsGrid->proxy();
     for (int f = 0; f < m_book.table().columnCount(); ++f)
-        if (DBGrid1->view()->isColumnHidden(f))
+        if (rowsGrid->view()->isColumnHidden(f))
             r.hiddenColumns << f;
     r.amountColumns = {k.daBedh, k.daBest, k.daBedZ, k.daBesZ};
     const QString group = ledgerbook::groupExpression(m_book.choice().type, m_book.choice().mode);
@@ -952,9 +952,9 @@ LedgerHeading LedgerWindow::pageHeading() const
     const auto code = [&](int row, int column) {
         return t.isNull(row, column) || t.intValue(row, column) == 0 ? QString() : QString::number(t.intValue(row, column));
     };
-    const QAbstractItemModel *grid = DBGrid1->proxy();
+    const QAbstractItemModel *grid = rowsGrid->proxy();
     for (int p = 0; p < grid->rowCount(); ++p) {
-        const int row = m_model->tableRow(DBGrid1->proxy()->mapToSource(grid->index(p, 0)).row());
+        const int row = m_model->tableRow(rowsGrid->proxy()->mapToSource(grid->index(p, 0)).row());
         if (row < 0) {
             h.addRow({});
             continue;

@@ -97,21 +97,21 @@ public:
     void activated() override;
     NavigableDataset *navigatorDataset() const override;
 
-    QWidget *Panel1;
+    QWidget *topPanel;
     QGroupBox *GB_Options;
-    RadioGroup *RG_Sath;
+    RadioGroup *bookKindChoice;
     QComboBox *CBTafk;
     QComboBox *CBKoll, *CBMoin, *CBTfsl, *CBBcod;
     QLineEdit *KollName, *MoinName, *TfslName, *PersonName;
     QLabel *Label_Joz, *Label_BCod1;
-    QPushButton *BitBtn1;
+    QPushButton *buildButton;
     QPushButton *BitPrint;
-    QTabWidget *PageControl1;
+    QTabWidget *optionTabs;
     QCheckBox *CBArz, *CBFasl, *CBKhat, *CB_Besharh, *CB_Zero, *CB_First;
-    QTableWidget *SG1; // the ledger's rows of the range grid: tracking code and date
+    QTableWidget *trackingRangeGrid; // the ledger's rows of the range grid: tracking code and date
     ReportRangeControls *range;
-    PelGrid *DBGrid1;
-    QMenu *Popup1;
+    PelGrid *rowsGrid;
+    QMenu *gridMenu;
 
 protected:
     void showEvent(QShowEvent *e) override;

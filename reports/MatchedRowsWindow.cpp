@@ -39,32 +39,32 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(p
     auto *lay = new QVBoxLayout(this);
     auto *group = new QGroupBox(u"مشاهده رديف اسنادي كه با هم پاس شده اند"_s, this);
     auto *groupLay = new QHBoxLayout(group);
-    Label1 = new QLabel(group);
+    matchNumberLabel = new QLabel(group);
     BitPrint = new QPushButton(u"چــاپ     "_s, group);
-    groupLay->addWidget(Label1, 1);
+    groupLay->addWidget(matchNumberLabel, 1);
     groupLay->addWidget(BitPrint);
     lay->addWidget(group);
 
-    DBGrid1 = new QTableWidget(this);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lay->addWidget(DBGrid1, 1);
+    rowsGrid = new QTableWidget(this);
+    rowsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lay->addWidget(rowsGrid, 1);
 
     auto *panel = new QHBoxLayout;
-    Label2 = new QLabel(this);
-    BitBtn1 = new QPushButton(u"لغو ارتباط ايجاد شده بين اقلام"_s, this);
-    panel->addWidget(Label2, 1);
-    panel->addWidget(BitBtn1);
+    differenceLabel = new QLabel(this);
+    unlinkButton = new QPushButton(u"لغو ارتباط ايجاد شده بين اقلام"_s, this);
+    panel->addWidget(differenceLabel, 1);
+    panel->addWidget(unlinkButton);
     lay->addLayout(panel);
 
-    Popup = new QMenu(this);
-    connect(Popup->addAction(u"مشاهده رديف در دفتر"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
-    connect(Popup->addAction(u"مشاهدة سند حسابداري"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { Popup->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
+    gridMenu = new QMenu(this);
+    connect(gridMenu->addAction(u"مشاهده رديف در دفتر"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
+    connect(gridMenu->addAction(u"مشاهدة سند حسابداري"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
+    rowsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rowsGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { gridMenu->popup(rowsGrid->viewport()->mapToGlobal(p)); });
+    connect(rowsGrid, &QTableWidget::cellDoubleClicked, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
+    connect(unlinkButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
 
     if (DM)
@@ -72,9 +72,9 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(p
     const QStringList titles = {u"شمارة سند"_s, u"تاريخ"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s, u"شرح"_s,
                                 u"بدهكار"_s, u"بستانكار"_s, u"كد پيگيري"_s, u"كدشخص"_s, u"کدمطلق"_s, u"رديف"_s,
                                 u"سال"_s, u"نام كل"_s, u"نام معين"_s, u"نام شخص"_s};
-    DBGrid1->setColumnCount(int(titles.size()));
-    DBGrid1->setHorizontalHeaderLabels(titles);
-    DBGrid1->setRowCount(int(m_rows.size()));
+    rowsGrid->setColumnCount(int(titles.size()));
+    rowsGrid->setHorizontalHeaderLabels(titles);
+    rowsGrid->setRowCount(int(m_rows.size()));
     Money debit, credit;
     for (int i = 0; i < m_rows.size(); ++i) {
         const MatchedVoucherRow &r = m_rows[i];
@@ -84,18 +84,18 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(p
                                    r.credit.format(u"###,###,###,###;0; "_s), r.pcod, code(r.bcod), QString::number(r.code),
                                    QString::number(r.srt), QString::number(r.fyear), r.kollName, r.moinName, r.personName};
         for (int c = 0; c < cells.size(); ++c)
-            DBGrid1->setItem(i, c, new QTableWidgetItem(cells[c]));
+            rowsGrid->setItem(i, c, new QTableWidgetItem(cells[c]));
         debit += r.debit;
         credit += r.credit;
     }
-    Label1->setText(u"شماره مرجع ارتباط بين رديفهاي پاس شده: "_s + QString::number(number));
-    Label2->setText(ledgermatching::differenceText(debit - credit));
+    matchNumberLabel->setText(u"شماره مرجع ارتباط بين رديفهاي پاس شده: "_s + QString::number(number));
+    differenceLabel->setText(ledgermatching::differenceText(debit - credit));
     resize(900, 360);
 }
 
 int MatchedRowsWindow::currentRow() const
 {
-    const int r = DBGrid1->currentRow();
+    const int r = rowsGrid->currentRow();
     return r >= 0 && r < m_rows.size() ? r : -1;
 }
 

@@ -26,12 +26,12 @@ public:
     void showRowInLedger();     // show the row in the ledger's book
     void showVoucherOfLine();     // show the voucher
 
-    QLabel *Label1;
-    QLabel *Label2;
-    QTableWidget *DBGrid1;
-    QPushButton *BitBtn1;
+    QLabel *matchNumberLabel;
+    QLabel *differenceLabel;
+    QTableWidget *rowsGrid;
+    QPushButton *unlinkButton;
     QPushButton *BitPrint;
-    QMenu *Popup;
+    QMenu *gridMenu;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

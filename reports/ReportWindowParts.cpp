@@ -171,10 +171,10 @@ void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows)
 
 void ReportRangeControls::hideAccountChoices()
 {
-    CB_KOllSal->hide();
-    CB_Eft->hide();
-    CB_Ekt->hide();
-    SG1->hide();
+    allYearsCheck->hide();
+    openingVoucherCheck->hide();
+    closingVoucherCheck->hide();
+    rangeGrid->hide();
 }
 
 std::optional<ReportChoice> ReportRangeControls::loginYearPeriod() const
@@ -240,10 +240,10 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
 {
     auto *lay = new QGridLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
-    RG_Range = new RadioGroup(u"محدودة گزارش"_s, {u"كل اطلاعات"_s, u"برحسب تاريخ"_s, u"برحسب شماره"_s}, 1, this);
-    RG_Range->setObjectName(u"RG_Range"_s);
-    RG_Range->setItemIndex(0);
-    lay->addWidget(RG_Range, 0, 0, 3, 1);
+    rangeKindChoice = new RadioGroup(u"محدودة گزارش"_s, {u"كل اطلاعات"_s, u"برحسب تاريخ"_s, u"برحسب شماره"_s}, 1, this);
+    rangeKindChoice->setObjectName(u"RG_Range"_s);
+    rangeKindChoice->setItemIndex(0);
+    lay->addWidget(rangeKindChoice, 0, 0, 3, 1);
 
     L_from = new QLabel(u"از"_s, this);
     L_to = new QLabel(u"تا"_s, this);
@@ -251,70 +251,70 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
     DBStart->setObjectName(u"DBStart"_s);
     DBEnd = new PersianDateEdit(this);
     DBEnd->setObjectName(u"DBEnd"_s);
-    R_F = new QLineEdit(this);
-    R_F->setObjectName(u"R_F"_s);
-    R_T = new QLineEdit(this);
-    R_T->setObjectName(u"R_T"_s);
-    for (QLineEdit *e : {R_F, R_T}) {
+    fromNumberBox = new QLineEdit(this);
+    fromNumberBox->setObjectName(u"R_F"_s);
+    toNumberBox = new QLineEdit(this);
+    toNumberBox->setObjectName(u"R_T"_s);
+    for (QLineEdit *e : {fromNumberBox, toNumberBox}) {
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), e));
         e->setMaximumWidth(90);
     }
     lay->addWidget(L_from, 0, 1);
     lay->addWidget(DBStart, 0, 2);
-    lay->addWidget(R_F, 0, 3);
+    lay->addWidget(fromNumberBox, 0, 3);
     lay->addWidget(L_to, 1, 1);
     lay->addWidget(DBEnd, 1, 2);
-    lay->addWidget(R_T, 1, 3);
-    CB_KOllSal = new QCheckBox(u"كليه سالها"_s, this);
-    CB_KOllSal->setObjectName(u"CB_KOllSal"_s);
-    lay->addWidget(CB_KOllSal, 2, 1, 1, 3);
+    lay->addWidget(toNumberBox, 1, 3);
+    allYearsCheck = new QCheckBox(u"كليه سالها"_s, this);
+    allYearsCheck->setObjectName(u"CB_KOllSal"_s);
+    lay->addWidget(allYearsCheck, 2, 1, 1, 3);
 
-    CLB_Sanad = new QListWidget(this);
-    CLB_Sanad->setObjectName(u"CLB_Sanad"_s);
+    voucherStatesList = new QListWidget(this);
+    voucherStatesList->setObjectName(u"CLB_Sanad"_s);
     for (const QString &t : {u"اسناد  قطعي شده"_s, u"اسناد  تائيد شده"_s, u"اسناد  تنظيم شده"_s}) {
-        auto *it = new QListWidgetItem(t, CLB_Sanad);
+        auto *it = new QListWidgetItem(t, voucherStatesList);
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Checked);
     }
-    CLB_Sanad->setFixedSize(160, 3 * CLB_Sanad->sizeHintForRow(0) + 2 * CLB_Sanad->frameWidth() + 2);
-    lay->addWidget(CLB_Sanad, 0, 4, 2, 1);
-    CB_Eft = new QCheckBox(u"سند افتتاحيه"_s, this);
-    CB_Eft->setObjectName(u"CB_Eft"_s);
-    CB_Eft->setChecked(true);
-    CB_Ekt = new QCheckBox(u"سند اختتاميه"_s, this);
-    CB_Ekt->setObjectName(u"CB_Ekt"_s);
-    CB_Ekt->setChecked(true);
+    voucherStatesList->setFixedSize(160, 3 * voucherStatesList->sizeHintForRow(0) + 2 * voucherStatesList->frameWidth() + 2);
+    lay->addWidget(voucherStatesList, 0, 4, 2, 1);
+    openingVoucherCheck = new QCheckBox(u"سند افتتاحيه"_s, this);
+    openingVoucherCheck->setObjectName(u"CB_Eft"_s);
+    openingVoucherCheck->setChecked(true);
+    closingVoucherCheck = new QCheckBox(u"سند اختتاميه"_s, this);
+    closingVoucherCheck->setObjectName(u"CB_Ekt"_s);
+    closingVoucherCheck->setChecked(true);
     auto *vouchers = new QHBoxLayout;
-    vouchers->addWidget(CB_Eft);
-    vouchers->addWidget(CB_Ekt);
+    vouchers->addWidget(openingVoucherCheck);
+    vouchers->addWidget(closingVoucherCheck);
     lay->addLayout(vouchers, 2, 4);
 
-    SG1 = new QTableWidget(14, 4, this);
-    SG1->setObjectName(u"SG1"_s);
-    SG1->horizontalHeader()->hide();
-    SG1->verticalHeader()->hide();
-    SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SG1->setItemDelegate(new RangeCellDelegate(SG1));
-    SG1->verticalHeader()->setMinimumSectionSize(10);
-    SG1->verticalHeader()->setDefaultSectionSize(20);
-    SG1->horizontalHeader()->setMinimumSectionSize(20);
-    SG1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    SG1->setFixedSize(340, 8 * 20 + 2 * SG1->frameWidth());
+    rangeGrid = new QTableWidget(14, 4, this);
+    rangeGrid->setObjectName(u"SG1"_s);
+    rangeGrid->horizontalHeader()->hide();
+    rangeGrid->verticalHeader()->hide();
+    rangeGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rangeGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rangeGrid->setItemDelegate(new RangeCellDelegate(rangeGrid));
+    rangeGrid->verticalHeader()->setMinimumSectionSize(10);
+    rangeGrid->verticalHeader()->setDefaultSectionSize(20);
+    rangeGrid->horizontalHeader()->setMinimumSectionSize(20);
+    rangeGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    rangeGrid->setFixedSize(340, 8 * 20 + 2 * rangeGrid->frameWidth());
     const QStringList head{u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
     for (int c = 0; c < 4; ++c) {
         auto *it = new QTableWidgetItem(head[c]);
         it->setFlags(Qt::ItemIsEnabled);
-        SG1->setItem(0, c, it);
+        rangeGrid->setItem(0, c, it);
     }
-    lay->addWidget(SG1, 0, 5, 3, 1);
+    lay->addWidget(rangeGrid, 0, 5, 3, 1);
     lay->setColumnStretch(6, 1);
-    connect(SG1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+    connect(rangeGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (rangegrid::hasPickers(this))
-            RunReportCommand([&] { rangegrid::pickForCell(SG1, row, column); });
+            RunReportCommand([&] { rangegrid::pickForCell(rangeGrid, row, column); });
     });
 
-    connect(RG_Range, &RadioGroup::clicked, this, [this] { rangeKindChosen(); });
+    connect(rangeKindChoice, &RadioGroup::clicked, this, [this] { rangeKindChosen(); });
     connect(DBStart, &PersianDateEdit::dateChanged, this, [](qint64 d) {
         if (DM) {
             DM->TD.FDay = fullDate(d);
@@ -332,21 +332,21 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
 
 void ReportRangeControls::checkAllStates()
 {
-    for (int i = 0; i < CLB_Sanad->count(); ++i)
-        CLB_Sanad->item(i)->setCheckState(Qt::Checked);
+    for (int i = 0; i < voucherStatesList->count(); ++i)
+        voucherStatesList->item(i)->setCheckState(Qt::Checked);
     // The row captions; the sub-subsidiary and detail rows follow the level titles.
     const QStringList rows{u"گروه"_s, u"كل"_s, u"معين"_s, SubSubsidiaryCaption(), DetailAccountCaption(), u"گروه سند"_s,
                            u"نوع تفصيلي"_s};
     for (int r = 0; r < rows.size(); ++r) {
         auto *it = new QTableWidgetItem(rows[r]);
         it->setFlags(Qt::ItemIsEnabled);
-        SG1->setItem(r + 1, 0, it);
+        rangeGrid->setItem(r + 1, 0, it);
     }
 }
 
 void ReportRangeControls::rangeKindChosen()
 {
-    const int kind = RG_Range->itemIndex();
+    const int kind = rangeKindChoice->itemIndex();
     const bool byDate = kind == 1, byNumber = kind == 2;
     L_from->setVisible(byDate || byNumber);
     L_to->setVisible(byDate || byNumber);
@@ -354,19 +354,19 @@ void ReportRangeControls::rangeKindChosen()
     L_to->setText(byNumber ? u"تا سند"_s : u"تا"_s);
     DBStart->setVisible(byDate);
     DBEnd->setVisible(byDate);
-    R_F->setVisible(byNumber);
-    R_T->setVisible(byNumber);
+    fromNumberBox->setVisible(byNumber);
+    toNumberBox->setVisible(byNumber);
     if (m_allYearsInEveryKind)
         return;
-    CB_KOllSal->setVisible(!byNumber);
+    allYearsCheck->setVisible(!byNumber);
     if (byNumber)
-        CB_KOllSal->setChecked(false);
+        allYearsCheck->setChecked(false);
 }
 
 void ReportRangeControls::keepAllYearsInEveryKind()
 {
     m_allYearsInEveryKind = true;
-    CB_KOllSal->show();
+    allYearsCheck->show();
 }
 
 void ReportRangeControls::showWorkingDates()
@@ -382,24 +382,24 @@ void ReportRangeControls::showWorkingDates()
 ReportChoice ReportRangeControls::choice() const
 {
     ReportChoice c;
-    c.range = ReportRangeKind(std::max(0, RG_Range->itemIndex()));
+    c.range = ReportRangeKind(std::max(0, rangeKindChoice->itemIndex()));
     if (DM) {
         c.fromDate = DM->TD.FDay;
         c.toDate = DM->TD.TDay;
     }
-    c.fromNumber = R_F->text().trimmed();
-    c.toNumber = R_T->text().trimmed();
-    c.finalVouchers = CLB_Sanad->item(0)->checkState() == Qt::Checked;
-    c.confirmedVouchers = CLB_Sanad->item(1)->checkState() == Qt::Checked;
-    c.draftVouchers = CLB_Sanad->item(2)->checkState() == Qt::Checked;
+    c.fromNumber = fromNumberBox->text().trimmed();
+    c.toNumber = toNumberBox->text().trimmed();
+    c.finalVouchers = voucherStatesList->item(0)->checkState() == Qt::Checked;
+    c.confirmedVouchers = voucherStatesList->item(1)->checkState() == Qt::Checked;
+    c.draftVouchers = voucherStatesList->item(2)->checkState() == Qt::Checked;
     // By number the year condition applies unless the window keeps all years there too.
-    c.allYears = (m_allYearsInEveryKind || c.range != ReportRangeKind::ByNumber) && CB_KOllSal->isChecked();
+    c.allYears = (m_allYearsInEveryKind || c.range != ReportRangeKind::ByNumber) && allYearsCheck->isChecked();
     c.loginYear = Session().year();
-    c.openingVoucher = CB_Eft->isChecked();
-    c.closingVoucher = CB_Ekt->isChecked();
+    c.openingVoucher = openingVoucherCheck->isChecked();
+    c.closingVoucher = closingVoucherCheck->isChecked();
     for (int r = 0; r < RangeGridRows; ++r)
         for (int col = 0; col < 3; ++col) {
-            const QTableWidgetItem *it = SG1->item(r + 1, col + 1);
+            const QTableWidgetItem *it = rangeGrid->item(r + 1, col + 1);
             c.grid[size_t(r)][size_t(col)] = it ? it->text().trimmed() : QString();
         }
     if (DM && DM->DB.isAttached())

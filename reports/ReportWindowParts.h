@@ -91,18 +91,18 @@ public:
     // voucher numbers too (the windows that take all years by number).
     void keepAllYearsInEveryKind();
 
-    RadioGroup *RG_Range;
+    RadioGroup *rangeKindChoice;
     PersianDateEdit *DBStart;
     PersianDateEdit *DBEnd;
     QLabel *L_from;
     QLabel *L_to;
-    QLineEdit *R_F;
-    QLineEdit *R_T;
-    QCheckBox *CB_KOllSal;
-    QListWidget *CLB_Sanad;
-    QCheckBox *CB_Eft;
-    QCheckBox *CB_Ekt;
-    QTableWidget *SG1;
+    QLineEdit *fromNumberBox;
+    QLineEdit *toNumberBox;
+    QCheckBox *allYearsCheck;
+    QListWidget *voucherStatesList;
+    QCheckBox *openingVoucherCheck;
+    QCheckBox *closingVoucherCheck;
+    QTableWidget *rangeGrid;
 
 private:
     bool m_allYearsInEveryKind = false;

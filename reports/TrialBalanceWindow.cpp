@@ -49,33 +49,33 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
 {
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(u"Panel1"_s);
+    topPanel = new QWidget(this);
+    topPanel->setObjectName(u"Panel1"_s);
     // Two rows: the range of vouchers with the buttons, then the shape of the report.
-    auto *panelLay = new QVBoxLayout(Panel1);
+    auto *panelLay = new QVBoxLayout(topPanel);
     panelLay->setContentsMargins(0, 0, 0, 0);
     panelLay->setSpacing(2);
     auto *top = new QHBoxLayout;
-    range = new ReportRangeControls(Panel1);
+    range = new ReportRangeControls(topPanel);
     top->addWidget(range, 1);
-    const ReportButtons buttons = AddReportButtons(Panel1, top, u"صدور"_s);
-    BitBtn1 = buttons.build;
+    const ReportButtons buttons = AddReportButtons(topPanel, top, u"صدور"_s);
+    buildButton = buttons.build;
     BitPrint = buttons.print;
     panelLay->addLayout(top);
 
     auto *shape = new QHBoxLayout;
-    RG_Sath = new RadioGroup(u"تهيه تراز در سطح"_s,
+    levelChoice = new RadioGroup(u"تهيه تراز در سطح"_s,
                              {u"گروه حسابها"_s, u"كــل"_s, u"معين"_s, u"جزء معين"_s, u"تفصیلی"_s, u"حساب، تفصیلی"_s},
-                             6, Panel1);
-    RG_Sath->setObjectName(u"RG_Sath"_s);
-    RG_Sath->setItemIndex(3);
-    shape->addWidget(RG_Sath);
-    RG_Cols = new RadioGroup(u"نوع تراز"_s, {u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s}, 4,
-                             Panel1);
-    RG_Cols->setObjectName(u"RG_Cols"_s);
-    RG_Cols->setItemIndex(0);
-    shape->addWidget(RG_Cols);
-    auto *showBox = new QGroupBox(u"نحوه نمايش حسابها"_s, Panel1);
+                             6, topPanel);
+    levelChoice->setObjectName(u"RG_Sath"_s);
+    levelChoice->setItemIndex(3);
+    shape->addWidget(levelChoice);
+    columnsChoice = new RadioGroup(u"نوع تراز"_s, {u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s}, 4,
+                             topPanel);
+    columnsChoice->setObjectName(u"RG_Cols"_s);
+    columnsChoice->setItemIndex(0);
+    shape->addWidget(columnsChoice);
+    auto *showBox = new QGroupBox(u"نحوه نمايش حسابها"_s, topPanel);
     auto *showLay = new QHBoxLayout(showBox);
     CB_show = new QComboBox(showBox);
     CB_show->setObjectName(u"CB_show"_s);
@@ -88,16 +88,16 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     showLay->addWidget(Combo_Name);
     shape->addWidget(showBox);
     auto *checks = new QGridLayout;
-    CB_Tree = new QCheckBox(u"نمايش درختي"_s, Panel1);
+    CB_Tree = new QCheckBox(u"نمايش درختي"_s, topPanel);
     CB_Tree->setObjectName(u"CB_Tree"_s);
     CB_Tree->setChecked(true);
-    CBBCodRev = new QCheckBox(u"معكوس"_s, Panel1);
+    CBBCodRev = new QCheckBox(u"معكوس"_s, topPanel);
     CBBCodRev->setObjectName(u"CBBCodRev"_s);
     CBBCodRev->setToolTip(u"تغيير سورت حساب، ×"_s);
     CBBCodRev->hide();
-    CBCmnt = new QCheckBox(u"ملاحظات"_s, Panel1);
+    CBCmnt = new QCheckBox(u"ملاحظات"_s, topPanel);
     CBCmnt->setObjectName(u"CBCmnt"_s);
-    CBEftGhabl = new QCheckBox(u"درج سند افتتاحيه درگردش قبل ازدوره"_s, Panel1);
+    CBEftGhabl = new QCheckBox(u"درج سند افتتاحيه درگردش قبل ازدوره"_s, topPanel);
     CBEftGhabl->setObjectName(u"CBEftGhabl"_s);
     CBEftGhabl->setEnabled(false);
     checks->addWidget(CB_Tree, 0, 0);
@@ -107,16 +107,16 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     shape->addLayout(checks);
     shape->addStretch(1);
     panelLay->addLayout(shape);
-    lay->addWidget(Panel1);
+    lay->addWidget(topPanel);
 
     m_model = new TrialBalanceModel(m_table, this);
-    DBGrid1 = MakeResultGrid(this, m_model);
-    lay->addWidget(DBGrid1, 1);
-    m_navigator = new GridRowNavigator(DBGrid1->view(), this);
+    rowsGrid = MakeResultGrid(this, m_model);
+    lay->addWidget(rowsGrid, 1);
+    m_navigator = new GridRowNavigator(rowsGrid->view(), this);
     m_navigator->removeRow = [this](int gridRow) {
         if (!CanDelete)
             return;
-        const int t = m_model->tableRow(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(gridRow, 0)).row());
+        const int t = m_model->tableRow(rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(gridRow, 0)).row());
         if (t < 0)
             return;
         m_table.rows().erase(m_table.rows().begin() + t);
@@ -124,9 +124,9 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
         updateFooters();
     };
 
-    Popup1 = new QMenu(this);
+    gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, void (TrialBalanceWindow::*slot)()) {
-        QAction *a = Popup1->addAction(text);
+        QAction *a = gridMenu->addAction(text);
         a->setObjectName(QLatin1String(name));
         m_items.insert(QLatin1String(name), a);
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
@@ -136,17 +136,17 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     item("N1", u"تمام صفحه"_s, &TrialBalanceWindow::toggleFullGrid)->setCheckable(true);
     item("N3", u"ذخيرة ستونبندي"_s, &TrialBalanceWindow::saveLayout);
     item("N4", u"حذف ستونبندي"_s, &TrialBalanceWindow::deleteLayout);
-    Popup1->addSeparator();
+    gridMenu->addSeparator();
     item("N7", u"محاسبه مجدد مقادير"_s, &TrialBalanceWindow::recomputeBalances);
-    Popup1->addSeparator();
-    QAction *n5 = Popup1->addAction(u"نمايش زير شاخهها"_s);
+    gridMenu->addSeparator();
+    QAction *n5 = gridMenu->addAction(u"نمايش زير شاخهها"_s);
     n5->setObjectName(u"N5"_s);
     n5->setCheckable(true);
     m_items.insert(u"N5"_s, n5);
     connect(n5, &QAction::triggered, this, [this] {
         RunReportCommand([this] {
-            const QModelIndex cur = DBGrid1->view()->currentIndex();
-            if (cur.isValid() && DBGrid1->proxy()->mapToSource(cur).column() == M::noshow)
+            const QModelIndex cur = rowsGrid->view()->currentIndex();
+            if (cur.isValid() && rowsGrid->proxy()->mapToSource(cur).column() == M::noshow)
                 toggleTreeRow(cur.row());
             else
                 drillDown();
@@ -156,40 +156,40 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     item("N11", u"بستن همه"_s, &TrialBalanceWindow::foldAll);
     item("N12", u"بستن تا سطح کل"_s, &TrialBalanceWindow::foldToGeneral);
     item("N13", u"بستن تا سطح معين"_s, &TrialBalanceWindow::foldToSubsidiary);
-    QAction *n14 = Popup1->addAction(u"بستن تا سطح جزء معين"_s);
+    QAction *n14 = gridMenu->addAction(u"بستن تا سطح جزء معين"_s);
     n14->setObjectName(u"N14"_s);
     m_items.insert(u"N14"_s, n14);
-    QAction *n15 = Popup1->addAction(u"بستن تا سطح اشخاص"_s);
+    QAction *n15 = gridMenu->addAction(u"بستن تا سطح اشخاص"_s);
     n15->setObjectName(u"N15"_s);
     m_items.insert(u"N15"_s, n15);
-    Popup1->addSeparator();
-    QMenu *edit = Popup1->addMenu(u"ويرايش"_s);
+    gridMenu->addSeparator();
+    QMenu *edit = gridMenu->addMenu(u"ويرايش"_s);
     edit->setObjectName(u"N19"_s);
     connect(edit->addAction(u"Cu&t          ذخيره و حذف متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::cutSelection(DBGrid1); }); });
+            [this] { RunReportCommand([this] { gridhelpers::cutSelection(rowsGrid); }); });
     connect(edit->addAction(u"&Copy        ذخيره متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::copySelection(DBGrid1); }); });
+            [this] { RunReportCommand([this] { gridhelpers::copySelection(rowsGrid); }); });
     connect(edit->addAction(u"&Paste       چسباندن متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::pasteClipboard(DBGrid1); updateFooters(); }); });
+            [this] { RunReportCommand([this] { gridhelpers::pasteClipboard(rowsGrid); updateFooters(); }); });
     connect(edit->addAction(u"&Delete      حذف متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::deleteSelection(DBGrid1); updateFooters(); }); });
+            [this] { RunReportCommand([this] { gridhelpers::deleteSelection(rowsGrid); updateFooters(); }); });
     connect(edit->addAction(u"Se&lect All   انتخاب همه متن"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::selectAll(DBGrid1); }); });
+            [this] { RunReportCommand([this] { gridhelpers::selectAll(rowsGrid); }); });
 
-    AttachGridPopup(DBGrid1, Popup1, [this] { updatePopup(); });
-    connect(DBGrid1->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-        if (DBGrid1->proxy()->mapToSource(i).column() == M::noshow)
+    AttachGridPopup(rowsGrid, gridMenu, [this] { updatePopup(); });
+    connect(rowsGrid->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (rowsGrid->proxy()->mapToSource(i).column() == M::noshow)
             RunReportCommand([this, i] { toggleTreeRow(i.row()); });
     });
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
-        if (DBGrid1->proxy()->mapToSource(i).column() != M::noshow)
+    connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (rowsGrid->proxy()->mapToSource(i).column() != M::noshow)
             RunReportCommand([this] { drillDown(); });
     });
-    connect(DBGrid1, &PelGrid::sortMarkingChanged, this, [this] {
+    connect(rowsGrid, &PelGrid::sortMarkingChanged, this, [this] {
         RunReportCommand([this] {
             // The tree column's title folds or unfolds everything instead of sorting.
-            if (DBGrid1->sortMarkers().marker(M::fieldName(M::noshow)) != SortMarker::None) {
-                DBGrid1->sortMarkers().clear();
+            if (rowsGrid->sortMarkers().marker(M::fieldName(M::noshow)) != SortMarker::None) {
+                rowsGrid->sortMarkers().clear();
                 const bool foldNext = m_model->caption(M::noshow) == u"-"_s;
                 if (foldNext)
                     foldAll();
@@ -198,27 +198,27 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
                 m_model->setCaption(M::noshow, foldNext ? u"+"_s : u"-"_s);
                 return;
             }
-            gridhelpers::sortClientDataset(DBGrid1, u"NoPrint"_s);
-            m_resorted = !DBGrid1->proxy()->sortKeys().isEmpty();
+            gridhelpers::sortClientDataset(rowsGrid, u"NoPrint"_s);
+            m_resorted = !rowsGrid->proxy()->sortKeys().isEmpty();
         });
     });
-    connect(DBGrid1, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(DBGrid1); }); });
+    connect(rowsGrid, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(rowsGrid); }); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooters(); });
 
-    ConnectReportButtons(this, {BitBtn1, BitPrint});
-    connect(RG_Sath, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
+    ConnectReportButtons(this, {buildButton, BitPrint});
+    connect(levelChoice, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
     // Ctrl+1 .. Ctrl+6 choose a level as its item does; the group's hint names them.
-    for (int l = 0; l < RG_Sath->items().size(); ++l) {
+    for (int l = 0; l < levelChoice->items().size(); ++l) {
         auto *a = new QAction(this);
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + l)));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
         connect(a, &QAction::triggered, this, [this, l] {
-            RG_Sath->setItemIndex(l);
+            levelChoice->setItemIndex(l);
             RunReportCommand([this] { levelChosen(); });
         });
     }
-    RG_Sath->setToolTip(u"انتخاب سطح تراز: Ctrl+1 تا Ctrl+%1"_s.arg(RG_Sath->items().size()));
+    levelChoice->setToolTip(u"انتخاب سطح تراز: Ctrl+1 تا Ctrl+%1"_s.arg(levelChoice->items().size()));
     // The account's detail from the keyboard too (the popup shows the key).
     if (QAction *detail = m_items.value(u"N2"_s)) {
         detail->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -226,7 +226,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
         addAction(detail);
     }
     connect(CBBCodRev, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
-    connect(RG_Cols, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { columnKindChosen(); }); });
+    connect(columnsChoice, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { columnKindChosen(); }); });
 }
 
 // ---- showing and activation ----------------------------------------------------
@@ -240,20 +240,20 @@ void TrialBalanceWindow::showEvent(QShowEvent *e)
     range->checkAllStates();
     m_model->setEditable(CanEdit);
     const QString detail = DetailAccountCaption();
-    QStringList levels = RG_Sath->items();
+    QStringList levels = levelChoice->items();
     levels[4] = detail;
     levels[5] = u"حساب، "_s + detail;
-    const int level = RG_Sath->itemIndex();
-    RG_Sath->setItems(levels);
-    RG_Sath->setItemIndex(level);
-    QStringList kinds = RG_Cols->items();
+    const int level = levelChoice->itemIndex();
+    levelChoice->setItems(levels);
+    levelChoice->setItemIndex(level);
+    QStringList kinds = columnsChoice->items();
     if (!ArzActive && kinds.size() == 4)
         kinds.removeLast();
     else if (ArzActive && kinds.size() < 4)
         kinds << u" ريالي - ارزي"_s;
-    const int kind = RG_Cols->itemIndex();
-    RG_Cols->setItems(kinds);
-    RG_Cols->setItemIndex(std::min(kind, int(kinds.size()) - 1));
+    const int kind = columnsChoice->itemIndex();
+    columnsChoice->setItems(kinds);
+    columnsChoice->setItemIndex(std::min(kind, int(kinds.size()) - 1));
     announceReportId();
     range->showWorkingDates();
 }
@@ -281,15 +281,15 @@ void TrialBalanceWindow::closeEvent(QCloseEvent *e)
 
 QString TrialBalanceWindow::levelCaption(int level) const
 {
-    const QStringList items = RG_Sath->items();
+    const QStringList items = levelChoice->items();
     return level >= 0 && level < items.size() ? items[level] : QString();
 }
 
 QString TrialBalanceWindow::reportId() const
 {
-    const QStringList kinds = RG_Cols->items();
-    const int kind = RG_Cols->itemIndex();
-    return u"TarazD_"_s + levelCaption(RG_Sath->itemIndex()) + u"_"_s
+    const QStringList kinds = columnsChoice->items();
+    const int kind = columnsChoice->itemIndex();
+    return u"TarazD_"_s + levelCaption(levelChoice->itemIndex()) + u"_"_s
         + (kind >= 0 && kind < kinds.size() ? kinds[kind] : QString());
 }
 
@@ -299,27 +299,27 @@ void TrialBalanceWindow::announceReportId() { AnnounceReportId(reportId()); }
 
 QString TrialBalanceWindow::layoutFileName() const
 {
-    return u"Taraz_%1_%2.ini"_s.arg(RG_Sath->itemIndex()).arg(RG_Cols->itemIndex());
+    return u"Taraz_%1_%2.ini"_s.arg(levelChoice->itemIndex()).arg(columnsChoice->itemIndex());
 }
 
 void TrialBalanceWindow::levelChosen()
 {
-    const int level = RG_Sath->itemIndex();
+    const int level = levelChoice->itemIndex();
     CBBCodRev->setVisible(level == 5);
     if (level >= 4) {
         const QString detail = DetailAccountCaption();
-        QStringList items = RG_Sath->items();
+        QStringList items = levelChoice->items();
         items[4] = detail;
         items[5] = CBBCodRev->isChecked() ? detail + u"، حساب"_s : u"حساب، "_s + detail;
-        RG_Sath->setItems(items);
-        RG_Sath->setItemIndex(level);
+        levelChoice->setItems(items);
+        levelChoice->setItemIndex(level);
     }
     announceReportId();
 }
 
 void TrialBalanceWindow::columnKindChosen()
 {
-    const int kind = RG_Cols->itemIndex();
+    const int kind = columnsChoice->itemIndex();
     const bool currency = kind == int(TrialColumns::RialCurrency);
     m_model->setCaption(M::GGDD, currency ? u"گردش ارزي دوره بد"_s : u"گردش دوره قبل بد"_s);
     m_model->setCaption(M::GGDC, currency ? u"گردش ارزي دوره بس"_s : u"گردش دوره قبل بس"_s);
@@ -346,8 +346,8 @@ void TrialBalanceWindow::columnKindChosen()
 // the remarks when asked, and the amounts of the column kind.
 void TrialBalanceWindow::showColumns()
 {
-    const TrialLevel level = m_table.isBuilt() ? m_table.choice().level : TrialLevel(RG_Sath->itemIndex());
-    const int kind = RG_Cols->itemIndex();
+    const TrialLevel level = m_table.isBuilt() ? m_table.choice().level : TrialLevel(levelChoice->itemIndex());
+    const int kind = columnsChoice->itemIndex();
     QSet<int> shown{M::noshow, M::Name};
     switch (level) {
     case TrialLevel::Groups: shown << M::GRUP; break;
@@ -372,7 +372,7 @@ void TrialBalanceWindow::showColumns()
     }
     m_model->setCaption(M::BCOD, DetailAccountCaption());
     for (int f = 0; f < M::FieldCount; ++f)
-        DBGrid1->view()->setColumnHidden(f, !shown.contains(f));
+        rowsGrid->view()->setColumnHidden(f, !shown.contains(f));
 }
 
 // ---- the build ---------------------------------------------------------------------
@@ -380,9 +380,9 @@ void TrialBalanceWindow::showColumns()
 TrialBalanceChoice TrialBalanceWindow::currentChoice() const
 {
     TrialBalanceChoice c;
-    c.level = TrialLevel(std::max(0, RG_Sath->itemIndex()));
+    c.level = TrialLevel(std::max(0, levelChoice->itemIndex()));
     c.reversed = c.level == TrialLevel::AccountDetail && CBBCodRev->isChecked();
-    c.columns = TrialColumns(std::max(0, RG_Cols->itemIndex()));
+    c.columns = TrialColumns(std::max(0, columnsChoice->itemIndex()));
     c.names = TrialNames(std::max(0, Combo_Name->currentIndex()));
     c.show = TrialShow(std::max(0, CB_show->currentIndex()));
     c.tree = CB_Tree->isChecked();
@@ -402,13 +402,13 @@ bool TrialBalanceWindow::build()
     // The previous result goes first; a failed or cancelled build shows none.
     m_table.clear();
     m_model->refresh();
-    DBGrid1->proxy()->setSortKeys({});
-    DBGrid1->sortMarkers().clear();
+    rowsGrid->proxy()->setSortKeys({});
+    rowsGrid->sortMarkers().clear();
     m_resorted = false;
     bool done = false;
     {
         LoopGuard guard(this);
-        ReportBuildRun run(Panel1);
+        ReportBuildRun run(topPanel);
         ReportYears years;
         if (reportframe::needsYears(frame))
             years = reportframe::readYears(DM->DB, frame);
@@ -430,16 +430,16 @@ void TrialBalanceWindow::showResult()
     m_model->refresh();
     columnKindChosen();
     const bool loaded = m_table.isBuilt()
-        && LoadReportLayout(DBGrid1, layoutFileName());
+        && LoadReportLayout(rowsGrid, layoutFileName());
     if (!loaded) {
         showColumns();
-        QTableView *view = DBGrid1->view();
+        QTableView *view = rowsGrid->view();
         for (int f = 0; f < M::FieldCount; ++f)
             view->setColumnWidth(f, M::isAmount(f) ? 128 : f == M::Name ? 230 : f == M::noshow ? 28 : f == M::Cmnt ? 140 : 60);
     }
     updateFooters();
     if (m_model->rowCount() > 0)
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, M::Name));
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, M::Name));
 }
 
 void TrialBalanceWindow::updateFooters()
@@ -447,8 +447,8 @@ void TrialBalanceWindow::updateFooters()
     const TrialBalanceTotals t = m_table.totals();
     const Money values[] = {t.ggdd, t.ggdc, t.mgdd, t.mgdc, t.gtdd, t.gtdc, t.mtdd, t.mtdc, t.gpdd, t.gpdc, t.mpdd, t.mpdc};
     for (int f = M::GGDD; f <= M::mpdc; ++f)
-        DBGrid1->setFooterText(M::fieldName(f), m_table.isBuilt() ? values[f - M::GGDD].format(FooterFormat) : QString());
-    DBGrid1->setFooterText(u"Name"_s, u"جمع كل"_s);
+        rowsGrid->setFooterText(M::fieldName(f), m_table.isBuilt() ? values[f - M::GGDD].format(FooterFormat) : QString());
+    rowsGrid->setFooterText(u"Name"_s, u"جمع كل"_s);
 }
 
 void TrialBalanceWindow::recomputeBalances()
@@ -464,10 +464,10 @@ bool TrialBalanceWindow::treeUsable() const { return !m_resorted && m_table.tree
 
 int TrialBalanceWindow::currentTableRow() const
 {
-    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    const QModelIndex cur = rowsGrid->view()->currentIndex();
     if (!cur.isValid())
         return -1;
-    return m_model->tableRow(DBGrid1->proxy()->mapToSource(cur).row());
+    return m_model->tableRow(rowsGrid->proxy()->mapToSource(cur).row());
 }
 
 void TrialBalanceWindow::afterTreeCommand()
@@ -480,14 +480,14 @@ void TrialBalanceWindow::toggleTreeRow(int gridRow)
 {
     if (!treeUsable())
         return;
-    const int t = m_model->tableRow(DBGrid1->proxy()->mapToSource(DBGrid1->proxy()->index(gridRow, 0)).row());
+    const int t = m_model->tableRow(rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(gridRow, 0)).row());
     const int parent = m_table.treeParentOf(t);
     if (!m_table.toggle(t))
         return;
     afterTreeCommand();
     const int shown = m_model->rowOfTableRow(parent);
     if (shown >= 0)
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->mapFromSource(m_model->index(shown, M::noshow)));
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_model->index(shown, M::noshow)));
 }
 
 void TrialBalanceWindow::treeCommand(void (TrialBalance::*command)())
@@ -549,7 +549,7 @@ void TrialBalanceWindow::fillPageHeaderRange()
 {
     if (!DM)
         return;
-    const int kind = range->RG_Range->itemIndex();
+    const int kind = range->rangeKindChoice->itemIndex();
     const QVariantList year{Session().year()};
     const auto row = [&](const QString &sql, const QVariantList &params) {
         const auto rows = fb::queryRows(DM->DB, sql, params);
@@ -557,20 +557,20 @@ void TrialBalanceWindow::fillPageHeaderRange()
     };
     if (kind == int(ReportRangeKind::All)) {
         const QVariantList r = row(u"Select Min(SHOM), Max(SHOM), Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ?"_s, year);
-        range->R_F->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
-        range->R_T->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
+        range->fromNumberBox->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
+        range->toNumberBox->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
         DM->TD.FDay = r.value(2).toInt();
         DM->TD.TDay = r.value(3).toInt();
         DM->TD.notify();
     } else if (kind == int(ReportRangeKind::ByDate) && DM->TD.FDay > 0 && DM->TD.TDay > 0) {
         const QVariantList r = row(u"Select Min(SHOM), Max(SHOM) From SANAD_M Where FYEAR = ? And DAT Between ? And ?"_s,
                                    QVariantList{Session().year(), DM->TD.FDay, DM->TD.TDay});
-        range->R_F->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
-        range->R_T->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
-    } else if (kind == int(ReportRangeKind::ByNumber) && !range->R_F->text().isEmpty() && !range->R_T->text().isEmpty()) {
+        range->fromNumberBox->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
+        range->toNumberBox->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
+    } else if (kind == int(ReportRangeKind::ByNumber) && !range->fromNumberBox->text().isEmpty() && !range->toNumberBox->text().isEmpty()) {
         const QVariantList r = row(u"Select Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ? And SHOM Between ? And ?"_s,
-                                   QVariantList{Session().year(), range->R_F->text().toLongLong(),
-                                                range->R_T->text().toLongLong()});
+                                   QVariantList{Session().year(), range->fromNumberBox->text().toLongLong(),
+                                                range->toNumberBox->text().toLongLong()});
         DM->TD.FDay = r.value(0).toInt();
         DM->TD.TDay = r.value(1).toInt();
         DM->TD.notify();
@@ -587,10 +587,10 @@ void TrialBalanceWindow::print(bool withSender)
     r.reportId = reportId();
     r.title = windowTitle();
     ReportRange printed = ReportRange::readFrom(this);
-    printed.allYears = range->CB_KOllSal->isChecked();
+    printed.allYears = range->allYearsCheck->isChecked();
     r.headerLines = reportheaders::rangeLines(r.reportId, printed);
-    r.model = DBGrid1->proxy();
-    TakeGridColumns(r, DBGrid1->view(), M::FieldCount, &M::isAmount);
+    r.model = rowsGrid->proxy();
+    TakeGridColumns(r, rowsGrid->view(), M::FieldCount, &M::isAmount);
     // Rows marked not to print stay out while the print manager reads the grid.
     struct PrintFilter {
         TrialBalanceModel *m;
@@ -600,12 +600,12 @@ void TrialBalanceWindow::print(bool withSender)
     HandToPrintManager(r, withSender, this);
 }
 
-void TrialBalanceWindow::saveLayout() { SaveReportLayout(DBGrid1, layoutFileName()); }
+void TrialBalanceWindow::saveLayout() { SaveReportLayout(rowsGrid, layoutFileName()); }
 
 void TrialBalanceWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }
 
 void TrialBalanceWindow::toggleFullGrid()
 {
     const bool full = m_items.value(u"N1"_s)->isChecked();
-    Panel1->setVisible(!full);
+    topPanel->setVisible(!full);
 }

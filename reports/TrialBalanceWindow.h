@@ -55,20 +55,20 @@ public:
     void activated() override;
     NavigableDataset *navigatorDataset() const override;
 
-    QWidget *Panel1;
+    QWidget *topPanel;
     ReportRangeControls *range;
-    RadioGroup *RG_Sath;
-    RadioGroup *RG_Cols;
+    RadioGroup *levelChoice;
+    RadioGroup *columnsChoice;
     QComboBox *CB_show;
     QCheckBox *CB_Tree;
     QCheckBox *CBBCodRev;
     QComboBox *Combo_Name;
     QCheckBox *CBCmnt;
     QCheckBox *CBEftGhabl;
-    QPushButton *BitBtn1;
+    QPushButton *buildButton;
     QPushButton *BitPrint;
-    PelGrid *DBGrid1;
-    QMenu *Popup1;
+    PelGrid *rowsGrid;
+    QMenu *gridMenu;
 
 protected:
     void showEvent(QShowEvent *e) override;

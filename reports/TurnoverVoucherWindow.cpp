@@ -86,53 +86,53 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
 {
     const ReportTopPanel frame = AddReportTopPanel(this);
     QVBoxLayout *lay = frame.window;
-    Panel1 = frame.panel;
+    topPanel = frame.panel;
     QHBoxLayout *top = frame.row;
-    range = new ReportRangeControls(Panel1);
+    range = new ReportRangeControls(topPanel);
     range->hideAccountChoices();
     top->addWidget(range, 1);
-    RG_Sath = new RadioGroup(u"تهيه سند در سطح"_s, {u"جامع"_s, u"گروه حسابها"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s}, 1,
-                             Panel1);
-    RG_Sath->setObjectName(u"RG_Sath"_s);
-    RG_Sath->setItemIndex(2);
-    top->addWidget(RG_Sath);
+    levelChoice = new RadioGroup(u"تهيه سند در سطح"_s, {u"جامع"_s, u"گروه حسابها"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s}, 1,
+                             topPanel);
+    levelChoice->setObjectName(u"RG_Sath"_s);
+    levelChoice->setItemIndex(2);
+    top->addWidget(levelChoice);
     auto *side = new QVBoxLayout;
-    DBLookupComboBox1 = AddVoucherGroupChoice(Panel1, side);
-    const ReportButtons buttons = StackReportButtons(Panel1, side, u"صدور سند گردش"_s, u"چاپ سند گردش"_s);
-    BitBtn1 = buttons.build;
+    voucherGroupChoice = AddVoucherGroupChoice(topPanel, side);
+    const ReportButtons buttons = StackReportButtons(topPanel, side, u"صدور سند گردش"_s, u"چاپ سند گردش"_s);
+    buildButton = buttons.build;
     BitPrint = buttons.print;
     top->addLayout(side);
-    lay->addWidget(Panel1);
+    lay->addWidget(topPanel);
 
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
+    rowsGrid = new PelGrid(this);
+    rowsGrid->setObjectName(u"DBGrid1"_s);
     m_model = new TurnoverVoucherModel(m_voucher, this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsGrid->setModel(m_model);
+    rowsGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     for (int f = 0; f < FieldCount; ++f)
-        DBGrid1->view()->setColumnWidth(f, TurnoverVoucherModel::isAmount(f) ? 140 : f == Name ? 260 : 60);
-    lay->addWidget(DBGrid1, 1);
+        rowsGrid->view()->setColumnWidth(f, TurnoverVoucherModel::isAmount(f) ? 140 : f == Name ? 260 : 60);
+    lay->addWidget(rowsGrid, 1);
     showColumns();
 
-    Popup1 = new QMenu(this);
-    QAction *n2 = Popup1->addAction(u"مشاهدة ريز حساب"_s);
+    gridMenu = new QMenu(this);
+    QAction *n2 = gridMenu->addAction(u"مشاهدة ريز حساب"_s);
     n2->setObjectName(u"N2"_s);
     connect(n2, &QAction::triggered, this, [this] { RunReportCommand([this] { drillDown(); }); });
-    QAction *n1 = Popup1->addAction(u"تمام صفحه"_s);
+    QAction *n1 = gridMenu->addAction(u"تمام صفحه"_s);
     n1->setObjectName(u"N1"_s);
     n1->setCheckable(true);
-    connect(n1, &QAction::triggered, this, [this](bool full) { Panel1->setVisible(!full); });
-    AttachGridPopup(DBGrid1, Popup1);
-    connect(DBGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
+    connect(n1, &QAction::triggered, this, [this](bool full) { topPanel->setVisible(!full); });
+    AttachGridPopup(rowsGrid, gridMenu);
+    connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
 
-    ConnectReportButtons(this, {BitBtn1, BitPrint});
-    connect(RG_Sath, &RadioGroup::clicked, this, [this] { announceReportId(); });
+    ConnectReportButtons(this, {buildButton, BitPrint});
+    connect(levelChoice, &RadioGroup::clicked, this, [this] { announceReportId(); });
 }
 
 QString TurnoverVoucherWindow::reportId() const
 {
-    const QStringList items = RG_Sath->items();
-    const int level = RG_Sath->itemIndex();
+    const QStringList items = levelChoice->items();
+    const int level = levelChoice->itemIndex();
     return u"Gardesh_"_s + (level >= 0 && level < items.size() ? items[level] : QString());
 }
 
@@ -145,7 +145,7 @@ void TurnoverVoucherWindow::showEvent(QShowEvent *e)
         return;
     m_shownOnce = true;
     range->showWorkingDates();
-    RunReportCommand([this] { FillVoucherGroups(DBLookupComboBox1); });
+    RunReportCommand([this] { FillVoucherGroups(voucherGroupChoice); });
     announceReportId();
 }
 
@@ -154,14 +154,14 @@ void TurnoverVoucherWindow::activated()
     ChildForm::activated();
     HandPrintButtonToMain(BitPrint);
     range->checkAllStates();
-    DBLookupComboBox1->setCurrentIndex(0);
+    voucherGroupChoice->setCurrentIndex(0);
     // The sub-subsidiary level takes the voucher rows' caption of the field.
     if (const QString label = VoucherRowCaption(u"TCOD"_s, QString()); !label.isEmpty()) {
-        QStringList items = RG_Sath->items();
-        const int level = RG_Sath->itemIndex();
+        QStringList items = levelChoice->items();
+        const int level = levelChoice->itemIndex();
         items[4] = label;
-        RG_Sath->setItems(items);
-        RG_Sath->setItemIndex(level);
+        levelChoice->setItems(items);
+        levelChoice->setItemIndex(level);
         m_model->setCaption(TCOD, label);
     }
     range->showWorkingDates();
@@ -171,7 +171,7 @@ void TurnoverVoucherWindow::activated()
 void TurnoverVoucherWindow::showColumns()
 {
     QSet<int> shown{Name, SGBedh, SGBest};
-    switch (m_voucher.isBuilt() ? m_voucher.level() : TurnoverVoucherLevel(RG_Sath->itemIndex())) {
+    switch (m_voucher.isBuilt() ? m_voucher.level() : TurnoverVoucherLevel(levelChoice->itemIndex())) {
     case TurnoverVoucherLevel::Types: shown << GRUPDEF; break;
     case TurnoverVoucherLevel::Groups: shown << GRUPDEF << GRUP; break;
     case TurnoverVoucherLevel::General: shown << KCOD; break;
@@ -179,7 +179,7 @@ void TurnoverVoucherWindow::showColumns()
     case TurnoverVoucherLevel::SubSubsidiary: shown << KCOD << MCOD << TCOD << JozM << JozT; break;
     }
     for (int f = 0; f < FieldCount; ++f)
-        DBGrid1->view()->setColumnHidden(f, !shown.contains(f));
+        rowsGrid->view()->setColumnHidden(f, !shown.contains(f));
 }
 
 bool TurnoverVoucherWindow::build()
@@ -191,11 +191,11 @@ bool TurnoverVoucherWindow::build()
     m_model->refresh();
     {
         LoopGuard guard(this);
-        ReportBuildRun run(Panel1);
+        ReportBuildRun run(topPanel);
         TurnoverVoucherRequest request;
-        request.level = TurnoverVoucherLevel(std::max(0, RG_Sath->itemIndex()));
+        request.level = TurnoverVoucherLevel(std::max(0, levelChoice->itemIndex()));
         request.conditions = reportframe::build(*frame);
-        request.voucherGroup = DBLookupComboBox1->currentData().toInt();
+        request.voucherGroup = voucherGroupChoice->currentData().toInt();
         Money priorDebit, priorCredit;
         const auto accounts = turnovervoucher::readAccounts(DM->DB, request, &priorDebit, &priorCredit);
         m_voucher.build(request.level, accounts, priorDebit, priorCredit);
@@ -205,7 +205,7 @@ bool TurnoverVoucherWindow::build()
     m_model->refresh();
     showColumns();
     if (m_model->rowCount() > 0)
-        DBGrid1->view()->setCurrentIndex(DBGrid1->proxy()->index(0, Name));
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, Name));
     return true;
 }
 
@@ -244,11 +244,11 @@ BoundCondition TurnoverVoucherWindow::drillDownSelection(int line) const
 
 void TurnoverVoucherWindow::drillDown()
 {
-    const QModelIndex cur = DBGrid1->view()->currentIndex();
+    const QModelIndex cur = rowsGrid->view()->currentIndex();
     if (!cur.isValid() || !m_voucher.isBuilt())
         return;
     AccountDetailRequest request;
-    request.selection = drillDownSelection(DBGrid1->proxy()->mapToSource(cur).row());
+    request.selection = drillDownSelection(rowsGrid->proxy()->mapToSource(cur).row());
     AccountDetailWindow::openFilled(request);
 }
 
@@ -259,10 +259,10 @@ void TurnoverVoucherWindow::print(bool withSender)
     ReportPrintRequest r;
     r.reportId = reportId();
     r.title = windowTitle();
-    r.model = DBGrid1->proxy();
+    r.model = rowsGrid->proxy();
     r.hiddenColumns << GRUPDEF;
     for (int f = 0; f < FieldCount; ++f) {
-        if (f != GRUPDEF && DBGrid1->view()->isColumnHidden(f))
+        if (f != GRUPDEF && rowsGrid->view()->isColumnHidden(f))
             r.hiddenColumns << f;
         if (TurnoverVoucherModel::isAmount(f))
             r.amountColumns << f;

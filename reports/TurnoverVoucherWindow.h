@@ -34,14 +34,14 @@ public:
 
     void activated() override;
 
-    QWidget *Panel1;
+    QWidget *topPanel;
     ReportRangeControls *range;
-    RadioGroup *RG_Sath;
-    QComboBox *DBLookupComboBox1;
-    QPushButton *BitBtn1;
+    RadioGroup *levelChoice;
+    QComboBox *voucherGroupChoice;
+    QPushButton *buildButton;
     QPushButton *BitPrint;
-    PelGrid *DBGrid1;
-    QMenu *Popup1;
+    PelGrid *rowsGrid;
+    QMenu *gridMenu;
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -26,57 +26,57 @@ CalculatorDialog::CalculatorDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"*"_s);
     setLayoutDirection(Qt::LeftToRight); // the tape reads as numbers do
     setModal(true);
-    StringGrid1 = new QTableWidget(TapeRows, 2, this);
-    StringGrid1->setObjectName(u"StringGrid1"_s);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setMinimumSectionSize(20);
-    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->setColumnWidth(0, 112);
-    StringGrid1->setColumnWidth(1, 34);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-    StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setFixedWidth(112 + 34 + StringGrid1->verticalScrollBar()->sizeHint().width() + 2 * StringGrid1->frameWidth() + 2);
-    StringGrid1->installEventFilter(this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(u"Edit1"_s);
-    Edit1->setReadOnly(true);
-    Edit1->setAlignment(Qt::AlignRight);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(u"Edit2"_s);
-    Edit2->setReadOnly(true);
-    Edit2->setFixedWidth(40);
-    Edit2->installEventFilter(this);
+    tapeGrid = new QTableWidget(TapeRows, 2, this);
+    tapeGrid->setObjectName(u"StringGrid1"_s);
+    tapeGrid->horizontalHeader()->hide();
+    tapeGrid->verticalHeader()->hide();
+    tapeGrid->horizontalHeader()->setMinimumSectionSize(20);
+    tapeGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tapeGrid->setColumnWidth(0, 112);
+    tapeGrid->setColumnWidth(1, 34);
+    tapeGrid->verticalHeader()->setDefaultSectionSize(24);
+    tapeGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    tapeGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    tapeGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tapeGrid->setFixedWidth(112 + 34 + tapeGrid->verticalScrollBar()->sizeHint().width() + 2 * tapeGrid->frameWidth() + 2);
+    tapeGrid->installEventFilter(this);
+    resultBox = new QLineEdit(this);
+    resultBox->setObjectName(u"Edit1"_s);
+    resultBox->setReadOnly(true);
+    resultBox->setAlignment(Qt::AlignRight);
+    rowCountBox = new QLineEdit(this);
+    rowCountBox->setObjectName(u"Edit2"_s);
+    rowCountBox->setReadOnly(true);
+    rowCountBox->setFixedWidth(40);
+    rowCountBox->installEventFilter(this);
     LabelVal = new QLabel(this);
     LabelVal->setObjectName(u"LabelVal"_s);
     LabelVal->hide();
-    BitBtn1 = new QPushButton(u"ثبت"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn1->hide();
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    acceptButton = new QPushButton(u"ثبت"_s, this);
+    acceptButton->setObjectName(u"BitBtn1"_s);
+    acceptButton->hide();
+    connect(acceptButton, &QPushButton::clicked, this, &QDialog::accept);
     auto *lay = new QGridLayout(this);
-    lay->addWidget(StringGrid1, 0, 0, 1, 3);
-    lay->addWidget(Edit1, 1, 0);
+    lay->addWidget(tapeGrid, 0, 0, 1, 3);
+    lay->addWidget(resultBox, 1, 0);
     lay->addWidget(new QLabel(u"#"_s, this), 1, 1);
-    lay->addWidget(Edit2, 1, 2);
-    resize(StringGrid1->width() + 24, 420);
+    lay->addWidget(rowCountBox, 1, 2);
+    resize(tapeGrid->width() + 24, 420);
 }
 
 QString CalculatorDialog::cell(int row, int column) const
 {
-    const QTableWidgetItem *i = StringGrid1->item(row, column);
+    const QTableWidgetItem *i = tapeGrid->item(row, column);
     return i ? i->text() : QString();
 }
 
 void CalculatorDialog::setCell(int row, int column, const QString &text)
 {
-    if (QTableWidgetItem *i = StringGrid1->item(row, column))
+    if (QTableWidgetItem *i = tapeGrid->item(row, column))
         i->setText(text);
     else
-        StringGrid1->setItem(row, column, new QTableWidgetItem(text));
-    if (QTableWidgetItem *i = StringGrid1->item(row, column))
+        tapeGrid->setItem(row, column, new QTableWidgetItem(text));
+    if (QTableWidgetItem *i = tapeGrid->item(row, column))
         i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -85,15 +85,15 @@ void CalculatorDialog::prepare(const QString &current)
     LabelVal->setText(current);
     // The field still holds the last result: continue the same tape.
     Calculator::Value held = 0, shown = 0;
-    if (Calculator::readNumber(current, &held) && Calculator::readNumber(Edit1->text(), &shown) && held == shown
+    if (Calculator::readNumber(current, &held) && Calculator::readNumber(resultBox->text(), &shown) && held == shown
         && held != 0)
         return;
     for (int r = 0; r < TapeRows; ++r)
         for (int c = 0; c < 2; ++c)
             setCell(r, c, QString());
-    Edit1->clear();
-    Edit2->clear();
-    StringGrid1->setCurrentCell(0, 0);
+    resultBox->clear();
+    rowCountBox->clear();
+    tapeGrid->setCurrentCell(0, 0);
 }
 
 QList<CalculatorRow> CalculatorDialog::tape() const
@@ -108,28 +108,28 @@ bool CalculatorDialog::recalculate()
 {
     const Calculator::Result r = Calculator::evaluate(tape());
     if (!r.ok) {
-        Edit1->clear();
+        resultBox->clear();
         MainWindow::showMessage(r.message, MsgErrorIn, u"محاسبه"_s);
         if (r.errorRow >= 0)
-            StringGrid1->setCurrentCell(r.errorRow, 0);
+            tapeGrid->setCurrentCell(r.errorRow, 0);
         return false;
     }
     for (int i = 0; i < r.cells.size(); ++i)
         if (!cell(i, 0).trimmed().isEmpty())
             setCell(i, 0, r.cells[i]);
-    Edit1->setText(Calculator::resultText(r.value));
-    Edit2->setText(QString::number(r.counted));
+    resultBox->setText(Calculator::resultText(r.value));
+    rowCountBox->setText(QString::number(r.counted));
     return true;
 }
 
-QString CalculatorDialog::resultPlain() const { return QString(Edit1->text()).remove(u','); }
+QString CalculatorDialog::resultPlain() const { return QString(resultBox->text()).remove(u','); }
 
 bool CalculatorDialog::tapeKey(int key, const QString &text)
 {
-    const int row = StringGrid1->currentRow() < 0 ? 0 : StringGrid1->currentRow();
+    const int row = tapeGrid->currentRow() < 0 ? 0 : tapeGrid->currentRow();
     const bool hasNumber = !cell(row, 0).trimmed().isEmpty();
     if (key == Qt::Key_Escape) {
-        Edit1->clear();
+        resultBox->clear();
         QDialog::reject();
         return true;
     }
@@ -142,14 +142,14 @@ bool CalculatorDialog::tapeKey(int key, const QString &text)
         if (cell(row, 1).trimmed().isEmpty())
             setCell(row, 1, u"+"_s);
         if (row + 1 < TapeRows)
-            StringGrid1->setCurrentCell(row + 1, 0);
+            tapeGrid->setCurrentCell(row + 1, 0);
         recalculate();
         return true;
     }
     if (key == Qt::Key_Backspace) {
-        QString t = cell(row, StringGrid1->currentColumn() < 0 ? 0 : StringGrid1->currentColumn());
+        QString t = cell(row, tapeGrid->currentColumn() < 0 ? 0 : tapeGrid->currentColumn());
         t.chop(1);
-        setCell(row, StringGrid1->currentColumn() < 0 ? 0 : StringGrid1->currentColumn(), t);
+        setCell(row, tapeGrid->currentColumn() < 0 ? 0 : tapeGrid->currentColumn(), t);
         return true;
     }
     if (text.isEmpty())
@@ -169,13 +169,13 @@ bool CalculatorDialog::tapeKey(int key, const QString &text)
         if (hasNumber) {
             setCell(row, 1, operators.value(c));
             if (row + 1 < TapeRows)
-                StringGrid1->setCurrentCell(row + 1, 0);
+                tapeGrid->setCurrentCell(row + 1, 0);
             recalculate();
         }
         return true;
     }
     if (c.isDigit() || c == u'.' || c == u'٫') {
-        StringGrid1->setCurrentCell(row, 0);
+        tapeGrid->setCurrentCell(row, 0);
         setCell(row, 0, cell(row, 0) + c);
         return true;
     }
@@ -184,11 +184,11 @@ bool CalculatorDialog::tapeKey(int key, const QString &text)
 
 bool CalculatorDialog::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == StringGrid1 && e->type() == QEvent::KeyPress) {
+    if (o == tapeGrid && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         return tapeKey(k->key(), k->text());
     }
-    if (o == Edit2 && e->type() == QEvent::MouseButtonDblClick) {
+    if (o == rowCountBox && e->type() == QEvent::MouseButtonDblClick) {
         recalculate();
         return true;
     }
@@ -198,14 +198,14 @@ bool CalculatorDialog::eventFilter(QObject *o, QEvent *e)
 void CalculatorDialog::reject()
 {
     // Esc reaches the dialog only when the tape did not take it.
-    Edit1->clear();
+    resultBox->clear();
     QDialog::reject();
 }
 
 void CalculatorDialog::closeEvent(QCloseEvent *e)
 {
     // The close box writes the shown result back.
-    Edit1->setText(resultPlain());
+    resultBox->setText(resultPlain());
     e->accept();
     QDialog::done(QDialog::Accepted);
 }
@@ -227,7 +227,7 @@ std::optional<QString> EditThroughCalculator(const QString &current)
     d->exec();
     const QString result = d->resultPlain();
     // Closing by any means leaves the result without separators.
-    d->Edit1->setText(result);
+    d->resultBox->setText(result);
     if (result.isEmpty())
         return std::nullopt;
     return result;

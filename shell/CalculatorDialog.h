@@ -29,11 +29,11 @@ public:
     // Handles one key typed into the tape; true when consumed.
     bool tapeKey(int key, const QString &text);
 
-    QTableWidget *StringGrid1 = nullptr;
-    QLineEdit *Edit1 = nullptr;   // result
-    QLineEdit *Edit2 = nullptr;   // rows counted
+    QTableWidget *tapeGrid = nullptr;
+    QLineEdit *resultBox = nullptr;   // result
+    QLineEdit *rowCountBox = nullptr;   // rows counted
     QLabel *LabelVal = nullptr;   // the caller's starting value
-    QPushButton *BitBtn1 = nullptr;
+    QPushButton *acceptButton = nullptr;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

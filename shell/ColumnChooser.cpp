@@ -52,23 +52,23 @@ ColumnChooserDialog::ColumnChooserDialog(QWidget *parent) : QDialog(parent)
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
     setFont(ProgramFont::font());
-    CheckListBox1 = new QListWidget(this);
-    CheckListBox1->setObjectName(u"CheckListBox1"_s);
-    BitBtn1 = new QPushButton(u"تائيد"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    columnsList = new QListWidget(this);
+    columnsList->setObjectName(u"CheckListBox1"_s);
+    okButton = new QPushButton(u"تائيد"_s, this);
+    okButton->setObjectName(u"BitBtn1"_s);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     auto *l = new QVBoxLayout(this);
-    l->addWidget(CheckListBox1, 1);
-    l->addWidget(BitBtn1);
+    l->addWidget(columnsList, 1);
+    l->addWidget(okButton);
     resize(260, 380);
 }
 
 void ColumnChooserDialog::setChoices(const QList<ColumnChoice> &choices)
 {
     m_choices = choices;
-    CheckListBox1->clear();
+    columnsList->clear();
     for (const ColumnChoice &c : choices) {
-        auto *item = new QListWidgetItem(c.title, CheckListBox1);
+        auto *item = new QListWidgetItem(c.title, columnsList);
         Qt::ItemFlags fl = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
         if (c.enabled)
             fl |= Qt::ItemIsEnabled;
@@ -80,8 +80,8 @@ void ColumnChooserDialog::setChoices(const QList<ColumnChoice> &choices)
 QList<ColumnChoice> ColumnChooserDialog::choices() const
 {
     QList<ColumnChoice> out = m_choices;
-    for (int i = 0; i < out.size() && i < CheckListBox1->count(); ++i)
-        out[i].checked = CheckListBox1->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < out.size() && i < columnsList->count(); ++i)
+        out[i].checked = columnsList->item(i)->checkState() == Qt::Checked;
     return out;
 }
 

@@ -34,8 +34,8 @@ class ColumnChooserDialog : public QDialog {
 public:
     explicit ColumnChooserDialog(QWidget *parent = nullptr);
 
-    QListWidget *CheckListBox1;
-    QPushButton *BitBtn1; // "تائيد"
+    QListWidget *columnsList;
+    QPushButton *okButton; // "تائيد"
 
     void setChoices(const QList<ColumnChoice> &choices);
     // The items with their ticks as they stand.

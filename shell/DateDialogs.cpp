@@ -80,17 +80,17 @@ DatePickerDialog::DatePickerDialog(QWidget *parent) : QDialog(parent)
     ListBoxMah->setObjectName(u"ListBoxMah"_s);
     for (int m = 1; m <= 12; ++m)
         ListBoxMah->addItem(PersianMonthName(m));
-    SG1 = new PersianMonthGrid(m_model, this);
+    monthGrid = new PersianMonthGrid(m_model, this);
     EditSelDate = new QLineEdit(this);
     EditSelDate->setObjectName(u"EditSelDate"_s);
     EditSelDate->setReadOnly(true);
     EditSelDate->setLayoutDirection(Qt::LeftToRight);
     EditSelDate->setAlignment(Qt::AlignCenter);
-    BitBtn1 = new QPushButton(u"انتخاب "_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(u"انصراف"_s, this);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
+    okButton = new QPushButton(u"انتخاب "_s, this);
+    okButton->setObjectName(u"BitBtn1"_s);
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(u"انصراف"_s, this);
+    cancelButton->setObjectName(u"BitBtn2"_s);
 
     const QFontMetrics fm(font());
     EditSal->setMinimumWidth(fm.horizontalAdvance(u"1,500"_s) + 50);
@@ -111,24 +111,24 @@ DatePickerDialog::DatePickerDialog(QWidget *parent) : QDialog(parent)
     top->addWidget(EditMahName);
     top->addStretch(1);
     auto *middle = new QHBoxLayout;
-    middle->addWidget(SG1);
+    middle->addWidget(monthGrid);
     middle->addWidget(ListBoxMah);
-    SG1->setFixedSize(SG1->sizeHint());
-    ListBoxMah->setFixedHeight(SG1->sizeHint().height());
+    monthGrid->setFixedSize(monthGrid->sizeHint());
+    ListBoxMah->setFixedHeight(monthGrid->sizeHint().height());
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(u"تاريخ"_s, this));
     bottom->addWidget(EditSelDate);
     bottom->addStretch(1);
-    bottom->addWidget(BitBtn1);
-    bottom->addWidget(BitBtn2);
+    bottom->addWidget(okButton);
+    bottom->addWidget(cancelButton);
     auto *v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addLayout(middle);
     v->addLayout(bottom);
     v->setSizeConstraint(QLayout::SetFixedSize);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    commandMenu = new QMenu(this);
+    commandMenu->setObjectName(u"PopupMenu1"_s);
     auto item = [this](const char *name, const QString &caption, const QKeySequence &key, void (DatePickerDialog::*slot)()) {
         auto *a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
@@ -136,20 +136,20 @@ DatePickerDialog::DatePickerDialog(QWidget *parent) : QDialog(parent)
         a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, slot);
         addAction(a);
-        PopupMenu1->addAction(a);
+        commandMenu->addAction(a);
         return a;
     };
     item("N4", u"سال قبل"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp), &DatePickerDialog::yearBefore);
     item("N5", u"سال بعد"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown), &DatePickerDialog::yearAfter);
     item("N2", u"ماه قبل"_s, QKeySequence(Qt::Key_PageUp), &DatePickerDialog::monthBefore);
     item("N1", u"ماه بعد"_s, QKeySequence(Qt::Key_PageDown), &DatePickerDialog::monthAfter);
-    PopupMenu1->addSeparator();
+    commandMenu->addSeparator();
     item("N10", u"روز قبلي  -"_s, QKeySequence(Qt::Key_Minus), &DatePickerDialog::dayBefore);
     item("N9", u"روز بعدي +"_s, QKeySequence(Qt::Key_Plus), &DatePickerDialog::dayAfter);
     item("N7", u"امروز"_s, QKeySequence(Qt::Key_T), &DatePickerDialog::goToWorkingDate);
-    PopupMenu1->addSeparator();
-    N13 = item("N13", u"عادي"_s, QKeySequence(Qt::Key_A), &DatePickerDialog::markOrdinaryDay);
-    N12 = item("N12", u"تعطيل"_s, QKeySequence(Qt::Key_H), &DatePickerDialog::markHoliday);
+    commandMenu->addSeparator();
+    ordinaryDayCommand = item("N13", u"عادي"_s, QKeySequence(Qt::Key_A), &DatePickerDialog::markOrdinaryDay);
+    holidayCommand = item("N12", u"تعطيل"_s, QKeySequence(Qt::Key_H), &DatePickerDialog::markHoliday);
 
     connect(EditSal, &QSpinBox::valueChanged, this, [this](int y) {
         if (m_filling)
@@ -169,12 +169,12 @@ DatePickerDialog::DatePickerDialog(QWidget *parent) : QDialog(parent)
         EditMah->setValue(row + 1);
     });
     connect(ListBoxMah, &QListWidget::itemDoubleClicked, this, [this] { confirm(); });
-    connect(SG1, &PersianMonthGrid::daySelected, this, &DatePickerDialog::selectionChanged);
-    connect(SG1, &PersianMonthGrid::dayActivated, this, &DatePickerDialog::confirm);
-    connect(BitBtn1, &QPushButton::clicked, this, &DatePickerDialog::confirm);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(monthGrid, &PersianMonthGrid::daySelected, this, &DatePickerDialog::selectionChanged);
+    connect(monthGrid, &PersianMonthGrid::dayActivated, this, &DatePickerDialog::confirm);
+    connect(okButton, &QPushButton::clicked, this, &DatePickerDialog::confirm);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget *w : {static_cast<QWidget *>(EditSal), static_cast<QWidget *>(EditMah),
-                       static_cast<QWidget *>(SG1), static_cast<QWidget *>(ListBoxMah)})
+                       static_cast<QWidget *>(monthGrid), static_cast<QWidget *>(ListBoxMah)})
         w->installEventFilter(this);
     m_model.openOn(TodayDate());
     showModel();
@@ -188,7 +188,7 @@ void DatePickerDialog::showModel()
     EditMahName->setText(PersianMonthName(m_model.month()));
     ListBoxMah->setCurrentRow(m_model.month() - 1);
     m_filling = false;
-    SG1->refresh();
+    monthGrid->refresh();
     selectionChanged();
 }
 
@@ -205,23 +205,23 @@ void DatePickerDialog::FormActivate()
     m_model.openOn(m_tag);
     showModel();
     const bool open = holidayTable().open();
-    N12->setEnabled(open);
-    N13->setEnabled(open);
+    holidayCommand->setEnabled(open);
+    ordinaryDayCommand->setEnabled(open);
 }
 
 void DatePickerDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormActivate();
-    SG1->setFocus();
+    monthGrid->setFocus();
 }
 
 void DatePickerDialog::contextMenuEvent(QContextMenuEvent *e)
 {
     const bool open = holidayTable().open();
-    N12->setEnabled(open);
-    N13->setEnabled(open);
-    PopupMenu1->popup(e->globalPos());
+    holidayCommand->setEnabled(open);
+    ordinaryDayCommand->setEnabled(open);
+    commandMenu->popup(e->globalPos());
 }
 
 bool DatePickerDialog::eventFilter(QObject *o, QEvent *e)
@@ -273,7 +273,7 @@ void DatePickerDialog::markOrdinaryDay()
     const qint64 d = m_model.selectedDate();
     if (h.has(d) && h.remove)
         h.remove(d);
-    SG1->viewport()->update();
+    monthGrid->viewport()->update();
 }
 
 void DatePickerDialog::markHoliday()
@@ -284,7 +284,7 @@ void DatePickerDialog::markHoliday()
     const qint64 d = m_model.selectedDate();
     if (!h.has(d) && h.add)
         h.add(d);
-    SG1->viewport()->update();
+    monthGrid->viewport()->update();
 }
 
 std::optional<qint64> DatePickerDialog::choose(qint64 date)
@@ -314,22 +314,22 @@ void DatePickerDialog::pickFor(QWidget *control)
 GregorianDatePickerDialog::GregorianDatePickerDialog(QWidget *parent) : QDialog(parent)
 {
     prepareDialog(this, u"DatePickerLC"_s, u" انتخاب تاريخ"_s, 0);
-    MonthCalendar1 = new QCalendarWidget(this);
-    MonthCalendar1->setObjectName(u"MonthCalendar1"_s);
+    calendar = new QCalendarWidget(this);
+    calendar->setObjectName(u"MonthCalendar1"_s);
     // The locale first: it would reset the first day of the week.
-    MonthCalendar1->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    MonthCalendar1->setFirstDayOfWeek(Qt::Saturday);
-    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    calendar->setFirstDayOfWeek(Qt::Saturday);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // Friday is the weekly holiday here.
     QTextCharFormat plain, holiday;
     holiday.setForeground(Qt::red);
     plain.setForeground(palette().color(QPalette::Text));
     for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
-        MonthCalendar1->setWeekdayTextFormat(Qt::DayOfWeek(d), plain);
-    MonthCalendar1->setWeekdayTextFormat(Qt::Friday, holiday);
+        calendar->setWeekdayTextFormat(Qt::DayOfWeek(d), plain);
+    calendar->setWeekdayTextFormat(Qt::Friday, holiday);
     QTextCharFormat title;
     title.setForeground(PersianMonthGrid::moneyGreen().darker(160));
-    MonthCalendar1->setHeaderTextFormat(title);
+    calendar->setHeaderTextFormat(title);
     DateBox = new QLineEdit(this);
     DateBox->setObjectName(u"DateBox"_s);
     DateBox->setReadOnly(true);
@@ -344,11 +344,11 @@ GregorianDatePickerDialog::GregorianDatePickerDialog(QWidget *parent) : QDialog(
     buttons->addWidget(OkButton);
     buttons->addWidget(CancelButton);
     auto *v = new QVBoxLayout(this);
-    v->addWidget(MonthCalendar1, 1);
+    v->addWidget(calendar, 1);
     v->addLayout(buttons);
-    auto show = [this] { DateBox->setText(MonthCalendar1->selectedDate().toString(u"yyyy/MM/dd"_s)); };
-    connect(MonthCalendar1, &QCalendarWidget::selectionChanged, this, show);
-    connect(MonthCalendar1, &QCalendarWidget::activated, this, &QDialog::accept);
+    auto show = [this] { DateBox->setText(calendar->selectedDate().toString(u"yyyy/MM/dd"_s)); };
+    connect(calendar, &QCalendarWidget::selectionChanged, this, show);
+    connect(calendar, &QCalendarWidget::activated, this, &QDialog::accept);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -358,12 +358,12 @@ std::optional<qint64> GregorianDatePickerDialog::choose(qint64 date)
     QDate d = GregorianDateFromInt(date);
     if (!d.isValid())
         d = QDate::currentDate();
-    MonthCalendar1->setSelectedDate(d);
+    calendar->setSelectedDate(d);
     DateBox->setText(d.toString(u"yyyy/MM/dd"_s));
     centreOnMain(this);
     if (exec() != QDialog::Accepted)
         return std::nullopt;
-    return GregorianDateInt(MonthCalendar1->selectedDate());
+    return GregorianDateInt(calendar->selectedDate());
 }
 
 // ============================================================ WorkingDateDialog
@@ -391,18 +391,18 @@ void writeCDay(qint64 d)
 WorkingDateDialog::WorkingDateDialog(QWidget *parent) : QDialog(parent)
 {
     prepareDialog(this, u"CurDateC"_s, u"تاريخ جاري"_s, 9057);
-    Label1 = new QLabel(u"تاريخ جاري :"_s, this);
+    dateCaption = new QLabel(u"تاريخ جاري :"_s, this);
     dp1 = new PersianDateEdit(this);
     dp1->setObjectName(u"dp1"_s);
-    BitBtn1 = new QPushButton(u"تائيد"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn1->setDefault(true);
+    okButton = new QPushButton(u"تائيد"_s, this);
+    okButton->setObjectName(u"BitBtn1"_s);
+    okButton->setDefault(true);
     auto *row = new QHBoxLayout;
-    row->addWidget(Label1);
+    row->addWidget(dateCaption);
     row->addWidget(dp1, 1);
     auto *v = new QVBoxLayout(this);
     v->addLayout(row);
-    v->addWidget(BitBtn1, 0, Qt::AlignHCenter);
+    v->addWidget(okButton, 0, Qt::AlignHCenter);
     v->setSizeConstraint(QLayout::SetFixedSize);
     // Every change of the box goes into TD.CDay at once (a company that keeps
     // Gregorian dates keeps its working date Gregorian; the box stays Persian).
@@ -411,7 +411,7 @@ WorkingDateDialog::WorkingDateDialog(QWidget *parent) : QDialog(parent)
             d = GregorianDateInt(PersianDateToGregorian(d));
         writeCDay(d);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &WorkingDateDialog::confirmDate);
+    connect(okButton, &QPushButton::clicked, this, &WorkingDateDialog::confirmDate);
 }
 
 void WorkingDateDialog::FormActivate()

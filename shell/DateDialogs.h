@@ -18,7 +18,7 @@ class PersianMonthGrid;
 
 // The Persian date dialog DatePickerC (" انتخاب تاريخ", help context 9059):
 // year and month boxes, the month list and the month grid with holidays.
-// Label1's tag holds the date it opens on and, after OK, the chosen date.
+// Its tag() holds the date it opens on and, after OK, the chosen date.
 // MainWindow::Pickdate reaches it through pickFor().
 class DatePickerDialog : public QDialog {
     Q_OBJECT
@@ -50,13 +50,13 @@ public:
     QSpinBox *EditMah;
     QLineEdit *EditMahName;
     QListWidget *ListBoxMah;
-    PersianMonthGrid *SG1;
+    PersianMonthGrid *monthGrid;
     QLineEdit *EditSelDate;
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
-    QMenu *PopupMenu1;
-    QAction *N12;
-    QAction *N13;
+    QPushButton *okButton;
+    QPushButton *cancelButton;
+    QMenu *commandMenu;
+    QAction *holidayCommand;
+    QAction *ordinaryDayCommand;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -84,7 +84,7 @@ public:
     // the chosen day as yyyymmdd, or nothing on Cancel.
     std::optional<qint64> choose(qint64 date);
 
-    QCalendarWidget *MonthCalendar1;
+    QCalendarWidget *calendar;
     QLineEdit *DateBox;
     QPushButton *OkButton;
     QPushButton *CancelButton;
@@ -107,9 +107,9 @@ public:
     void FormActivate();
     void confirmDate();
 
-    QLabel *Label1;
+    QLabel *dateCaption;
     PersianDateEdit *dp1;
-    QPushButton *BitBtn1;
+    QPushButton *okButton;
 
 protected:
     void showEvent(QShowEvent *e) override;

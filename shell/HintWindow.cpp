@@ -17,16 +17,16 @@ HintWindow::HintWindow(QWidget *parent)
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
     resize(310, 52);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setLayoutDirection(Qt::LeftToRight);
-    Label1->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    textLabel = new QLabel(this);
+    textLabel->setObjectName(QStringLiteral("Label1"));
+    textLabel->setLayoutDirection(Qt::LeftToRight);
+    textLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(8, 0, 8, 0);
-    lay->addWidget(Label1);
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(50);
-    connect(Timer1, &QTimer::timeout, this, &HintWindow::step);
+    lay->addWidget(textLabel);
+    fadeTimer = new QTimer(this);
+    fadeTimer->setInterval(50);
+    connect(fadeTimer, &QTimer::timeout, this, &HintWindow::step);
 }
 
 void HintWindow::HintMessage(const QString &text)
@@ -36,23 +36,23 @@ void HintWindow::HintMessage(const QString &text)
             close();
         return;
     }
-    Label1->setText(text);
-    Label1->adjustSize();
-    resize(Label1->sizeHint().width() + 16 + 16, height());
+    textLabel->setText(text);
+    textLabel->adjustSize();
+    resize(textLabel->sizeHint().width() + 16 + 16, height());
     m_opacity = 255;
     setWindowOpacity(1.0);
     if (m_place)
         move(m_place());
     show();
     raise();
-    Timer1->start();
+    fadeTimer->start();
 }
 
 void HintWindow::step()
 {
     m_opacity = nextOpacity(m_opacity);
     if (fadedOut(m_opacity)) {
-        Timer1->stop();
+        fadeTimer->stop();
         close();
         return;
     }
@@ -70,7 +70,7 @@ bool HintWindow::event(QEvent *e)
     if (e->type() == QEvent::WindowDeactivate && isVisible())
         close();
     if (e->type() == QEvent::Close)
-        Timer1->stop();
+        fadeTimer->stop();
     return QWidget::event(e);
 }
 

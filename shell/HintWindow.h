@@ -22,7 +22,7 @@ public:
     static bool fadedOut(int opacity) { return opacity <= 10; }
 
     int opacity() const { return m_opacity; }
-    QLabel *label() const { return Label1; }
+    QLabel *label() const { return textLabel; }
     // Places the window (set by the main window: 100 below its top, 10 in from the background).
     void setPlacementSource(std::function<QPoint()> f) { m_place = std::move(f); }
 
@@ -32,8 +32,8 @@ protected:
 
 private:
     void step();
-    QLabel *Label1;
-    QTimer *Timer1;
+    QLabel *textLabel;
+    QTimer *fadeTimer;
     int m_opacity = 255;
     std::function<QPoint()> m_place;
 };

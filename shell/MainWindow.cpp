@@ -251,10 +251,10 @@ void MainWindow::buildActions()
 
 void MainWindow::buildMenus()
 {
-    MainMenu1 = menuBar();
-    MainMenu1->setObjectName(u"MainMenu1"_s);
+    mainMenuBar = menuBar();
+    mainMenuBar->setObjectName(u"MainMenu1"_s);
     for (const MenuDef &m : MainMenus()) {
-        QMenu *menu = MainMenu1->addMenu(m.caption);
+        QMenu *menu = mainMenuBar->addMenu(m.caption);
         menu->setObjectName(QLatin1String(m.name));
         m_menus.insert(QLatin1String(m.name), menu);
     }
@@ -308,50 +308,50 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildToolbars()
 {
-    ActionToolBar1 = new QToolBar(u"ActionToolBar1"_s, this);
-    ActionToolBar1->setObjectName(u"ActionToolBar1"_s);
-    ActionToolBar1->setMovable(false);
-    ActionToolBar1->setIconSize(QSize(24, 24));
-    ActionToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    auto add = [this](const char *name) { ActionToolBar1->addAction(action(QLatin1String(name))); };
+    mainToolBar = new QToolBar(u"ActionToolBar1"_s, this);
+    mainToolBar->setObjectName(u"ActionToolBar1"_s);
+    mainToolBar->setMovable(false);
+    mainToolBar->setIconSize(QSize(24, 24));
+    mainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto add = [this](const char *name) { mainToolBar->addAction(action(QLatin1String(name))); };
     add("DataSetFirst1"); add("DataSetPrior1"); add("DataSetNext1"); add("DataSetLast1");
-    ActionToolBar1->addSeparator();
+    mainToolBar->addSeparator();
     add("DataSetInsert1"); add("DataSetEdit1"); add("DataSetPost1");
-    ActionToolBar1->addSeparator();
+    mainToolBar->addSeparator();
     add("DataSetCancel1"); add("DataSetDelete1");
-    ActionToolBar1->addSeparator();
+    mainToolBar->addSeparator();
     add("DataSetRefresh1"); add("ActionSearch"); add("ActionList");
-    ActionToolBar1->addSeparator();
+    mainToolBar->addSeparator();
     auto *printMenu = new QMenu(this);
     printMenu->setObjectName(u"PrintMenu"_s);
     for (int slot = 0; slot <= 5; ++slot)
         printMenu->addAction(action(u"ActionPrint"_s + QString::number(slot)));
     action(u"ActionPrint"_s)->setMenu(printMenu);
     add("ActionPrint");
-    if (auto *b = qobject_cast<QToolButton *>(ActionToolBar1->widgetForAction(action(u"ActionPrint"_s))))
+    if (auto *b = qobject_cast<QToolButton *>(mainToolBar->widgetForAction(action(u"ActionPrint"_s))))
         b->setPopupMode(QToolButton::MenuButtonPopup);
-    ActionToolBar1->addSeparator();
+    mainToolBar->addSeparator();
     auto *excelMenu = new QMenu(this);
     excelMenu->setObjectName(u"ExcelMenu"_s);
     for (const QString &name : {u"Action4"_s, u"Action2"_s, u"Action5"_s})
         excelMenu->addAction(action(name));
     action(u"Action6"_s)->setMenu(excelMenu);
     add("Action6");
-    if (auto *b = qobject_cast<QToolButton *>(ActionToolBar1->widgetForAction(action(u"Action6"_s))))
+    if (auto *b = qobject_cast<QToolButton *>(mainToolBar->widgetForAction(action(u"Action6"_s))))
         b->setPopupMode(QToolButton::MenuButtonPopup);
     connect(printMenu, &QMenu::aboutToShow, this, &MainWindow::refreshPrintSlots);
-    ActionToolBar1->addSeparator();
+    mainToolBar->addSeparator();
     add("HelpContents1"); add("ActionCloseWindow");
-    addToolBar(Qt::TopToolBarArea, ActionToolBar1);
+    addToolBar(Qt::TopToolBarArea, mainToolBar);
 
-    ActionToolBar2 = new QToolBar(u"ActionToolBar2"_s, this);
-    ActionToolBar2->setObjectName(u"ActionToolBar2"_s);
-    ActionToolBar2->setMovable(false);
-    ActionToolBar2->setOrientation(Qt::Vertical);
-    ActionToolBar2->setIconSize(QSize(20, 20));
+    editToolBar = new QToolBar(u"ActionToolBar2"_s, this);
+    editToolBar->setObjectName(u"ActionToolBar2"_s);
+    editToolBar->setMovable(false);
+    editToolBar->setOrientation(Qt::Vertical);
+    editToolBar->setIconSize(QSize(20, 20));
     for (const char *n : {"EditCopy1", "EditCut1", "EditPaste1", "EditDelete1", "EditUndo1"})
-        ActionToolBar2->addAction(action(QLatin1String(n)));
-    addToolBar(Qt::LeftToolBarArea, ActionToolBar2);
+        editToolBar->addAction(action(QLatin1String(n)));
+    addToolBar(Qt::LeftToolBarArea, editToolBar);
 }
 
 void MainWindow::buildCentre()
@@ -409,19 +409,19 @@ void MainWindow::buildCentre()
 
 void MainWindow::buildStatusBar()
 {
-    StatusBar1 = statusBar();
-    StatusBar1->setObjectName(u"StatusBar1"_s);
-    StatusBar1->setSizeGripEnabled(false);
-    const QFontMetrics fm(StatusBar1->font());
+    mainStatusBar = statusBar();
+    mainStatusBar->setObjectName(u"StatusBar1"_s);
+    mainStatusBar->setSizeGripEnabled(false);
+    const QFontMetrics fm(mainStatusBar->font());
     for (int i = 0; i < 7; ++i) {
-        auto *l = new QLabel(StatusBar1);
+        auto *l = new QLabel(mainStatusBar);
         l->setObjectName(u"StatusPanel"_s + QString::number(i));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setTextFormat(Qt::PlainText);
         l->setFixedWidth(kPanelWidths[i]);
         l->installEventFilter(this);
-        StatusBar1->addWidget(l);
+        mainStatusBar->addWidget(l);
         m_panels.append(l);
     }
     // The fixed texts (version, date, placeholders) must not be cut whatever the font.
@@ -429,17 +429,17 @@ void MainWindow::buildStatusBar()
                                 u" نام كاربر"_s, u" سال مالي"_s, u" نام شركت"_s};
     for (int i = 2; i < 7; ++i)
         m_panels[i]->setFixedWidth(qMax(kPanelWidths[i], fm.horizontalAdvance(samples[i]) + 14));
-    ProgressBar1 = new QProgressBar(m_panels[1]);
-    ProgressBar1->setObjectName(u"ProgressBar1"_s);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setGeometry(2, 2, kPanelWidths[1] - 4, 14);
+    progressBar = new QProgressBar(m_panels[1]);
+    progressBar->setObjectName(u"ProgressBar1"_s);
+    progressBar->setTextVisible(false);
+    progressBar->setValue(0);
+    progressBar->setGeometry(2, 2, kPanelWidths[1] - 4, 14);
     auto *pl = new QHBoxLayout(m_panels[1]);
     pl->setContentsMargins(2, 2, 2, 2);
-    pl->addWidget(ProgressBar1);
+    pl->addWidget(progressBar);
     resetSessionPanels();
 
-    StatusBar1->setContextMenuPolicy(Qt::CustomContextMenu);
+    mainStatusBar->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *pm3 = new QMenu(this);
     pm3->setObjectName(u"PM3"_s);
     pm3->addAction(u"تغيير تاريـخ جـاري"_s, this, [this] { guarded([this] { showModal(u"CurDateC"_s, false); }); });
@@ -447,10 +447,10 @@ void MainWindow::buildStatusBar()
         guarded([this] { manageFiscalYears(); RefreshWorkingDates(); reactivateActiveChild(); });
     });
     pm3->addAction(u"تغيير شركت / كاربر"_s, this, [this] { guarded([this] { openCompany(); }); });
-    connect(StatusBar1, &QWidget::customContextMenuRequested, this, [this, pm3, year](const QPoint &p) {
+    connect(mainStatusBar, &QWidget::customContextMenuRequested, this, [this, pm3, year](const QPoint &p) {
         const ShellHooks &h = shellHooks();
         year->setEnabled(h.isCompanyConnectionOpen && h.isCompanyConnectionOpen());
-        pm3->popup(StatusBar1->mapToGlobal(p));
+        pm3->popup(mainStatusBar->mapToGlobal(p));
     });
 }
 
@@ -1030,26 +1030,26 @@ void MainWindow::openCompany()
     CurrentUser = 0;
     // The menu bar stays in its place (the window below it does not move)
     // but takes no clicks while the login is open.
-    MainMenu1->setEnabled(false);
+    mainMenuBar->setEnabled(false);
     try {
         h.showLogin(this);
     } catch (...) {
-        MainMenu1->setEnabled(true);
+        mainMenuBar->setEnabled(true);
         updateFileMenu();
         throw;
     }
-    MainMenu1->setEnabled(true);
+    mainMenuBar->setEnabled(true);
     updateFileMenu();
 }
 
 void MainWindow::closeCompany()
 {
     const ShellHooks &h = shellHooks();
-    MainMenu1->setVisible(false);
+    mainMenuBar->setVisible(false);
     struct Restore
     {
         MainWindow *w;
-        ~Restore() { w->MainMenu1->setVisible(true); }
+        ~Restore() { w->mainMenuBar->setVisible(true); }
     } restore{this};
     const bool voucherEditing = h.voucherHeaderEditing && h.voucherHeaderEditing();
     if (voucherEditing
@@ -1068,8 +1068,8 @@ void MainWindow::closeCompany()
     setWindowTitle(u"نرم افزار جامع پلماران"_s);
     QApplication::setApplicationDisplayName(QString()); // the title names no company
     updateFileMenu();
-    if (Image1)
-        Image1->setVisible(false);
+    if (backgroundPicture)
+        backgroundPicture->setVisible(false);
 }
 
 bool MainWindow::closeCompanyWindows()
@@ -1276,7 +1276,7 @@ void MainWindow::onMainShown()
     MainFormShown = true;
     updateFileMenu();
     setPanelText(2, u"ویرایش "_s + (Splash ? Splash->Label_Version->text() : VersionText()));
-    StatusBar1->setFont(QApplication::font());
+    mainStatusBar->setFont(QApplication::font());
     emit firstShown();
 }
 

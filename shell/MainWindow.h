@@ -145,9 +145,9 @@ public:
     // After login: the background picture, its stretching and centring and the
     // window-tab position of the user; the background shows.
     void applyUserValues();
-    // The background picture (Image1) and its popup menu (PopupMenu1).
-    BackgroundPicture *Image1 = nullptr;
-    QMenu *PopupMenu1 = nullptr;
+    // The background picture and its popup menu.
+    BackgroundPicture *backgroundPicture = nullptr;
+    QMenu *backgroundMenu = nullptr;
     void choosePicture(const QString &fileName);
     void removePicture();
     void toggleStretch();
@@ -171,13 +171,13 @@ public:
     QPointer<QObject> CurrentReport;
     QString CurrentPrinterName;
 
-    QMenuBar *MainMenu1 = nullptr;
-    QToolBar *ActionToolBar1 = nullptr;
-    QToolBar *ActionToolBar2 = nullptr;
+    QMenuBar *mainMenuBar = nullptr;
+    QToolBar *mainToolBar = nullptr;
+    QToolBar *editToolBar = nullptr;
     QTabBar *Tab_MDI = nullptr;
     QMdiArea *MdiArea = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    QStatusBar *mainStatusBar = nullptr;
+    QProgressBar *progressBar = nullptr;
     QPushButton *BitBtn_ActiveMDIMenu = nullptr;
     QLineEdit *V_from = nullptr;
 

@@ -47,7 +47,7 @@ void MainWindow::applyToolbarSetting()
 {
     if (ProgramSettings::displayToolBar() <= 0)
         ProgramSettings::writeRoot(u"DisplayToolBar"_s, u"0"_s);
-    ActionToolBar1->setVisible(true);
+    mainToolBar->setVisible(true);
 }
 
 void MainWindow::chooseTabPlace(TabPlace place)
@@ -58,12 +58,12 @@ void MainWindow::chooseTabPlace(TabPlace place)
 
 void MainWindow::buildBackgroundPopup()
 {
-    Image1 = new BackgroundPicture(MdiArea);
-    Image1->setObjectName(u"Image1"_s);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    backgroundPicture = new BackgroundPicture(MdiArea);
+    backgroundPicture->setObjectName(u"Image1"_s);
+    backgroundMenu = new QMenu(this);
+    backgroundMenu->setObjectName(u"PopupMenu1"_s);
 
-    QMenu *picture = PopupMenu1->addMenu(u"تصوير زمينه"_s);
+    QMenu *picture = backgroundMenu->addMenu(u"تصوير زمينه"_s);
     picture->setObjectName(u"N_Picture"_s);
     QAction *choose = picture->addAction(u"انتخاب تصوير زمينه"_s, this, [this] {
         const QString file = QFileDialog::getOpenFileName(
@@ -83,8 +83,8 @@ void MainWindow::buildBackgroundPopup()
     centre->setObjectName(u"N_Centre"_s);
     centre->setCheckable(true);
     centre->setChecked(true);
-    PopupMenu1->addAction(u"Font        فونت برنامه"_s, this, &MainWindow::chooseProgramFont)->setObjectName(u"N_Font"_s);
-    QMenu *place = PopupMenu1->addMenu(u"نمایش منوی مدیریت پنجره ها"_s);
+    backgroundMenu->addAction(u"Font        فونت برنامه"_s, this, &MainWindow::chooseProgramFont)->setObjectName(u"N_Font"_s);
+    QMenu *place = backgroundMenu->addMenu(u"نمایش منوی مدیریت پنجره ها"_s);
     place->addAction(u"راست"_s, this, [this] { chooseTabPlace(TabPlace::Right); });
     place->addAction(u"چپ"_s, this, [this] { chooseTabPlace(TabPlace::Left); });
     place->addAction(u"پایین"_s, this, [this] { chooseTabPlace(TabPlace::Down); });
@@ -95,7 +95,7 @@ void MainWindow::buildBackgroundPopup()
     m_actions.insert(u"N_ChoosePicture"_s, choose);
     m_actions.insert(u"N_RemovePicture"_s, remove);
 
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [picture, choose, remove] {
+    connect(backgroundMenu, &QMenu::aboutToShow, this, [picture, choose, remove] {
         const ShellHooks &h = shellHooks();
         const bool connected = h.isCompanyConnectionOpen && h.isCompanyConnectionOpen();
         picture->setEnabled(UserValuesOpen());
@@ -104,24 +104,24 @@ void MainWindow::buildBackgroundPopup()
     });
     MdiArea->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MdiArea->viewport(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->popup(MdiArea->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { backgroundMenu->popup(MdiArea->viewport()->mapToGlobal(p)); });
 }
 
 void MainWindow::choosePicture(const QString &fileName)
 {
     if (!QFile::exists(fileName))
         return;
-    if (!Image1->load(fileName)) {
+    if (!backgroundPicture->load(fileName)) {
         showMessage(u"تصوير انتخاب شده قابل نمايش نيست"_s, MsgErrorIn);
         return;
     }
-    Image1->setVisible(true);
+    backgroundPicture->setVisible(true);
     WriteValue(UserValue::BackgroundPicture, CurrentUser, fileName);
 }
 
 void MainWindow::removePicture()
 {
-    Image1->clear();
+    backgroundPicture->clear();
     DelValue(UserValue::BackgroundPicture, CurrentUser);
 }
 
@@ -129,22 +129,22 @@ namespace {
 // Stretch and centre: the item follows, the background shows, the user's value is kept.
 void togglePictureOption(MainWindow *m, bool on, void (BackgroundPicture::*set)(bool), const QString &item, int param)
 {
-    (m->Image1->*set)(on);
+    (m->backgroundPicture->*set)(on);
     m->action(item)->setChecked(on);
-    m->Image1->setVisible(true);
+    m->backgroundPicture->setVisible(true);
     MainWindow::WriteValue(param, m->CurrentUser, on ? u"Y"_s : u"N"_s);
 }
 } // namespace
 
 void MainWindow::toggleStretch()
 {
-    togglePictureOption(this, !Image1->stretch(), &BackgroundPicture::setStretch, u"N_Stretch"_s,
+    togglePictureOption(this, !backgroundPicture->stretch(), &BackgroundPicture::setStretch, u"N_Stretch"_s,
                         UserValue::PictureStretched);
 }
 
 void MainWindow::toggleCentre()
 {
-    togglePictureOption(this, !Image1->centre(), &BackgroundPicture::setCentre, u"N_Centre"_s,
+    togglePictureOption(this, !backgroundPicture->centre(), &BackgroundPicture::setCentre, u"N_Centre"_s,
                         UserValue::PictureCentred);
 }
 
@@ -155,15 +155,15 @@ void MainWindow::applyUserValues()
     const QString stretch = ReadValue(UserValue::PictureStretched, user);
     const QString centre = ReadValue(UserValue::PictureCentred, user);
     if (!stretch.isEmpty())
-        Image1->setStretch(yes(stretch));
+        backgroundPicture->setStretch(yes(stretch));
     if (!centre.isEmpty())
-        Image1->setCentre(yes(centre));
-    action(u"N_Stretch"_s)->setChecked(Image1->stretch());
-    action(u"N_Centre"_s)->setChecked(Image1->centre());
+        backgroundPicture->setCentre(yes(centre));
+    action(u"N_Stretch"_s)->setChecked(backgroundPicture->stretch());
+    action(u"N_Centre"_s)->setChecked(backgroundPicture->centre());
     // A picture that is gone or unreadable leaves the background empty.
-    if (file.isEmpty() || !QFile::exists(file) || !Image1->load(file))
-        Image1->clear();
-    Image1->setVisible(true);
+    if (file.isEmpty() || !QFile::exists(file) || !backgroundPicture->load(file))
+        backgroundPicture->clear();
+    backgroundPicture->setVisible(true);
     const QString place = ReadValue(UserValue::TabPosition, user).trimmed();
     for (TabPlace p : {TabPlace::Right, TabPlace::Left, TabPlace::Down, TabPlace::Up, TabPlace::Disable})
         if (place == QLatin1String(tabPlaceValue(p)))

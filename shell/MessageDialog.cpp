@@ -78,9 +78,9 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, kFlags)
     Label_Title->setAutoFillBackground(true);
     Label_Title->setMargin(4);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(48, 48);
+    pictureLabel = new QLabel(this);
+    pictureLabel->setObjectName(QStringLiteral("Image1"));
+    pictureLabel->setFixedSize(48, 48);
 
     Text_label = new QLabel(this);
     Text_label->setObjectName(QStringLiteral("Text_label"));
@@ -112,7 +112,7 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, kFlags)
     setTabOrder(BitOk, MsgeText);
 
     auto *body = new QHBoxLayout;
-    body->addWidget(Image1, 0, Qt::AlignTop);   // first item sits at the right
+    body->addWidget(pictureLabel, 0, Qt::AlignTop);   // first item sits at the right
     body->addWidget(Text_label, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -132,11 +132,11 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, kFlags)
     setFixedWidth(420);
     setMinimumHeight(224);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &MessageDialog::autoConfirm);
-    Timer1->start(10000);
+    autoConfirmTimer = new QTimer(this);
+    autoConfirmTimer->setObjectName(QStringLiteral("Timer1"));
+    autoConfirmTimer->setSingleShot(true);
+    connect(autoConfirmTimer, &QTimer::timeout, this, &MessageDialog::autoConfirm);
+    autoConfirmTimer->start(10000);
 }
 
 void MessageDialog::setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
@@ -159,7 +159,7 @@ void MessageDialog::applyKind(int kind, const QString &title)
     BitOk->setVisible(yesNo);
     BitNo->setVisible(yesNo);
     BitConfirm->setVisible(!yesNo);
-    Image1->setPixmap(messagePicture(pic));
+    pictureLabel->setPixmap(messagePicture(pic));
     if (kind == MsgInput) {
         MsgeText->clear();
         MsgeText->show();

@@ -50,14 +50,14 @@ public:
     static void setAnswerer(Answerer answerer);
 
     QLabel *Label_Title;
-    QLabel *Image1;
+    QLabel *pictureLabel;
     QLabel *Text_label;
     QLineEdit *MsgeText;
     QPushButton *BitNo;
     QPushButton *BitConfirm;
     QPushButton *BitOk;
     // One-shot automatic confirmation, armed at creation (10 s).
-    QTimer *Timer1;
+    QTimer *autoConfirmTimer;
 
     void reject() override;
 

@@ -42,7 +42,7 @@ PickListDialog::PickListDialog(QWidget *parent) : QDialog(parent)
     Label_Type = new QLabel(this);
     Label_Type->hide();
     Edit_Text = new QLineEdit(this);
-    ListBox1 = new QListWidget(this);
+    itemsList = new QListWidget(this);
 
     auto tool = [this](const QString &text, const QString &hint, const QKeySequence &key, void (PickListDialog::*cmd)()) {
         auto *b = new QToolButton(this);
@@ -68,11 +68,11 @@ PickListDialog::PickListDialog(QWidget *parent) : QDialog(parent)
     SBMove->setToolTip(QStringLiteral(" (Enter) انتقال به شرح سند"));
     SBMove->setDefault(true);
     connect(SBMove, &QPushButton::clicked, this, [this] { done(1); });
-    BitBtn1 = new QPushButton(QStringLiteral("انصراف"), this);
-    BitBtn1->setToolTip(QStringLiteral("انصراف (Escape)"));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { done(2); });
+    cancelButton = new QPushButton(QStringLiteral("انصراف"), this);
+    cancelButton->setToolTip(QStringLiteral("انصراف (Escape)"));
+    connect(cancelButton, &QPushButton::clicked, this, [this] { done(2); });
 
-    PopupMenu1 = new QMenu(this);
+    listMenu = new QMenu(this);
     const QList<QPair<QString, QToolButton *>> items{
         {QStringLiteral("اضافه"), SBPost},
         {QStringLiteral("حذف"), SBDelete},
@@ -81,14 +81,14 @@ PickListDialog::PickListDialog(QWidget *parent) : QDialog(parent)
         {QStringLiteral("انتقال به رديف پائين"), SBNext},
         {QStringLiteral("انتقال به رديف آخر"), SBLast}};
     for (const auto &it : items) {
-        QAction *a = PopupMenu1->addAction(it.first);
+        QAction *a = listMenu->addAction(it.first);
         QToolButton *b = it.second;
         connect(a, &QAction::triggered, b, &QToolButton::click);
-        connect(PopupMenu1, &QMenu::aboutToShow, a, [a, b] { a->setEnabled(b->isEnabled()); });
+        connect(listMenu, &QMenu::aboutToShow, a, [a, b] { a->setEnabled(b->isEnabled()); });
     }
-    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListBox1, &QListWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(p)); });
+    itemsList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(itemsList, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { listMenu->popup(itemsList->viewport()->mapToGlobal(p)); });
 
     auto *tools = new QHBoxLayout;
     for (QToolButton *b : {SBPost, SBDelete, SBFirst, SBPrior, SBNext, SBLast})
@@ -97,35 +97,35 @@ PickListDialog::PickListDialog(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(SBMove);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(cancelButton);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Edit_Text);
     lay->addLayout(tools);
-    lay->addWidget(ListBox1, 1);
+    lay->addWidget(itemsList, 1);
     lay->addLayout(buttons);
     resize(420, 360);
 
     connect(Edit_Text, &QLineEdit::textChanged, this, &PickListDialog::updateButtons);
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(itemsList, &QListWidget::currentRowChanged, this, [this](int row) {
         m_list.select(row);
         updateButtons();
     });
-    connect(ListBox1, &QListWidget::itemClicked, this,
+    connect(itemsList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { Edit_Text->setText(item->text()); });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+    connect(itemsList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         Edit_Text->setText(item->text());
         done(1);
     });
     Edit_Text->installEventFilter(this);
-    ListBox1->installEventFilter(this);
+    itemsList->installEventFilter(this);
 }
 
 void PickListDialog::showList()
 {
-    const QSignalBlocker block(ListBox1);
-    ListBox1->clear();
-    ListBox1->addItems(m_list.items());
-    ListBox1->setCurrentRow(m_list.selected());
+    const QSignalBlocker block(itemsList);
+    itemsList->clear();
+    itemsList->addItems(m_list.items());
+    itemsList->setCurrentRow(m_list.selected());
     updateButtons();
 }
 
@@ -145,7 +145,7 @@ bool PickListDialog::prepare()
     m_list = PickList(store().load ? store().load(Label_Type->text()) : QStringList());
     m_list.selectText(Edit_Text->text());
     showList();
-    ListBox1->setFocus();
+    itemsList->setFocus();
     if (m_list.items().isEmpty()) {
         Edit_Text->setFocus();
         Edit_Text->clear();
@@ -204,14 +204,14 @@ bool PickListDialog::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
-        if (o == ListBox1 && key == Qt::Key_Up && m_list.selected() <= 0) {
+        if (o == itemsList && key == Qt::Key_Up && m_list.selected() <= 0) {
             Edit_Text->setFocus();
             return true;
         }
         if (o == Edit_Text && (key == Qt::Key_Down || key == Qt::Key_Up) && !m_list.items().isEmpty()) {
             m_list.select(key == Qt::Key_Down ? 0 : int(m_list.items().size()) - 1);
             showList();
-            ListBox1->setFocus();
+            itemsList->setFocus();
             return true;
         }
     } else if (o == Edit_Text && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {

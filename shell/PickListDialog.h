@@ -49,7 +49,7 @@ public:
 
     QLabel *Label_Type;
     QLineEdit *Edit_Text;
-    QListWidget *ListBox1;
+    QListWidget *itemsList;
     QToolButton *SBPost;
     QToolButton *SBDelete;
     QToolButton *SBFirst;
@@ -57,8 +57,8 @@ public:
     QToolButton *SBNext;
     QToolButton *SBLast;
     QPushButton *SBMove;
-    QPushButton *BitBtn1;
-    QMenu *PopupMenu1;
+    QPushButton *cancelButton;
+    QMenu *listMenu;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -72,16 +72,16 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     // The button only raises the flag; the running operation sees it and ends.
     connect(ButtonCancel, &QPushButton::clicked, this, [] { ProcessCancelled = true; });
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    tickTimer = new QTimer(this);
+    tickTimer->setInterval(1000);
+    connect(tickTimer, &QTimer::timeout, this, [this] {
         m_model.tick();
         refresh();
     });
-    Timer2 = new QTimer(this);
-    Timer2->setSingleShot(true);
-    Timer2->setInterval(1000);
-    connect(Timer2, &QTimer::timeout, this, [this] { close(); });
+    closeTimer = new QTimer(this);
+    closeTimer->setSingleShot(true);
+    closeTimer->setInterval(1000);
+    connect(closeTimer, &QTimer::timeout, this, [this] { close(); });
     refresh();
 }
 
@@ -99,11 +99,11 @@ void ProgressWindow::refresh()
 
 void ProgressWindow::StartProcess(const QString &processTxt, int processStep)
 {
-    Timer2->stop();
+    closeTimer->stop();
     m_model.start(processTxt, processStep);
-    Timer1->setInterval(m_model.interval());
+    tickTimer->setInterval(m_model.interval());
     refresh();
-    Timer1->start();
+    tickTimer->start();
     if (m_place)
         move(m_place(size()));
     if (!isVisible())
@@ -117,19 +117,19 @@ void ProgressWindow::EndProcess(bool success)
 {
     m_model.end(success);
     ProgressLabel->setText(m_model.label());
-    Timer1->stop();
+    tickTimer->stop();
     if (success) {
         close();
     } else {
         ProgressLabel->repaint();
-        Timer2->start();
+        closeTimer->start();
     }
 }
 
 void ProgressWindow::closeEvent(QCloseEvent *e)
 {
-    Timer1->stop();
-    Timer2->stop();
+    tickTimer->stop();
+    closeTimer->stop();
     if (isVisible()) {
         // The full bar stays visible for a moment before the window goes.
         ProgressBar->setRange(0, ProgressModel::Maximum);

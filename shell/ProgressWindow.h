@@ -21,7 +21,7 @@ public:
     // ProcessStep 0: open-ended and cancellable (marquee bar, 1000 ms ticks);
     // above 0: determinate, no Cancel button, a tick every step * 100 ms.
     void start(const QString &text, int step);
-    // Timer1: a tenth of the remaining distance.
+    // tickTimer: a tenth of the remaining distance.
     void tick() { m_position += (Maximum - m_position) / 10; }
     // Success closes at once; otherwise the window stays one more second.
     void end(bool success);
@@ -77,8 +77,8 @@ private:
     QLabel *ProgressLabel;
     QProgressBar *ProgressBar;
     QPushButton *ButtonCancel;
-    QTimer *Timer1;
-    QTimer *Timer2;
+    QTimer *tickTimer;
+    QTimer *closeTimer;
     int m_closeHoldMs = 1000;
     std::function<QPoint(QSize)> m_place;
     // The window and field that had the keyboard when the window showed: they

@@ -43,9 +43,9 @@ RepeatWarningDialog::RepeatWarningDialog(QWidget *parent) : QDialog(parent), m_r
     Edit_RepeatedWord->setReadOnly(true);
     CB_NoAlarmInFuture = new QCheckBox(this);
     BtnExclusions = new QPushButton(QStringLiteral("مشاهده کلمات مستثني شده"), this);
-    DBGrid1 = new PelGrid(this);
-    DBGrid1->setModel(m_rows);
-    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowsGrid = new PelGrid(this);
+    rowsGrid->setModel(m_rows);
+    rowsGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BitYes = new QPushButton(QStringLiteral("بلي"), this);
     BitYes->setDefault(true);
     BitAll = new QPushButton(QStringLiteral("تائيد همه موارد"), this);
@@ -76,7 +76,7 @@ RepeatWarningDialog::RepeatWarningDialog(QWidget *parent) : QDialog(parent), m_r
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(line);
     lay->addLayout(options);
-    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(rowsGrid, 1);
     auto *question = new QLabel(
         QStringLiteral("آيا نسبت به غير تکراري بودن اطلاعاتي که هم اکنون اضافه و ثبت مي نمائيد اطمينان داريد؟ "), this);
     question->setWordWrap(true);

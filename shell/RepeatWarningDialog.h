@@ -29,7 +29,7 @@ public:
     QLineEdit *Edit_RepeatedWord;
     QCheckBox *CB_NoAlarmInFuture;
     QPushButton *BtnExclusions;
-    PelGrid *DBGrid1;
+    PelGrid *rowsGrid;
     QPushButton *BitYes;
     QPushButton *BitAll;
     QPushButton *BitNo;

@@ -84,8 +84,8 @@ VoucherMergeDialog::VoucherMergeDialog(QWidget *parent) : QDialog(parent)
     progressResetTimer->setSingleShot(true);
     progressResetTimer->setInterval(1000);
     connect(progressResetTimer, &QTimer::timeout, this, [] {
-        if (s_Main && s_Main->ProgressBar1)
-            s_Main->ProgressBar1->setValue(0);
+        if (s_Main && s_Main->progressBar)
+            s_Main->progressBar->setValue(0);
     });
 
     auto *top = new QHBoxLayout;
@@ -267,7 +267,7 @@ void VoucherMergeDialog::merge()
     const std::vector<int> selected = selectedCodes();
     const int target = targetChoice->currentIndex() >= 0 ? targetChoice->currentData().toInt() : 0;
     VoucherMerge merge(environment());
-    QProgressBar *bar = s_Main ? s_Main->ProgressBar1 : nullptr;
+    QProgressBar *bar = s_Main ? s_Main->progressBar : nullptr;
     if (bar && selected.size() > 1) {
         bar->setMaximum(int(selected.size()) - 1);
         bar->setValue(0);

@@ -56,14 +56,14 @@ void commitRetaining(fb::Transaction &tr)
 
 void progressStep(int by = 1)
 {
-    if (s_Main && s_Main->ProgressBar1)
-        s_Main->ProgressBar1->setValue(std::min(s_Main->ProgressBar1->maximum(), s_Main->ProgressBar1->value() + by));
+    if (s_Main && s_Main->progressBar)
+        s_Main->progressBar->setValue(std::min(s_Main->progressBar->maximum(), s_Main->progressBar->value() + by));
 }
 
 void progressTo(int value)
 {
-    if (s_Main && s_Main->ProgressBar1)
-        s_Main->ProgressBar1->setValue(value);
+    if (s_Main && s_Main->progressBar)
+        s_Main->progressBar->setValue(value);
 }
 
 bool voucherEditing(const DataModule &dm)
@@ -311,8 +311,8 @@ Result Run(DataModule &dm, const Options &options)
     } catch (const fb::DbError &) {
     }
     // 14., 15.
-    if (s_Main && s_Main->ProgressBar1)
-        progressTo(s_Main->ProgressBar1->maximum());
+    if (s_Main && s_Main->progressBar)
+        progressTo(s_Main->progressBar->maximum());
     if (options.fromButton)
         MainWindow::showMessage(u"مرتب سازي بانك اطلاعاتي به پايان رسيد، بهتر است که يکبار از برنامه خارج و مجددا وارد شويد"_s,
                        MsgNotice);

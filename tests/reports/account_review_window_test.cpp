@@ -46,36 +46,36 @@ protected:
         if (w) {
             main->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
-            w->DBGrid1->view()->setFocus();
+            w->rowsGrid->view()->setFocus();
         }
         return w;
     }
     static QStringList codes(AccountReviewWindow *w)
     {
         QStringList c;
-        for (int r = 0; r < w->DBGrid1->proxy()->rowCount(); ++r)
-            c << w->DBGrid1->proxy()->index(r, M::Code).data().toString();
+        for (int r = 0; r < w->rowsGrid->proxy()->rowCount(); ++r)
+            c << w->rowsGrid->proxy()->index(r, M::Code).data().toString();
         return c;
     }
     static QString cell(AccountReviewWindow *w, const QString &code, int field)
     {
-        for (int r = 0; r < w->DBGrid1->proxy()->rowCount(); ++r)
-            if (w->DBGrid1->proxy()->index(r, M::Code).data().toString() == code)
-                return w->DBGrid1->proxy()->index(r, field).data().toString().trimmed();
+        for (int r = 0; r < w->rowsGrid->proxy()->rowCount(); ++r)
+            if (w->rowsGrid->proxy()->index(r, M::Code).data().toString() == code)
+                return w->rowsGrid->proxy()->index(r, field).data().toString().trimmed();
         return u"-"_s;
     }
     static void selectRows(AccountReviewWindow *w, const QList<int> &rows, int current)
     {
-        QTableView *v = w->DBGrid1->view();
-        v->setCurrentIndex(w->DBGrid1->proxy()->index(current, M::Code));
+        QTableView *v = w->rowsGrid->view();
+        v->setCurrentIndex(w->rowsGrid->proxy()->index(current, M::Code));
         v->selectionModel()->clearSelection();
         for (int r : rows)
-            v->selectionModel()->select(w->DBGrid1->proxy()->index(r, M::Code),
+            v->selectionModel()->select(w->rowsGrid->proxy()->index(r, M::Code),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     static void key(AccountReviewWindow *w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QTest::keyClick(w->DBGrid1->view(), k, mods);
+        QTest::keyClick(w->rowsGrid->view(), k, mods);
         QApplication::processEvents();
     }
     // The working period; the range by date.
@@ -83,7 +83,7 @@ protected:
     {
         dm().TD.FDay = from;
         dm().TD.TDay = to;
-        w->range->RG_Range->setItemIndex(int(ReportRangeKind::ByDate));
+        w->range->rangeKindChoice->setItemIndex(int(ReportRangeKind::ByDate));
         w->range->rangeKindChosen();
     }
 };
@@ -100,8 +100,8 @@ TEST_F(AccountReviewWindowTest, MenuOpensTheWindowAndTheKeyboardWalksThePath)
     delete w;
     w = open();
     ASSERT_TRUE(w);
-    EXPECT_FALSE(w->range->CB_Ekt->isChecked());
-    EXPECT_TRUE(w->range->CB_Eft->isChecked());
+    EXPECT_FALSE(w->range->closingVoucherCheck->isChecked());
+    EXPECT_TRUE(w->range->openingVoucherCheck->isChecked());
 
     // F9 before any level: the notice, nothing shown.
     key(w, Qt::Key_F9);
@@ -114,7 +114,7 @@ TEST_F(AccountReviewWindowTest, MenuOpensTheWindowAndTheKeyboardWalksThePath)
     EXPECT_EQ(cell(w, u"1101"_s, M::MBedh), u"300"_s);
     EXPECT_EQ(cell(w, u"1101"_s, M::MBest), QString()) << "a zero is blank";
     EXPECT_EQ(cell(w, u"2101"_s, M::MBest), u"1,300"_s);
-    EXPECT_EQ(w->DBGrid1->footerText(u"SumBedh"_s).trimmed(), u"2,000"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"SumBedh"_s).trimmed(), u"2,000"_s);
     EXPECT_EQ(w->model()->headerData(M::Code, Qt::Horizontal).toString(), u"کد حساب کل"_s);
 
     // Two lines chosen, Enter: their subsidiaries.
@@ -135,7 +135,7 @@ TEST_F(AccountReviewWindowTest, MenuOpensTheWindowAndTheKeyboardWalksThePath)
     // Back: the general level as it was, on the line drilled from.
     key(w, Qt::Key_Backspace);
     ASSERT_EQ(w->path().depth(), 1);
-    EXPECT_EQ(w->DBGrid1->view()->currentIndex().row(), 1);
+    EXPECT_EQ(w->rowsGrid->view()->currentIndex().row(), 1);
     EXPECT_FALSE(w->levelButton(ReviewLevel::Subsidiary)->isChecked());
     EXPECT_EQ(w->pathRows(), (QList<QStringList>{{u"کل"_s, QString(), QString()}}));
 
@@ -166,7 +166,7 @@ TEST_F(AccountReviewWindowTest, TypesTheAccountFilterAndTheVoucherRowsOfALine)
     AccountReviewWindow *w = open();
     ASSERT_TRUE(w);
     // At the start "ريز اسناد" opens every row of the range: four vouchers of nine rows.
-    w->ToolButton1->trigger();
+    w->voucherRowsCommand->trigger();
     auto *detail = main->findChild<AccountDetailWindow *>();
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->model()->rowCount(), 9);
@@ -231,7 +231,7 @@ TEST_F(AccountReviewWindowTest, PrintsTheLevelWithThePathInTheHeader)
     EXPECT_EQ(lines[0], u"سال : 1403"_s);
     EXPECT_EQ(lines[4], u"کل:1101,1102:بيش از يک حساب"_s);
 
-    ModelPrintSource source(*w->DBGrid1->proxy());
+    ModelPrintSource source(*w->rowsGrid->proxy());
     ReportRequest request;
     request.reportId = u"KTarazM"_s;
     request.title = w->windowTitle();
@@ -295,15 +295,15 @@ TEST_F(AccountReviewWindowTest, RefusedRangesAndEmptyPeriodsShowNoResult)
     EXPECT_EQ(messages.last().text, NoLines);
     EXPECT_EQ(w->path().depth(), 1);
     EXPECT_EQ(codes(w), (QStringList{u"1"_s, u"2"_s}));
-    EXPECT_EQ(w->DBGrid1->view()->currentIndex().row(), 0);
+    EXPECT_EQ(w->rowsGrid->view()->currentIndex().row(), 0);
 
     // Typing a voucher range that ends before it starts: refused, the shown level stays.
-    w->range->RG_Range->setItemIndex(int(ReportRangeKind::ByNumber));
+    w->range->rangeKindChoice->setItemIndex(int(ReportRangeKind::ByNumber));
     w->range->rangeKindChosen();
-    EXPECT_TRUE(w->range->CB_KOllSal->isVisible()) << "all years stays in every range kind";
-    w->range->R_T->setText(u"2"_s);
+    EXPECT_TRUE(w->range->allYearsCheck->isVisible()) << "all years stays in every range kind";
+    w->range->toNumberBox->setText(u"2"_s);
     messages.clear();
-    QTest::keyClicks(w->range->R_F, u"5"_s);
+    QTest::keyClicks(w->range->fromNumberBox, u"5"_s);
     EXPECT_EQ(messages.last().kind, MsgPlainError);
     EXPECT_EQ(w->path().depth(), 1);
 }

@@ -56,12 +56,12 @@ TEST_F(ComprehensiveReportWindowTest, LevelsInTheListsOrderFoldAndPrint)
     ComprehensiveReportWindow *w = open();
     ASSERT_TRUE(w);
     // No level chosen.
-    w->BitBtn1->click();
+    w->buildButton->click();
     EXPECT_EQ(messages.last().text, u"سطوح مورد نظر جهت تهيه گزارش انتخاب نشده است"_s);
     EXPECT_EQ(w->model()->rowCount(), 0);
     w->setLevelChecked(L::General, true);
     w->setLevelChecked(L::Subsidiary, true);
-    w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
+    w->columnsChoice->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
     EXPECT_EQ(w->reportId(), u"KTarazD_4 ستوني"_s);
     ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
     EXPECT_EQ(w->model()->headerData(0, Qt::Horizontal).toString(), u"كل"_s);
@@ -79,7 +79,7 @@ TEST_F(ComprehensiveReportWindowTest, LevelsInTheListsOrderFoldAndPrint)
     // Printing: the shown rows, amounts exact, to a PDF.
     w->print(false);
     EXPECT_EQ(PreparedReportId(), w->reportId());
-    ModelPrintSource source(*w->DBGrid1->proxy());
+    ModelPrintSource source(*w->rowsGrid->proxy());
     source.setHidden(w->model()->noShowColumn());
     ReportRequest request;
     request.reportId = w->reportId();
@@ -103,12 +103,12 @@ TEST_F(ComprehensiveReportWindowTest, KeysFilterRowTotalRowsAndStatistics)
     ASSERT_TRUE(w);
     w->setLevelChecked(L::General, true);
     w->setLevelChecked(L::Subsidiary, true);
-    w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
+    w->columnsChoice->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
     ASSERT_TRUE(w->build());
-    QTableView *view = w->DBGrid1->view();
-    GridProxyModel *proxy = w->DBGrid1->proxy();
+    QTableView *view = w->rowsGrid->view();
+    GridProxyModel *proxy = w->rowsGrid->proxy();
     const int rows = proxy->rowCount();
-    const QString allDebit = w->DBGrid1->footerText(u"M_Bedh"_s).trimmed();
+    const QString allDebit = w->rowsGrid->footerText(u"M_Bedh"_s).trimmed();
     main->activateWindow();
     QApplication::setActiveWindow(main.get());
     view->setFocus();
@@ -123,7 +123,7 @@ TEST_F(ComprehensiveReportWindowTest, KeysFilterRowTotalRowsAndStatistics)
     // (The grid makes its filter cells anew whenever the rows are reset.)
     const auto filterGeneral = [w](const QString &typed) {
         QLineEdit *cell = nullptr;
-        for (QLineEdit *e : w->DBGrid1->findChildren<QLineEdit *>())
+        for (QLineEdit *e : w->rowsGrid->findChildren<QLineEdit *>())
             if (e->property("pelColumn").toInt() == 0 && e->isVisible())
                 cell = e;
         ASSERT_TRUE(cell);
@@ -137,7 +137,7 @@ TEST_F(ComprehensiveReportWindowTest, KeysFilterRowTotalRowsAndStatistics)
         EXPECT_EQ(proxy->index(r, 0).data(Qt::EditRole).toLongLong(), 1102);
     const int debitColumn = w->model()->firstAmountColumn();
     // 1102/1: 500 and 200, 1102/2: 300.
-    EXPECT_EQ(w->DBGrid1->footerText(u"M_Bedh"_s).trimmed(), u"1,000"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"M_Bedh"_s).trimmed(), u"1,000"_s);
     // A text in a number column is refused with a message.
     const int shown = messages.count();
     filterGeneral(u"x"_s);
@@ -161,7 +161,7 @@ TEST_F(ComprehensiveReportWindowTest, KeysFilterRowTotalRowsAndStatistics)
 
     // Total rows of the filtered grid, then the filter cleared: the pair
     // comes last and carries the 1102 rows only; a second use adds another.
-    auto *totals = w->Popup1->findChild<QAction *>(u"N7"_s);
+    auto *totals = w->gridMenu->findChild<QAction *>(u"N7"_s);
     ASSERT_TRUE(totals);
     totals->trigger();
     filterGeneral(QString());
@@ -172,22 +172,22 @@ TEST_F(ComprehensiveReportWindowTest, KeysFilterRowTotalRowsAndStatistics)
     totals->trigger();
     ASSERT_EQ(proxy->rowCount(), rows + 4);
     EXPECT_EQ(proxy->index(rows + 3, debitColumn).data().toString().trimmed(), allDebit);
-    EXPECT_EQ(w->DBGrid1->footerText(u"M_Bedh"_s).trimmed(), allDebit);
+    EXPECT_EQ(w->rowsGrid->footerText(u"M_Bedh"_s).trimmed(), allDebit);
     // A total row neither folds nor offers its subtree.
     w->toggleRow(rows + 1);
     EXPECT_EQ(proxy->rowCount(), rows + 4);
     view->setCurrentIndex(proxy->index(rows + 1, 0));
-    emit w->Popup1->aboutToShow();
+    emit w->gridMenu->aboutToShow();
     EXPECT_FALSE(w->showSubtree->isEnabled());
     view->setCurrentIndex(proxy->index(0, 0));
-    emit w->Popup1->aboutToShow();
+    emit w->gridMenu->aboutToShow();
     EXPECT_TRUE(w->showSubtree->isEnabled());
     EXPECT_TRUE(w->showSubtree->isChecked());
     // Printing leaves the total rows out and drops the filter row for good.
     filterGeneral(u"1101"_s);
     EXPECT_LT(proxy->rowCount(), rows);
     w->print(false);
-    EXPECT_TRUE(w->DBGrid1->filterText(u"KCOD"_s).isEmpty());
+    EXPECT_TRUE(w->rowsGrid->filterText(u"KCOD"_s).isEmpty());
     EXPECT_EQ(proxy->rowCount(), rows + 4);
 }
 
@@ -206,7 +206,7 @@ TEST_F(ComprehensiveReportWindowTest, PicturesOfTwoLevelOrders)
     w->setLevelChecked(L::General, true);
     w->setLevelChecked(L::Subsidiary, true);
     w->setLevelChecked(L::Month, true);
-    w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
+    w->columnsChoice->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
     ASSERT_TRUE(w->build());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-general-subsidiary-month.png"_s));
@@ -215,13 +215,13 @@ TEST_F(ComprehensiveReportWindowTest, PicturesOfTwoLevelOrders)
     ASSERT_GE(bank, 0);
     w->toggleRow(bank);
     w->appendTotalRows();
-    w->DBGrid1->view()->scrollToBottom();
+    w->rowsGrid->view()->scrollToBottom();
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-folded-with-totals.png"_s));
     // Month first, then the general account; the monthly pivot.
     w->setLevelChecked(L::Subsidiary, false);
     w->moveLevel(8, 0);
-    w->RG_Cols->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
+    w->columnsChoice->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
     ASSERT_TRUE(w->build());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/comprehensive-month-general.png"_s));
@@ -265,7 +265,7 @@ protected:
             return nullptr;
         w->setLevelChecked(L::General, true);
         w->setLevelChecked(L::Subsidiary, true);
-        w->RG_Cols->setCurrentIndex(int(mode));
+        w->columnsChoice->setCurrentIndex(int(mode));
         return w->build() ? w : nullptr;
     }
     qint64 storedVouchers() { return fb::queryValue(dm().DB, u"Select Count(*) From SANAD_M"_s).toLongLong(); }

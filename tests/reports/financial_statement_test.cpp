@@ -234,10 +234,10 @@ TEST_F(FinancialStatementWindowTest, BothWindowsBuildShowTheirTotalsAndPrint)
     sheet->BitPrint->click();
     ASSERT_GT(messages.count(), 0);
     EXPECT_TRUE(messages.last().text.contains(u"ابتدا گزارش را ایجاد"_s));
-    sheet->BitBtn1->click();
+    sheet->buildButton->click();
     ASSERT_TRUE(sheet->balanceSheet().isBuilt()) << messages.last().text.toStdString();
-    EXPECT_EQ(sheet->MaskEdit1->text(), u"1,700"_s);
-    EXPECT_EQ(sheet->MaskEdit2->text(), u"1,700"_s);
+    EXPECT_EQ(sheet->totalBox->text(), u"1,700"_s);
+    EXPECT_EQ(sheet->liabilitiesTotalBox->text(), u"1,700"_s);
     const auto *m = sheet->model();
     int difference = -1;
     for (int r = 0; r < m->rowCount(); ++r)
@@ -250,10 +250,10 @@ TEST_F(FinancialStatementWindowTest, BothWindowsBuildShowTheirTotalsAndPrint)
 
     FinancialStatementWindow *income = open(u"H35C"_s);
     ASSERT_TRUE(income);
-    income->BitBtn1->click();
+    income->buildButton->click();
     ASSERT_TRUE(income->incomeStatement().isBuilt());
-    EXPECT_EQ(income->Label1->text(), u"سود عملكرد طي دوره :"_s);
-    EXPECT_EQ(income->MaskEdit1->text(), u"400"_s);
+    EXPECT_EQ(income->totalCaption->text(), u"سود عملكرد طي دوره :"_s);
+    EXPECT_EQ(income->totalBox->text(), u"400"_s);
     income->print(false);
     EXPECT_EQ(PreparedReportId(), u"DaramadVaHazineh"_s);
 }
@@ -264,7 +264,7 @@ TEST_F(FinancialStatementWindowTest, BalanceSheetPrintCarriesItsRangeAndSideTota
 {
     FinancialStatementWindow *sheet = open(u"H34C"_s);
     ASSERT_TRUE(sheet);
-    sheet->BitBtn1->click();
+    sheet->buildButton->click();
     ASSERT_TRUE(sheet->balanceSheet().isBuilt());
     const ReportPrintRequest r = sheet->printRequest();
     EXPECT_EQ(r.bands.summaryItems, (QStringList{u"جمع دارائي : 1,700"_s, u"جمع بدهي و سرمايه : 1,700"_s}));
@@ -272,7 +272,7 @@ TEST_F(FinancialStatementWindowTest, BalanceSheetPrintCarriesItsRangeAndSideTota
     EXPECT_TRUE(r.headerLines.front().startsWith(u"سال : "_s));
     FinancialStatementWindow *income = open(u"H35C"_s);
     ASSERT_TRUE(income);
-    income->BitBtn1->click();
+    income->buildButton->click();
     EXPECT_TRUE(income->printRequest().bands.summaryItems.isEmpty());
     EXPECT_EQ(income->printRequest().headerLines.size(), 1);
 
@@ -311,10 +311,10 @@ TEST_F(FinancialStatementWindowTest, PeriodEndingBeforeItStartsIsRefused)
 {
     FinancialStatementWindow *w = open(u"H35C"_s);
     ASSERT_TRUE(w);
-    w->range->RG_Range->setItemIndex(int(ReportRangeKind::ByNumber));
+    w->range->rangeKindChoice->setItemIndex(int(ReportRangeKind::ByNumber));
     w->range->rangeKindChosen();
-    w->range->R_F->setText(u"9"_s);
-    w->range->R_T->setText(u"2"_s);
+    w->range->fromNumberBox->setText(u"9"_s);
+    w->range->toNumberBox->setText(u"2"_s);
     EXPECT_FALSE(w->build());
     EXPECT_FALSE(w->incomeStatement().isBuilt());
     ASSERT_GT(messages.count(), 0);

@@ -69,7 +69,7 @@ protected:
 
     void period(LedgerWindow *w, int from, int to)
     {
-        w->range->RG_Range->setItemIndex(1);
+        w->range->rangeKindChoice->setItemIndex(1);
         w->range->rangeKindChosen();
         w->range->DBStart->setDate(from);
         w->range->DBEnd->setDate(to);
@@ -83,7 +83,7 @@ TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
 {
     LedgerWindow *w = open();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->RG_Sath->items().size(), 7);
+    EXPECT_EQ(w->bookKindChoice->items().size(), 7);
     // The chart window's way in: the subsidiary ledger of 1101/1.
     QMetaObject::invokeMethod(w, "showAccount", Q_ARG(int, 1101), Q_ARG(int, 1), Q_ARG(qint64, 0), Q_ARG(int, 3));
     EXPECT_EQ(w->itemText(), u"معين"_s);
@@ -96,15 +96,15 @@ TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
     ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
     EXPECT_EQ(w->book().table().rowCount(), 4);
     const auto &k = w->book().columns();
-    EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(k.mandeh));
-    EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(k.noShow));
-    EXPECT_EQ(w->DBGrid1->footerText(u"Mandeh"_s).trimmed(), u"( 700)"_s);
+    EXPECT_FALSE(w->rowsGrid->view()->isColumnHidden(k.mandeh));
+    EXPECT_TRUE(w->rowsGrid->view()->isColumnHidden(k.noShow));
+    EXPECT_EQ(w->rowsGrid->footerText(u"Mandeh"_s).trimmed(), u"( 700)"_s);
     holdForScreenshot("LEDGER_SHOW_MS");
 
     // What the print manager gets, laid out to a PDF.
-    ModelPrintSource source(*w->DBGrid1->proxy());
+    ModelPrintSource source(*w->rowsGrid->proxy());
     for (int f = 0; f < w->book().table().columnCount(); ++f)
-        if (w->DBGrid1->view()->isColumnHidden(f))
+        if (w->rowsGrid->view()->isColumnHidden(f))
             source.setHidden(f);
     ASSERT_EQ(source.rowCount(), 4);
     ReportRequest request;
@@ -145,7 +145,7 @@ TEST_F(LedgerWindowTest, BadCodesAndAReversedPeriodAreRefused)
 {
     LedgerWindow *w = open();
     ASSERT_TRUE(w);
-    w->RG_Sath->setItemIndex(2);
+    w->bookKindChoice->setItemIndex(2);
     w->levelChosen(true);
     w->CBKoll->setEditText(u"11x"_s);
     w->CBKollExit();
@@ -172,9 +172,9 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
     w->CB_First->setChecked(false);
     ASSERT_TRUE(w->build());
     ASSERT_EQ(w->book().table().rowCount(), 3);
-    QItemSelectionModel *sel = w->DBGrid1->view()->selectionModel();
+    QItemSelectionModel *sel = w->rowsGrid->view()->selectionModel();
     const auto pick = [&](int row) {
-        sel->select(w->DBGrid1->proxy()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        sel->select(w->rowsGrid->proxy()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     };
     pick(0);
     pick(2);
@@ -254,7 +254,7 @@ TEST_F(LedgerWindowTest, PrintedPagesShowTheRangeAndTheirOwnAccountAfterTheWindo
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     QPointer<LedgerWindow> w = open();
     ASSERT_TRUE(w);
-    w->RG_Sath->setItemIndex(2); // the general ledger of every general account
+    w->bookKindChoice->setItemIndex(2); // the general ledger of every general account
     w->levelChosen(true);
     period(w, 14030401, 14031229);
     ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
@@ -291,10 +291,10 @@ TEST_F(LedgerWindowTest, SubsidiaryLedgerByVoucherRangeNamesItsAccountsOnly)
     LedgerWindow *w = open();
     ASSERT_TRUE(w);
     w->showAccount(1101, 1, 0, 3);
-    w->range->RG_Range->setItemIndex(2);
+    w->range->rangeKindChoice->setItemIndex(2);
     w->range->rangeKindChosen();
-    w->range->R_F->setText(u"2"_s);
-    w->range->R_T->setText(u"6"_s);
+    w->range->fromNumberBox->setText(u"2"_s);
+    w->range->toNumberBox->setText(u"6"_s);
     ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
     const ReportPrintRequest request = w->printRequest();
     const QStringList pages = PrintedPages(*CopyOfPrintedRows(request), request, work.path() + u"/daftar-moin.pdf"_s);

@@ -28,7 +28,7 @@ protected:
         auto *w = open<TrialBalanceWindow>(u"H31C"_s);
         if (!w)
             return nullptr;
-        w->RG_Sath->setItemIndex(2);
+        w->levelChoice->setItemIndex(2);
         w->build();
         return w->table().isBuilt() ? w : nullptr;
     }
@@ -43,8 +43,8 @@ protected:
     // The text of the name column on the grid's current row.
     static QString currentName(TrialBalanceWindow *w)
     {
-        const QModelIndex i = w->DBGrid1->view()->currentIndex();
-        return w->model()->data(w->model()->index(w->DBGrid1->proxy()->mapToSource(i).row(), TrialBalanceModel::Name)).toString();
+        const QModelIndex i = w->rowsGrid->view()->currentIndex();
+        return w->model()->data(w->model()->index(w->rowsGrid->proxy()->mapToSource(i).row(), TrialBalanceModel::Name)).toString();
     }
 };
 

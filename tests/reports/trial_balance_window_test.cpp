@@ -53,11 +53,11 @@ protected:
     // Chooses the range by date and types the period into the date boxes.
     static void typePeriod(TrialBalanceWindow *w, const QString &from, const QString &to)
     {
-        const auto radios = w->range->RG_Range->findChildren<QRadioButton *>();
+        const auto radios = w->range->rangeKindChoice->findChildren<QRadioButton *>();
         ASSERT_EQ(radios.size(), 3);
         radios[1]->setFocus();
         QTest::keyClick(radios[1], Qt::Key_Space);
-        ASSERT_EQ(w->range->RG_Range->itemIndex(), 1);
+        ASSERT_EQ(w->range->rangeKindChoice->itemIndex(), 1);
         for (auto [edit, text] : {std::pair{w->range->DBStart, from}, std::pair{w->range->DBEnd, to}}) {
             QLineEdit *box = edit->lineEdit();
             box->setFocus();
@@ -82,7 +82,7 @@ TEST_F(TrialBalanceWindowTest, BuildsFromTheKeyboardAndFoldsAndDrillsDown)
 {
     TrialBalanceWindow *w = open();
     ASSERT_TRUE(w);
-    w->RG_Sath->setItemIndex(2); // subsidiary
+    w->levelChoice->setItemIndex(2); // subsidiary
     typePeriod(w, u"14030401"_s, u"14031229"_s);
     EXPECT_EQ(dm().TD.FDay, 14030401);
     EXPECT_EQ(dm().TD.TDay, 14031229);
@@ -92,11 +92,11 @@ TEST_F(TrialBalanceWindowTest, BuildsFromTheKeyboardAndFoldsAndDrillsDown)
     EXPECT_EQ(w->reportId(), u"TarazD_معين_4   ستوني"_s);
     EXPECT_EQ(PreparedReportId(), w->reportId());
     // Four columns: the period's turnover and balance; the footers carry the totals.
-    EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(TrialBalanceModel::GTDD));
-    EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(TrialBalanceModel::GGDD));
-    EXPECT_EQ(w->DBGrid1->footerText(u"GTDD"_s).trimmed(), u"1,500"_s);
-    EXPECT_EQ(w->DBGrid1->footerText(u"GTDC"_s).trimmed(), u"1,500"_s);
-    EXPECT_EQ(w->DBGrid1->footerText(u"Name"_s), u"جمع كل"_s);
+    EXPECT_FALSE(w->rowsGrid->view()->isColumnHidden(TrialBalanceModel::GTDD));
+    EXPECT_TRUE(w->rowsGrid->view()->isColumnHidden(TrialBalanceModel::GGDD));
+    EXPECT_EQ(w->rowsGrid->footerText(u"GTDD"_s).trimmed(), u"1,500"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"GTDC"_s).trimmed(), u"1,500"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"Name"_s), u"جمع كل"_s);
 
     // A click on the tree column of the bank's general row folds its subsidiaries.
     int bank = -1;
@@ -104,28 +104,28 @@ TEST_F(TrialBalanceWindowTest, BuildsFromTheKeyboardAndFoldsAndDrillsDown)
         if (w->table().rows()[size_t(w->model()->tableRow(r))].kcod == 1102)
             bank = bank < 0 ? r : bank;
     ASSERT_GE(bank, 0);
-    QTableView *view = w->DBGrid1->view();
-    const QRect cell = view->visualRect(w->DBGrid1->proxy()->index(bank, TrialBalanceModel::noshow));
+    QTableView *view = w->rowsGrid->view();
+    const QRect cell = view->visualRect(w->rowsGrid->proxy()->index(bank, TrialBalanceModel::noshow));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(w->model()->rowCount(), 7);
     EXPECT_EQ(w->model()->data(w->model()->index(bank, TrialBalanceModel::noshow)).toString(), u"+"_s);
-    EXPECT_EQ(w->DBGrid1->footerText(u"GTDD"_s).trimmed(), u"1,500"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"GTDD"_s).trimmed(), u"1,500"_s);
 
     // The tree column's title folds everything, and a second click unfolds everything.
-    w->DBGrid1->setSortMarkersFromClick(TrialBalanceModel::noshow, false);
+    w->rowsGrid->setSortMarkersFromClick(TrialBalanceModel::noshow, false);
     EXPECT_EQ(w->model()->rowCount(), 2); // the two groups
-    EXPECT_TRUE(w->DBGrid1->proxy()->sortKeys().isEmpty());
-    w->DBGrid1->setSortMarkersFromClick(TrialBalanceModel::noshow, false);
+    EXPECT_TRUE(w->rowsGrid->proxy()->sortKeys().isEmpty());
+    w->rowsGrid->setSortMarkersFromClick(TrialBalanceModel::noshow, false);
     EXPECT_EQ(w->model()->rowCount(), 9);
     // Sorting by a title ends the tree commands until the next build.
-    w->DBGrid1->setSortMarkersFromClick(TrialBalanceModel::GTDD, false);
+    w->rowsGrid->setSortMarkersFromClick(TrialBalanceModel::GTDD, false);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(w->model()->rowCount(), 9);
 
     // Drill-down from the cash account: its rows of the period with running balances.
     const int cash = rowOf(w, 1101, 1);
     ASSERT_GE(cash, 0);
-    view->setCurrentIndex(w->DBGrid1->proxy()->mapFromSource(w->model()->index(cash, TrialBalanceModel::Name)));
+    view->setCurrentIndex(w->rowsGrid->proxy()->mapFromSource(w->model()->index(cash, TrialBalanceModel::Name)));
     w->drillDown();
     auto *detail = qobject_cast<AccountDetailWindow *>(main->childWindow(u"View_DetailC"_s));
     ASSERT_TRUE(detail);
@@ -134,19 +134,19 @@ TEST_F(TrialBalanceWindowTest, BuildsFromTheKeyboardAndFoldsAndDrillsDown)
     EXPECT_EQ(lines[0].mandeh, -rials(120));
     EXPECT_EQ(lines[1].mandeh, -rials(200));
     EXPECT_EQ(lines[2].mandeh, -rials(1200));
-    EXPECT_EQ(detail->DBGrid1->footerText(u"BEST"_s).trimmed(), u"1,200"_s);
-    EXPECT_EQ(detail->DBGrid1->footerText(u"MANDEH"_s).trimmed(), u"(1,200)"_s);
+    EXPECT_EQ(detail->rowsGrid->footerText(u"BEST"_s).trimmed(), u"1,200"_s);
+    EXPECT_EQ(detail->rowsGrid->footerText(u"MANDEH"_s).trimmed(), u"(1,200)"_s);
 
     // Showing the voucher while one is being edited is refused.
     dm().sanad_m.edit();
-    detail->DBGrid1->view()->setCurrentIndex(detail->DBGrid1->proxy()->index(0, 0));
+    detail->rowsGrid->view()->setCurrentIndex(detail->rowsGrid->proxy()->index(0, 0));
     messages.clear();
-    detail->PopupMenu1->findChild<QAction *>(u"N1"_s)->trigger();
+    detail->gridMenu->findChild<QAction *>(u"N1"_s)->trigger();
     EXPECT_EQ(messages.last().text, u"سند حسابداري در وضعيت ويرايش است و قابل احضار نيست"_s);
     dm().sanad_m.cancel();
     // Browsing: without a voucher window in this program the rights message follows.
     messages.clear();
-    detail->PopupMenu1->findChild<QAction *>(u"N1"_s)->trigger();
+    detail->gridMenu->findChild<QAction *>(u"N1"_s)->trigger();
     EXPECT_EQ(messages.last().text, u"مجوز مشاهده سند حسابداري توسط مدير سيستم داده نشده است"_s);
 }
 
@@ -154,13 +154,13 @@ TEST_F(TrialBalanceWindowTest, PrintsTheShownRowsToPdf)
 {
     TrialBalanceWindow *w = open();
     ASSERT_TRUE(w);
-    w->RG_Sath->setItemIndex(2);
+    w->levelChoice->setItemIndex(2);
     typePeriod(w, u"14030401"_s, u"14031229"_s);
     ASSERT_TRUE(w->build());
     // What the print manager gets: the grid's rows, amounts as exact numbers.
-    ModelPrintSource source(*w->DBGrid1->proxy());
+    ModelPrintSource source(*w->rowsGrid->proxy());
     for (int f = 0; f < TrialBalanceModel::FieldCount; ++f)
-        if (w->DBGrid1->view()->isColumnHidden(f))
+        if (w->rowsGrid->view()->isColumnHidden(f))
             source.setHidden(f);
     ASSERT_EQ(source.rowCount(), 9);
     const QList<PrintColumn> columns = source.columns();
@@ -187,18 +187,18 @@ TEST_F(TrialBalanceWindowTest, BadInputIsRefusedAndLeavesNoTable)
     // A reversed period.
     typePeriod(w, u"14030601"_s, u"14030501"_s);
     messages.clear();
-    w->BitBtn1->click();
+    w->buildButton->click();
     EXPECT_EQ(messages.last().text, u"تاريخ پايان دوره نبايد از تاريخ شروع دوره كوچكتر باشد"_s);
     EXPECT_FALSE(w->table().isBuilt());
     // Letters in the range grid.
     typePeriod(w, u"14030401"_s, u"14031229"_s);
-    w->range->SG1->setItem(2, 1, new QTableWidgetItem(u"ab"_s));
+    w->range->rangeGrid->setItem(2, 1, new QTableWidgetItem(u"ab"_s));
     messages.clear();
-    w->BitBtn1->click();
+    w->buildButton->click();
     EXPECT_EQ(messages.last().text, u"مقدار كل در محدوده گزارش صحيح نيست"_s);
     EXPECT_EQ(w->model()->rowCount(), 0);
     // An empty range: an empty table, and printing it is refused.
-    w->range->SG1->setItem(2, 1, new QTableWidgetItem(u"9999"_s));
+    w->range->rangeGrid->setItem(2, 1, new QTableWidgetItem(u"9999"_s));
     messages.clear();
     EXPECT_TRUE(w->build());
     EXPECT_EQ(w->model()->rowCount(), 0);
@@ -227,32 +227,32 @@ TEST_F(TrialBalanceWindowTest, LevelAndKindChangeTheIdentifierAndColumns)
 {
     TrialBalanceWindow *w = open();
     ASSERT_TRUE(w);
-    w->RG_Sath->setItemIndex(2);
-    w->RG_Cols->setItemIndex(2);
+    w->levelChoice->setItemIndex(2);
+    w->columnsChoice->setItemIndex(2);
     w->columnKindChosen();
     EXPECT_EQ(w->reportId(), u"TarazD_معين_12 ستوني"_s);
     EXPECT_TRUE(w->CBEftGhabl->isEnabled());
     w->CBEftGhabl->setChecked(true);
-    ASSERT_EQ(w->RG_Cols->items().size(), 3); // no currency system
+    ASSERT_EQ(w->columnsChoice->items().size(), 3); // no currency system
     ArzActive = true;
-    w->RG_Cols->setItems({u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s});
-    w->RG_Cols->setItemIndex(3);
+    w->columnsChoice->setItems({u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s});
+    w->columnsChoice->setItemIndex(3);
     w->columnKindChosen();
     ArzActive = false;
     EXPECT_FALSE(w->CBEftGhabl->isEnabled());
     EXPECT_FALSE(w->CBEftGhabl->isChecked());
     EXPECT_EQ(w->CB_show->currentText(), u"فقط حسابهاي با گردش ارزي"_s);
     EXPECT_EQ(w->model()->caption(TrialBalanceModel::GGDD), u"گردش ارزي دوره بد"_s);
-    w->RG_Cols->setItemIndex(0);
+    w->columnsChoice->setItemIndex(0);
     w->columnKindChosen();
     EXPECT_EQ(w->CB_show->count(), 5);
     EXPECT_EQ(w->CB_show->currentText(), u"تمام حسابها"_s);
-    w->RG_Sath->setItemIndex(5);
+    w->levelChoice->setItemIndex(5);
     w->CBBCodRev->setChecked(true);
     w->levelChosen();
     EXPECT_TRUE(w->CBBCodRev->isVisibleTo(w));
-    EXPECT_EQ(w->reportId(), DetailAccountCaption() + u"، حساب"_s == w->RG_Sath->items()[5]
-                                 ? u"TarazD_"_s + w->RG_Sath->items()[5] + u"_4   ستوني"_s
+    EXPECT_EQ(w->reportId(), DetailAccountCaption() + u"، حساب"_s == w->levelChoice->items()[5]
+                                 ? u"TarazD_"_s + w->levelChoice->items()[5] + u"_4   ستوني"_s
                                  : QString());
 }
 
@@ -276,19 +276,19 @@ TEST_F(TrialBalanceWindowTest, PicturesOfTwoLevels)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
         sub->showMaximized();
     typePeriod(w, u"14030401"_s, u"14031229"_s);
-    w->RG_Sath->setItemIndex(2);
+    w->levelChoice->setItemIndex(2);
     QTest::keyClick(w->range->DBEnd->lineEdit(), Qt::Key_F9);
     ASSERT_TRUE(w->table().isBuilt());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/trial-balance-subsidiary.png"_s));
-    w->RG_Sath->setItemIndex(1);
-    w->RG_Cols->setItemIndex(2);
+    w->levelChoice->setItemIndex(1);
+    w->columnsChoice->setItemIndex(2);
     w->columnKindChosen();
     QTest::keyClick(w->range->DBEnd->lineEdit(), Qt::Key_F9);
     ASSERT_TRUE(w->table().isBuilt());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/trial-balance-general-12.png"_s));
-    w->DBGrid1->view()->setCurrentIndex(w->DBGrid1->proxy()->index(2, TrialBalanceModel::Name));
+    w->rowsGrid->view()->setCurrentIndex(w->rowsGrid->proxy()->index(2, TrialBalanceModel::Name));
     w->drillDown();
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/account-detail.png"_s));

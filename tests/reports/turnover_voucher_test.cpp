@@ -168,12 +168,12 @@ TEST_F(TurnoverVoucherWindowTest, BuildsPrintsAndDrillsDown)
 {
     auto *w = open<TurnoverVoucherWindow>(u"H33C"_s);
     ASSERT_TRUE(w);
-    w->RG_Sath->setItemIndex(3);
-    w->BitBtn1->click();
+    w->levelChoice->setItemIndex(3);
+    w->buildButton->click();
     ASSERT_TRUE(w->voucher().isBuilt()) << messages.last().text.toStdString();
     EXPECT_EQ(w->reportId(), u"Gardesh_معين"_s);
-    EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(TurnoverVoucherWindow::JozM));
-    EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(TurnoverVoucherWindow::TCOD));
+    EXPECT_FALSE(w->rowsGrid->view()->isColumnHidden(TurnoverVoucherWindow::JozM));
+    EXPECT_TRUE(w->rowsGrid->view()->isColumnHidden(TurnoverVoucherWindow::TCOD));
     w->print(false);
     EXPECT_EQ(PreparedReportId(), u"Gardesh_معين"_s);
     // The drill-down of the first line (a general account's debit) selects its debit rows of the year.
@@ -187,8 +187,8 @@ TEST_F(TurnoverVoucherWindowTest, BuildsPrintsAndDrillsDown)
     // The whole year: 1101 is debited by the opening voucher only.
     ASSERT_EQ(detail.lines().size(), 1u);
     // The type level's lines select through the groups of their type.
-    w->RG_Sath->setItemIndex(0);
-    w->BitBtn1->click();
+    w->levelChoice->setItemIndex(0);
+    w->buildButton->click();
     request.selection = w->drillDownSelection(0);
     ASSERT_EQ(detail.fill(dm().DB, request, [] { return true; }), AccountDetail::Outcome::Done);
     // Assets are debited by vouchers 1, 2, 3 and 5.

@@ -40,11 +40,11 @@ TEST_F(VoucherRowsWindowTest, FillsFromTheSelectionWithoutRunningColumns)
     EXPECT_EQ(lines[1].best, rials(500));
     EXPECT_EQ(w->model()->rowCount(), 6);
     for (int f : {AccountDetailModel::MANDEH, AccountDetailModel::MANDVALE, AccountDetailModel::MANDEHZ})
-        EXPECT_TRUE(w->DBGrid1->view()->isColumnHidden(f)) << f;
-    EXPECT_FALSE(w->DBGrid1->view()->isColumnHidden(AccountDetailModel::BEDH));
-    EXPECT_TRUE(w->DBGrid1->footerText(u"MANDEH"_s).trimmed().isEmpty());
-    EXPECT_FALSE(w->PopupMenu1->findChild<QAction *>(u"N8"_s));
-    EXPECT_TRUE(w->DBGrid1->filterRowVisible());
+        EXPECT_TRUE(w->rowsGrid->view()->isColumnHidden(f)) << f;
+    EXPECT_FALSE(w->rowsGrid->view()->isColumnHidden(AccountDetailModel::BEDH));
+    EXPECT_TRUE(w->rowsGrid->footerText(u"MANDEH"_s).trimmed().isEmpty());
+    EXPECT_FALSE(w->gridMenu->findChild<QAction *>(u"N8"_s));
+    EXPECT_TRUE(w->rowsGrid->filterRowVisible());
 
     // A second filling reuses the open view.
     AccountDetailRequest one;
@@ -57,16 +57,16 @@ TEST_F(VoucherRowsWindowTest, OpensTheVoucherOfTheLineUnlessOneIsBeingEdited)
 {
     VoucherRowsWindow *w = VoucherRowsWindow::openWithRows(rowsOfCashIn1403());
     ASSERT_TRUE(w);
-    w->DBGrid1->view()->setCurrentIndex(w->DBGrid1->proxy()->index(0, 0));
+    w->rowsGrid->view()->setCurrentIndex(w->rowsGrid->proxy()->index(0, 0));
     dm().sanad_m.edit();
     messages.clear();
-    w->PopupMenu1->findChild<QAction *>(u"N1"_s)->trigger();
+    w->gridMenu->findChild<QAction *>(u"N1"_s)->trigger();
     ASSERT_GT(messages.count(), 0);
     EXPECT_EQ(messages.last().text, u"سند حسابداري در وضعيت ويرايش است و قابل احضار نيست"_s);
     dm().sanad_m.cancel();
     // Without a voucher window in this program the rights message follows.
     messages.clear();
-    w->PopupMenu1->findChild<QAction *>(u"N1"_s)->trigger();
+    w->gridMenu->findChild<QAction *>(u"N1"_s)->trigger();
     ASSERT_GT(messages.count(), 0);
     EXPECT_EQ(messages.last().text, u"مجوز مشاهده سند حسابداري توسط مدير سيستم داده نشده است"_s);
 }

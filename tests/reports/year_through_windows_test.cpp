@@ -169,16 +169,16 @@ protected:
         EXPECT_NE(trial, nullptr);
         if (!trial)
             return {};
-        const auto radios = trial->RG_Sath->findChildren<QRadioButton *>();
+        const auto radios = trial->levelChoice->findChildren<QRadioButton *>();
         EXPECT_EQ(radios.size(), 6);
         if (radios.size() != 6)
             return {};
         focusOn(radios[level]);
         key(Qt::Key_Space);
-        EXPECT_EQ(trial->RG_Sath->itemIndex(), level);
+        EXPECT_EQ(trial->levelChoice->itemIndex(), level);
         key(Qt::Key_F9); // the build
         EXPECT_TRUE(trial->table().isBuilt()) << messages.join('|').toStdString();
-        QAbstractItemModel *grid = trial->DBGrid1->proxy();
+        QAbstractItemModel *grid = trial->rowsGrid->proxy();
         std::map<std::pair<int, int>, Money> shown;
         for (int r = 0; r < grid->rowCount(); ++r) {
             const int kcod = grid->index(r, TrialBalanceModel::KCOD).data().toInt();
@@ -319,11 +319,11 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     menu(u"Action_M133"_s);
     auto *ledger = qobject_cast<LedgerWindow *>(main->childWindow(u"H32C"_s));
     ASSERT_NE(ledger, nullptr);
-    const auto books = ledger->RG_Sath->findChildren<QRadioButton *>();
+    const auto books = ledger->bookKindChoice->findChildren<QRadioButton *>();
     ASSERT_EQ(books.size(), 4);
     focusOn(books[3]); // "معين"
     key(Qt::Key_Space);
-    ASSERT_EQ(ledger->RG_Sath->itemIndex(), 3);
+    ASSERT_EQ(ledger->bookKindChoice->itemIndex(), 3);
     focusOn(ledger->CBKoll->lineEdit());
     type(u"1101"_s);
     key(Qt::Key_Tab);
@@ -333,7 +333,7 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     EXPECT_EQ(ledger->KollName->text(), u"صندوق"_s);
     key(Qt::Key_F9); // the build
     ASSERT_EQ(ledger->book().table().rowCount(), 3) << messages.join('|').toStdString();
-    EXPECT_EQ(ledger->DBGrid1->footerText(u"Mandeh"_s).trimmed(), cash.toFooterText().trimmed());
+    EXPECT_EQ(ledger->rowsGrid->footerText(u"Mandeh"_s).trimmed(), cash.toFooterText().trimmed());
     delete ledger->parentWidget();
     settle();
     QApplication::setActiveWindow(main.get());

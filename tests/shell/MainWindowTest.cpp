@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, UnknownOrMissingWindowsGiveAPersianNoticeAndNoCrash)
     }
     EXPECT_TRUE(rec.shown[1].text.startsWith(QStringLiteral("تراز دوره اي")));
     EXPECT_TRUE(main->childWindows().isEmpty());
-    EXPECT_TRUE(main->MainMenu1->isVisibleTo(main));
+    EXPECT_TRUE(main->mainMenuBar->isVisibleTo(main));
 }
 
 TEST_F(MainWindowTest, ModalDialogsRunBetweenSavedAndRestoredRights)
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, ClosingTheDatabaseAsksWhileAVoucherIsBeingEdited)
     main->setPanelText(4, QStringLiteral("علي"));
     main->action(QStringLiteral("Action_M112_"))->trigger();   // answered No
     EXPECT_EQ(closed, 0);
-    EXPECT_TRUE(main->MainMenu1->isVisibleTo(main));
+    EXPECT_TRUE(main->mainMenuBar->isVisibleTo(main));
     rec.answers.push_back(MsgYes);
     main->closeCompany();
     EXPECT_EQ(closed, 1);
@@ -414,16 +414,16 @@ TEST_F(MainWindowTest, StatusPanelSixOpensTheLoginWithTheMenuOutOfUseMeanwhile)
     bool menuUsableDuringLogin = true;
     shellHooks().showLogin = [&](QWidget *) {
         ++logins;
-        menuShownDuringLogin = main->MainMenu1->isVisibleTo(main);
-        menuUsableDuringLogin = main->MainMenu1->isEnabled();
+        menuShownDuringLogin = main->mainMenuBar->isVisibleTo(main);
+        menuUsableDuringLogin = main->mainMenuBar->isEnabled();
     };
     main->CurrentUser = 7;
     QTest::mouseDClick(main->panel(6), Qt::LeftButton);
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(menuShownDuringLogin);
     EXPECT_FALSE(menuUsableDuringLogin);
-    EXPECT_TRUE(main->MainMenu1->isVisibleTo(main));
-    EXPECT_TRUE(main->MainMenu1->isEnabled());
+    EXPECT_TRUE(main->mainMenuBar->isVisibleTo(main));
+    EXPECT_TRUE(main->mainMenuBar->isEnabled());
     EXPECT_EQ(main->CurrentUser, 0);
 }
 

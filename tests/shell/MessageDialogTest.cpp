@@ -140,10 +140,10 @@ TEST(MessageDialog, UnknownKindKeepsThePreviousButtons)
 TEST(MessageDialog, AutomaticConfirmationClosesANoticeButNeverAnswersAQuestion)
 {
     MessageDialog *d = messageDialog();
-    d->Timer1->start(30);
+    d->autoConfirmTimer->start(30);
     EXPECT_EQ(MainWindow::showMessage(QStringLiteral("پيام"), MsgNotice, QString()), MsgOk);
 
-    d->Timer1->start(30);
+    d->autoConfirmTimer->start(30);
     bool stillOpenAfterTick = false;
     QTimer::singleShot(150, [&] {
         stillOpenAfterTick = d->isVisible();

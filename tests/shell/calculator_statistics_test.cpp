@@ -184,12 +184,12 @@ TEST(CalculatorTest, DialogKeysBuildTheTapeAndKeepItForTheSameValue)
             d.tapeKey(0, QString(c));
     };
     type(u"12*3 +"_s); // 12 × 3000 +
-    EXPECT_EQ(d.Edit1->text(), u"36,000"_s);
+    EXPECT_EQ(d.resultBox->text(), u"36,000"_s);
     EXPECT_EQ(d.tape().at(0).op, u"×"_s);
-    EXPECT_EQ(d.StringGrid1->item(1, 0)->text(), u"3,000"_s);
+    EXPECT_EQ(d.tapeGrid->item(1, 0)->text(), u"3,000"_s);
     type(u"5="_s);
-    EXPECT_EQ(d.Edit1->text(), u"36,005"_s);
-    EXPECT_EQ(d.Edit2->text(), u"3"_s);
+    EXPECT_EQ(d.resultBox->text(), u"36,005"_s);
+    EXPECT_EQ(d.rowCountBox->text(), u"3"_s);
     // Enter on an empty row closes with the result.
     d.tapeKey(Qt::Key_Return, u"\r"_s); // row 2 holds 5: moves down
     d.tapeKey(Qt::Key_Return, u"\r"_s);
@@ -202,13 +202,13 @@ TEST(CalculatorTest, DialogKeysBuildTheTapeAndKeepItForTheSameValue)
     // Another value starts a new tape.
     d.prepare(u"7"_s);
     EXPECT_TRUE(d.tape().at(0).number.isEmpty());
-    EXPECT_TRUE(d.Edit1->text().isEmpty());
+    EXPECT_TRUE(d.resultBox->text().isEmpty());
 
     // Division by zero on the tape: a message, no result.
     type(u"4/0="_s);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back().text, u"تقسيم بر صفر امکان پذير نيست"_s);
-    EXPECT_TRUE(d.Edit1->text().isEmpty());
+    EXPECT_TRUE(d.resultBox->text().isEmpty());
 
     // Esc writes nothing back.
     d.tapeKey(Qt::Key_Escape, u"\x1b"_s);

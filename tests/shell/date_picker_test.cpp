@@ -168,7 +168,7 @@ TEST(DatePickerDialog, CommandsHolidaysAndConfirm)
     EXPECT_EQ(dlg.EditSal->value(), 1403);
     EXPECT_EQ(dlg.EditMah->value(), 1);
     EXPECT_EQ(dlg.EditSelDate->text(), u"1403/01/13"_s);
-    EXPECT_EQ(dlg.SG1->item(4, 1)->text(), u"1"_s);
+    EXPECT_EQ(dlg.monthGrid->item(4, 1)->text(), u"1"_s);
 
     // Holidays: marking and clearing post at once; twice changes nothing.
     dlg.markHoliday();
@@ -204,7 +204,7 @@ TEST(DatePickerDialog, HolidayCommandsOffWithoutTable)
     DatePickerDialog dlg;
     dlg.setTag(14030113);
     dlg.FormActivate();
-    EXPECT_FALSE(dlg.N12->isEnabled());
+    EXPECT_FALSE(dlg.holidayCommand->isEnabled());
     dlg.markHoliday(); // nothing to write to
     EXPECT_FALSE(IsHolidayDate(14030113));
 }
@@ -393,7 +393,7 @@ TEST(Pickdate, ThroughTheMainWindow)
     // The dialog opens on the box's date; its next day is confirmed.
     QTimer::singleShot(0, picker, [picker] {
         picker->dayAfter();
-        picker->BitBtn1->click();
+        picker->okButton->click();
     });
     main.Pickdate(&box);
     EXPECT_EQ(box.text(), u"14030106"_s);

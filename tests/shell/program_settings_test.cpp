@@ -419,9 +419,9 @@ TEST_F(SettingsFile, MainWindowKeepsThePicturesAndTabsOfTheUser)
         main.setAskOnExit(false);
         main.CurrentUser = 7;
         main.applyUserValues();
-        EXPECT_TRUE(main.Image1->hasPicture());
-        EXPECT_TRUE(main.Image1->stretch());
-        EXPECT_TRUE(main.Image1->visible());
+        EXPECT_TRUE(main.backgroundPicture->hasPicture());
+        EXPECT_TRUE(main.backgroundPicture->stretch());
+        EXPECT_TRUE(main.backgroundPicture->visible());
         EXPECT_EQ(main.Tab_MDI->shape(), QTabBar::RoundedWest); // the tabs on the left
         main.removePicture();
         EXPECT_FALSE(values.contains({101, 7}));

@@ -636,8 +636,8 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
     QTimer::singleShot(0, [&] {
         ColumnChooserDialog *c = colSelC();
         caption = c->windowTitle();
-        for (int i = 0; i < c->CheckListBox1->count(); ++i) {
-            QListWidgetItem *item = c->CheckListBox1->item(i);
+        for (int i = 0; i < c->columnsList->count(); ++i) {
+            QListWidgetItem *item = c->columnsList->item(i);
             const QString field = c->choices().at(i).field;
             if (!(item->flags() & Qt::ItemIsEnabled))
                 disabled << field;
@@ -660,10 +660,10 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
     // Ticked again and confirmed, the description shows.
     QTimer::singleShot(0, [] {
         ColumnChooserDialog *c = colSelC();
-        for (int i = 0; i < c->CheckListBox1->count(); ++i)
+        for (int i = 0; i < c->columnsList->count(); ++i)
             if (c->choices().at(i).field == u"SHRH"_s)
-                c->CheckListBox1->item(i)->setCheckState(Qt::Checked);
-        c->BitBtn1->click();
+                c->columnsList->item(i)->setCheckState(Qt::Checked);
+        c->okButton->click();
     });
     run([&] { w->chooseColumns(); });
     EXPECT_FALSE(hidden(u"SHRH"_s));
@@ -761,7 +761,7 @@ TEST_F(VoucherWindowTest, TrackingDateAndCurrencyPickersWriteTheirFields)
     w->selectField(u"PDAT"_s);
     QTimer::singleShot(0, picker, [picker] {
         picker->dayAfter();
-        picker->BitBtn1->click();
+        picker->okButton->click();
     });
     EXPECT_TRUE(run([&] { w->pickForColumn(); }));
     EXPECT_EQ(dm().sanad_d.asInt("PDAT"), 14030106);
