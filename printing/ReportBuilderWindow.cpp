@@ -546,7 +546,7 @@ bool ReportBuilderWindow::eventFilter(QObject *watched, QEvent *event)
             if (m_conditions->rowCount() == 0)
                 addCondition();
             else
-                FormKeys::DBGridKeyPress(DBGrid2, k, [this] { return addCondition(); });
+                FormKeys::advanceGridOnEnter(DBGrid2, k, [this] { return addCondition(); });
             return true;
         }
         if (ctrl && k->key() == Qt::Key_Delete) {

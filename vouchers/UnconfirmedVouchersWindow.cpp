@@ -69,7 +69,7 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmVoucher(); }); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { returnToDraft(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmAll(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { letFinalisingIncludeDrafts(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -88,7 +88,7 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
             else if (chosen == n2)
                 returnToDraft();
             else if (chosen == n3)
-                confirmAll();
+                letFinalisingIncludeDrafts();
             else if (chosen == n5)
                 viewVoucher();
         });
@@ -175,7 +175,7 @@ void UnconfirmedVouchersWindow::returnToDraft()
     setState(texts::stateDraft());
 }
 
-void UnconfirmedVouchersWindow::confirmAll()
+void UnconfirmedVouchersWindow::letFinalisingIncludeDrafts()
 {
     const int end = m_rangeEnd != 0 ? m_rangeEnd : (DM ? DM->TD.TDay : 0);
     if (MainWindow::showMessage(u"در صورت ادامه ، اسناد تا تاريخ  "_s + FormatDateInt(end)

@@ -101,7 +101,7 @@ void UpgradeWindow::startUpgrade()
         copy.onTable = [&](const QString &table) {
             PBTotal->setValue(qMin(PBTotal->maximum(), PBTotal->value() + perTable));
             PBBatchmove->setValue(0);
-            Label3->setText(QStringLiteral("انتقال اطلاعات ") + RetTableName(table));
+            Label3->setText(QStringLiteral("انتقال اطلاعات ") + tableCaption(table));
             Label3->repaint();
             PumpMessages();
         };
