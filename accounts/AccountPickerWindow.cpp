@@ -145,7 +145,7 @@ QueryRows &AccountPickerWindow::rowsOf(int i)
     }
 }
 
-bool AccountPickerWindow::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+bool AccountPickerWindow::pickAccount(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                         const std::array<QVariant, 3> &bcod)
 {
     prepare(mask, focusLevel, kcod, mcod, tcod, bcod);

@@ -4,7 +4,7 @@
 // up to three detail accounts). Callers go through the main window:
 //
 //     accountPicker()->Tag = voucherGroup;        // 0: every account
-//     s_Main->Ret_Cod("111000", 2, kcod, mcod, tcod, bcod);
+//     s_Main->pickAccount("111000", 2, kcod, mcod, tcod, bcod);
 //     accountPicker()->Tag = 0;
 //     const PickerResult &r = accountPicker()->result();
 //     if (!r.LKoll.isEmpty()) ... r.LMoin, r.LTfsl, r.LPerson, r.LKollName ...
@@ -32,7 +32,7 @@ public:
 
     // Prepares the lists for a call and shows the picker modally; the
     // result is in result(). Always false: callers read the result.
-    bool Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+    bool pickAccount(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                  const std::array<QVariant, 3> &bcod);
     // The preparation alone (no showing).
     void prepare(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,

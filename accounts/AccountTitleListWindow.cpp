@@ -423,7 +423,7 @@ void AccountTitleListWindow::pickRangeCell(int row, int column)
     case 4: {
         const QString masks[] = {u"10000"_s, u"11000"_s, u"11100"_s};
         const int tcod = row == 4 ? code(4) : 0;
-        s_Main->Ret_Cod(masks[row - 2], row - 1, code(2), row >= 3 ? code(3) : 0,
+        s_Main->pickAccount(masks[row - 2], row - 1, code(2), row >= 3 ? code(3) : 0,
                         tcod > 0 ? QVariant(tcod) : QVariant());
         const PickerResult &picked = accountPicker()->result();
         setCell(2, column, pickedCode(picked.LKoll));

@@ -36,11 +36,11 @@ void RegisterAccountWindows()
     RegisterAccountTitleListWindow();
     WindowFactories::add(QStringLiteral("GrdsC"), [](QWidget *parent) -> QObject * { return new TurnoverWindow(parent); });
 
-    shellHooks().retCod = [](const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+    shellHooks().pickAccount = [](const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                              const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3) {
         if (!DM || !DM->DB.isAttached())
             return false;
-        return accountPicker()->Ret_Cod(mask, focusLevel, kcod, mcod, tcod, {bcod, bcod2, bcod3});
+        return accountPicker()->pickAccount(mask, focusLevel, kcod, mcod, tcod, {bcod, bcod2, bcod3});
     };
     // A failed save of a detail account shows the record in its window.
     chartWindowHooks().showDetailWindow = [] {

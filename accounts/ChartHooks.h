@@ -11,14 +11,11 @@ struct ChartWindowHooks {
     std::function<std::optional<bool>()> chartToggleWhenActive;
     // While the chart window is open: writes the ticked kinds of its first
     // check list into the current subsidiary's LINK1.
-    std::function<void()> chartSetClbTyp;
+    std::function<void()> chartWriteLink1FromTicks;
 
     // The detail-accounts window's toggle ("مجوز تغيير کد و نام شخص") when it
     // is the active child window; nullopt otherwise.
     std::function<std::optional<bool>()> detailToggleWhenActive;
-    // While the detail-accounts window is open: rewrites BLNK for the
-    // current detail account from its kind check list.
-    std::function<void()> detailSetClbTyp;
     // Whether the detail-accounts window is open, and opening it (a failed
     // save shows the record in it).
     std::function<bool()> detailWindowOpen;

@@ -193,15 +193,15 @@ void moinBeforePost(DataModule &dm, fb::Dataset &ds)
     const bool codesChanged = changed(SavedAccountKey.general, ds.asInt(QStringLiteral("KCOD")))
                               || changed(SavedAccountKey.subsidiary, ds.asInt(QStringLiteral("MCOD")));
     if (!codeChangeRule(ds, codesChanged, false)) {
-        if (textlists::ReplicatedTxt(dm, ds.asString(QStringLiteral("NAME")), QStringLiteral("MOIN"),
+        if (textlists::repeatedNameRefused(dm, ds.asString(QStringLiteral("NAME")), QStringLiteral("MOIN"),
                                      QStringLiteral("NAME"),
                                      ownKey(ds, {QStringLiteral("KCOD"), QStringLiteral("MCOD")},
                                             {SavedAccountKey.general, SavedAccountKey.subsidiary})))
             Abort();
     }
     checkVoucherGroup(dm, ds);
-    if (chartWindowHooks().chartSetClbTyp)
-        chartWindowHooks().chartSetClbTyp();
+    if (chartWindowHooks().chartWriteLink1FromTicks)
+        chartWindowHooks().chartWriteLink1FromTicks();
     tidyLinkLists(ds);
 }
 
@@ -222,7 +222,7 @@ void TfslBeforePost(DataModule &dm, fb::Dataset &ds)
         refuse(ds, QStringLiteral("كد حساب جزء صحيح نيست"), QStringLiteral("TCOD"));
     if (blank(ds, QStringLiteral("TNAME")))
         refuse(ds, QStringLiteral("نام حساب جزء وارد نشده است"), QStringLiteral("TNAME"));
-    if (textlists::ReplicatedTxt(dm, ds.asString(QStringLiteral("TNAME")), QStringLiteral("TFSL"), QStringLiteral("TNAME"),
+    if (textlists::repeatedNameRefused(dm, ds.asString(QStringLiteral("TNAME")), QStringLiteral("TFSL"), QStringLiteral("TNAME"),
                                  ownKey(ds, {QStringLiteral("KCOD"), QStringLiteral("MCOD"), QStringLiteral("TCOD")},
                                         {SavedAccountKey.general, SavedAccountKey.subsidiary,
                                          SavedAccountKey.subSubsidiary})))

@@ -70,10 +70,10 @@ ChartWindow::ChartWindow(QWidget *parent)
 
     // The rules reach the window through these while it is open.
     ChartWindowHooks &hooks = chartWindowHooks();
-    hooks.chartSetClbTyp = [this] { SetClbTyp(); };
+    hooks.chartWriteLink1FromTicks = [this] { writeLinkFromTicks(1); };
     hooks.chartToggleWhenActive = [this]() -> std::optional<bool> {
         if (s_Main && s_Main->activeChild() == this)
-            return nLicense();
+            return codeNameEditingAllowed();
         return std::nullopt;
     };
     connect(pages, &QTabWidget::currentChanged, this, &ChartWindow::pageChanged);
@@ -84,7 +84,7 @@ ChartWindow::ChartWindow(QWidget *parent)
 ChartWindow::~ChartWindow()
 {
     ChartWindowHooks &hooks = chartWindowHooks();
-    hooks.chartSetClbTyp = nullptr;
+    hooks.chartWriteLink1FromTicks = nullptr;
     hooks.chartToggleWhenActive = nullptr;
     if (s_Main && s_Main->BitPrint == printButton)
         s_Main->BitPrint = nullptr;
@@ -429,12 +429,7 @@ void ChartWindow::buildSubsidiaryRelations(QWidget *page)
             if (m_fillingTicks)
                 return;
             m_ticks[n].setTicked(kindLists[n]->row(item), item->checkState() == Qt::Checked);
-            if (n == 0)
-                SetClbTyp();
-            else if (n == 1)
-                SetClbTyp2();
-            else
-                SetClbTyp3();
+            writeLinkFromTicks(n + 1);
         });
         m_pages[SubsidiaryPage].editOnly << HasBCod[n] << list;
         h->addWidget(HasBCod[n]);
@@ -503,7 +498,7 @@ QComboBox *ChartWindow::lookupOf(int page, const QString &field) const
     return page >= 0 && page <= HeadGroupPage ? m_pages[page].lookups.value(field.toUpper()) : nullptr;
 }
 
-bool ChartWindow::nLicense() const { return allowCodeAndNameChangeAction->isChecked(); }
+bool ChartWindow::codeNameEditingAllowed() const { return allowCodeAndNameChangeAction->isChecked(); }
 
 NavigableDataset *ChartWindow::navigatorDataset() const
 {
@@ -537,7 +532,7 @@ void ChartWindow::activated()
     }
     const int page = currentPage();
     if (s_Main) {
-        s_Main->actform(this);
+        s_Main->registerActiveChild(this);
         if (page == TreePage) {
             s_Main->setNavigatorSource(nullptr);
             AccessValues(1322);
@@ -559,7 +554,7 @@ void ChartWindow::activated()
         if (!label.isEmpty())
             relationPages->setTabText(1 + n, u"ارتباط با "_s + label);
     }
-    RefreshClbTyp();
+    reloadKindLists();
     applyLevelVisibility();
     for (int p = SubSubsidiaryPage; p < HeadGroupPage; ++p) {
         updateEditOnly(p);
@@ -631,7 +626,7 @@ bool ChartWindow::userChangePage(int page)
     const int from = currentPage();
     if (page == from)
         return true;
-    if (!ChangePage())
+    if (!mayLeavePendingEdits())
         return false;
     moveDown(from, page);
     showPage(page);
@@ -678,7 +673,7 @@ void ChartWindow::pageChanged(int page)
     activated();
 }
 
-bool ChartWindow::ChangePage()
+bool ChartWindow::mayLeavePendingEdits()
 {
     struct Ask {
         fb::Dataset &ds;
@@ -707,7 +702,7 @@ bool ChartWindow::ChangePage()
 
 void ChartWindow::closeEvent(QCloseEvent *e)
 {
-    if (!ChangePage()) {
+    if (!mayLeavePendingEdits()) {
         e->ignore();
         return;
     }
@@ -754,7 +749,7 @@ void ChartWindow::updateNameReadOnly(int page)
     const QString field = page == SubSubsidiaryPage ? u"TNAME"_s : u"NAME"_s;
     if (QLineEdit *e = fieldEdit(page, field))
         m_pages[page].mapper->setAlwaysReadOnly(
-            e, !(m_pages[page].ds->state() == fb::DatasetState::Insert || nLicense()));
+            e, !(m_pages[page].ds->state() == fb::DatasetState::Insert || codeNameEditingAllowed()));
 }
 
 void ChartWindow::updateFooter(int page)
@@ -813,7 +808,7 @@ void ChartWindow::fillLookups(int page)
 
 void ChartWindow::subsidiaryMoved()
 {
-    GetClbTyp();
+    tickLinkedKinds();
     showKindLists();
 }
 
@@ -829,7 +824,7 @@ void ChartWindow::showKindLists()
 
 // ---------------------------------------------------------------- kind check lists
 
-void ChartWindow::RefreshClbTyp()
+void ChartWindow::reloadKindLists()
 {
     const QList<KindRow> kinds = DM && DM->DB.isAttached() ? kindlists::load(DM->DB) : QList<KindRow>();
     const std::array<bool, 3> inUse{BcodLevelActive, Bcod2LevelActive, Bcod3LevelActive};
@@ -844,10 +839,10 @@ void ChartWindow::RefreshClbTyp()
         }
     }
     m_fillingTicks = false;
-    GetClbTyp();
+    tickLinkedKinds();
 }
 
-void ChartWindow::GetClbTyp()
+void ChartWindow::tickLinkedKinds()
 {
     const bool row = DM->moin.isOpen() && (!DM->moin.isEmpty() || editing(DM->moin));
     m_fillingTicks = true;
@@ -860,7 +855,7 @@ void ChartWindow::GetClbTyp()
     m_fillingTicks = false;
 }
 
-void ChartWindow::setLink(int level)
+void ChartWindow::writeLinkFromTicks(int level)
 {
     // Only a list that was filled for a level in use speaks for its link list.
     const std::array<bool, 3> inUse{BcodLevelActive, Bcod2LevelActive, Bcod3LevelActive};
@@ -874,13 +869,9 @@ void ChartWindow::setLink(int level)
         const QString link = kindlists::linkFromTicks(ticks);
         moin.setValue(u"LINK%1"_s.arg(level), link.isEmpty() ? QVariant() : QVariant(link));
     } catch (const std::exception &) {
-        GetClbTyp(); // the edit did not start: the ticks show the stored list again
+        tickLinkedKinds(); // the edit did not start: the ticks show the stored list again
     }
 }
-
-void ChartWindow::SetClbTyp() { setLink(1); }
-void ChartWindow::SetClbTyp2() { setLink(2); }
-void ChartWindow::SetClbTyp3() { setLink(3); }
 
 // ---------------------------------------------------------------- permission toggle
 

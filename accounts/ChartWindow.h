@@ -43,18 +43,14 @@ public:
     ~ChartWindow() override;
 
     // ---- what the rules and other windows use
-    bool nLicense() const;
+    bool codeNameEditingAllowed() const;
     // Reloads the account tree from the database.
     void RefreshTree();
     // Whether pending edits may be left: each table in edit or insert state
     // asks whether to drop its changes (No keeps them and gives false).
-    bool ChangePage();
-    void RefreshClbTyp();
-    void GetClbTyp();
-    // Writes the ticked kinds of a check list into the current subsidiary's link list.
-    void SetClbTyp();
-    void SetClbTyp2();
-    void SetClbTyp3();
+    bool mayLeavePendingEdits();
+    void reloadKindLists();
+    void tickLinkedKinds();
 
     void activated() override;
     NavigableDataset *navigatorDataset() const override;
@@ -142,7 +138,8 @@ private:
     void updateNameReadOnly(int page);
     void subsidiaryMoved();
     void showKindLists();
-    void setLink(int level);
+    // Writes the ticked kinds of a check list into the current subsidiary's link list.
+    void writeLinkFromTicks(int level);
     void updateFooter(int page);
     void pageChanged(int page);
     void moveDown(int from, int to);

@@ -136,7 +136,7 @@ void ChartWindow::codeEntered(int page, const QString &field, QLineEdit *edit)
         m_parentOnEntry[page] = value;
     const bool isNew = ds.state() == fb::DatasetState::Insert;
     // The subsidiary's codes are selected for jumping; the others for replacing.
-    const bool select = page == SubsidiaryPage ? (isNew || !nLicense()) : (isNew || nLicense());
+    const bool select = page == SubsidiaryPage ? (isNew || !codeNameEditingAllowed()) : (isNew || codeNameEditingAllowed());
     if (select)
         edit->selectAll();
     if (isNew)
@@ -177,7 +177,7 @@ void ChartWindow::propose(int page, const QString &field, QLineEdit *edit)
 void ChartWindow::codeLeft(int page, const QString &field, QLineEdit *)
 {
     fb::Dataset &ds = *m_pages[page].ds;
-    if (ds.state() != fb::DatasetState::Edit || nLicense())
+    if (ds.state() != fb::DatasetState::Edit || codeNameEditingAllowed())
         return;
     // On a stored row with the toggle off, a typed code is where to go, not a change.
     const qint64 typed = codeValue(ds, field);

@@ -65,7 +65,7 @@ void personSaveSteps(DataModule &dm, fb::Dataset &ds)
         QList<QPair<QString, QVariant>> own;
         if (!inserting(ds) && PersonCodeBeforeEdit != -1)
             own.append({QStringLiteral("CODE"), PersonCodeBeforeEdit});
-        if (textlists::ReplicatedTxt(dm, ds.asString(QStringLiteral("NAME")), QStringLiteral("PERSON"),
+        if (textlists::repeatedNameRefused(dm, ds.asString(QStringLiteral("NAME")), QStringLiteral("PERSON"),
                                      QStringLiteral("NAME"), own))
             Abort();
         const QString personality = ds.asString(QStringLiteral("FTYPE")).trimmed();
@@ -113,8 +113,6 @@ void personSaveSteps(DataModule &dm, fb::Dataset &ds)
             refuse(ds, QStringLiteral("كد حساب جزءمعين صحيح نيست"), QStringLiteral("TCOD"));
     }
 
-    if (chartWindowHooks().detailSetClbTyp)
-        chartWindowHooks().detailSetClbTyp();
     if (ds.asString(QStringLiteral("STATUS")).trimmed().isEmpty())
         ds.setValue(QStringLiteral("STATUS"), ActiveStatus);
 }
@@ -153,7 +151,7 @@ void PersontypeBeforePost(DataModule &dm, fb::Dataset &ds)
     QList<QPair<QString, QVariant>> own;
     if (!inserting(ds))
         own.append({QStringLiteral("CODE"), ds.oldValue(QStringLiteral("CODE"))});
-    if (textlists::ReplicatedTxt(dm, ds.asString(QStringLiteral("NAME")), QStringLiteral("PERSONTYPE"),
+    if (textlists::repeatedNameRefused(dm, ds.asString(QStringLiteral("NAME")), QStringLiteral("PERSONTYPE"),
                                  QStringLiteral("NAME"), own))
         Abort();
     if (ds.asString(QStringLiteral("ACCUSE")).trimmed() == QLatin1String("Y")) {
@@ -255,7 +253,7 @@ SecurityFilter securityFilter(DataModule &dm, int helpContext)
     return f;
 }
 
-void CheckFilter(DataModule &dm, fb::Dataset &ds, int helpContext)
+void applySecurityFilter(DataModule &dm, fb::Dataset &ds, int helpContext)
 {
     const SecurityFilter f = securityFilter(dm, helpContext);
     if (!f.on) {
@@ -291,7 +289,7 @@ void install(DataModule &dm)
 {
     AddHandler(dm.person.beforeOpen, [&dm](fb::Dataset &) { personBeforeOpen(dm); });
     AddHandler(dm.person.afterOpen, [&dm](fb::Dataset &ds) {
-        CheckFilter(dm, ds, 121);
+        applySecurityFilter(dm, ds, 121);
         levelCaptions(dm, ds, true);
     });
     AddHandler(dm.person.beforeInsert, [](fb::Dataset &ds) {
@@ -323,7 +321,7 @@ void install(DataModule &dm)
         if (!inserting(ds))
             return;
         ds.setValue(QStringLiteral("ACCUSE"), QStringLiteral("N"));
-        ds.setValue(QStringLiteral("CODE"), GenCode(dm.DB, QStringLiteral("PersonType"), QStringLiteral("Code")));
+        ds.setValue(QStringLiteral("CODE"), nextFreeCode(dm.DB, QStringLiteral("PersonType"), QStringLiteral("Code")));
     });
     AddHandler(dm.Persontype.beforeEdit, tablerules::PersontypeBeforeEdit);
     AddHandler(dm.Persontype.beforePost, [&dm](fb::Dataset &ds) { PersontypeBeforePost(dm, ds); });

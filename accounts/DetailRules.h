@@ -37,7 +37,7 @@ struct SecurityFilter {
 };
 SecurityFilter securityFilter(DataModule &dm, int helpContext);
 // Sets (or clears) the filter of a dataset with a SCUR column.
-void CheckFilter(DataModule &dm, fb::Dataset &ds, int helpContext);
+void applySecurityFilter(DataModule &dm, fb::Dataset &ds, int helpContext);
 
 // Adds the wide ADDR column to an ADDRESS table made without ADDR2.
 void personBeforeOpen(DataModule &dm);

@@ -133,7 +133,7 @@ DetailAccountsWindow::DetailAccountsWindow(QWidget *parent)
         // A new main kind ticks its item while browsing or inserting.
         const int attr = int(m_person.asInt(u"ATTR"_s));
         if (attr != m_lastAttr && m_person.state() != fb::DatasetState::Edit)
-            GetClbTyp();
+            tickAccountKinds();
         m_lastAttr = attr;
         // The ticks belong to the record being typed, whatever code it takes.
         if (editing())
@@ -143,7 +143,7 @@ DetailAccountsWindow::DetailAccountsWindow(QWidget *parent)
     ChartWindowHooks &hooks = chartWindowHooks();
     hooks.detailToggleWhenActive = [this]() -> std::optional<bool> {
         if (s_Main && s_Main->activeChild() == this)
-            return nLicense();
+            return codeNameEditingAllowed();
         return std::nullopt;
     };
     hooks.detailWindowOpen = [] { return true; };
@@ -329,7 +329,7 @@ QWidget *DetailAccountsWindow::buildTabs()
 
 // ---------------------------------------------------------------- activation
 
-bool DetailAccountsWindow::nLicense() const { return allowCodeAndNameChangeAction->isChecked(); }
+bool DetailAccountsWindow::codeNameEditingAllowed() const { return allowCodeAndNameChangeAction->isChecked(); }
 
 bool DetailAccountsWindow::editing() const
 {
@@ -350,7 +350,7 @@ void DetailAccountsWindow::activated()
         AccessValues(helpContext());
     setTabWidths();
     fillLookups();
-    RefreshClbTyp(); // kinds added meanwhile appear
+    reloadKindList(); // kinds added meanwhile appear
 }
 
 void DetailAccountsWindow::setTabWidths()
@@ -437,22 +437,22 @@ void DetailAccountsWindow::rowChanged()
     // Another record (a save reads the rows again without moving).
     const qint64 code = row ? qint64(m_person.asDouble(u"CODE"_s)) : 0;
     if (m_person.state() != fb::DatasetState::Edit && (code != m_shownCode || !row))
-        GetClbTyp();
+        tickAccountKinds();
 }
 
 void DetailAccountsWindow::updateNameReadOnly()
 {
     if (QLineEdit *name = edit(u"NAME"_s))
-        m_mapper->setAlwaysReadOnly(name, !(m_person.state() == fb::DatasetState::Insert || nLicense()));
+        m_mapper->setAlwaysReadOnly(name, !(m_person.state() == fb::DatasetState::Insert || codeNameEditingAllowed()));
 }
 
 // ---------------------------------------------------------------- kinds
 
-void DetailAccountsWindow::RefreshClbTyp()
+void DetailAccountsWindow::reloadKindList()
 {
     m_ticks.reset(DM->DB.isAttached() ? kindlists::load(DM->DB) : QList<KindRow>());
     fillKindList();
-    GetClbTyp();
+    tickAccountKinds();
 }
 
 void DetailAccountsWindow::fillKindList()
@@ -467,7 +467,7 @@ void DetailAccountsWindow::fillKindList()
     m_filling = false;
 }
 
-void DetailAccountsWindow::GetClbTyp()
+void DetailAccountsWindow::tickAccountKinds()
 {
     const bool row = m_person.isOpen() && (!m_person.isEmpty() || m_person.state() == fb::DatasetState::Insert);
     const int attr = row ? int(m_person.asInt(u"ATTR"_s)) : 0;
@@ -517,7 +517,7 @@ bool DetailAccountsWindow::tickKind(int code, bool on)
     return true;
 }
 
-void DetailAccountsWindow::SetClbTyp()
+void DetailAccountsWindow::writeTickedKinds()
 {
     if (!m_person.isOpen() || m_person.isNull(u"CODE"_s))
         return;
@@ -539,7 +539,7 @@ void InstallDetailWindowEvents(DataModule &dm)
     // refused save (a duplicate code among them) leaves every BLNK row as it was.
     AddHandler(dm.person.afterPost, [](fb::Dataset &) {
         if (openWindow)
-            openWindow->SetClbTyp();
+            openWindow->writeTickedKinds();
     });
 }
 
@@ -608,7 +608,7 @@ bool DetailAccountsWindow::eventFilter(QObject *o, QEvent *e)
         }
         if (field == u"SDAT"_s || field == u"IDAT"_s || field == u"BDAT"_s || field == u"GVDT"_s) {
             if (s_Main && editing())
-                s_Main->Pickdate(box);
+                s_Main->pickDateInto(box);
             return true;
         }
     }

@@ -33,11 +33,11 @@ public:
 
     // ---- what the rules and other windows use
     // Rebuilds the kind check list from PERSONTYPE, then ticks the current account's kinds.
-    void RefreshClbTyp();
-    void GetClbTyp();
+    void reloadKindList();
+    void tickAccountKinds();
     // Rewrites BLNK for the current detail account from the ticked kinds.
-    void SetClbTyp();
-    bool nLicense() const;
+    void writeTickedKinds();
+    bool codeNameEditingAllowed() const;
 
     void activated() override;
     NavigableDataset *navigatorDataset() const override;

@@ -40,7 +40,7 @@ QString placeholders(int n)
     return q.join(QLatin1Char(','));
 }
 
-BoundCondition makeLCond1(const LinkList &list)
+BoundCondition detailAccountsOfKinds(const LinkList &list)
 {
     BoundCondition c;
     if (list.isEmpty()) {
@@ -54,6 +54,6 @@ BoundCondition makeLCond1(const LinkList &list)
     return c;
 }
 
-BoundCondition makeLCond1(const QString &storedList) { return makeLCond1(LinkList::parse(storedList)); }
+BoundCondition detailAccountsOfKinds(const QString &storedList) { return detailAccountsOfKinds(LinkList::parse(storedList)); }
 
 } // namespace linkcond

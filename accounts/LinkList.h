@@ -34,8 +34,8 @@ namespace linkcond {
 // Detail accounts (PERSON) that belong through BLNK to one of the listed
 // kinds: " Code In (Select Code From Blnk Where PTyp In (?,?))". A list with
 // no kind matches no detail account.
-BoundCondition makeLCond1(const QString &storedList);
-BoundCondition makeLCond1(const LinkList &list);
+BoundCondition detailAccountsOfKinds(const QString &storedList);
+BoundCondition detailAccountsOfKinds(const LinkList &list);
 
 // "?,?,?" for n values (n >= 1).
 QString placeholders(int n);

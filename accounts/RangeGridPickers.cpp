@@ -41,7 +41,7 @@ bool pickAccount(QTableWidget *grid, int row, int column)
     const QString tcod = level >= 3 ? cellText(grid, rangegrid::SubSubsidiaryRow, column) : QString();
     if (!s_Main)
         return false;
-    s_Main->Ret_Cod(mask, level, cellText(grid, rangegrid::GeneralRow, column).toInt(),
+    s_Main->pickAccount(mask, level, cellText(grid, rangegrid::GeneralRow, column).toInt(),
                     level >= 2 ? cellText(grid, rangegrid::SubsidiaryRow, column).toInt() : 0,
                     tcod.isEmpty() ? QVariant() : QVariant(tcod.toLongLong()));
     AccountPickerWindow *picker = accountPicker();

@@ -5,7 +5,7 @@
 //     SearchPopupWindow *p = searchPopup();
 //     p->sourceTable = &DM->person;                 // the source table
 //     p->L_Fld1 = "Code"; p->L_Fld2 = "Name"; p->L_Fld3.clear();
-//     p->L_Cond = linkcond::makeLCond1(link);  // optional, with its values
+//     p->L_Cond = linkcond::detailAccountsOfKinds(link);  // optional, with its values
 //     p->filterEdit->setText(start); p->Tag = voucherGroup;
 //     if (p->exec() == 1) { code = p->chosenCode(); name = p->chosenName(); }
 //     p->Tag = 0;

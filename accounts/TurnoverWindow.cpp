@@ -151,7 +151,7 @@ void TurnoverWindow::compute()
 bool TurnoverWindow::eventFilter(QObject *o, QEvent *e)
 {
     if ((o == startDateEdit || o == endDateEdit) && e->type() == QEvent::MouseButtonDblClick && s_Main) {
-        s_Main->Pickdate(static_cast<QWidget *>(o));
+        s_Main->pickDateInto(static_cast<QWidget *>(o));
         return true;
     }
     return QDialog::eventFilter(o, e);

@@ -38,9 +38,9 @@ inline Workstation openWorkstation(const QString &path, const QString &tpl, int 
     if (lockTimeout > 0)
         s.dm->Upd_Transaction.setOptions(fb::TransactionOptions::update(lockTimeout));
     Session().Label_Year = QString::number(kYear);
-    if (!s.dm->act_db())
+    if (!s.dm->openWorkingTables())
         throw std::runtime_error("the company's tables did not open");
-    s.dm->ChangeSal(QString::number(kYear));
+    s.dm->makeYearCurrent(QString::number(kYear));
     s.rules = &voucher::InstallVoucherRules(*s.dm);
     s.rules->env.currentUser = [] { return 1; };
     WorkingDate = kYear * 10000 + 1229;

@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     source.table = QStringLiteral("PERSON");
     source.codeField = QStringLiteral("CODE");
     source.nameField = QStringLiteral("NAME");
-    source.condition = linkcond::makeLCond1(QStringLiteral("01,03"));
+    source.condition = linkcond::detailAccountsOfKinds(QStringLiteral("01,03"));
     for (const QString &text : {QString(), QStringLiteral("بازرگاني 49")}) {
         const searchpopup::Statement st = searchpopup::build(source, text);
         t.restart();
@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     DataModule dm;
     dm.TemplatePath = bench::schemaTemplate();
     dm.Connect(path);
-    dm.act_db();
+    dm.openWorkingTables();
     {
         ChartWindow w;
         t.restart();

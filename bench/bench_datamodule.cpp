@@ -1,5 +1,5 @@
 // Opening a company with the data module: connect, open every working table
-// (act_db) and switch to the fiscal year, on a company of 100,000 vouchers of
+// (openWorkingTables) and switch to the fiscal year, on a company of 100,000 vouchers of
 // 10 rows in one year. Goal: under 1 s. Also shows what the voucher tables
 // hold after opening, what reading the earlier headers costs when the user
 // goes back to them, and the slowest tables.
@@ -23,9 +23,9 @@ double openOnce(const QString &path, bool details)
     dm.TemplatePath = bench::schemaTemplate();
     dm.Connect(path);
     Session().Label_Year = QStringLiteral("1403");
-    if (!dm.act_db())
-        std::printf("datamodule: act_db reported a table that did not open\n");
-    dm.ChangeSal(QStringLiteral("1403"));
+    if (!dm.openWorkingTables())
+        std::printf("datamodule: openWorkingTables reported a table that did not open\n");
+    dm.makeYearCurrent(QStringLiteral("1403"));
     const double ms = t.nsecsElapsed() / 1e6;
     if (details) {
         std::printf("datamodule: after opening, sanad_m has read its last %s headers, sanad_d holds %d rows "
@@ -44,7 +44,7 @@ double openOnce(const QString &path, bool details)
         for (fb::Dataset *ds : dm.WorkingTables()) {
             QElapsedTimer e;
             e.start();
-            dm.DoActive(*ds);
+            dm.openOrRepairTable(*ds);
             each.emplace_back(e.nsecsElapsed() / 1e6, ds->name());
         }
         std::sort(each.rbegin(), each.rend());

@@ -34,8 +34,8 @@ int main(int argc, char **argv)
     dm.TemplatePath = bench::schemaTemplate();
     dm.Connect(path);
     Session().Label_Year = QStringLiteral("1403");
-    dm.act_db();
-    dm.ChangeSal(QStringLiteral("1403"));
+    dm.openWorkingTables();
+    dm.makeYearCurrent(QStringLiteral("1403"));
     CompanyMaintenance::Options o;
     o.scriptPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/company.sql"); // beside the program
 

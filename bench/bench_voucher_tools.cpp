@@ -60,9 +60,9 @@ int main(int argc, char **argv)
         dm->TemplatePath = bench::schemaTemplate();
         dm->Connect(path);
         Session().Label_Year = QString::number(kYear);
-        if (!dm->act_db())
+        if (!dm->openWorkingTables())
             throw std::runtime_error("the company's tables did not open");
-        dm->ChangeSal(QString::number(kYear));
+        dm->makeYearCurrent(QString::number(kYear));
         voucher::VoucherRules &rules = voucher::InstallVoucherRules(*dm);
         rules.env.currentUser = [] { return 1; };
         rules.env.canManage = [] { return true; };

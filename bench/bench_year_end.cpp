@@ -113,9 +113,9 @@ int main(int argc, char **argv)
         dm.Connect(path);
         Session().Label_Year = "1403";
         Session().Label_Code = "5";
-        if (!dm.act_db())
+        if (!dm.openWorkingTables())
             throw std::runtime_error("the company's tables did not open");
-        dm.ChangeSal("1403");
+        dm.makeYearCurrent("1403");
         BcodLevelActive = true;
         WorkingDate = 14031229;
         voucher::VoucherRules &rules = voucher::InstallVoucherRules(dm);

@@ -31,12 +31,12 @@ void install(DataModule &dm)
     AddHandler(dm.GSnd.afterInsert, [&dm](fb::Dataset &ds) {
         if (ds.state() != fb::DatasetState::Insert)
             return;
-        ds.setValue(QStringLiteral("CODE"), GenCode(dm.DB, QStringLiteral("GSnd"), QStringLiteral("Code")));
+        ds.setValue(QStringLiteral("CODE"), nextFreeCode(dm.DB, QStringLiteral("GSnd"), QStringLiteral("Code")));
         focus(dm, ds, QStringLiteral("NAME"));
     });
 
     AddHandler(dm.Arz.afterInsert, [&dm](fb::Dataset &ds) {
-        ds.setValue(QStringLiteral("CODE"), GenCode(dm.DB, QStringLiteral("Arz"), QStringLiteral("code")));
+        ds.setValue(QStringLiteral("CODE"), nextFreeCode(dm.DB, QStringLiteral("Arz"), QStringLiteral("code")));
         ds.setValue(QStringLiteral("ZRIB"), 0);
         focus(dm, ds, QStringLiteral("NAME"));
     });

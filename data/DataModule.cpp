@@ -283,7 +283,7 @@ fb::ErrorAction DataModule::personPostError(fb::Dataset &DataSet, const fb::DbEr
 {
     const DbErrorMessage m = PostErrorMessage(E, DataSet, DB);
     if (!m.text.isEmpty())
-        MainWindow::showMessage(m.text, MsgErrorIn, RetTableName(DataSet.name()));
+        MainWindow::showMessage(m.text, MsgErrorIn, tableCaption(DataSet.name()));
     if (!m.focusField.isEmpty() && FocusField)
         FocusField(DataSet, m.focusField);
     return m.action;
@@ -293,7 +293,7 @@ fb::ErrorAction DataModule::sanad_dDeleteError(fb::Dataset &DataSet, const fb::D
 {
     const DbErrorMessage m = DeleteErrorMessage(E);
     if (!m.text.isEmpty())
-        MainWindow::showMessage(m.text, MsgErrorIn, RetTableName(DataSet.name()));
+        MainWindow::showMessage(m.text, MsgErrorIn, tableCaption(DataSet.name()));
     return fb::ErrorAction::Abort;
 }
 

@@ -71,7 +71,7 @@ public:
     bool EnsureConnected();
     // Whether DB is a company database of this program (read once per
     // connection). Only such a database is ever repaired or written to by
-    // opening; act_db refuses any other with its message.
+    // opening; openWorkingTables refuses any other with its message.
     bool IsCompanyDatabase();
 
     // The default transaction of reading: read-only, read committed, running
@@ -108,18 +108,18 @@ public:
     WorkingDates TD;
 
     // ---- opening -----------------------------------------------------------
-    // Set by DoActive whenever a table failed to open and a repair was tried;
-    // cleared by act_db. Login runs the company maintenance when it is set.
+    // Set by openOrRepairTable whenever a table failed to open and a repair was tried;
+    // cleared by openWorkingTables. Login runs the company maintenance when it is set.
     bool SchemaRepaired = false;
-    // False while act_db opens the tables (row name look-ups wait for it).
+    // False while openWorkingTables opens the tables (row name look-ups wait for it).
     bool StartingProgressEnded = true;
 
     // Opens every working table in the fixed order; true when all opened.
-    bool act_db();
+    bool openWorkingTables();
     // Opens one table, creating it or its missing columns from the template
     // when it does not open; returns whether it is open.
-    bool DoActive(fb::Dataset &XTable);
-    // The working tables in the order act_db opens them.
+    bool openOrRepairTable(fb::Dataset &XTable);
+    // The working tables in the order openWorkingTables opens them.
     QList<fb::Dataset *> WorkingTables();
     // The columns a table component selects (its persistent fields).
     QStringList FieldList(const fb::Dataset &ds) const;
@@ -129,7 +129,7 @@ public:
     // ---- fiscal year and working dates ------------------------------------
     // Makes the year current: session year, voucher filter, today's date,
     // working date moved into the year.
-    void ChangeSal(const QString &X_Sal);
+    void makeYearCurrent(const QString &X_Sal);
     // Today's date into WorkingDate and TD.CDay (Gregorian when asked).
     void CalcCurrentDay(bool gregorian);
     // TD from WorkingDate and the current year's row: CDay, FDay, TDay, SDay.
@@ -183,7 +183,7 @@ private:
 
     std::optional<bool> companyDatabase_; // per connection
     QVariantList voucherYearParams_;
-    bool voucherHeadersFresh_ = false; // read by act_db, not yet shown by ChangeSal
+    bool voucherHeadersFresh_ = false; // read by openWorkingTables, not yet shown by makeYearCurrent
 
     QHash<const fb::Dataset *, TableDef> tableDefs_;
     QList<fb::Dataset *> all_;

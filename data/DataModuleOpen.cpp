@@ -61,7 +61,7 @@ bool DataModule::mayRepair()
     }
 }
 
-bool DataModule::act_db()
+bool DataModule::openWorkingTables()
 {
     SchemaRepaired = false;
     // Opening writes (repairs, first rows of empty tables): never into a
@@ -89,7 +89,7 @@ bool DataModule::act_db()
                 // The headers are read once, already limited to the login year.
                 if (tables[i] == &sanad_m && !sanad_m.isOpen() && Session().year() != 0)
                     applyVoucherYearFilter(Session().year());
-                result = DoActive(*tables[i]) && result;
+                result = openOrRepairTable(*tables[i]) && result;
                 if (tables[i] == &sanad_m)
                     voucherHeadersFresh_ = sanad_m.isOpen();
             }
@@ -140,7 +140,7 @@ bool DataModule::attachTemplate()
     return true;
 }
 
-bool DataModule::DoActive(fb::Dataset &XTable)
+bool DataModule::openOrRepairTable(fb::Dataset &XTable)
 {
     int repairs = 0; // failed column additions
     int tries = 0;

@@ -36,7 +36,7 @@ bool DataModule::locateYear(int year)
     return sal.isOpen() && year != 0 && sal.locate(u"SAL"_s, year);
 }
 
-void DataModule::ChangeSal(const QString &X_Sal)
+void DataModule::makeYearCurrent(const QString &X_Sal)
 {
     // A voucher being edited is posted first; its save ends the request
     // (saved or refused), so the year is switched only by a call made while
@@ -53,7 +53,7 @@ void DataModule::ChangeSal(const QString &X_Sal)
 
     if (sanad_m.isOpen()) {
         sanad_m.clearFilter();
-        // Re-read, unless act_db has just read it with this year's condition.
+        // Re-read, unless openWorkingTables has just read it with this year's condition.
         if (applyVoucherYearFilter(year) || !voucherHeadersFresh_)
             sanad_m.refresh();
         voucherHeadersFresh_ = false;

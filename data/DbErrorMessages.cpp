@@ -112,7 +112,7 @@ QString DbErrorSentence(const fb::DbError &e)
     case RefusalKind::RecordGone: return QStringLiteral("مشخصات توسط ديگر كاربران شبكه حذف شده است");
     case RefusalKind::ChangedByOther: return QStringLiteral("مشخصات توسط ديگر كاربران شبكه تغيير يافته است");
     case RefusalKind::ReferencedByOthers:
-        return QStringLiteral("بعلت بكار گرفته شدن مشخصات فوق در  ") + RetTableName(r.table)
+        return QStringLiteral("بعلت بكار گرفته شدن مشخصات فوق در  ") + tableCaption(r.table)
             + QStringLiteral(" قابل حذف نيست");
     case RefusalKind::Required: {
         const QString fixed = requiredColumnText(r.column);
@@ -168,7 +168,7 @@ DbErrorMessage PostErrorMessage(const fb::DbError &e, const fb::Dataset &ds, fb:
         const ConstraintColumns cc = ConstraintColumnsOf(db, r.constraint);
         const QString field = cc.columns.value(0);
         m.text = QStringLiteral("مقدار وارد شده براي ") + quoted(FieldCaption(ds, field)) + QStringLiteral(" در ")
-            + RetTableName(cc.refTable) + QStringLiteral(" وجود ندارد");
+            + tableCaption(cc.refTable) + QStringLiteral(" وجود ندارد");
         if (ds.fieldIndex(field) >= 0)
             m.focusField = field;
         break;
@@ -207,7 +207,7 @@ DbErrorMessage DeleteErrorMessage(const fb::DbError &e)
     switch (r.kind) {
     case RefusalKind::ReferencedByOthers:
     case RefusalKind::ForeignKeyTarget:
-        m.text = QStringLiteral("بعلت بكار گرفته شدن مشخصات فوق در  ") + RetTableName(r.table)
+        m.text = QStringLiteral("بعلت بكار گرفته شدن مشخصات فوق در  ") + tableCaption(r.table)
             + QStringLiteral(" قابل حذف نيست");
         break;
     case RefusalKind::EmptyDataset:

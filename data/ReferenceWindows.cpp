@@ -211,7 +211,7 @@ void CurrenciesWindow::pickRateDate()
         return;
     QLineEdit dateBox;
     dateBox.setText(FormatDateInt(cur.data(Qt::EditRole).toLongLong()));
-    s_Main->Pickdate(&dateBox);
+    s_Main->pickDateInto(&dateBox);
     const qint64 date = DateTextToInt(dateBox.text());
     if (date > 0)
         ratesGrid->proxy()->setData(cur, date);

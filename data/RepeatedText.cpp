@@ -66,7 +66,7 @@ bool companyCheckOn(fb::Attachment &db)
     });
 }
 
-bool ReplicatedTxt(fb::Attachment &db, const Request &request, bool checkOn, const WarningWindow &window)
+bool repeatedNameRefused(fb::Attachment &db, const Request &request, bool checkOn, const WarningWindow &window)
 {
     if (!checkOn)
         return false;

@@ -44,7 +44,7 @@ struct Request {
 // save). `checkOn` is the company switch (RPTSHRH = "Y") and not the
 // process-wide switch-off; false returns at once. A table or column outside
 // the program's list is refused (DbError).
-bool ReplicatedTxt(fb::Attachment &db, const Request &request, bool checkOn, const WarningWindow &window);
+bool repeatedNameRefused(fb::Attachment &db, const Request &request, bool checkOn, const WarningWindow &window);
 
 // Whether the company switch turns the check on (COMPANY.RPTSHRH = "Y").
 bool companyCheckOn(fb::Attachment &db);

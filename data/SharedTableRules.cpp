@@ -10,7 +10,7 @@
 
 namespace tablerules {
 
-QString captionOf(const fb::Dataset &ds) { return RetTableName(ds.name()); }
+QString captionOf(const fb::Dataset &ds) { return tableCaption(ds.name()); }
 
 void refuse(fb::Dataset &ds, const QString &message, const QString &focusField)
 {

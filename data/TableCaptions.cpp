@@ -43,7 +43,7 @@ void FillTableCaptions()
     TableCaptions() = pairs;
 }
 
-QString RetTableName(const QString &XInput)
+QString tableCaption(const QString &XInput)
 {
     for (const CaptionPair &p : TableCaptions())
         if (p.first.compare(XInput, Qt::CaseInsensitive) == 0)

@@ -8,10 +8,10 @@
 // component or table names, compared without regard to case.
 using CaptionPair = QPair<QString, QString>;
 
-// The caption list; act_db fills it on every call (FillTableCaptions).
+// The caption list; openWorkingTables fills it on every call (FillTableCaptions).
 QList<CaptionPair> &TableCaptions();
 // Puts the program's full list of pairs into TableCaptions().
 void FillTableCaptions();
 // The caption of a table or component name; the input itself when no pair
 // matches (names are compared without regard to case).
-QString RetTableName(const QString &XInput);
+QString tableCaption(const QString &XInput);

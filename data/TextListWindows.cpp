@@ -104,17 +104,17 @@ static repeatedtext::WarningWindow &installedWindow()
 
 void setWarningWindow(repeatedtext::WarningWindow window) { installedWindow() = std::move(window); }
 
-bool ReplicatedTxt(DataModule &dm, const QString &text, const QString &table, const QString &column,
+bool repeatedNameRefused(DataModule &dm, const QString &text, const QString &table, const QString &column,
                    const QList<QPair<QString, QVariant>> &ownKey)
 {
     if (RepeatedTextCheckOff)
         return false;
     const bool on = repeatedtext::companyCheckOn(dm.DB);
     const repeatedtext::WarningWindow window = installedWindow() ? installedWindow() : warningDialog();
-    return repeatedtext::ReplicatedTxt(dm.DB, {table, column, text, ownKey}, on, window);
+    return repeatedtext::repeatedNameRefused(dm.DB, {table, column, text, ownKey}, on, window);
 }
 
-void ReadyShrh(fb::Dataset &ds, const QString &field)
+void pickTextIntoField(fb::Dataset &ds, const QString &field)
 {
     if (ds.state() != fb::DatasetState::Edit && ds.state() != fb::DatasetState::Insert) {
         MainWindow::showMessage(QStringLiteral("اطلاعات در وضعيت ويرايش نيست"), MsgErrorIn);

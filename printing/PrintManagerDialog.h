@@ -62,7 +62,6 @@ public:
 public slots:
     // The chart tree and other model-based windows print through this.
     bool printModel(const QString &reportId, const QString &title, QAbstractItemModel *model);
-    void disableLabels() {}
     void setSlot(int slot);
 
 private:

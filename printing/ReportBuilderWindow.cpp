@@ -546,7 +546,7 @@ bool ReportBuilderWindow::eventFilter(QObject *watched, QEvent *event)
             if (m_conditions->rowCount() == 0)
                 addCondition();
             else
-                FormKeys::DBGridKeyPress(m_conditionsGrid, k, [this] { return addCondition(); });
+                FormKeys::advanceGridOnEnter(m_conditionsGrid, k, [this] { return addCondition(); });
             return true;
         }
         if (ctrl && k->key() == Qt::Key_Delete) {

@@ -103,7 +103,7 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
         return a;
     };
     item("N1", u"مشاهدة سند حسابداري"_s, &AccountDetailWindow::showVoucherOfLine);
-    item("N2", u"مشاهده ضمائم"_s, &AccountDetailWindow::bringVoucherWindowForward);
+    item("N2", u"مشاهده ضمائم"_s, &AccountDetailWindow::showVoucherWindowAtCurrentRow);
     gridMenu->addSeparator();
     item("N4", u"ذخیره ستون بندی"_s, &AccountDetailWindow::saveLayout);
     item("N5", u"حذف ستون بندی"_s, &AccountDetailWindow::deleteLayout);
@@ -137,7 +137,6 @@ bool AccountDetailWindow::fill(const AccountDetailRequest &request)
     for (int f : {AccountDetailModel::BEDZ, AccountDetailModel::BESZ, AccountDetailModel::TYPZ,
                   AccountDetailModel::ARZNAME})
         rowsGrid->view()->setColumnHidden(f, !request.currencyColumns);
-    s_Main ? s_Main->RefreshCompany(request.allYears) : void();
     rowsGrid->view()->setUpdatesEnabled(false);
     progressPanel->show();
     ProcessCancelled = false;
@@ -238,7 +237,7 @@ void AccountDetailWindow::closeEvent(QCloseEvent *e)
             s_Main->scExcelDataset = nullptr;
             s_Main->action1Update();
         }
-        s_Main->deactform(this);
+        s_Main->unregisterChild(this);
     }
     ChildForm::closeEvent(e);
 }
@@ -264,7 +263,7 @@ void AccountDetailWindow::showVoucherOfLine()
     ShowVoucherOfLine(l.code, l.srt, false);
 }
 
-void AccountDetailWindow::bringVoucherWindowForward() { BringVoucherWindowForward(m_navigator); }
+void AccountDetailWindow::showVoucherWindowAtCurrentRow() { ShowVoucherWindowAtCurrentRow(m_navigator); }
 
 void AccountDetailWindow::saveLayout() { SaveReportLayout(rowsGrid, m_layoutFile); }
 

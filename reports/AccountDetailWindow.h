@@ -32,7 +32,9 @@ public:
 
     // Popup commands.
     void showVoucherOfLine(); // show the voucher of the current line
-    void bringVoucherWindowForward(); // bring the voucher window forward
+    // The item "مشاهده ضمائم" shows no attachments: it restores the open voucher
+    // window with its current row marked, as the program always did.
+    void showVoucherWindowAtCurrentRow();
     void saveLayout(); // save the layout
     void deleteLayout(); // delete the layout
     void recomputeTotals(); // totals and running balances again, in the grid's order

@@ -157,7 +157,7 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
         });
     });
     connect(gridMenu->addAction(u"حذف ستونبندي"_s), &QAction::triggered, this, [this] {
-        RunReportCommand([this] { gridlayouts::DeleteColumnSave(Session().Label_User, layoutFileName()); });
+        RunReportCommand([this] { gridlayouts::deleteLayout(Session().Label_User, layoutFileName()); });
     });
     rowsGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rowsGrid->view(), &QWidget::customContextMenuRequested, this,
@@ -211,7 +211,7 @@ void ComprehensiveReportWindow::closeEvent(QCloseEvent *e)
     if (LoopGuard::deferClose(this, e))
         return;
     if (s_Main)
-        s_Main->deactform(this);
+        s_Main->unregisterChild(this);
     ChildForm::closeEvent(e);
 }
 
@@ -348,7 +348,7 @@ std::vector<int> ComprehensiveReportWindow::gridReportRows() const
 
 void ComprehensiveReportWindow::applyGridFilter()
 {
-    gridcommands::DBGridEhApplyFilter(rowsGrid);
+    gridcommands::applyFilterRow(rowsGrid);
     showFooterTotals();
 }
 

@@ -268,8 +268,8 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     connect(range->rangeKindChoice, &RadioGroup::clicked, this,
             [this] { CB_First->setVisible(range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All)); });
     const std::pair<QComboBox *, void (LedgerWindow::*)()> checks[] = {
-        {CBKoll, &LedgerWindow::CBKollExit}, {CBMoin, &LedgerWindow::CBMoinExit},
-        {CBTfsl, &LedgerWindow::CBTfslExit}, {CBBcod, &LedgerWindow::CBBcodExit}};
+        {CBKoll, &LedgerWindow::checkGeneralCode}, {CBMoin, &LedgerWindow::checkSubsidiaryCode},
+        {CBTfsl, &LedgerWindow::checkSubSubsidiaryCode}, {CBBcod, &LedgerWindow::checkDetailCode}};
     for (const auto &[box, exit] : checks)
         connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, exit] { RunReportCommand([this, exit] { (this->*exit)(); }); });
 }
@@ -431,30 +431,30 @@ qint64 boxNumber(const QComboBox *b)
 }
 } // namespace
 
-void LedgerWindow::CBKollExit()
+void LedgerWindow::checkGeneralCode()
 {
     codeCheck(CBKoll, KollName, u"Select NAME From KOLL Where KCOD = ?"_s, {boxNumber(CBKoll)},
               u"كد حساب كل صحيح نيست"_s, AllAccounts);
     if (bookKindChoice->itemIndex() > 1)
-        CBMoinExit();
+        checkSubsidiaryCode();
 }
 
-void LedgerWindow::CBMoinExit()
+void LedgerWindow::checkSubsidiaryCode()
 {
     codeCheck(CBMoin, MoinName, u"Select NAME From MOIN Where KCOD = ? And MCOD = ?"_s,
               {boxNumber(CBKoll), boxNumber(CBMoin)}, u"كد حساب معين صحيح نيست"_s, AllAccounts);
     if (bookKindChoice->itemIndex() > 2)
-        CBTfslExit();
+        checkSubSubsidiaryCode();
 }
 
-void LedgerWindow::CBTfslExit()
+void LedgerWindow::checkSubSubsidiaryCode()
 {
     codeCheck(CBTfsl, TfslName, u"Select TNAME From TFSL Where KCOD = ? And MCOD = ? And TCOD = ?"_s,
               {boxNumber(CBKoll), boxNumber(CBMoin), boxNumber(CBTfsl)}, u"كد حساب جزء معين صحيح نيست"_s,
               AllAccounts);
 }
 
-void LedgerWindow::CBBcodExit()
+void LedgerWindow::checkDetailCode()
 {
     codeCheck(CBBcod, PersonName, u"Select NAME From PERSON Where CODE = ?"_s, {boxNumber(CBBcod)},
               u"كد بايگاني صحيح نيست"_s, AllAccounts);
@@ -481,11 +481,11 @@ void LedgerWindow::showAccount(int kcod, int mcod, qint64 tcod, int position)
             CBMoin->setEditText(QString::number(mcod));
         if (position >= 4)
             CBTfsl->setEditText(QString::number(tcod));
-        CBKollExit();
+        checkGeneralCode();
         if (position >= 3)
-            CBMoinExit();
+            checkSubsidiaryCode();
         if (position >= 4)
-            CBTfslExit();
+            checkSubSubsidiaryCode();
     });
 }
 
@@ -497,7 +497,7 @@ void LedgerWindow::showDetailAccount(qint64 bcod)
         followLedgerRight(GB_Options);
         selectBookByText(detailCaption());
         CBBcod->setEditText(QString::number(bcod));
-        CBBcodExit();
+        checkDetailCode();
     });
 }
 
@@ -523,10 +523,10 @@ void LedgerWindow::showVoucherRowAccount(int kcod, int mcod, qint64 tcod, qint64
             CBTfsl->setEditText(QString::number(tcod));
         if (bcod > 0 && CBBcod->isEnabledTo(GB_Options))
             CBBcod->setEditText(QString::number(bcod));
-        CBKollExit();
-        CBMoinExit();
-        CBTfslExit();
-        CBBcodExit();
+        checkGeneralCode();
+        checkSubsidiaryCode();
+        checkSubSubsidiaryCode();
+        checkDetailCode();
     });
 }
 

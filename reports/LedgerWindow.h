@@ -57,10 +57,10 @@ public:
     // ranges and account lines, read from the window now.
     ReportPrintRequest printRequest() const;
     void levelChosen(bool fromClick);
-    void CBKollExit();
-    void CBMoinExit();
-    void CBTfslExit();
-    void CBBcodExit();
+    void checkGeneralCode();
+    void checkSubsidiaryCode();
+    void checkSubSubsidiaryCode();
+    void checkDetailCode();
     void drillDown();  // the voucher (detailed) or the voucher rows behind the line
     void toggleFullGrid();  // full grid
     void showBalanceNotice(); // debit and credit notice

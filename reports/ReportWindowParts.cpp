@@ -133,7 +133,7 @@ void SaveReportLayout(PelGrid *grid, const QString &fileName)
     gridlayouts::saveLayout(grid, Session().Label_User, fileName, StatusBarUser());
 }
 
-void DeleteReportLayout(const QString &fileName) { gridlayouts::DeleteColumnSave(Session().Label_User, fileName); }
+void DeleteReportLayout(const QString &fileName) { gridlayouts::deleteLayout(Session().Label_User, fileName); }
 
 void HandPrintButtonToMain(QPushButton *print)
 {
@@ -165,7 +165,7 @@ void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows)
             s_Main->scExcelDataset = nullptr;
             s_Main->action1Update();
         }
-        s_Main->deactform(window);
+        s_Main->unregisterChild(window);
     }
 }
 

@@ -43,10 +43,10 @@ void ShowVoucherOfLine(int voucherCode, int rowOrder, bool refreshHeaders)
     }
     // Opening the window may have moved the tables.
     locateLine(voucherCode, rowOrder);
-    BringVoucherWindowForward(nullptr);
+    ShowVoucherWindowAtCurrentRow(nullptr);
 }
 
-void BringVoucherWindowForward(QObject *dataset)
+void ShowVoucherWindowAtCurrentRow(QObject *dataset)
 {
     if (s_Main)
         s_Main->showVoucherWindowAtCurrentRow(dataset);

@@ -10,4 +10,4 @@ class QObject;
 // was opened can be found).
 void ShowVoucherOfLine(int voucherCode, int rowOrder, bool refreshHeaders);
 // Brings an open voucher window to normal size with its current row marked.
-void BringVoucherWindowForward(QObject *dataset);
+void ShowVoucherWindowAtCurrentRow(QObject *dataset);

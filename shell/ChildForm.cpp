@@ -18,7 +18,7 @@ void ChildForm::activated()
 {
     if (!s_Main)
         return;
-    s_Main->actform(this);
+    s_Main->registerActiveChild(this);
     if (!s_Main->navigatorSource())
         if (NavigableDataset *ds = navigatorDataset())
             s_Main->setNavigatorSource(ds);

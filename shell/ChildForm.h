@@ -5,7 +5,7 @@ class NavigableDataset;
 
 // Base of the program's child windows. The main window calls activated() when
 // the window becomes the active child (it registers the window through
-// MainWindow::actform and binds the navigator to navigatorDataset() when that is
+// MainWindow::registerActiveChild and binds the navigator to navigatorDataset() when that is
 // not empty) and unregisters it when it closes; openedBy() runs every time a
 // menu action or another window opens or raises it.
 class ChildForm : public QWidget

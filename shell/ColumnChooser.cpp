@@ -93,7 +93,7 @@ void ColumnChooserDialog::chooseFor(PelGrid *grid, const QString &caption, const
     columnchooser::apply(grid, choices());
 }
 
-ColumnChooserDialog *colSelC()
+ColumnChooserDialog *columnChooser()
 {
     static QPointer<ColumnChooserDialog> ColSelC;
     if (!ColSelC)

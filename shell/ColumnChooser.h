@@ -49,7 +49,7 @@ private:
 };
 
 // The single instance ColSelC.
-ColumnChooserDialog *colSelC();
+ColumnChooserDialog *columnChooser();
 
 // Font zoom of a grid: one point larger while the size is at most 30, one
 // point smaller while it is above 3; otherwise the size stays.

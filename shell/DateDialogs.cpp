@@ -200,7 +200,7 @@ void DatePickerDialog::selectionChanged()
     m_tag = m_model.selectedDate();
 }
 
-void DatePickerDialog::FormActivate()
+void DatePickerDialog::showMonthOfDate()
 {
     m_model.openOn(m_tag);
     showModel();
@@ -212,7 +212,7 @@ void DatePickerDialog::FormActivate()
 void DatePickerDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    FormActivate();
+    showMonthOfDate();
     monthGrid->setFocus();
 }
 
@@ -262,7 +262,7 @@ void DatePickerDialog::dayAfter()
 void DatePickerDialog::goToWorkingDate()
 {
     m_tag = WorkingDate;
-    FormActivate();
+    showMonthOfDate();
 }
 
 void DatePickerDialog::markOrdinaryDay()
@@ -414,7 +414,7 @@ WorkingDateDialog::WorkingDateDialog(QWidget *parent) : QDialog(parent)
     connect(okButton, &QPushButton::clicked, this, &WorkingDateDialog::confirmDate);
 }
 
-void WorkingDateDialog::FormActivate()
+void WorkingDateDialog::showWorkingDate()
 {
     SetDateFormats();
     qint64 d = readCDay();
@@ -426,7 +426,7 @@ void WorkingDateDialog::FormActivate()
 void WorkingDateDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    FormActivate();
+    showWorkingDate();
     dp1->setFocus();
 }
 

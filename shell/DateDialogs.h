@@ -19,7 +19,7 @@ class PersianMonthGrid;
 // The Persian date dialog DatePickerC (" انتخاب تاريخ", help context 9059):
 // year and month boxes, the month list and the month grid with holidays.
 // Its tag() holds the date it opens on and, after OK, the chosen date.
-// MainWindow::Pickdate reaches it through pickFor().
+// MainWindow::pickDateInto reaches it through pickFor().
 class DatePickerDialog : public QDialog {
     Q_OBJECT
 public:
@@ -31,11 +31,11 @@ public:
 
     // Shows the dialog on `date` (modal); the chosen date, or nothing on Cancel.
     std::optional<qint64> choose(qint64 date);
-    // The Pickdate operation on a date control (MainWindow::Pickdate calls it).
+    // Picks a date into a date control (MainWindow::pickDateInto calls it).
     Q_INVOKABLE void pickFor(QWidget *control);
 
-    // Activation (step 2) and the commands of the popup menu.
-    void FormActivate();
+    // Shows the month of the dialog's date (each time it shows); then the commands of the popup menu.
+    void showMonthOfDate();
     void yearBefore();  // year before
     void yearAfter();  // year after
     void monthBefore();  // month before
@@ -104,7 +104,7 @@ class WorkingDateDialog : public QDialog {
 public:
     explicit WorkingDateDialog(QWidget *parent = nullptr);
 
-    void FormActivate();
+    void showWorkingDate();
     void confirmDate();
 
     QLabel *dateCaption;

@@ -1,5 +1,5 @@
 #pragma once
-// Picking a date for a date control (MainWindow::Pickdate): the control's value
+// Picking a date for a date control (MainWindow::pickDateInto): the control's value
 // is read, the Persian date dialog (or the Gregorian calendar for a company
 // that keeps Gregorian dates) is shown on it, and a confirmed, different date
 // is written back.

@@ -192,7 +192,7 @@ static bool isCheckList(QWidget *w)
     return w->property("checkList").toBool();
 }
 
-bool XFormKeyDown(QWidget *form, QKeyEvent *e)
+bool handleFormKey(QWidget *form, QKeyEvent *e)
 {
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers();
@@ -331,7 +331,7 @@ static bool usableColumn(QTableView *g, int col, const QModelIndex &at)
     return i.isValid() && (g->model()->flags(i) & Qt::ItemIsEditable);
 }
 
-bool DBGridKeyPress(QTableView *grid, QKeyEvent *e, const std::function<bool()> &append)
+bool advanceGridOnEnter(QTableView *grid, QKeyEvent *e, const std::function<bool()> &append)
 {
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
         return false;
@@ -475,13 +475,13 @@ bool Filter::eventFilter(QObject *watched, QEvent *event)
                 if (!f || !v)
                     return;
                 QKeyEvent again(QEvent::KeyPress, code, mods, text);
-                if (!XFormKeyDown(f, &again))
+                if (!handleFormKey(f, &again))
                     QApplication::sendEvent(v, &again);
             },
             Qt::QueuedConnection);
         return true;
     }
-    return XFormKeyDown(form, key);
+    return handleFormKey(form, key);
 }
 
 } // namespace FormKeys

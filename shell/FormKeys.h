@@ -15,7 +15,7 @@ class QWidget;
 // inner positions.
 //
 // A form opts in once with FormKeys::use(form); the filter installed on the
-// application then routes its key presses through XFormKeyDown. An open cell
+// application then routes its key presses through handleFormKey. An open cell
 // editor of a grid counts as the grid; the grid's keys typed into it are
 // handled right after their delivery to the editor ends.
 //
@@ -38,7 +38,7 @@ void installFilter();
 void enterPressesDefault(QWidget *field);
 
 // The shared handler: true when the key was consumed.
-bool XFormKeyDown(QWidget *form, QKeyEvent *event);
+bool handleFormKey(QWidget *form, QKeyEvent *event);
 
 // Closes the form as Esc does: a child window with its frame. Later: after
 // the event being handled now (a key that is still being delivered).
@@ -53,7 +53,7 @@ void focusNext(QWidget *form, bool forward);
 // returns whether it added one) when it passes the last column; at most one
 // record is appended per key. Shift+Enter on the first column goes to the
 // last column of the previous record. Only Enter is handled (and consumed).
-bool DBGridKeyPress(QTableView *grid, QKeyEvent *event, const std::function<bool()> &append);
+bool advanceGridOnEnter(QTableView *grid, QKeyEvent *event, const std::function<bool()> &append);
 
 // Where F1 goes (set by the main window): the help context to open.
 void setHelpHandler(std::function<void(int helpContext)> handler);

@@ -28,9 +28,9 @@ void SortClientDataset(QObject *sender, const QString &fixedFirstField)
         refuseInactive();
 }
 
-void SortDBGridEH(QObject *sender, const QString &fixedFirstField)
+void sortByMarkers(QObject *sender, const QString &fixedFirstField)
 {
-    if (PelGrid *g = gridOf(sender); g && !gridhelpers::sortDBGridEH(g, fixedFirstField))
+    if (PelGrid *g = gridOf(sender); g && !gridhelpers::sortByMarkers(g, fixedFirstField))
         refuseInactive();
 }
 
@@ -40,7 +40,7 @@ void SortVirtualTable(QObject *sender)
         gridhelpers::sortVirtualTable(g);
 }
 
-void DBGridEhApplyFilter(QObject *sender)
+void applyFilterRow(QObject *sender)
 {
     PelGrid *g = gridOf(sender);
     if (!g)

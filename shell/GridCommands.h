@@ -12,10 +12,10 @@ namespace gridcommands {
 
 // Refuse a grid without a dataset with "جدول غير فعال است." and the silent abort.
 void SortClientDataset(QObject *sender, const QString &fixedFirstField = {});
-void SortDBGridEH(QObject *sender, const QString &fixedFirstField = {});
+void sortByMarkers(QObject *sender, const QString &fixedFirstField = {});
 void SortVirtualTable(QObject *sender);
 // A cell that cannot be used is reported and the grid keeps its filter.
-void DBGridEhApplyFilter(QObject *sender);
+void applyFilterRow(QObject *sender);
 
 void cutSelectedCells(QObject *sender);
 void copySelectedCells(QObject *sender);

@@ -34,7 +34,7 @@ bool sortClientDataset(PelGrid *grid, const QString &fixedFirstField, QString *i
     return orderGrid(grid, keys);
 }
 
-bool sortDBGridEH(PelGrid *grid, const QString &fixedFirstField, QString *orderText)
+bool sortByMarkers(PelGrid *grid, const QString &fixedFirstField, QString *orderText)
 {
     if (!grid || !grid->sourceModel())
         return false;

@@ -20,7 +20,7 @@ QString inactiveTableMessage();
 // The three forms differ only in the order text they give back:
 bool sortClientDataset(PelGrid *grid, const QString &fixedFirstField,
                        QString *indexFields = nullptr, QString *descendingFields = nullptr);
-bool sortDBGridEH(PelGrid *grid, const QString &fixedFirstField, QString *orderText = nullptr);
+bool sortByMarkers(PelGrid *grid, const QString &fixedFirstField, QString *orderText = nullptr);
 // Never refuses; returns the order text ("KCOD Asc ;NAME Desc").
 QString sortVirtualTable(PelGrid *grid);
 

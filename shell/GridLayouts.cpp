@@ -67,7 +67,7 @@ bool loadLayout(PelGrid *grid, const QString &userName, const QString &fileName)
     return grid->restoreColumns(f.readAll());
 }
 
-void DeleteColumnSave(const QString &userName, const QString &xFile)
+void deleteLayout(const QString &userName, const QString &xFile)
 {
     ensureUserFolder(userName);
     const QString path = layoutFile(userName, xFile);

@@ -26,7 +26,7 @@ void saveLayout(const PelGrid *grid, const QString &userName, const QString &fil
 // the designed columns stay) otherwise.
 bool loadLayout(PelGrid *grid, const QString &userName, const QString &fileName);
 // Deletes a saved layout: "layout deleted" or "no saved layout".
-void DeleteColumnSave(const QString &userName, const QString &xFile);
+void deleteLayout(const QString &userName, const QString &xFile);
 
 QString folderFailureMessage(const QString &folder);
 

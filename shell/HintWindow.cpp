@@ -74,7 +74,7 @@ bool HintWindow::event(QEvent *e)
     return QWidget::event(e);
 }
 
-HintWindow *HintFormC()
+HintWindow *hintWindow()
 {
     static QPointer<HintWindow> w;
     if (!w)

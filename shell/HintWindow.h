@@ -6,7 +6,7 @@
 class QLabel;
 class QTimer;
 
-// The fading one-line hint window HintFormC.
+// The fading one-line hint window ("HintFormC").
 class HintWindow : public QWidget {
     Q_OBJECT
 public:
@@ -38,7 +38,7 @@ private:
     std::function<QPoint()> m_place;
 };
 
-HintWindow *HintFormC();
+HintWindow *hintWindow();
 
 // Balloon tips of the login window's controls: a title, a text and an icon
 // kind (0 none, 1 information, 2 warning, 3 error; other values count as 0).

@@ -11,7 +11,7 @@ enum class OpenHow {
     Submenu,
     Child,             // child window, created on demand, brought to the front when open
     Modal,             // long-lived dialog shown modally
-    ModalRightsSaved,  // the same, between SaveCanValues and LoadCanValues
+    ModalRightsSaved,  // the same, between saveCurrentRights and restoreSavedRights
     Fresh,             // dialog created anew for every use, rights saved
 };
 

@@ -496,7 +496,7 @@ QWidget *MainWindow::childWindow(const QString &formName) const
     return nullptr;
 }
 
-bool MainWindow::MdiIsVisible(const QString &formName) const { return childWindow(formName) != nullptr; }
+bool MainWindow::isChildOpen(const QString &formName) const { return childWindow(formName) != nullptr; }
 
 QWidget *MainWindow::activeChild() const
 {
@@ -560,7 +560,7 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow *sub)
         if (auto *cf = qobject_cast<ChildForm *>(w))
             cf->activated();
         else
-            actform(w);
+            registerActiveChild(w);
     });
 }
 
@@ -573,7 +573,7 @@ void MainWindow::reactivateActiveChild()
     onSubWindowActivated(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
 }
 
-void MainWindow::actform(QWidget *sender)
+void MainWindow::registerActiveChild(QWidget *sender)
 {
     SetDateFormats();
     QWidget *target = sender ? sender : activeChild();
@@ -581,7 +581,7 @@ void MainWindow::actform(QWidget *sender)
 
     NavigableDataset *ds = NavigatorSources::resolve(name, target);
     if (!ds)
-        deactform(nullptr);
+        unregisterChild(nullptr);
 
     if (!name.isEmpty()) {
         AccessValues(HelpContextOf(target));
@@ -599,7 +599,7 @@ void MainWindow::actform(QWidget *sender)
     }
 }
 
-void MainWindow::deactform(QWidget *sender)
+void MainWindow::unregisterChild(QWidget *sender)
 {
     // The search window never took the toolbar: the window it searched keeps it.
     if (sender && sender->objectName() == u"S_CodeC"_s)
@@ -762,7 +762,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             w->setProperty("pelClosed", true);
-            deactform(w);
+            unregisterChild(w);
             if (sub && !sub->property("pelClosing").toBool())
                 QMetaObject::invokeMethod(sub, "close", Qt::QueuedConnection);
             return true;
@@ -889,11 +889,11 @@ int MainWindow::showModal(const QString &instance, bool saveRights)
         return -1;
     }
     if (saveRights)
-        SaveCanValues();
+        saveCurrentRights();
     const FocusReturn focusBack;
     const int r = dlg->exec();
     if (saveRights)
-        LoadCanValues();
+        restoreSavedRights();
     updateRecordActions();
     return r;
 }
@@ -907,10 +907,10 @@ int MainWindow::showFresh(const QString &instance)
         notAvailable(instance);
         return -1;
     }
-    SaveCanValues();
+    saveCurrentRights();
     const FocusReturn focusBack;
     const int r = dlg->exec();
-    LoadCanValues();
+    restoreSavedRights();
     delete dlg;
     updateRecordActions();
     return r;
@@ -1134,7 +1134,7 @@ void MainWindow::sortDatabase()
 
 void MainWindow::openReportBuilder()
 {
-    if (!MdiIsVisible(u"S_SearchDlg"_s))
+    if (!isChildOpen(u"S_SearchDlg"_s))
         openChild(u"S_SearchDlg"_s, action(u"ActionList"_s));
 }
 
@@ -1179,23 +1179,17 @@ void MainWindow::showVoucherWindowAtCurrentRow(QObject *)
     QMetaObject::invokeMethod(w, "markCurrentRowSelected");
 }
 
-void MainWindow::DisableLabels()
-{
-    if (QObject *print = longLived(u"HPrintC"_s))
-        QMetaObject::invokeMethod(print, "disableLabels");
-}
-
-bool MainWindow::Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
+bool MainWindow::pickAccount(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                       const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3)
 {
-    if (!shellHooks().retCod) {
+    if (!shellHooks().pickAccount) {
         notAvailable(u"h_hesabc"_s);
         return false;
     }
-    return shellHooks().retCod(mask, focusLevel, kcod, mcod, tcod, bcod, bcod2, bcod3);
+    return shellHooks().pickAccount(mask, focusLevel, kcod, mcod, tcod, bcod, bcod2, bcod3);
 }
 
-void MainWindow::Pickdate(QWidget *control)
+void MainWindow::pickDateInto(QWidget *control)
 {
     QObject *picker = longLived(u"DatePickerC"_s);
     if (!picker || !QMetaObject::invokeMethod(picker, "pickFor", Q_ARG(QWidget *, control)))

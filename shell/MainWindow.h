@@ -40,9 +40,9 @@ public:
     static int showMessage(const QString &dialogText, int dialogType, const QString &dialogTitle = QString());
 
     // ---- Child windows
-    void actform(QWidget *sender);
-    void deactform(QWidget *sender);
-    bool MdiIsVisible(const QString &formName) const;
+    void registerActiveChild(QWidget *sender);
+    void unregisterChild(QWidget *sender);
+    bool isChildOpen(const QString &formName) const;
     QWidget *childWindow(const QString &formName) const;
     QList<QWidget *> childWindows() const;
     QWidget *activeChild() const;
@@ -53,7 +53,7 @@ public:
     // Binds the record navigator and the ten record actions to a dataset (nullptr clears).
     void setNavigatorSource(NavigableDataset *ds);
     NavigableDataset *navigatorSource() const;
-    // The child window registered by the last actform (nullptr after deactform).
+    // The child window registered by the last registerActiveChild (nullptr after unregisterChild).
     QWidget *registeredChild() const { return m_registered; }
     const WindowTabList &windowTabs() const { return m_tabs; }
 
@@ -107,21 +107,18 @@ public:
     // When the voucher window is open: restores it to normal size and marks its
     // grid's current row selected (the window's slot markCurrentRowSelected()).
     void showVoucherWindowAtCurrentRow(QObject *dataset);
-    // Resets the print manager before it lays out a report (its slot disableLabels()).
-    void DisableLabels();
-    void RefreshCompany(bool allYears) { Q_UNUSED(allYears); }
-    // Account picker (the chart subsystem plugs it in through ShellHooks::retCod).
-    bool Ret_Cod(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod = {},
+    // Account picker (the chart subsystem plugs it in through ShellHooks::pickAccount).
+    bool pickAccount(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod = {},
                  const QVariant &bcod = {}, const QVariant &bcod2 = {}, const QVariant &bcod3 = {});
     // Date picking dialog on a date control (writes the chosen date back).
-    void Pickdate(QWidget *control);
+    void pickDateInto(QWidget *control);
     // Progress window (step 0: cancellable, sets ProcessCancelled) and the
     // fading hint window (an empty text closes it; the title is not shown).
     void StartProcess(const QString &text, int step);
     void EndProcess(bool success);
     void HintMessage(const QString &text, const QString &title = QString());
     // The shared key handler of the forms (see FormKeys.h); true when consumed.
-    bool XFormKeyDown(QWidget *form, QKeyEvent *key);
+    bool handleFormKey(QWidget *form, QKeyEvent *key);
     // Right-to-left layout and reading, right alignment, for one control.
     static void SetWinControlBiDi(QWidget *control);
 

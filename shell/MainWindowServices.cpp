@@ -18,7 +18,7 @@ static QRect backgroundRect(MainWindow *m)
 
 void MainWindow::StartProcess(const QString &text, int step)
 {
-    ProgressWindow *w = HProgressC();
+    ProgressWindow *w = progressWindow();
     w->setPlacementSource([this](QSize size) {
         const QRect bg = backgroundRect(this);
         QMdiSubWindow *sub = MdiArea ? MdiArea->activeSubWindow() : nullptr;
@@ -34,7 +34,7 @@ void MainWindow::StartProcess(const QString &text, int step)
 void MainWindow::EndProcess(bool success)
 {
     try {
-        HProgressC()->EndProcess(success);
+        progressWindow()->EndProcess(success);
     } catch (...) {
         // ending the display never fails the operation
     }
@@ -43,14 +43,14 @@ void MainWindow::EndProcess(bool success)
 void MainWindow::HintMessage(const QString &text, const QString &title)
 {
     Q_UNUSED(title);
-    HintWindow *h = HintFormC();
+    HintWindow *h = hintWindow();
     h->setPlacementSource([this] { return QPoint(geometry().left() + backgroundRect(this).left() + 10, geometry().top() + 100); });
     h->HintMessage(text);
 }
 
-bool MainWindow::XFormKeyDown(QWidget *form, QKeyEvent *key)
+bool MainWindow::handleFormKey(QWidget *form, QKeyEvent *key)
 {
-    return FormKeys::XFormKeyDown(form, key);
+    return FormKeys::handleFormKey(form, key);
 }
 
 void MainWindow::SetWinControlBiDi(QWidget *control)

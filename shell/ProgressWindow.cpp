@@ -151,7 +151,7 @@ void ProgressWindow::closeEvent(QCloseEvent *e)
 
 ProgressWindow::~ProgressWindow() = default;
 
-ProgressWindow *HProgressC()
+ProgressWindow *progressWindow()
 {
     static QPointer<ProgressWindow> w;
     if (!w)

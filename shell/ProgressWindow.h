@@ -49,7 +49,7 @@ private:
     bool m_running = false;
 };
 
-// The small always-on-top progress window HProgressC.
+// The small always-on-top progress window ("HProgressC").
 class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
@@ -87,4 +87,4 @@ private:
 };
 
 // The process-wide progress window (created on first use).
-ProgressWindow *HProgressC();
+ProgressWindow *progressWindow();

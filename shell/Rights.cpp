@@ -60,5 +60,5 @@ bool AccessValues(int node)
     return false;
 }
 
-void SaveCanValues() { savedRights = CurrentRights(); }
-void LoadCanValues() { SetCurrentRights(savedRights); }
+void saveCurrentRights() { savedRights = CurrentRights(); }
+void restoreSavedRights() { SetCurrentRights(savedRights); }

@@ -36,5 +36,5 @@ RightsFlags RightsFromMask(int mask, bool yearLocked, int node, const RightsFlag
 bool AccessValues(int node);
 
 // The saved copy that wraps modal administration dialogs.
-void SaveCanValues();
-void LoadCanValues();
+void saveCurrentRights();
+void restoreSavedRights();

@@ -46,7 +46,7 @@ struct ShellHooks
     // sub-subsidiary and three detail codes (null when absent).
     std::function<bool(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                        const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3)>
-        retCod;
+        pickAccount;
     // A Persian sentence for an error of a lower layer (a database error)
     // that escaped a command; empty when it has none.
     std::function<QString(const std::exception &e)> errorText;

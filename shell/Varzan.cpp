@@ -154,7 +154,7 @@ bool IsBitSet(qint64 value, int n)
     return (value >> (n - 1)) & 1;
 }
 
-QVariant VarIfThen(bool flag, const QVariant &a, const QVariant &b) { return flag ? a : b; }
+QVariant valueIf(bool flag, const QVariant &a, const QVariant &b) { return flag ? a : b; }
 
 bool InheritsFromClass(const QObject *object, const QMetaObject &cls)
 {

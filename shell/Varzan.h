@@ -54,7 +54,7 @@ QString TrimCommas(const QString &text);
 // Bit n (1 = lowest) of a rights mask; false when value is outside 0..256 or n < 1.
 bool IsBitSet(qint64 value, int n);
 // a when flag is true, else b.
-QVariant VarIfThen(bool flag, const QVariant &a, const QVariant &b);
+QVariant valueIf(bool flag, const QVariant &a, const QVariant &b);
 // True when the object's class, or one of its ancestors, is the given class.
 bool InheritsFromClass(const QObject *object, const QMetaObject &cls);
 

@@ -69,7 +69,7 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
 
     connect(confirmButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmVoucher(); }); });
     connect(returnToDraftButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { returnToDraft(); }); });
-    connect(confirmAllButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { confirmAll(); }); });
+    connect(confirmAllButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { letFinalisingIncludeDrafts(); }); });
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     connect(vouchersGrid, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
     vouchersGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -88,7 +88,7 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
             else if (chosen == returnToDraftItem)
                 returnToDraft();
             else if (chosen == confirmAllItem)
-                confirmAll();
+                letFinalisingIncludeDrafts();
             else if (chosen == viewVoucherItem)
                 viewVoucher();
         });
@@ -175,7 +175,7 @@ void UnconfirmedVouchersWindow::returnToDraft()
     setState(texts::stateDraft());
 }
 
-void UnconfirmedVouchersWindow::confirmAll()
+void UnconfirmedVouchersWindow::letFinalisingIncludeDrafts()
 {
     const int end = m_rangeEnd != 0 ? m_rangeEnd : (DM ? DM->TD.TDay : 0);
     if (MainWindow::showMessage(u"در صورت ادامه ، اسناد تا تاريخ  "_s + FormatDateInt(end)

@@ -21,7 +21,9 @@ public:
 
     void confirmVoucher(); // confirm the voucher
     void returnToDraft(); // return it to draft
-    void confirmAll(); // confirm all
+    // "تائيد همة اسناد": after the question, the open check-and-confirm window
+    // finalises the drafts of its range too (nothing is written now).
+    void letFinalisingIncludeDrafts();
     void viewVoucher();      // view the voucher
 
     QTableWidget *vouchersGrid;

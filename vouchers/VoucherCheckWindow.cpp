@@ -225,7 +225,7 @@ void VoucherCheckWindow::runCheck()
     check.progress = [&](qint64 shom) {
         // The label follows every fifth of a second; messages run after every voucher.
         if (!progressOpen || shown.elapsed() > 200) {
-            HProgressC()->StartProcess(u"کنترل سند شماره "_s + QString::number(shom), 0);
+            progressWindow()->StartProcess(u"کنترل سند شماره "_s + QString::number(shom), 0);
             progressOpen = true;
             shown.start();
         }
@@ -234,7 +234,7 @@ void VoucherCheckWindow::runCheck()
     };
     const VoucherCheck::Result result = check.run(checkOptions());
     if (progressOpen)
-        HProgressC()->EndProcess(!result.cancelled);
+        progressWindow()->EndProcess(!result.cancelled);
     m_errors = result.lines;
     const VoucherCheck::Verdict verdict = VoucherCheck::verdictOf(result, CanRight6);
     // Only a clean run of a manager opens the way to confirming or finalising.

@@ -254,7 +254,7 @@ void VoucherMergeDialog::viewVoucher()
     const int r = vouchersGrid->currentRow();
     if (r < 0 || r >= int(m_listed.size()))
         return;
-    if (!s_Main || !s_Main->MdiIsVisible(u"H1C"_s)) {
+    if (!s_Main || !s_Main->isChildOpen(u"H1C"_s)) {
         MainWindow::showMessage(u"پنجره سند حسابداري فعال نيست"_s, MsgErrorIn);
         return;
     }

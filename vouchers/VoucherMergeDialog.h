@@ -20,7 +20,7 @@ class VoucherMergeDialog : public QDialog {
 public:
     explicit VoucherMergeDialog(QWidget *parent = nullptr);
 
-    // FormShow: the voucher window's current voucher gives the date and state.
+    // On showing: the voucher window's current voucher gives the date and state.
     void startFromCurrentVoucher();
     void loadList();          // on a state chosen
     void nextDate();          // on a kind chosen
@@ -51,7 +51,7 @@ class VoucherSwapDialog : public QDialog {
 public:
     explicit VoucherSwapDialog(QWidget *parent = nullptr);
 
-    // FormActivate: false when there is no other voucher (after the message).
+    // On activation: false when there is no other voucher (after the message).
     bool startFromCurrentVoucher();
     void swap();
 

@@ -112,7 +112,7 @@ void VoucherRowCommands::insertRowHere()
     }
     // As the row rules' edit guard: rows change only while the header is edited.
     if (!editing(m_dm.sanad_m)) {
-        MainWindow::showMessage(voucher::texts::mustBeEditing(), MsgErrorIn, RetTableName(u"sanad_m"_s));
+        MainWindow::showMessage(voucher::texts::mustBeEditing(), MsgErrorIn, tableCaption(u"sanad_m"_s));
         Abort();
     }
     d.checkBrowseMode();

@@ -491,7 +491,7 @@ void VoucherWindow::buildMenus()
     copyLastLeftAction = add(rowMenu, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &VoucherWindow::copyFromRowLastLeft);
     copyAboveAction = add(rowMenu, u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert), &VoucherWindow::copyFromRowAbove);
     insertRowAction = add(rowMenu, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &VoucherWindow::insertRowHere);
-    balancingAmountAction = add(rowMenu, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::balancingAmount);
+    balancingAmountAction = add(rowMenu, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::fillBalancingAmount);
     // The ledger of the row's account: the ledger window gets the row's codes.
     QAction *ledger = rowMenu->addAction(u"مشاهده دفتر حساب"_s);
     ledger->setObjectName(u"N40"_s);
@@ -643,7 +643,7 @@ void VoucherWindow::closeEvent(QCloseEvent *e)
     LastSanadCode = int(m.isOpen() ? m.asInt(u"CODE"_s) : 0);
     m_recoveryTimer->stop();
     if (s_Main)
-        s_Main->deactform(this);
+        s_Main->unregisterChild(this);
     m_rows->clipboard.clear();
     const QString folder = gridlayouts::userFolder(userName());
     if (!AppPaths::ensureDir(folder))
@@ -1076,7 +1076,7 @@ void VoucherWindow::pickForColumn()
         const int gsnd = int(m.asInt(u"GSND"_s));
         accountPicker()->Tag = gsnd;
         if (s_Main)
-            s_Main->Ret_Cod(u"111111"_s, level, int(d.asInt(u"KCOD"_s)), int(d.asInt(u"MCOD"_s)), d.value(u"TCOD"_s),
+            s_Main->pickAccount(u"111111"_s, level, int(d.asInt(u"KCOD"_s)), int(d.asInt(u"MCOD"_s)), d.value(u"TCOD"_s),
                             d.value(u"BCOD"_s), {}, {});
         accountPicker()->Tag = 0;
         const PickerResult &r = accountPicker()->result();
@@ -1109,7 +1109,7 @@ void VoucherWindow::pickForColumn()
                     MsgErrorIn);
                 Abort();
             }
-            p->L_Cond = linkcond::makeLCond1(link);
+            p->L_Cond = linkcond::detailAccountsOfKinds(link);
         }
         p->filterEdit->setText(rules().rows.names().bcod);
         if (const auto code = chooseFromPopup(p, int(m.asInt(u"GSND"_s)))) {
@@ -1133,7 +1133,7 @@ void VoucherWindow::pickForColumn()
     }
     if (field == u"PDAT"_s) {
         if (s_Main)
-            s_Main->Pickdate(rowsGrid);
+            s_Main->pickDateInto(rowsGrid);
         return;
     }
     if (field == u"TYPZ"_s) {
@@ -1202,7 +1202,7 @@ void VoucherWindow::insertRowHere()
     selectField(u"KCOD"_s);
 }
 
-void VoucherWindow::balancingAmount()
+void VoucherWindow::fillBalancingAmount()
 {
     commitOpenCell();
     m_rows->balanceRow();
@@ -1256,7 +1256,7 @@ void VoucherWindow::saveRowGridLayout()
 
 void VoucherWindow::deleteRowGridLayout()
 {
-    gridlayouts::DeleteColumnSave(userName(), u"SanadSEH.ini"_s);
+    gridlayouts::deleteLayout(userName(), u"SanadSEH.ini"_s);
 }
 
 void VoucherWindow::saveBrowseGridLayout()
@@ -1266,12 +1266,12 @@ void VoucherWindow::saveBrowseGridLayout()
 
 void VoucherWindow::deleteBrowseGridLayout()
 {
-    gridlayouts::DeleteColumnSave(userName(), u"SanadMoroorEH.ini"_s);
+    gridlayouts::deleteLayout(userName(), u"SanadMoroorEH.ini"_s);
 }
 
 void VoucherWindow::chooseColumns()
 {
-    colSelC()->chooseFor(rowsGrid, u"انتخاب ستونهاي سند حسابداري"_s,
+    columnChooser()->chooseFor(rowsGrid, u"انتخاب ستونهاي سند حسابداري"_s,
                          lockedRowColumns(TcodLevelActive, BcodLevelActive, ArzActive));
     // The detail column's captions again from the level table.
     if (const QString label = levelLabel(1); !label.isEmpty()) {

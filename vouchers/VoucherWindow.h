@@ -99,7 +99,7 @@ public:
     void copyFromRowAbove(); // copy from the row above
     void pickAccountFromChartTree(); // the account from the chart tree
     void insertRowHere();  // insert a row here
-    void balancingAmount(); // balancing amount (F7)
+    void fillBalancingAmount(); // F7: the amount that balances the voucher
     void showColumnStatistics(); // statistics of the selected column (Ctrl+M)
     void copySelectedRows();  // copy selected rows
     void cutSelectedRows(); // cut selected rows

@@ -78,7 +78,7 @@ bool VoucherWindow::rowGridKey(QKeyEvent *k)
             appendRowByKeys();
             return true;
         }
-        FormKeys::DBGridKeyPress(v, k, [this] { return appendRowByKeys(); });
+        FormKeys::advanceGridOnEnter(v, k, [this] { return appendRowByKeys(); });
         return true;
     }
     if (key == Qt::Key_Up && mods == Qt::NoModifier && row <= 0) {

@@ -68,7 +68,7 @@ bool openWithDataModule(const QString &database)
     try {
         DM->Credentials = InstallSettings::DatabaseUser();
         DM->Connect(database);
-        const bool ok = DM->act_db();
+        const bool ok = DM->openWorkingTables();
         DM->Disconnect();
         return ok;
     } catch (const fb::DbError &) {
@@ -85,7 +85,7 @@ void runMaintenance(const QString &database)
     try {
         DM->Credentials = InstallSettings::DatabaseUser();
         DM->Connect(database);
-        if (DM->act_db())
+        if (DM->openWorkingTables())
             CompanyMaintenance::Run(*DM); // by code: without the menu's notice
     } catch (const fb::DbError &) {
     }

@@ -40,8 +40,8 @@ void RunLoginUpgradeCheck()
         try {
             DM->Credentials = InstallSettings::DatabaseUser();
             DM->Connect(path);
-            DM->DoActive(DM->User);
-            DM->DoActive(DM->sal);
+            DM->openOrRepairTable(DM->User);
+            DM->openOrRepairTable(DM->sal);
         } catch (const fb::DbError &) {
         }
     }

@@ -29,7 +29,7 @@ class CreateCompanyWindow : public QDialog {
     Q_OBJECT
 public:
     explicit CreateCompanyWindow(QWidget *parent = nullptr);
-    void FormActivate();
+    void resetAndProposeNewCompany();
     void copyChoiceChanged();
     void create();
 
@@ -80,7 +80,7 @@ class SupervisorDialog : public QDialog {
 public:
     SupervisorDialog(const QString &caption, const QString &databaseLabel, const QString &buttonText, int helpContext,
                       bool localOnly, QWidget *parent);
-    void FormActivate();
+    void resetAndListCompanies();
 
     QComboBox *DBName;
     QLineEdit *Supervisor, *Password;

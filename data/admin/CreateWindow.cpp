@@ -118,10 +118,10 @@ void CreateCompanyWindow::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     copyFromCompanyBox->setChecked(false);
     copyChoiceChanged();
-    FormActivate();
+    resetAndProposeNewCompany();
 }
 
-void CreateCompanyWindow::FormActivate()
+void CreateCompanyWindow::resetAndProposeNewCompany()
 {
     const AdminContext ctx = AdminWindow::context(this);
     DatabaseRegistry reg;
@@ -188,10 +188,10 @@ void CreateCompanyWindow::create()
     creator.onProgress = [this, &progressShown](const QString &text) {
         progressLabel->setText(text);
         if (!text.isEmpty()) {
-            HProgressC()->StartProcess(text, 1);
+            progressWindow()->StartProcess(text, 1);
             progressShown = true;
         } else if (progressShown) {
-            HProgressC()->EndProcess(true);
+            progressWindow()->EndProcess(true);
             progressShown = false;
         }
         PumpMessages();

@@ -50,10 +50,10 @@ SupervisorDialog::SupervisorDialog(const QString &caption, const QString &databa
 void SupervisorDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    FormActivate();
+    resetAndListCompanies();
 }
 
-void SupervisorDialog::FormActivate()
+void SupervisorDialog::resetAndListCompanies()
 {
     // The dialog writes with every right while it is open.
     RightsFlags granted = CurrentRights();

@@ -101,7 +101,7 @@ void UpgradeWindow::startUpgrade()
         copy.onTable = [&](const QString &table) {
             totalProgress->setValue(qMin(totalProgress->maximum(), totalProgress->value() + perTable));
             tableProgress->setValue(0);
-            progressCaption->setText(QStringLiteral("انتقال اطلاعات ") + RetTableName(table));
+            progressCaption->setText(QStringLiteral("انتقال اطلاعات ") + tableCaption(table));
             progressCaption->repaint();
             PumpMessages();
         };

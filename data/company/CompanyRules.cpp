@@ -75,7 +75,7 @@ void compAfterPost(DataModule &dm)
     if (dm.AccLevel.isOpen() && dm.AccLevel.state() == fb::DatasetState::Browse)
         dm.AccLevel.close();
     if (!dm.AccLevel.isOpen())
-        dm.DoActive(dm.AccLevel);
+        dm.openOrRepairTable(dm.AccLevel);
     // 2.
     ArzActive = dm.comp.asString(u"ARZ"_s).trimmed() == QLatin1String("Y");
     // 3. The voucher rows' column set-up (level captions) again.

@@ -322,17 +322,17 @@ void CompanyWindow::updateNavigator()
     NavCancel->setEnabled(editing);
 }
 
-void CompanyWindow::FormShow()
+void CompanyWindow::openOnFirstPage()
 {
     AccessValues(1132);
     pages->setCurrentIndex(0);
 }
 
-void CompanyWindow::FormActivate()
+void CompanyWindow::showCompanySettings()
 {
     fb::Dataset &comp = m_dm.comp;
     if (!comp.isOpen())
-        m_dm.DoActive(comp);
+        m_dm.openOrRepairTable(comp);
     if (comp.isOpen() && !comp.isEmpty())
         comp.first();
     m_mapper->refresh();
@@ -349,8 +349,8 @@ void CompanyWindow::FormActivate()
 void CompanyWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    FormShow();
-    FormActivate();
+    openOnFirstPage();
+    showCompanySettings();
 }
 
 void CompanyWindow::resizeEvent(QResizeEvent *e)
@@ -375,7 +375,7 @@ void CompanyWindow::cancelEdit()
     fb::Dataset &comp = m_dm.comp;
     if (comp.state() == fb::DatasetState::Edit || comp.state() == fb::DatasetState::Insert)
         comp.cancel();
-    FormActivate();
+    showCompanySettings();
 }
 
 void CompanyWindow::save()

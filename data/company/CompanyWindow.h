@@ -21,8 +21,8 @@ public:
     explicit CompanyWindow(DataModule &dm, QWidget *parent = nullptr);
     ~CompanyWindow() override;
 
-    void FormShow();
-    void FormActivate();
+    void openOnFirstPage();
+    void showCompanySettings();
     void backupOnExitChanged();
     // The navigator's buttons: edit, post (the window's save) and cancel.
     void edit();

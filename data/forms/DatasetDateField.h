@@ -9,7 +9,7 @@ class Dataset;
 }
 
 // The date field of a data-aware edit, or the selected column of a grid,
-// for MainWindow::Pickdate. Attach it to the control:
+// for MainWindow::pickDateInto. Attach it to the control:
 //     new DatasetDateField(edit, DM->sal, "SDAT");
 //     new DatasetDateField(grid, DM->sanad_d, [grid] { return grid->currentField(); });
 class DatasetDateField : public DateFieldBinding {

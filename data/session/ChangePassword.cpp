@@ -73,7 +73,7 @@ void ChangePasswordWindow::showNew(bool on)
 void ChangePasswordWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    FormActivate();
+    resetForCurrentUser();
 }
 
 bool ChangePasswordWindow::event(QEvent *e)
@@ -84,7 +84,7 @@ bool ChangePasswordWindow::event(QEvent *e)
     return QDialog::event(e);
 }
 
-void ChangePasswordWindow::FormActivate()
+void ChangePasswordWindow::resetForCurrentUser()
 {
     CanEdit = CanInsert = CanDelete = true;
     currentPasswordEdit->clear();

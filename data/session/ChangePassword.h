@@ -17,7 +17,7 @@ class ChangePasswordWindow : public QDialog {
 public:
     ChangePasswordWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent = nullptr);
 
-    void FormActivate();
+    void resetForCurrentUser();
     void checkCurrentPassword();   // Enter: check the current password, or change when proven
     void changePassword();  // change
     int wrongTries() const { return m_tries; }

@@ -14,9 +14,9 @@ QString waitText() { return QStringLiteral("انتظار برای اتمام ر�
 
 Ui progressWindowUi()
 {
-    return Ui{[](const QString &t) { HProgressC()->StartProcess(t, 0); },
+    return Ui{[](const QString &t) { progressWindow()->StartProcess(t, 0); },
               [](bool ok) {
-                  ProgressWindow *w = HProgressC();
+                  ProgressWindow *w = progressWindow();
                   if (!ok) {
                       w->EndProcess(false);
                       return;

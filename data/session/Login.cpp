@@ -100,7 +100,7 @@ void LoginController::prepare()
         break;
     }
     calcCurrentDay(false);
-    const CompanyList::Built built = comboCompCreateItems();
+    const CompanyList::Built built = listCompanies();
     if (!built.missingFiles.isEmpty())
         message(QStringLiteral("فايل بانك اطلاعاتي زير وجود ندارد و در فهرست شركتها نمايش داده نمي شود:\n")
                     + built.missingFiles.join(QLatin1Char('\n')),
@@ -108,7 +108,7 @@ void LoginController::prepare()
     companyChosen(companyText);
 }
 
-CompanyList::Built LoginController::comboCompCreateItems()
+CompanyList::Built LoginController::listCompanies()
 {
     const CompanyList::Built built = CompanyList::build(m_registry, m_dataDir);
     companies = built.labels;
@@ -317,10 +317,10 @@ void LoginController::fillUsersAndYears()
             }
         }
     }
-    comboYearRefresh();
+    reloadYears();
 }
 
-void LoginController::comboYearRefresh()
+void LoginController::reloadYears()
 {
     years.clear();
     if (!db())
@@ -563,7 +563,7 @@ LoginController::Outcome LoginController::confirmChecked()
     rememberLogin(m_registry.indexOfLabel(companyText));
 
     if (!years.contains(yearText)) {
-        comboYearRefresh();
+        reloadYears();
         if (!years.contains(yearText) || yearText.isEmpty()) {
             message(QStringLiteral("سال مالي صحيح نيست "), MsgErrorIn);
             out.focus = Focus::Year;
@@ -576,8 +576,8 @@ LoginController::Outcome LoginController::confirmChecked()
     WorkingDate = int(workingDate);
     Session().Label_Year = yearText;
     showSessionOnMainWindow();
-    if (m_b.changeSal)
-        m_b.changeSal(yearText);
+    if (m_b.makeYearCurrent)
+        m_b.makeYearCurrent(yearText);
     applyYearState();
     if (m_b.makeUserCurrent)
         m_b.makeUserCurrent(Session().userCode());

@@ -20,10 +20,10 @@ struct LoginBackend {
     std::function<void()> disconnect;
     std::function<bool()> isConnected;
     std::function<bool()> openLoginTables;  // USERS and SAL_MALI (creating missing ones)
-    std::function<bool()> openAllTables;    // every working table (act_db)
+    std::function<bool()> openAllTables;    // every working table (openWorkingTables)
     std::function<bool()> schemaRepaired;   // a table or column was repaired while opening
     std::function<void()> sortDatabase;     // the company maintenance "sort" after a repair
-    std::function<void(const QString &year)> changeSal;      // switch the fiscal year
+    std::function<void(const QString &year)> makeYearCurrent;      // switch the fiscal year
     // The working-dates record TD: CDay, FDay, TDay, SDay.
     std::function<void(qint64 cday, qint64 fday, qint64 tday, qint64 sday)> setWorkingDates;
     std::function<void(qint64 cday)> setWorkingDay;          // TD.CDay alone
@@ -51,13 +51,13 @@ public:
     // Messages are shown above this window.
     void setMessageParent(QWidget *w) { m_parent = w; }
 
-    // ---- the window opens (FormShow)
+    // ---- the window opens (LoginWindow::prepareLogin)
     void prepare();
     // ---- company box
-    CompanyList::Built comboCompCreateItems();
+    CompanyList::Built listCompanies();
     void companyChosen(const QString &label);
     bool dbConnect();
-    void comboYearRefresh();
+    void reloadYears();
     void userChosen(const QString &user); // empties the password, unticks "remember"
     void calcCurrentDay(bool gregorian);
     // ---- confirmation and cancel

@@ -39,7 +39,7 @@
 void LoginDateBox::openPicker()
 {
     if (s_Main)
-        s_Main->Pickdate(this);
+        s_Main->pickDateInto(this);
 }
 
 void LoginDateBox::mouseDoubleClickEvent(QMouseEvent *e)
@@ -138,7 +138,7 @@ LoginWindow::~LoginWindow() = default;
 void LoginWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    FormShow();
+    prepareLogin();
     // In the middle of the program's main window.
     adjustSize();
     QWidget *main = parentWidget() ? parentWidget()->window() : s_Main;
@@ -199,7 +199,7 @@ void LoginWindow::focus(LoginController::Focus f)
     }
 }
 
-void LoginWindow::FormShow()
+void LoginWindow::prepareLogin()
 {
     setFont(ProgramFont::font());
     m_c->prepare();
@@ -283,12 +283,12 @@ LoginBackend DataModuleLoginBackend()
             DM->Disconnect();
     };
     b.isConnected = [] { return DM && DM->Connected(); };
-    b.openLoginTables = [] { return DM && DM->DoActive(DM->User) && DM->DoActive(DM->sal); };
-    b.openAllTables = [] { return DM && DM->act_db(); };
+    b.openLoginTables = [] { return DM && DM->openOrRepairTable(DM->User) && DM->openOrRepairTable(DM->sal); };
+    b.openAllTables = [] { return DM && DM->openWorkingTables(); };
     b.schemaRepaired = [] { return DM && DM->SchemaRepaired; };
-    b.changeSal = [](const QString &y) {
+    b.makeYearCurrent = [](const QString &y) {
         if (DM)
-            DM->ChangeSal(y);
+            DM->makeYearCurrent(y);
     };
     b.setWorkingDates = [](qint64 c, qint64 f, qint64 t, qint64 s) {
         if (!DM)
@@ -340,8 +340,8 @@ void RegisterSessionWindows()
     WindowFactories::add(QStringLiteral("ChangePassC"), [](QWidget *parent) -> QObject * {
         return DM ? new ChangePasswordWindow(DM->User, DM->DB, parent) : nullptr;
     });
-    WindowFactories::add(QStringLiteral("HintFormC"), [](QWidget *) -> QObject * { return HintFormC(); });
-    WindowFactories::add(QStringLiteral("HProgressC"), [](QWidget *) -> QObject * { return HProgressC(); });
+    WindowFactories::add(QStringLiteral("HintFormC"), [](QWidget *) -> QObject * { return hintWindow(); });
+    WindowFactories::add(QStringLiteral("HProgressC"), [](QWidget *) -> QObject * { return progressWindow(); });
 
     ShellHooks &h = shellHooks();
     h.showLogin = [](QWidget *main) {

@@ -32,7 +32,7 @@ public:
 
     LoginController &controller() { return *m_c; }
 
-    void FormShow();
+    void prepareLogin();
     // The company the window chooses when it next shows, unless one is the
     // default (the company just created).
     Q_INVOKABLE void chooseCompanyAtShow(const QString &label);

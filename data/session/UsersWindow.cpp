@@ -125,9 +125,9 @@ UsersWindow::UsersWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent
                         }});
     m_observer = m_users.addObserver([this](const fb::DatasetChange &c) {
         if (c.kind == fb::DatasetChange::StateChanged)
-            StateChanged();
+            updateEditControls();
         else
-            DataSourceChanged();
+            showCurrentUser();
     });
     fillTree();
 }
@@ -171,17 +171,17 @@ void UsersWindow::showEvent(QShowEvent *e)
 {
     fillTree(); // a fresh copy of the nodes at every showing
     QDialog::showEvent(e);
-    FormActivate();
+    listVisibleUsers();
 }
 
 bool UsersWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowDeactivate)
-        FormDeactivate();
+        restoreActiveChildRights();
     return QDialog::event(e);
 }
 
-void UsersWindow::FormActivate()
+void UsersWindow::listVisibleUsers()
 {
     AccessValues(1131);
     navigator->setEnabled(CanRight6);
@@ -201,11 +201,11 @@ void UsersWindow::FormActivate()
         m_users.locate(QStringLiteral("U_CODE"), me);
     if (rightsTreeView->topLevelItem(0))
         rightsTreeView->topLevelItem(0)->setExpanded(true);
-    DataSourceChanged();
-    StateChanged();
+    showCurrentUser();
+    updateEditControls();
 }
 
-void UsersWindow::FormDeactivate()
+void UsersWindow::restoreActiveChildRights()
 {
     if (s_Main)
         if (QWidget *child = s_Main->activeChild())
@@ -227,7 +227,7 @@ bool UsersWindow::saveRights()
     return UserRights::save(m_tree, m_db, code, SaveApplicableRights);
 }
 
-void UsersWindow::DataSourceChanged()
+void UsersWindow::showCurrentUser()
 {
     const int code = shownUserCode();
     if (code == m_shownCode && m_users.state() == fb::DatasetState::Browse)
@@ -246,7 +246,7 @@ void UsersWindow::DataSourceChanged()
     showNode();
 }
 
-void UsersWindow::StateChanged()
+void UsersWindow::updateEditControls()
 {
     const bool editing = !shownIsSupervisor()
                          && (m_users.state() == fb::DatasetState::Edit || m_users.state() == fb::DatasetState::Insert);
@@ -257,7 +257,7 @@ void UsersWindow::StateChanged()
     userNameEdit->setReadOnly(!editing);
     passwordEdit->setReadOnly(!editing);
     if (m_users.state() == fb::DatasetState::Browse)
-        DataSourceChanged();
+        showCurrentUser();
 }
 
 void UsersWindow::selectNode(int index)

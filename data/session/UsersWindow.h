@@ -40,9 +40,10 @@ public:
     void usersPermissionChanged(bool ticked);
     void selectNode(int index);
     int selectedNode() const { return m_selected; }
-    // Called when the window becomes active / inactive.
-    void FormActivate();
-    void FormDeactivate();
+    // On showing: the users this login may see, on its own row.
+    void listVisibleUsers();
+    // On leaving: the rights of the active child window again.
+    void restoreActiveChildRights();
 
     QLineEdit *userNameEdit;   // user name
     QLineEdit *passwordEdit;   // password (shows nothing of the stored value)
@@ -60,8 +61,8 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    void DataSourceChanged();
-    void StateChanged();
+    void showCurrentUser();
+    void updateEditControls();
     void showNode();
     void fillTree();
     void markEdited();

@@ -44,7 +44,7 @@ VoucherRules::VoucherRules(DataModule &dm) : rows(dm.sanad_m, dm.sanad_d, env), 
     env.programFolder = [] { return AppPaths::workDir(); };
     env.headerTag = [&dm] { return dm.snd_ms.Tag; };
     env.message = [](const QString &text, int kind, const QString &title) { return MainWindow::showMessage(text, kind, title); };
-    env.caption = [](const QString &component) { return RetTableName(component); };
+    env.caption = [](const QString &component) { return tableCaption(component); };
     env.postError = [&dm](const fb::DbError &e) {
         // The rows are written with the header: a refused row is told by the row table's captions.
         const bool ofRows = e.tableName().compare(QLatin1String("SANAD_D"), Qt::CaseInsensitive) == 0

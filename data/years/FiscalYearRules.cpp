@@ -173,11 +173,11 @@ bool SelectYear(DataModule &dm, int year)
 {
     const QString y = QString::number(year);
     try {
-        dm.ChangeSal(y);
+        dm.makeYearCurrent(y);
     } catch (...) {
         return false;
     }
-    // ChangeSal ends a pending voucher edit instead of switching.
+    // makeYearCurrent ends a pending voucher edit instead of switching.
     if (Session().Label_Year != y)
         return false;
     fb::Dataset &sal = dm.sal;

@@ -89,9 +89,9 @@ private:
     fb::Attachment &m_db;
 };
 
-// Switches the program to `year` (the select of the window): ChangeSal, the
+// Switches the program to `year` (the select of the window): makeYearCurrent, the
 // session's year and lock flag, the current row of SAL_MALI and the working
-// dates FDay, TDay and SDay. False when ChangeSal refused the switch; the
+// dates FDay, TDay and SDay. False when makeYearCurrent refused the switch; the
 // steps after it are then skipped.
 bool SelectYear(DataModule &dm, int year);
 

@@ -181,7 +181,7 @@ FiscalYearsWindow::FiscalYearsWindow(DataModule &dm, QWidget *parent) : QDialog(
     m_mapper->bind(lockedBox, u"LOCKED"_s);
     m_observer = dm.sal.addObserver([this](const fb::DatasetChange &c) {
         if (c.kind != fb::DatasetChange::StateChanged)
-            DataSourceChanged();
+            showCurrentYear();
     });
 
     connect(yearEdit, &QLineEdit::textEdited, this, [this] { m_yearTyped = true; });
@@ -233,7 +233,7 @@ void FiscalYearsWindow::refuse(const Refusal &r)
     }
 }
 
-void FiscalYearsWindow::DataSourceChanged()
+void FiscalYearsWindow::showCurrentYear()
 {
     const fb::Dataset &sal = m_dm.sal;
     if (!m_yearTyped || sal.state() != fb::DatasetState::Insert) {
@@ -263,23 +263,23 @@ void FiscalYearsWindow::yearTextChanged()
     deleteButton->setText(u"حذف سال مالي "_s + y);
 }
 
-void FiscalYearsWindow::FormActivate()
+void FiscalYearsWindow::openOnSessionYear()
 {
     fb::Dataset &sal = m_dm.sal;
     if (!sal.isOpen())
-        m_dm.DoActive(sal);
+        m_dm.openOrRepairTable(sal);
     AccessValues(1133);
     if (sal.isOpen() && Session().year() != 0)
         sal.locate(u"SAL"_s, Session().year());
     m_mapper->refresh();
-    DataSourceChanged();
+    showCurrentYear();
     newButton->setEnabled(CanInsert);
     changeButton->setEnabled(CanEdit);
     deleteButton->setEnabled(CanDelete);
     editingControls(m_table.editing(), false);
 }
 
-void FiscalYearsWindow::FormDeactivate()
+void FiscalYearsWindow::restoreActiveChildRights()
 {
     if (s_Main)
         if (QWidget *child = s_Main->activeChild())
@@ -289,7 +289,7 @@ void FiscalYearsWindow::FormDeactivate()
 void FiscalYearsWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    FormActivate();
+    openOnSessionYear();
 }
 
 void FiscalYearsWindow::hideEvent(QHideEvent *e)
@@ -297,7 +297,7 @@ void FiscalYearsWindow::hideEvent(QHideEvent *e)
     // A row left half-edited is not kept.
     m_table.cancel();
     editingControls(false, false);
-    FormDeactivate();
+    restoreActiveChildRights();
     QDialog::hideEvent(e);
 }
 
@@ -354,7 +354,7 @@ void FiscalYearsWindow::saveYear()
         }
     }
     editingControls(false, false);
-    DataSourceChanged();
+    showCurrentYear();
 }
 
 void FiscalYearsWindow::cancelEdit()
@@ -363,7 +363,7 @@ void FiscalYearsWindow::cancelEdit()
     m_table.cancel();
     editingControls(false, false);
     m_mapper->refresh();
-    DataSourceChanged();
+    showCurrentYear();
 }
 
 void FiscalYearsWindow::deleteYear()

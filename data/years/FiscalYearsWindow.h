@@ -27,8 +27,8 @@ public:
 
     FiscalYears::YearTable &table() { return m_table; }
 
-    void FormActivate();
-    void FormDeactivate();
+    void openOnSessionYear();
+    void restoreActiveChildRights();
     void newYear(); // new
     void changeYear(); // change
     void saveYear(); // save
@@ -53,7 +53,7 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
-    void DataSourceChanged();
+    void showCurrentYear();
     void yearTextChanged();
     void editingControls(bool on, bool lockEditable);
     // Shows a refusal (kind 0 above this window) and focuses its field.

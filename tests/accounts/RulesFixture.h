@@ -34,8 +34,8 @@ protected:
             warnings << w.word;
             return reply;
         });
-        ASSERT_TRUE(dm->act_db());
-        dm->ChangeSal(QStringLiteral("1403"));
+        ASSERT_TRUE(dm->openWorkingTables());
+        dm->makeYearCurrent(QStringLiteral("1403"));
     }
     void TearDown() override
     {

@@ -327,7 +327,7 @@ TEST_F(DetailRules, KindListConditionRunsWithBoundKinds)
     detailkinds::writeKinds(dm->DB, 10, {1});
     detailkinds::writeKinds(dm->DB, 20, {2, 4});
     auto codes = [&](const QString &stored) {
-        const BoundCondition c = linkcond::makeLCond1(stored);
+        const BoundCondition c = linkcond::detailAccountsOfKinds(stored);
         QList<int> out;
         const auto rows = fb::inTransaction(dm->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
             return fb::queryRows(dm->DB, tr, u"Select Code From Person Where"_s + c.text + u" Order By Code"_s, c.params);

@@ -39,10 +39,10 @@ TEST(LinkListTest, FormatsTwoDigitCodes)
 
 TEST(LinkListTest, ConditionBindsTheKinds)
 {
-    BoundCondition c = linkcond::makeLCond1("01,04,12");
+    BoundCondition c = linkcond::detailAccountsOfKinds("01,04,12");
     EXPECT_EQ(c.text, " Code In (Select Code From Blnk Where PTyp In (?,?,?))");
     EXPECT_EQ(c.params, (QVariantList{1, 4, 12}));
-    c = linkcond::makeLCond1(",x,");
+    c = linkcond::detailAccountsOfKinds(",x,");
     EXPECT_EQ(c.text, " Code In (Select Code From Blnk Where 1 = 0)");
     EXPECT_TRUE(c.params.isEmpty());
 }

@@ -181,7 +181,7 @@ TEST_F(Picker, MainWindowLookUpShowsThePickerAndReturnsItsCodes)
     main.setAskOnExit(false);
     RegisterAccountWindows();
     QTimer::singleShot(0, [] { accountPicker()->choose(); });
-    EXPECT_FALSE(main.Ret_Cod("11100", 3, 12, 3, QVariant(1)));
+    EXPECT_FALSE(main.pickAccount("11100", 3, 12, 3, QVariant(1)));
     EXPECT_EQ(accountPicker()->result().LKoll, "12");
     EXPECT_EQ(accountPicker()->result().LMoin, "3");
     EXPECT_EQ(accountPicker()->result().LTfsl, "1");
@@ -269,7 +269,7 @@ TEST_F(Picker, GenericPickerListsFiltersAndRestricts)
     p.sourceTable = &dm->person;
     p.filterEdit->clear();
     p.Tag = 5;
-    p.L_Cond = linkcond::makeLCond1(QStringLiteral("01,04"));
+    p.L_Cond = linkcond::detailAccountsOfKinds(QStringLiteral("01,04"));
     p.activate();
     EXPECT_EQ(codes(p.rows(), "CODE"), QStringList{"101"});
     p.Tag = 0;

@@ -86,9 +86,9 @@ OpenCompany::OpenCompany()
     dm_ = company_.makeDataModule();
     Session() = SessionIdentity();
     Session().Label_Year = QStringLiteral("1403");
-    if (!dm_->act_db())
+    if (!dm_->openWorkingTables())
         throw std::runtime_error("the company's tables did not open");
-    dm_->ChangeSal(QStringLiteral("1403"));
+    dm_->makeYearCurrent(QStringLiteral("1403"));
     dm_->RefreshWorkingDates();
 }
 

@@ -171,9 +171,9 @@ std::unique_ptr<DataModule> openCompany(const QString &db, const QString &tpl)
         dm->Credentials = InstallSettings::DatabaseAdmin();
     dm->Connect(db);
     Session().Label_Year = QStringLiteral("1403");
-    if (!dm->act_db())
+    if (!dm->openWorkingTables())
         throw std::runtime_error("the company's tables did not open");
-    dm->ChangeSal(QStringLiteral("1403"));
+    dm->makeYearCurrent(QStringLiteral("1403"));
     return dm;
 }
 

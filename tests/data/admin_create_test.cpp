@@ -104,8 +104,8 @@ TEST_F(CreateTest, EmptyCompanyOpensWithItsSupervisorYearAndLayouts)
     dm.Connect(out.path);
     Session() = SessionIdentity();
     Session().Label_Year = QStringLiteral("1403");
-    EXPECT_TRUE(dm.act_db());
-    dm.ChangeSal(QStringLiteral("1403"));
+    EXPECT_TRUE(dm.openWorkingTables());
+    dm.makeYearCurrent(QStringLiteral("1403"));
     dm.Disconnect();
 }
 

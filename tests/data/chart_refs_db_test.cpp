@@ -33,14 +33,14 @@ protected:
     int genCode(const QString &table, const QString &field)
     {
         return fb::inTransaction(t.db(), fb::TransactionOptions::readOnlyCommitted(),
-                                 [&](fb::Transaction &tr) { return GenCode(t.db(), tr, table, field); });
+                                 [&](fb::Transaction &tr) { return nextFreeCode(t.db(), tr, table, field); });
     }
     TempDatabase t;
 };
 
 } // namespace
 
-TEST_F(CompanyDb, GenCodeIsMaxPlusOneAndRefusesOddNames)
+TEST_F(CompanyDb, NextFreeCodeIsMaxPlusOneAndRefusesOddNames)
 {
     EXPECT_EQ(genCode("GSnd", "Code"), 1);
     for (int c : {1, 2, 7})
@@ -140,7 +140,7 @@ TEST_F(CompanyDb, RepeatedWordsAreShownWordByWord)
 
     Recorder r;
     repeatedtext::Request req{"Moin", "Name", QString::fromUtf8("بانک  تجارت"), {}};
-    EXPECT_FALSE(repeatedtext::ReplicatedTxt(t.db(), req, true, r.window()));
+    EXPECT_FALSE(repeatedtext::repeatedNameRefused(t.db(), req, true, r.window()));
     ASSERT_EQ(r.seen.size(), 1); // "تجارت" matches nothing
     EXPECT_EQ(r.seen[0].word, QString::fromUtf8("بانک"));
     EXPECT_EQ(r.seen[0].rows.size(), 2u);
@@ -149,21 +149,21 @@ TEST_F(CompanyDb, RepeatedWordsAreShownWordByWord)
     r.seen.clear();
     req.text = QString::fromUtf8("ملت");
     req.ownKey = {{"KCOD", 1101}, {"MCOD", 1}};
-    EXPECT_FALSE(repeatedtext::ReplicatedTxt(t.db(), req, true, r.window()));
+    EXPECT_FALSE(repeatedtext::repeatedNameRefused(t.db(), req, true, r.window()));
     EXPECT_TRUE(r.seen.isEmpty());
 
     // No refuses; yes-to-all skips the remaining words; the switch off shows nothing.
     req = {"Moin", "Name", QString::fromUtf8("بانک ملی"), {}};
     r.seen.clear();
     r.replies = {{repeatedtext::No, false}};
-    EXPECT_TRUE(repeatedtext::ReplicatedTxt(t.db(), req, true, r.window()));
+    EXPECT_TRUE(repeatedtext::repeatedNameRefused(t.db(), req, true, r.window()));
     EXPECT_EQ(r.seen.size(), 1);
     r.seen.clear();
     r.replies = {{repeatedtext::YesToAll, false}};
-    EXPECT_FALSE(repeatedtext::ReplicatedTxt(t.db(), req, true, r.window()));
+    EXPECT_FALSE(repeatedtext::repeatedNameRefused(t.db(), req, true, r.window()));
     EXPECT_EQ(r.seen.size(), 1);
     r.seen.clear();
-    EXPECT_FALSE(repeatedtext::ReplicatedTxt(t.db(), req, false, r.window()));
+    EXPECT_FALSE(repeatedtext::repeatedNameRefused(t.db(), req, false, r.window()));
     EXPECT_TRUE(r.seen.isEmpty());
 }
 
@@ -174,16 +174,16 @@ TEST_F(CompanyDb, ExcludedWordStaysExcludedForItsTableOnly)
     Recorder r;
     r.replies = {{repeatedtext::No, true}}; // refused: the tick is not kept
     repeatedtext::Request person{"PERSON", "NAME", QString::fromUtf8("بانک"), {}};
-    EXPECT_TRUE(repeatedtext::ReplicatedTxt(t.db(), person, true, r.window()));
+    EXPECT_TRUE(repeatedtext::repeatedNameRefused(t.db(), person, true, r.window()));
     EXPECT_FALSE(picklists::isExcluded(t.db(), "PERSON", QString::fromUtf8("بانک")));
     r.replies = {{repeatedtext::Yes, true}};
-    EXPECT_FALSE(repeatedtext::ReplicatedTxt(t.db(), person, true, r.window()));
+    EXPECT_FALSE(repeatedtext::repeatedNameRefused(t.db(), person, true, r.window()));
     EXPECT_TRUE(picklists::isExcluded(t.db(), "PERSON", QString::fromUtf8("بانک")));
     r.seen.clear();
-    EXPECT_FALSE(repeatedtext::ReplicatedTxt(t.db(), person, true, r.window()));
+    EXPECT_FALSE(repeatedtext::repeatedNameRefused(t.db(), person, true, r.window()));
     EXPECT_TRUE(r.seen.isEmpty());
     repeatedtext::Request kind{"PERSONTYPE", "NAME", QString::fromUtf8("بانک"), {}};
-    EXPECT_FALSE(repeatedtext::ReplicatedTxt(t.db(), kind, true, r.window()));
+    EXPECT_FALSE(repeatedtext::repeatedNameRefused(t.db(), kind, true, r.window()));
     EXPECT_EQ(r.seen.size(), 1);
-    EXPECT_THROW(repeatedtext::ReplicatedTxt(t.db(), {"USERS", "P_WORD", "x", {}}, true, r.window()), fb::DbError);
+    EXPECT_THROW(repeatedtext::repeatedNameRefused(t.db(), {"USERS", "P_WORD", "x", {}}, true, r.window()), fb::DbError);
 }

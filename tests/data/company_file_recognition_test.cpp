@@ -133,9 +133,9 @@ TEST_F(LoginOnFile, AnotherApplicationsDatabaseIsRefusedAndKeptExactly)
     // The data module opened on it directly refuses as well, and repairs nothing.
     messages.clear();
     dm->Connect(path);
-    EXPECT_FALSE(dm->act_db());
-    EXPECT_FALSE(dm->DoActive(dm->User));
-    EXPECT_FALSE(dm->DoActive(dm->LockTables));
+    EXPECT_FALSE(dm->openWorkingTables());
+    EXPECT_FALSE(dm->openOrRepairTable(dm->User));
+    EXPECT_FALSE(dm->openOrRepairTable(dm->LockTables));
     EXPECT_TRUE(messages.contains(NotACompanyDatabaseMessage()));
     dm->Disconnect();
 

@@ -287,8 +287,8 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     SetCurrentRights({true, true, true, true, true, true, false});
 
     CompanyWindow w(dm);
-    w.FormShow();
-    w.FormActivate();
+    w.openOnFirstPage();
+    w.showCompanySettings();
     // Defaults: no backup; the home folder for the user without a value.
     EXPECT_FALSE(w.backupOnExitBox->isChecked());
     EXPECT_FALSE(w.DriveBox->isEnabled());
@@ -309,7 +309,7 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     EXPECT_EQ(value(dm, u"Select ARZ From COMPANY"_s).toString().trimmed(), u"Y"_s);
     EXPECT_TRUE(ArzActive); // compAfterPost
 
-    w.FormActivate();
+    w.showCompanySettings();
     w.backupOnExitBox->click();
     w.save();
     EXPECT_FALSE(ProgramSettings::makeBackup());

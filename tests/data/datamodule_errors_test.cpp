@@ -40,7 +40,7 @@ protected:
         for (fb::Dataset *ds : dm().WorkingTables())
             if (!ds->master())
                 ds->refresh();
-        dm().ChangeSal(u"1403"_s);
+        dm().makeYearCurrent(u"1403"_s);
     }
 
     DataModule &dm() { return c.dm(); }
@@ -149,7 +149,7 @@ TEST_F(DataModuleErrors, RefusedSavesGiveTheirMessageAndKeepTheInput)
         ASSERT_EQ(log.count(), 1);
         EXPECT_EQ(log.last().kind, MsgErrorIn);
         EXPECT_EQ(log.last().text, pc.text);
-        EXPECT_EQ(log.last().title, RetTableName(ds.name()));
+        EXPECT_EQ(log.last().title, tableCaption(ds.name()));
         EXPECT_EQ(focused, pc.focus);
         // The input stays for the user to correct; nothing was written.
         EXPECT_EQ(ds.state(), state);
@@ -235,7 +235,7 @@ TEST_F(DataModuleErrors, RefusedDeletesNameTheTableThatUsesTheRow)
         EXPECT_THROW(dc.ds->remove(), fb::Abort);
         ASSERT_EQ(log.count(), 1);
         EXPECT_EQ(log.last().text, u"بعلت بكار گرفته شدن مشخصات فوق در  "_s + dc.usedIn + u" قابل حذف نيست"_s);
-        EXPECT_EQ(log.last().title, RetTableName(dc.ds->name()));
+        EXPECT_EQ(log.last().title, tableCaption(dc.ds->name()));
         EXPECT_EQ(dc.ds->recordCount(), count);
         EXPECT_EQ(dc.ds->asInt(QString::fromLatin1(dc.key)), dc.value);
     }

@@ -54,8 +54,8 @@ TEST(DataModuleOpen, FreshCompanyOpensEveryWorkingTable)
     EXPECT_EQ(dm.User.recordCount(), 1);
     // A table carries only the fields of its list.
     EXPECT_EQ(dm.sanad_m.fieldCount(), dm.FieldList(dm.sanad_m).size());
-    EXPECT_EQ(RetTableName(u"sanad_m"_s), u"اسناد حسابداري"_s);
-    EXPECT_EQ(RetTableName(u"AccLevel"_s), u"AccLevel"_s);
+    EXPECT_EQ(tableCaption(u"sanad_m"_s), u"اسناد حسابداري"_s);
+    EXPECT_EQ(tableCaption(u"AccLevel"_s), u"AccLevel"_s);
     dm.v_sanad.open();
     EXPECT_TRUE(dm.v_sanad.isOpen());
 }
@@ -67,7 +67,7 @@ TEST(DataModuleOpen, LevelCaptionsComeFromTheLevelTable)
     company.execute(u"INSERT INTO ACCLEVEL (CODE, NAME, LABEL) VALUES (0, 'TCOD', 'جزء')"_s);
     company.execute(u"INSERT INTO ACCLEVEL (CODE, NAME, LABEL) VALUES (1, 'BCOD', 'پروژه')"_s);
     auto dm = company.makeDataModule();
-    ASSERT_TRUE(dm->act_db());
+    ASSERT_TRUE(dm->openWorkingTables());
     const auto label = [](fb::Dataset &ds, const QString &f) { return ds.fieldDef(ds.fieldIndex(f)).label; };
     EXPECT_EQ(label(dm->sanad_d, u"BCOD"_s), u"پروژه"_s);
     dm->v_sanad.open();
@@ -107,7 +107,7 @@ TEST(DataModuleOpen, MissingTablesAreCreatedFromTheTemplate)
         company.execute(u"DROP TABLE "_s + t);
     MessageLog log;
     auto dm = company.makeDataModule();
-    EXPECT_TRUE(dm->act_db());
+    EXPECT_TRUE(dm->openWorkingTables());
     EXPECT_TRUE(dm->SchemaRepaired);
     EXPECT_EQ(log.count(), 0);
     for (fb::Dataset *ds : dm->WorkingTables())
@@ -137,7 +137,7 @@ TEST(DataModuleOpen, SmallTablesCreateThemselves)
     for (const QString &t : {u"TATIL"_s, u"RPTWORDS"_s, u"SHRHSETTINGS"_s, u"CENTERS"_s, u"ARZ_D"_s})
         company.execute(u"DROP TABLE "_s + t);
     auto dm = company.makeDataModule();
-    EXPECT_TRUE(dm->act_db());
+    EXPECT_TRUE(dm->openWorkingTables());
     EXPECT_FALSE(dm->SchemaRepaired); // created before opening: nothing failed
     for (fb::Dataset *ds : {&dm->Tatil, &dm->LockTables, &dm->RptWords, &dm->Shrh, &dm->Centers, &dm->Arz_D})
         EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
@@ -163,7 +163,7 @@ TEST(DataModuleOpen, MissingColumnsAreAddedFromTheTemplate)
     company.execute(u"ALTER TABLE ARZ DROP ZRIB"_s); // NOT NULL, no default, table not empty
     company.execute(u"ALTER TABLE GSND DROP NAME"_s); // NOT NULL, table empty
     auto dm = company.makeDataModule();
-    EXPECT_TRUE(dm->act_db());
+    EXPECT_TRUE(dm->openWorkingTables());
     EXPECT_TRUE(dm->SchemaRepaired);
     ASSERT_TRUE(dm->koll.isOpen());
     ASSERT_TRUE(dm->Arz.isOpen());
@@ -189,7 +189,7 @@ TEST(DataModuleOpen, MissingTemplateFileLeavesTheTableClosed)
     MessageLog log;
     auto dm = company.makeDataModule();
     dm->TemplatePath = company.folder() + u"/none/System.gdb"_s;
-    EXPECT_FALSE(dm->act_db());
+    EXPECT_FALSE(dm->openWorkingTables());
     EXPECT_TRUE(dm->SchemaRepaired);
     EXPECT_FALSE(dm->FieldProperties.isOpen());
     EXPECT_TRUE(dm->person.isOpen());
@@ -200,7 +200,7 @@ TEST(DataModuleOpen, MissingTemplateFileLeavesTheTableClosed)
 }
 
 // A table the template does not define either: nothing is executed and every
-// attempt of act_db ends false.
+// attempt of openWorkingTables ends false.
 TEST(DataModuleOpen, TableMissingFromTheTemplateStaysClosed)
 {
     TempCompany company;
@@ -213,7 +213,7 @@ TEST(DataModuleOpen, TableMissingFromTheTemplateStaysClosed)
         templ.detach();
     }
     auto dm = company.makeDataModule();
-    EXPECT_FALSE(dm->act_db());
+    EXPECT_FALSE(dm->openWorkingTables());
     EXPECT_FALSE(dm->conds.isOpen());
     EXPECT_TRUE(dm->sanad_d.isOpen());
     EXPECT_FALSE(dm->System.isAttached()); // the template is let go after every attempt
@@ -238,7 +238,7 @@ TEST(DataModuleOpen, OlderChartViewIsRenewedFromTheTemplate)
     MessageLog log;
     auto dm = company.makeDataModule();
     EXPECT_THROW(scalar(*dm, u"SELECT MAX(ID) FROM V_HESAB"_s), fb::DbError);
-    ASSERT_TRUE(dm->act_db());
+    ASSERT_TRUE(dm->openWorkingTables());
     EXPECT_EQ(scalar(*dm, u"SELECT MAX(ID) FROM V_HESAB"_s).toLongLong(), 10499999999LL);
     EXPECT_EQ(scalar(*dm, u"SELECT COUNT(*) FROM V_HESAB"_s).toInt(), 5) << "every level again, as the template has it";
 }

@@ -43,7 +43,7 @@ TEST(DataModuleYear, OneFiscalYearShowsEveryVoucher)
     DataModule &dm = c.dm();
     addVoucher(dm, 1, 1402, 14021010);
     addVoucher(dm, 2, 1403, 14030505);
-    dm.ChangeSal(u"1403"_s);
+    dm.makeYearCurrent(u"1403"_s);
     EXPECT_EQ(voucherCodes(dm.sanad_m), (QList<int>{1, 2}));
     EXPECT_EQ(dm.sanad_m.asInt(u"CODE"_s), 2); // on the last voucher
 }
@@ -56,14 +56,14 @@ TEST(DataModuleYear, SeveralFiscalYearsShowOnlyTheChosenOne)
     addVoucher(dm, 1, 1403, 14030201);
     addVoucher(dm, 2, 1404, 14040301);
     addVoucher(dm, 3, 1403, 14030901);
-    dm.ChangeSal(u"1403"_s);
+    dm.makeYearCurrent(u"1403"_s);
     EXPECT_EQ(voucherCodes(dm.sanad_m), (QList<int>{1, 3}));
     EXPECT_EQ(dm.sanad_m.asInt(u"CODE"_s), 3);
-    dm.ChangeSal(u"1404"_s);
+    dm.makeYearCurrent(u"1404"_s);
     EXPECT_EQ(Session().Label_Year, u"1404"_s);
     EXPECT_EQ(voucherCodes(dm.sanad_m), (QList<int>{2}));
     // Not a number: nothing changes.
-    dm.ChangeSal(u"14x4"_s);
+    dm.makeYearCurrent(u"14x4"_s);
     EXPECT_EQ(Session().Label_Year, u"1404"_s);
     EXPECT_EQ(voucherCodes(dm.sanad_m), (QList<int>{2}));
 }
@@ -74,17 +74,17 @@ TEST(DataModuleYear, WorkingDateIsMovedIntoTheYear)
     DataModule &dm = c.dm();
     // Today is after the end of 1403: the working date becomes its last day.
     ASSERT_GT(TodayDate(), 14031230);
-    dm.ChangeSal(u"1403"_s);
+    dm.makeYearCurrent(u"1403"_s);
     EXPECT_EQ(dm.TD.CDay, TodayDate());
     EXPECT_EQ(WorkingDate, 14031230);
     // A year still to come: its first day.
     addYear(dm, 1420, 14200101, 14201229);
-    dm.ChangeSal(u"1420"_s);
+    dm.makeYearCurrent(u"1420"_s);
     EXPECT_EQ(WorkingDate, 14200101);
     // A year that holds today keeps today.
     const int thisYear = int(TodayDate() / 10000);
     addYear(dm, thisYear, thisYear * 10000 + 101, thisYear * 10000 + 1229);
-    dm.ChangeSal(QString::number(thisYear));
+    dm.makeYearCurrent(QString::number(thisYear));
     EXPECT_EQ(WorkingDate, TodayDate());
 }
 
@@ -126,15 +126,15 @@ TEST(DataModuleYear, SwitchWaitsForTheVoucherBeingEdited)
     DataModule &dm = c.dm();
     addYear(dm, 1404, 14040101, 14041229);
     addVoucher(dm, 1, 1403, 14030201);
-    dm.ChangeSal(u"1403"_s);
+    dm.makeYearCurrent(u"1403"_s);
     dm.sanad_m.edit();
     dm.sanad_m.setValue(u"SHRH"_s, u"شرح"_s);
-    dm.ChangeSal(u"1404"_s);
+    dm.makeYearCurrent(u"1404"_s);
     EXPECT_EQ(Session().Label_Year, u"1403"_s);
     EXPECT_EQ(dm.sanad_m.state(), fb::DatasetState::Browse);
     EXPECT_TRUE(dm.sanad_m.hasPendingUpdates()); // kept for the voucher save
     dm.sanad_m.cancelUpdates();
-    dm.ChangeSal(u"1404"_s);
+    dm.makeYearCurrent(u"1404"_s);
     EXPECT_EQ(Session().Label_Year, u"1404"_s);
 }
 

@@ -211,7 +211,7 @@ TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
     MessageLog log(MsgYes);
     SetCurrentRights({});
     FiscalYearsWindow w(dm);
-    w.FormActivate(); // no user: every right
+    w.openOnSessionYear(); // no user: every right
     EXPECT_EQ(dm.sal.asInt(u"SAL"_s), 1403);
     EXPECT_EQ(w.yearEdit->text(), u"1403"_s);
     EXPECT_EQ(w.changeButton->text(), u"تغيير مشخصات سال مالي 1403"_s);
@@ -276,7 +276,7 @@ TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
 
     // The selected year cannot be deleted; another empty one can, after Yes.
     log.clear();
-    w.FormActivate();
+    w.openOnSessionYear();
     w.deleteYear();
     EXPECT_EQ(log.last().text, u"جهت حذف سال 1408 ابتدا آنرا غير فعال نمائيد"_s);
     ASSERT_TRUE(dm.sal.locate(u"SAL"_s, 1403));
@@ -291,7 +291,7 @@ TEST(FiscalYears, WindowRightsRefusals)
     DataModule &dm = c.dm();
     MessageLog log;
     FiscalYearsWindow w(dm);
-    w.FormActivate();
+    w.openOnSessionYear();
     SetCurrentRights({true, false, false, false, false, false, false}); // view only
     w.newYear();
     w.changeYear();

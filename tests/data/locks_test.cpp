@@ -147,9 +147,9 @@ TEST(Locks, WaitingCanBeCancelled)
     createLockTable(tdb.db());
     Holder other(tdb.path());
     ASSERT_TRUE(other.waitFor("LOCKED"));
-    HProgressC()->setCloseHoldMs(0);
+    progressWindow()->setCloseHoldMs(0);
     // The user presses Cancel in the real wait window.
-    QTimer::singleShot(300, [] { HProgressC()->cancelButton()->click(); });
+    QTimer::singleShot(300, [] { progressWindow()->cancelButton()->click(); });
     fb::Transaction upd(tdb.db(), fb::TransactionOptions::update());
     upd.start();
     ProcessCancelled = false;
@@ -216,7 +216,7 @@ TEST(Locks, OnTheDataModule)
 {
     testsupport::TempCompany company;
     auto dm = company.makeDataModule();
-    ASSERT_TRUE(dm->DoActive(dm->comp));
+    ASSERT_TRUE(dm->openOrRepairTable(dm->comp));
     Session() = SessionIdentity();
     Session().Label_Year = "1403";
     auto rows = [&](int year) {

@@ -135,7 +135,7 @@ protected:
     {
         login->prepare();
         if (!login->connected()) { // first showing: the database found in Data/ is listed from the next build on
-            login->comboCompCreateItems();
+            login->listCompanies();
             login->companyChosen(login->companies.value(0));
         }
         ASSERT_TRUE(login->connected());
@@ -152,7 +152,7 @@ TEST_F(LoginTest, RightPasswordOpensTheSession)
     login->prepare();
     // A database found in Data/ gets a row; the next list shows it, named by the company.
     ASSERT_TRUE(login->companies.isEmpty());
-    login->comboCompCreateItems();
+    login->listCompanies();
     ASSERT_EQ(login->companies.size(), 1);
     login->companyChosen(login->companies.first());
     ASSERT_TRUE(login->connected());
@@ -405,7 +405,7 @@ TEST_F(LoginTest, RegistryProblemsAreToldAndNothingIsLost)
         told = told || m.text.contains("GONE.gdb");
     EXPECT_TRUE(told);
     EXPECT_FALSE(login->companies.contains(gone.SLabel));
-    login->comboCompCreateItems();
+    login->listCompanies();
     ASSERT_EQ(login->companies.size(), 1);
     login->companyChosen(login->companies.first());
     login->userChosen(SupervisorName());
@@ -432,7 +432,7 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
     {
         // make DEMO the default company first
         login->prepare();
-        login->comboCompCreateItems();
+        login->listCompanies();
         login->makeDefault = true;
         login->companyChosen(login->companies.value(0));
         login->userChosen(SupervisorName());
@@ -470,7 +470,7 @@ TEST_F(LoginTest, EnterInThePasswordBoxLogsIn)
     b.isConnected = [this] { return db.isAttached(); };
     {
         login->prepare();
-        login->comboCompCreateItems();
+        login->listCompanies();
         login->makeDefault = true;
         login->companyChosen(login->companies.value(0));
         login->userChosen(SupervisorName());
@@ -574,7 +574,7 @@ TEST_F(LoginTest, DamagedCompanyFileIsToldInPersian)
         messages.clear();
         login->prepare();
         if (!login->connected()) {
-            login->comboCompCreateItems();
+            login->listCompanies();
             if (!login->companies.isEmpty())
                 login->companyChosen(login->companies.value(0));
         }

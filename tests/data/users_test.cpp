@@ -30,7 +30,7 @@ protected:
         company.execute("insert into USERS (U_NAME, P_WORD, U_CODE, ISMANAGER, SCUR) values (?, ?, 7, 0, 0)",
                         {QStringLiteral("رضا"), PasswordHash::make("old", 1000)});
         dm = company.makeDataModule();
-        ASSERT_TRUE(dm->DoActive(dm->User));
+        ASSERT_TRUE(dm->openOrRepairTable(dm->User));
         Session() = SessionIdentity();
         Session().Label_Code = "7";
         Session().Label_User = QStringLiteral("رضا");
@@ -132,7 +132,7 @@ TEST_F(UsersTest, NewUserGetsCodeHashedPasswordAndRights)
 TEST_F(UsersTest, ChangePassword)
 {
     ChangePasswordWindow dlg(dm->User, dm->DB);
-    dlg.FormActivate();
+    dlg.resetForCurrentUser();
     EXPECT_EQ(dlg.userNameEdit->text(), QStringLiteral("رضا"));
     dlg.currentPasswordEdit->setText("bad");
     dlg.checkCurrentPassword();
@@ -157,7 +157,7 @@ TEST_F(UsersTest, ChangePassword)
 
     // Three wrong tries close the dialog.
     ChangePasswordWindow again(dm->User, dm->DB);
-    again.FormActivate();
+    again.resetForCurrentUser();
     for (int i = 0; i < 3; ++i) {
         again.currentPasswordEdit->setText("x");
         again.checkCurrentPassword();

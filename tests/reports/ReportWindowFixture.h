@@ -74,7 +74,7 @@ protected:
     {
         auto *w = qobject_cast<Window *>(main->openChild(key));
         if (w) {
-            main->actform(w);
+            main->registerActiveChild(w);
             w->activated();
         }
         QApplication::processEvents();

@@ -286,7 +286,7 @@ TEST_F(ComprehensiveClosingVoucherTest, ShownBalancesLandReversedInAPendingBalan
     const qint64 before = storedVouchers();
     ASSERT_TRUE(w->issueClosingVoucher()) << shown.join('|').toStdString();
     EXPECT_EQ(shown.last(), u"سند بستن حسابها صادر شد، جهت تكميل سند لازمست كه آنرا کنترل و ثبت نمائيد"_s);
-    EXPECT_TRUE(main->MdiIsVisible(u"H1C"_s));
+    EXPECT_TRUE(main->isChildOpen(u"H1C"_s));
 
     fb::Dataset &m = dm().sanad_m;
     ASSERT_EQ(m.state(), fb::DatasetState::Insert);
@@ -333,7 +333,7 @@ TEST_F(ComprehensiveClosingVoucherTest, RefusalsWriteNothing)
     shown.clear();
     EXPECT_FALSE(w->issueClosingVoucher());
     EXPECT_EQ(shown.last(), u"ورود شرح رديف جهت سند الزاميست، سند صادر نشد"_s);
-    EXPECT_FALSE(main->MdiIsVisible(u"H1C"_s));
+    EXPECT_FALSE(main->isChildOpen(u"H1C"_s));
     EXPECT_TRUE(nothingPending());
 
     // A folded general account has no subsidiary code.

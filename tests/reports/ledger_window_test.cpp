@@ -60,7 +60,7 @@ protected:
     {
         auto *w = qobject_cast<LedgerWindow *>(main->openChild(u"H32C"_s));
         if (w) {
-            main->actform(w);
+            main->registerActiveChild(w);
             w->activated();
         }
         QApplication::processEvents();
@@ -148,7 +148,7 @@ TEST_F(LedgerWindowTest, BadCodesAndAReversedPeriodAreRefused)
     w->bookKindChoice->setItemIndex(2);
     w->levelChosen(true);
     w->CBKoll->setEditText(u"11x"_s);
-    w->CBKollExit();
+    w->checkGeneralCode();
     EXPECT_EQ(messages.last().text, u"كد حساب كل صحيح نيست"_s);
     EXPECT_TRUE(w->KollName->text().isEmpty());
     period(w, 14030401, 14031229);

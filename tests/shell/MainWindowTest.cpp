@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, ChildWindowRegistersBecomesCurrentAndIsFreedWhenClosed)
     QAction *menuAction = main->action(QStringLiteral("Action_M121"));
     menuAction->trigger();
     settle();
-    ASSERT_TRUE(main->MdiIsVisible(QStringLiteral("B11C")));
+    ASSERT_TRUE(main->isChildOpen(QStringLiteral("B11C")));
     QPointer<TestChild> child = static_cast<TestChild *>(main->childWindow(QStringLiteral("B11C")));
     EXPECT_EQ(main->activeChild(), child.data());
     EXPECT_EQ(main->registeredChild(), child.data());
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, ChildWindowRegistersBecomesCurrentAndIsFreedWhenClosed)
     main->MdiArea->currentSubWindow()->close();
     settle();
     EXPECT_TRUE(child.isNull());
-    EXPECT_FALSE(main->MdiIsVisible(QStringLiteral("B11C")));
+    EXPECT_FALSE(main->isChildOpen(QStringLiteral("B11C")));
     EXPECT_EQ(main->navigatorSource(), nullptr);
     EXPECT_EQ(main->registeredChild(), nullptr);
     EXPECT_EQ(main->windowTabs().count(), 0);

@@ -56,9 +56,9 @@ TEST(Rights, NoRightsRowIsPermissiveButDeniesAccess)
     EXPECT_FALSE(AccessValues(131));
     EXPECT_FALSE(CanAccess || CanInsert || CanPrint);
 
-    SaveCanValues();
+    saveCurrentRights();
     SetCurrentRights(RightsFlags{true, true, true, true, true, true, true});
-    LoadCanValues();
+    restoreSavedRights();
     EXPECT_FALSE(CanAccess);
     shellHooks() = ShellHooks();
 }

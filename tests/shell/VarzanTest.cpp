@@ -114,8 +114,8 @@ TEST(Varzan, PositionsCountsDigitsAndBits)
 
 TEST(Varzan, VarIfThenAndClassTests)
 {
-    EXPECT_EQ(VarIfThen(true, 1, QStringLiteral("b")), QVariant(1));
-    EXPECT_EQ(VarIfThen(false, 1, QStringLiteral("b")), QVariant(QStringLiteral("b")));
+    EXPECT_EQ(valueIf(true, 1, QStringLiteral("b")), QVariant(1));
+    EXPECT_EQ(valueIf(false, 1, QStringLiteral("b")), QVariant(QStringLiteral("b")));
 
     QTimer timer;
     EXPECT_TRUE(InheritsFromClass(&timer, QTimer::staticMetaObject));

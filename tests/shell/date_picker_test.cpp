@@ -1,4 +1,4 @@
-// The month grid of the Persian date dialog, the date dialogs and Pickdate.
+// The month grid of the Persian date dialog, the date dialogs and pickDateInto.
 #include "shell/DateDialogs.h"
 #include "shell/DatePickerModel.h"
 #include "shell/DatePicking.h"
@@ -164,7 +164,7 @@ TEST(DatePickerDialog, CommandsHolidaysAndConfirm)
     HolidayStub holidays;
     DatePickerDialog dlg;
     dlg.setTag(14030113);
-    dlg.FormActivate();
+    dlg.showMonthOfDate();
     EXPECT_EQ(dlg.EditSal->value(), 1403);
     EXPECT_EQ(dlg.EditMah->value(), 1);
     EXPECT_EQ(dlg.EditSelDate->text(), u"1403/01/13"_s);
@@ -203,13 +203,13 @@ TEST(DatePickerDialog, HolidayCommandsOffWithoutTable)
 {
     DatePickerDialog dlg;
     dlg.setTag(14030113);
-    dlg.FormActivate();
+    dlg.showMonthOfDate();
     EXPECT_FALSE(dlg.holidayCommand->isEnabled());
     dlg.markHoliday(); // nothing to write to
     EXPECT_FALSE(IsHolidayDate(14030113));
 }
 
-// ---- Pickdate ------------------------------------------------------------------
+// ---- pickDateInto ------------------------------------------------------------------
 
 namespace {
 
@@ -250,7 +250,7 @@ struct Chooser {
 
 } // namespace
 
-TEST(Pickdate, TextBoxes)
+TEST(PickDateInto, TextBoxes)
 {
     MessageRecorder messages;
     Chooser persian, gregorian;
@@ -277,7 +277,7 @@ TEST(Pickdate, TextBoxes)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST(Pickdate, DataAwareEdits)
+TEST(PickDateInto, DataAwareEdits)
 {
     MessageRecorder messages;
     Chooser persian, none;
@@ -332,7 +332,7 @@ TEST(WorkingDateDialog, ConfirmAndClose)
     WorkingDate = 14030505;
 
     WorkingDateDialog dlg;
-    dlg.FormActivate();
+    dlg.showWorkingDate();
     EXPECT_EQ(dlg.dp1->date(), 14030505);
 
     // Typing writes TD.CDay at once; closing without confirming leaves WorkingDate.
@@ -379,7 +379,7 @@ TEST(PersianDateEditControl, BlankPartialAndPicked)
     EXPECT_FALSE(e.popupOpen());
 }
 
-TEST(Pickdate, ThroughTheMainWindow)
+TEST(PickDateInto, ThroughTheMainWindow)
 {
     MessageRecorder messages;
     QTemporaryDir work;
@@ -395,7 +395,7 @@ TEST(Pickdate, ThroughTheMainWindow)
         picker->dayAfter();
         picker->okButton->click();
     });
-    main.Pickdate(&box);
+    main.pickDateInto(&box);
     EXPECT_EQ(box.text(), u"14030106"_s);
     EXPECT_TRUE(messages.shown.empty());
     qunsetenv("PEL_WORK_DIR");

@@ -162,25 +162,25 @@ TEST(FormKeys, GridEnterWalksEditableColumnsAndAppendsOnce)
     };
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     g.setCurrentIndex(m.index(0, 0));
-    EXPECT_TRUE(FormKeys::DBGridKeyPress(&g, &enter, append));
+    EXPECT_TRUE(FormKeys::advanceGridOnEnter(&g, &enter, append));
     EXPECT_EQ(g.currentIndex(), m.index(0, 2)); // the read-only column is passed over
-    FormKeys::DBGridKeyPress(&g, &enter, append);
+    FormKeys::advanceGridOnEnter(&g, &enter, append);
     EXPECT_EQ(g.currentIndex(), m.index(1, 0));
     g.setCurrentIndex(m.index(1, 2));
-    FormKeys::DBGridKeyPress(&g, &enter, append);
+    FormKeys::advanceGridOnEnter(&g, &enter, append);
     EXPECT_EQ(appends, 1);
     EXPECT_EQ(g.currentIndex(), m.index(2, 0));
     // nothing editable anywhere: one appended record at most, then the key ends
     for (int c = 0; c < 3; ++c)
         g.setColumnHidden(c, true);
     g.setCurrentIndex(m.index(2, 0));
-    FormKeys::DBGridKeyPress(&g, &enter, append);
+    FormKeys::advanceGridOnEnter(&g, &enter, append);
     EXPECT_EQ(appends, 2);
     for (int c = 0; c < 3; ++c)
         g.setColumnHidden(c, false);
     QKeyEvent back(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
     g.setCurrentIndex(m.index(1, 0));
-    FormKeys::DBGridKeyPress(&g, &back, append);
+    FormKeys::advanceGridOnEnter(&g, &back, append);
     EXPECT_EQ(g.currentIndex(), m.index(0, 2));
 }
 

@@ -152,7 +152,7 @@ TEST(PelGridTest, FixedFirstFieldLeadsAndClosedDatasetRefuses)
 
     PelGrid empty;
     QString order = "unchanged";
-    EXPECT_FALSE(gridhelpers::sortDBGridEH(&empty, "", &order));
+    EXPECT_FALSE(gridhelpers::sortByMarkers(&empty, "", &order));
     EXPECT_EQ(order, "unchanged");
     EXPECT_EQ(gridhelpers::inactiveTableMessage(), QString::fromUtf8("جدول غير فعال است."));
 }

@@ -87,7 +87,7 @@ TEST_F(WorkDir, LayoutsAreKeptPerUser)
 TEST_F(WorkDir, DeleteColumnSaveReportsBothCases)
 {
     Messages msgs;
-    gridlayouts::DeleteColumnSave("reza", "\\SanadMoroorEH.ini");
+    gridlayouts::deleteLayout("reza", "\\SanadMoroorEH.ini");
     EXPECT_TRUE(QDir(dir.path() + "/User_reza").exists()); // created even though nothing was there
     ASSERT_EQ(msgs.shown.size(), 1);
     EXPECT_EQ(msgs.shown[0].kind, MsgErrorIn);
@@ -95,7 +95,7 @@ TEST_F(WorkDir, DeleteColumnSaveReportsBothCases)
     QFile f(dir.path() + "/User_reza/SanadMoroorEH.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    gridlayouts::DeleteColumnSave("reza", "\\SanadMoroorEH.ini");
+    gridlayouts::deleteLayout("reza", "\\SanadMoroorEH.ini");
     EXPECT_FALSE(f.exists());
     EXPECT_EQ(msgs.shown.last().text, QString::fromUtf8("تنظيمات ستون بندي حذف شد"));
 }
@@ -121,7 +121,7 @@ TEST_F(WorkDir, SaveSelectionCompletesTheExtensionAndSortRefusesEmptyGrid)
     EXPECT_EQ(gridcommands::saveSelectionAs(&g, dir.path() + "/report.csv", 4), dir.path() + "/report.csv.xlsx");
     EXPECT_TRUE(QFile::exists(dir.path() + "/report.csv.xlsx"));
     PelGrid empty;
-    EXPECT_THROW(gridcommands::SortDBGridEH(&empty), SilentAbort);
+    EXPECT_THROW(gridcommands::sortByMarkers(&empty), SilentAbort);
     EXPECT_EQ(msgs.shown.value(0).text, QString::fromUtf8("جدول غير فعال است."));
     QObject notAGrid;
     EXPECT_NO_THROW(gridcommands::SortClientDataset(&notAGrid));

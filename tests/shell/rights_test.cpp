@@ -71,11 +71,11 @@ TEST(Rights, SavedCopyRestoresFlagsAfterADialog)
     Hooked h;
     SetCurrentRights(F(true, false, true, false, true, false));
     const RightsFlags before = CurrentRights();
-    SaveCanValues();
+    saveCurrentRights();
     h.mask = 7;
     AccessValues(1132); // the company settings dialog computes its own node
     EXPECT_NE(CurrentRights(), before);
-    LoadCanValues();
+    restoreSavedRights();
     EXPECT_EQ(CurrentRights(), before);
 }
 

@@ -138,9 +138,9 @@ std::unique_ptr<DataModule> openAsWorkstation(const QString &path, const QString
     dm->TemplatePath = templatePath;
     dm->Connect(path);
     Session().Label_Year = QStringLiteral("1403");
-    if (!dm->act_db())
+    if (!dm->openWorkingTables())
         throw std::runtime_error("the company's tables did not open");
-    dm->ChangeSal(QStringLiteral("1403"));
+    dm->makeYearCurrent(QStringLiteral("1403"));
     voucher::InstallVoucherRules(*dm).env.currentUser = [] { return 1; };
     return dm;
 }

@@ -123,7 +123,7 @@ protected:
     {
         auto *w = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
         if (w) {
-            main->actform(w);
+            main->registerActiveChild(w);
             w->activated();
         }
         QApplication::processEvents();

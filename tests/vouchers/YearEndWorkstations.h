@@ -196,9 +196,9 @@ inline bool runYearEndWorker()
     Session() = SessionIdentity();
     Session().Label_Year = year;
     Session().Label_Code = QStringLiteral("5");
-    if (!dm.act_db())
+    if (!dm.openWorkingTables())
         throw std::runtime_error("the company's tables did not open");
-    dm.ChangeSal(year);
+    dm.makeYearCurrent(year);
     WorkingDate = yearOf(v) * 10000 + (v == YearEndVoucher::Opening ? 101 : 1229);
     BcodLevelActive = true;
     TcodLevelActive = true;

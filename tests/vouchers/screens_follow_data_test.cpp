@@ -65,7 +65,7 @@ protected:
         main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
         auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
         if (check) {
-            main->actform(check);
+            main->registerActiveChild(check);
             check->activated();
         }
         return check;

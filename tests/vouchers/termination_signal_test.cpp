@@ -253,8 +253,8 @@ TEST(TerminationWorker, TypeAVoucherAndWait)
     Session().Label_Year = u"1403"_s;
     Session().Label_Code = u"5"_s;
     Session().Label_User = u"حسابدار"_s;
-    ASSERT_TRUE(dm.act_db());
-    dm.ChangeSal(u"1403"_s);
+    ASSERT_TRUE(dm.openWorkingTables());
+    dm.makeYearCurrent(u"1403"_s);
     dm.RefreshWorkingDates();
     WorkingDate = 14030510;
     voucher::InstallVoucherRules(dm).env.currentUser = [] { return 5; };
@@ -270,7 +270,7 @@ TEST(TerminationWorker, TypeAVoucherAndWait)
     QApplication::processEvents();
     auto *w = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
     ASSERT_NE(w, nullptr);
-    main->actform(w);
+    main->registerActiveChild(w);
     w->activated();
     auto run = [](auto &&f) {
         try {

@@ -98,7 +98,7 @@ TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
     main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
     auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
     ASSERT_NE(check, nullptr);
-    main->actform(check);
+    main->registerActiveChild(check);
     check->activated();
     check->dateEdit->setDate(14031230);
     messages.clear();
@@ -224,7 +224,7 @@ TEST_F(VoucherToolsWindowTest, SwapDialogAndUnconfirmedList)
     auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
     ASSERT_NE(check, nullptr);
     EXPECT_FALSE(check->FlagConfirmDontCare);
-    list->confirmAll();
+    list->letFinalisingIncludeDrafts();
     EXPECT_TRUE(check->FlagConfirmDontCare);
     delete list;
 }

@@ -100,7 +100,7 @@ TEST_F(VoucherWindowTest, BalancedVoucherThroughThePickerIsSavedAndReopenedBySer
 
     addRow(w, 1102, 1, {}, u"1000.25"_s);
     addRow(w, 1102, 1, {}, {});
-    w->balancingAmount(); // F7: the rest on the empty row
+    w->fillBalancingAmount(); // F7: the rest on the empty row
     EXPECT_EQ(amount(dm().sanad_d, "BEST"), Money::fromCents(49975));
     EXPECT_EQ(w->rowsGrid->footerText(u"BEDH"_s), Money::fromCents(150000).toFooterText());
     EXPECT_EQ(w->rowsGrid->footerText(u"BEST"_s), Money::fromCents(150000).toFooterText());
@@ -634,7 +634,7 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
     QStringList disabled;
     QString caption;
     QTimer::singleShot(0, [&] {
-        ColumnChooserDialog *c = colSelC();
+        ColumnChooserDialog *c = columnChooser();
         caption = c->windowTitle();
         for (int i = 0; i < c->columnsList->count(); ++i) {
             QListWidgetItem *item = c->columnsList->item(i);
@@ -659,7 +659,7 @@ TEST_F(VoucherWindowTest, ColumnChooserKeepsSwitchedOffColumnsHiddenHoweverItClo
 
     // Ticked again and confirmed, the description shows.
     QTimer::singleShot(0, [] {
-        ColumnChooserDialog *c = colSelC();
+        ColumnChooserDialog *c = columnChooser();
         for (int i = 0; i < c->columnsList->count(); ++i)
             if (c->choices().at(i).field == u"SHRH"_s)
                 c->columnsList->item(i)->setCheckState(Qt::Checked);

@@ -75,8 +75,8 @@ TEST(YearEndWorker, CloseYearAndStallInTheSave)
     Session() = SessionIdentity();
     Session().Label_Year = QStringLiteral("1403");
     Session().Label_Code = QStringLiteral("5");
-    ASSERT_TRUE(dm.act_db());
-    dm.ChangeSal(QStringLiteral("1403"));
+    ASSERT_TRUE(dm.openWorkingTables());
+    dm.makeYearCurrent(QStringLiteral("1403"));
     BcodLevelActive = true;
     voucher::VoucherRules &rules = voucher::InstallVoucherRules(dm);
     rules.env.currentUser = [] { return 5; };
