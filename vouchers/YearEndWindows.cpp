@@ -1,6 +1,7 @@
 #include "vouchers/YearEndWindows.h"
 
 #include "data/DataModule.h"
+#include "data/FieldMapper.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
@@ -68,7 +69,6 @@ YearEndWindow::YearEndWindow(const QString &name, const QString &caption, int he
     dp1->setObjectName(u"dp1"_s);
     MaskShrh = new QLineEdit(this);
     MaskShrh->setObjectName(u"MaskShrh"_s);
-    MaskShrh->setMaxLength(200);
     PB1 = new QProgressBar(this);
     PB1->setObjectName(u"PB1"_s);
     PB1->setValue(0);
@@ -111,7 +111,11 @@ bool YearEndWindow::startActivation()
 {
     ChildForm::activated();
     PB1->setValue(0);
-    return DM != nullptr;
+    if (!DM)
+        return false;
+    // The description goes into every row of the voucher: it takes the row description's length.
+    FieldMapper::limitToField(MaskShrh, DM->sanad_d, u"SHRH"_s);
+    return true;
 }
 
 void YearEndWindow::setDate(int date)
