@@ -8,12 +8,15 @@
 // year's trial balance, which must show the permanent balances the test
 // computes from what it typed.
 #include "accounts/AccountWindows.h"
+#include "accounts/ChartWindow.h"
 #include "data/session/LoginWindow.h"
 #include "reports/LedgerWindow.h"
 #include "reports/ReportWindows.h"
 #include "reports/TrialBalanceModel.h"
 #include "reports/TrialBalanceWindow.h"
+#include "shell/Digits.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/RadioGroup.h"
@@ -32,6 +35,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -50,7 +54,18 @@ struct TypedRow {
     int mcod;
     QString debit;
     QString credit;
+    QString description = {}; // empty: the voucher's description
+    bool persianCodes = false; // the codes typed in Persian digits
 };
+
+// Latin digits written as Persian ones, the way a Persian keyboard types them.
+QString persianDigits(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'0' && c <= u'9')
+            c = QChar(0x06F0 + (c.unicode() - u'0'));
+    return text;
+}
 
 Money rials(qint64 n) { return Money::fromCents(n * 100); }
 
@@ -66,6 +81,23 @@ protected:
         RegisterReportWindows();
         RegisterVoucherToolWindows();
         QApplication::setActiveWindow(main.get());
+        // Every message as the dialog opened it: its text and the window it stood in front of.
+        MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &) {
+            messages << text;
+            owners << QPointer<QWidget>(messageDialog()->parentWidget());
+            if (kind == MsgWarningAsk || kind == MsgConfirmAsk) {
+                const int a = answers.empty() ? int(MsgYes) : answers.front();
+                if (!answers.empty())
+                    answers.pop_front();
+                return a;
+            }
+            return int(MsgOk);
+        });
+    }
+    void clearMessages()
+    {
+        messages.clear();
+        owners.clear();
     }
 
     QWidget *focus() const { return QApplication::focusWidget(); }
@@ -110,6 +142,15 @@ protected:
     // rows typed into the grid; F7 where the credit is left empty; Ctrl+W.
     void typeVoucher(const QString &date, const QString &description, const std::vector<TypedRow> &rows)
     {
+        enterVoucher(date, description, rows);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(footer(u"SHRH"_s), u"سند تراز است"_s);
+        key(Qt::Key_W, Qt::ControlModifier);
+        ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    }
+    // The same short of the save: the voucher left as typed.
+    void enterVoucher(const QString &date, const QString &description, const std::vector<TypedRow> &rows)
+    {
         VoucherWindow *w = voucherWindow();
         ASSERT_NE(w, nullptr);
         key(Qt::Key_Insert, Qt::ControlModifier);
@@ -128,12 +169,13 @@ protected:
         ASSERT_EQ(focus(), w->DBGrid1->view()) << focusName();
         for (size_t i = 0; i < rows.size(); ++i) {
             const TypedRow &r = rows[i];
-            type(QString::number(r.kcod));
+            const auto code = [&](int c) { return r.persianCodes ? persianDigits(QString::number(c)) : QString::number(c); };
+            type(code(r.kcod));
             key(Qt::Key_Return);
-            type(QString::number(r.mcod));
+            type(code(r.mcod));
             key(Qt::Key_Return);
             ASSERT_EQ(w->selectedField(), u"SHRH"_s);
-            type(description);
+            type(r.description.isEmpty() ? description : r.description);
             key(Qt::Key_Return);
             ASSERT_EQ(w->selectedField(), u"BEDH"_s);
             if (!r.debit.isEmpty())
@@ -152,9 +194,6 @@ protected:
             }
         }
         EXPECT_EQ(dm().sanad_d.recordCount(), int(rows.size()));
-        EXPECT_EQ(footer(u"SHRH"_s), u"سند تراز است"_s);
-        key(Qt::Key_W, Qt::ControlModifier);
-        ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
     }
 
     // The trial balance window at a level (1: general, 2: subsidiary) chosen
@@ -250,6 +289,22 @@ protected:
         settle();
     }
 
+    // In the chart window's current page: Ctrl+Insert, each field reached by
+    // Enter (past the lists beside the codes) and typed, then Ctrl+W.
+    void defineByKeys(fb::Dataset &table, const std::vector<std::pair<QString, QString>> &fields)
+    {
+        key(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(table.state(), fb::DatasetState::Insert) << focusName() << messages.join('|').toStdString();
+        for (const auto &[field, text] : fields) {
+            for (int i = 0; i < 3 && focus() && focus()->objectName() != field; ++i)
+                key(Qt::Key_Return);
+            ASSERT_EQ(focus() ? focus()->objectName() : QString(), field) << focusName();
+            type(text);
+        }
+        key(Qt::Key_W, Qt::ControlModifier);
+        ASSERT_EQ(table.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    }
+
     // The stored balance (debit - credit) of a subsidiary account in a year.
     Money balance(int year, int kcod, int mcod)
     {
@@ -261,7 +316,30 @@ protected:
                                      .value_or(fb::Decimal()));
     }
 
+    QList<QPointer<QWidget>> owners; // the window each message stood in front of
 };
+
+// The balances (debit - credit) a typed voucher leaves, by (general,
+// subsidiary) account: the row left empty on both sides takes the rest.
+std::map<std::pair<int, int>, Money> balancesTyped(const std::vector<TypedRow> &rows)
+{
+    std::map<std::pair<int, int>, Money> out;
+    Money rest;
+    const TypedRow *balancing = nullptr;
+    for (const TypedRow &r : rows) {
+        const auto amount = [](const QString &t) { return t.isEmpty() ? Money() : Money::parse(ToLatinDigits(t)); };
+        if (r.debit.isEmpty() && r.credit.isEmpty()) {
+            balancing = &r;
+            continue;
+        }
+        const Money m = amount(r.debit) - amount(r.credit);
+        out[{r.kcod, r.mcod}] += m;
+        rest -= m;
+    }
+    if (balancing)
+        out[{balancing->kcod, balancing->mcod}] += rest;
+    return out;
+}
 
 } // namespace
 
@@ -453,4 +531,268 @@ TEST_F(YearThroughWindows, TemporaryClosingRefusedWithItsReasonWhenTheBalancesMo
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
     EXPECT_EQ(voucherCount(), vouchers + 7);
     EXPECT_TRUE(balancesFromRows(1403, yearend::temporaryAccounts()).empty());
+}
+
+// The whole small year from the chart: a general account of each kind and
+// their subsidiaries defined in the chart window; eight vouchers typed over
+// two months, among them a row description longer than its column (cut as it
+// is typed, saved), one unbalanced (refused in front of the voucher window,
+// then dropped), one in Persian digits, one deleted and one edited then left
+// with Esc; checked, confirmed and finalised; the trial balance at two levels
+// and the cash ledger against what was typed; the year closed and the next
+// one opened, whose trial balance carries the permanent balances.
+TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
+{
+    // ---- the chart: a bank (permanent) and a rent expense (temporary) -----
+    // The head group of expenses, one of the fixed head groups the window only shows.
+    execute("INSERT INTO GRUPDEF (CODE, NAME) VALUES (5, 'هزینه')");
+    menu(u"Action_M132"_s);
+    auto *chart = qobject_cast<ChartWindow *>(main->childWindow(u"H20C"_s));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->currentPage(), int(ChartWindow::GeneralPage));
+    // The pages by the arrow keys on their tabs (right to left: Left goes on).
+    const auto toPage = [&](ChartWindow::Page page) {
+        focusOn(chart->PageControl1->tabBar());
+        for (int i = 0; i < 4 && chart->currentPage() != page; ++i)
+            key(chart->currentPage() < page ? Qt::Key_Left : Qt::Key_Right);
+        ASSERT_EQ(chart->currentPage(), int(page)) << focusName();
+        key(Qt::Key_Tab); // into the page's first field
+    };
+    toPage(ChartWindow::GroupPage);
+    ASSERT_FALSE(HasFatalFailure());
+    focusOn(chart->fieldEdit(ChartWindow::GroupPage, u"FTYPE"_s));
+    defineByKeys(dm().grup, {{u"FTYPE"_s, u"5"_s}, {u"CODE"_s, u"51"_s}, {u"NAME"_s, u"هزینه های اداری"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    toPage(ChartWindow::GeneralPage);
+    ASSERT_FALSE(HasFatalFailure());
+    focusOn(chart->fieldEdit(ChartWindow::GeneralPage, u"GCOD"_s));
+    defineByKeys(dm().koll, {{u"GCOD"_s, u"11"_s}, {u"KCOD"_s, u"1104"_s}, {u"NAME"_s, u"بانک ملت"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    defineByKeys(dm().koll, {{u"GCOD"_s, u"51"_s}, {u"KCOD"_s, u"7102"_s}, {u"NAME"_s, u"هزینه اجاره"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(value("SELECT NAME FROM KOLL WHERE KCOD = 1104").toString().trimmed(), u"بانک ملت"_s);
+    // Each takes its group's kind.
+    EXPECT_EQ(value("SELECT FTYPE FROM KOLL WHERE KCOD = 1104").toString().trimmed(), u"دائم"_s);
+    EXPECT_EQ(value("SELECT FTYPE FROM KOLL WHERE KCOD = 7102").toString().trimmed(), u"موقت"_s);
+    toPage(ChartWindow::SubsidiaryPage);
+    ASSERT_FALSE(HasFatalFailure());
+    focusOn(chart->fieldEdit(ChartWindow::SubsidiaryPage, u"KCOD"_s));
+    defineByKeys(dm().moin, {{u"KCOD"_s, u"1104"_s}, {u"MCOD"_s, u"1"_s}, {u"NAME"_s, u"حساب جاری"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    defineByKeys(dm().moin, {{u"KCOD"_s, u"7102"_s}, {u"MCOD"_s, u"1"_s}, {u"NAME"_s, u"اجاره دفتر"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(value("SELECT NAME FROM MOIN WHERE KCOD = 1104 AND MCOD = 1").toString().trimmed(), u"حساب جاری"_s);
+    EXPECT_EQ(value("SELECT NAME FROM MOIN WHERE KCOD = 7102 AND MCOD = 1").toString().trimmed(), u"اجاره دفتر"_s);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(main->childWindow(u"H20C"_s), nullptr);
+
+    // ---- eight vouchers over two months -----------------------------------
+    menu(u"Action_M131"_s);
+    VoucherWindow *w = voucherWindow();
+    ASSERT_NE(w, nullptr);
+    std::map<std::pair<int, int>, Money> typed; // what the saved vouchers leave, summed here
+    const auto saved = [&](const QString &date, const QString &description, const std::vector<TypedRow> &rows) {
+        typeVoucher(date, description, rows);
+        if (!HasFatalFailure())
+            for (const auto &[account, amount] : balancesTyped(rows))
+                typed[account] += amount;
+    };
+    saved(u"14030105"_s, u"سرمایه اولیه"_s, {{1101, 1, u"500000000"_s, {}}, {3101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    // A row description one past its column: the grid keeps the column's length, and it saves.
+    const int rowLength = dm().sanad_d.fieldDef(dm().sanad_d.fieldIndex(u"SHRH"_s)).maxLength;
+    ASSERT_GT(rowLength, 0);
+    const QString longText = QString(rowLength, u'ب') + u"ز"_s;
+    saved(u"14030115"_s, u"واریز به بانک"_s, {{1104, 1, u"200000000"_s, {}, longText}, {1101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    const qint64 longCode = dm().sanad_m.asInt("CODE");
+    EXPECT_EQ(w->DBGrid1->sourceModel()->index(0, w->DBGrid1->columnOfField(u"SHRH"_s)).data().toString(),
+              longText.left(rowLength));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND SHRH = ?", {longCode, longText.left(rowLength)}),
+              1);
+    EXPECT_FALSE(w->DBEdit6->text().trimmed().isEmpty()) << "the saved voucher shows its serial";
+    // Persian digits in the date, codes and amounts.
+    saved(persianDigits(u"14030120"_s), u"فروش نقدی"_s,
+          {{1101, 1, u"۱۲۰۰۰۰۰۰۰"_s, {}, {}, true}, {6101, 1, {}, u"۱۲۰۰۰۰۰۰۰"_s, {}, true}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(value("SELECT DAT FROM SANAD_M WHERE CODE = ?", {dm().sanad_m.asInt("CODE")}).toInt(), 14030120);
+
+    // Unbalanced: refused with its message in front of the voucher window, nothing stored, then dropped.
+    const int before = voucherCount();
+    enterVoucher(u"14030125"_s, u"اجاره فروردین"_s, {{7102, 1, u"30000000"_s, {}}, {1104, 1, {}, u"20000000"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(footer(u"SHRH"_s), u"سند تراز است"_s);
+    clearMessages();
+    key(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(messages, QStringList{u" جمع ارقام بدهكار و بستانكار سند مساوي نيست "_s});
+    ASSERT_EQ(owners.size(), 1);
+    EXPECT_TRUE(owners[0] == w || owners[0] == w->window() || owners[0] == w->parentWidget())
+        << (owners[0] ? owners[0]->metaObject()->className() : "none");
+    EXPECT_NE(dm().sanad_m.state(), fb::DatasetState::Browse) << "still being typed";
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2) << "every row kept";
+    EXPECT_EQ(voucherCount(), before);
+    clearMessages();
+    key(Qt::Key_U, Qt::ControlModifier); // dropped, the question answered Yes
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    EXPECT_EQ(voucherCount(), before);
+
+    saved(u"14030205"_s, u"اجاره اردیبهشت"_s, {{7102, 1, u"30000000"_s, {}}, {1104, 1, {}, {}}});
+    saved(u"14030210"_s, u"هزینه حقوق"_s, {{7101, 1, u"45000000"_s, {}}, {1101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    // Typed by mistake and deleted: Ctrl+Delete, its question answered Yes.
+    typeVoucher(u"14030215"_s, u"اشتباه"_s, {{7101, 2, u"1000000"_s, {}}, {1101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    const qint64 mistake = dm().sanad_m.asInt("CODE");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE CODE = ?", {mistake}), 1);
+    focusOn(w->DBGrid1->view());
+    clearMessages();
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE CODE = ?", {mistake}), 0) << messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {mistake}), 0);
+    EXPECT_NE(dm().sanad_m.asInt("CODE"), mistake) << "the window moves off the deleted voucher";
+    saved(u"14030220"_s, u"فروش نسیه"_s, {{1104, 1, u"80000000"_s, {}}, {6101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    const qint64 last = dm().sanad_m.asInt("CODE");
+    EXPECT_EQ(voucherCount(), 6);
+
+    // Edited, then left with Esc and "بلي": the stored voucher comes back, nothing pending.
+    focusOn(w->DBGrid1->view());
+    key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit) << messages.join('|').toStdString();
+    focusOn(w->DBEdit3);
+    key(Qt::Key_End);
+    type(u" تغییر"_s);
+    EXPECT_EQ(w->DBEdit3->text().trimmed(), u"فروش نسیه تغییر"_s);
+    clearMessages();
+    key(Qt::Key_Escape);
+    for (int i = 0; i < 3; ++i)
+        settle();
+    EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
+    EXPECT_FALSE(dm().sanad_m.hasPendingUpdates());
+    EXPECT_FALSE(dm().sanad_d.hasPendingUpdates());
+    EXPECT_EQ(value("SELECT SHRH FROM SANAD_M WHERE CODE = ?", {last}).toString().trimmed(), u"فروش نسیه"_s);
+    if (voucherWindow() == nullptr)
+        menu(u"Action_M131"_s);
+    w = voucherWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(dm().sanad_m.locate("CODE", last));
+    settle();
+    EXPECT_EQ(w->DBEdit3->text().trimmed(), u"فروش نسیه"_s);
+    EXPECT_EQ(w->DBEdit4->text().trimmed(), u"تنظيم"_s);
+
+    // What was typed, summed by the test: the stored balances agree.
+    for (const auto &[account, amount] : typed)
+        EXPECT_EQ(balance(1403, account.first, account.second), amount) << account.first << "/" << account.second;
+    const Money cash = typed[{1101, 1}];
+    const Money bank = typed[{1104, 1}];
+    EXPECT_EQ(cash, rials(375000000));
+    EXPECT_EQ(bank, rials(250000000));
+    Money profit;
+    for (const auto &[account, amount] : typed)
+        if (account.first >= 6000)
+            profit -= amount;
+    EXPECT_EQ(profit, rials(125000000));
+
+    // ---- checked, confirmed up to 1403/02/15, finalised up to 1403/01/31 --
+    clearMessages();
+    checkAndApply(u"14030215"_s, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages.last(), u"عمليات تائيد اسناد به پايان رسيد"_s);
+    clearMessages();
+    checkAndApply(u"14030131"_s, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(messages.last().endsWith(u"به پايان رسيد"_s)) << messages.join('|').toStdString();
+    EXPECT_EQ(read([&](fb::Transaction &tr) {
+                  QStringList states;
+                  for (const QVariantList &r :
+                       fb::queryRows(dm().DB, tr, "SELECT ATTR FROM SANAD_M WHERE FYEAR = 1403 ORDER BY DAT"))
+                      states << r.value(0).toString().trimmed();
+                  return states;
+              }),
+              (QStringList{u"قطعي"_s, u"قطعي"_s, u"قطعي"_s, u"تائيد"_s, u"تائيد"_s, u"تنظيم"_s}));
+    // The voucher window follows: the first voucher shows its final state.
+    if (voucherWindow() != nullptr) {
+        ASSERT_TRUE(dm().sanad_m.locate("CODE", longCode));
+        settle();
+        EXPECT_EQ(voucherWindow()->DBEdit4->text().trimmed(), u"قطعي"_s);
+    }
+
+    // ---- the trial balance at two levels against the typed sums ------------
+    EXPECT_EQ(trialBalanceShown(2), typed);
+    std::map<std::pair<int, int>, Money> byGeneral;
+    for (const auto &[account, amount] : typed)
+        byGeneral[{account.first, 0}] += amount;
+    EXPECT_EQ(trialBalanceShown(1), byGeneral);
+    delete main->childWindow(u"H31C"_s)->parentWidget();
+    settle();
+
+    // ---- the cash ledger ---------------------------------------------------
+    menu(u"Action_M133"_s);
+    auto *ledger = qobject_cast<LedgerWindow *>(main->childWindow(u"H32C"_s));
+    ASSERT_NE(ledger, nullptr);
+    const auto books = ledger->RG_Sath->findChildren<QRadioButton *>();
+    ASSERT_EQ(books.size(), 4);
+    focusOn(books[3]); // "معين"
+    key(Qt::Key_Space);
+    ASSERT_EQ(ledger->RG_Sath->itemIndex(), 3);
+    focusOn(ledger->CBKoll->lineEdit());
+    type(u"1101"_s);
+    key(Qt::Key_Tab);
+    type(u"1"_s);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(ledger->KollName->text(), u"صندوق"_s);
+    key(Qt::Key_F9);
+    ASSERT_EQ(ledger->book().table().rowCount(), 4) << messages.join('|').toStdString();
+    EXPECT_EQ(ledger->DBGrid1->footerText(u"Mandeh"_s).trimmed(), cash.toFooterText().trimmed());
+    delete ledger->parentWidget();
+    settle();
+    QApplication::setActiveWindow(main.get());
+
+    // ---- temporary accounts closed, the profit row added by keys -----------
+    clearMessages();
+    auto *temporary = openYearEndWindow<TemporaryClosingWindow>(u"Action_M1382"_s, u"H1382C"_s);
+    ASSERT_NE(temporary, nullptr);
+    issueFrom(temporary);
+    ASSERT_FALSE(HasFatalFailure());
+    w = voucherWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_d.recordCount(), 3); // sales, salaries, rent
+    EXPECT_EQ(footer(u"BEDH"_s), u"200,000,000"_s);
+    EXPECT_EQ(footer(u"BEST"_s), u"75,000,000"_s);
+    clearMessages();
+    completeWithProfitRowByKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    EXPECT_EQ(footer(u"BEST"_s), u"200,000,000"_s);
+    EXPECT_TRUE(balancesFromRows(1403, yearend::temporaryAccounts()).empty());
+    EXPECT_EQ(balance(1403, bench::kProfitAndLoss, 1), -profit);
+
+    // ---- the closing voucher -----------------------------------------------
+    clearMessages();
+    auto *closing = openYearEndWindow<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
+    ASSERT_NE(closing, nullptr);
+    issueFrom(closing);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages, QStringList{u"عمليات صدور سند اختتاميه به پايان رسيد"_s});
+    EXPECT_NE(voucherOfKind(1403, yearend::closingKind()), 0);
+    EXPECT_TRUE(balancesFromRows(1403, yearend::permanentAccounts()).empty()) << "every permanent account zero";
+
+    // ---- the next year: its opening voucher and its trial balance ----------
+    switchYear(1404);
+    WorkingDate = 14040101;
+    clearMessages();
+    auto *opening = openYearEndWindow<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->ComboYear->currentText(), u"1403"_s);
+    issueFrom(opening);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages, QStringList{u"عمليات صدور سند افتتاحيه به پايان رسيد"_s});
+    EXPECT_NE(voucherOfKind(1404, yearend::openingKind()), 0);
+    EXPECT_EQ(trialBalanceShown(2), (std::map<std::pair<int, int>, Money>{{{1101, 1}, cash},
+                                                                          {{1104, 1}, bank},
+                                                                          {{3101, 1}, -rials(500000000)},
+                                                                          {{bench::kProfitAndLoss, 1}, -profit}}));
 }
