@@ -9,6 +9,7 @@
 // computes from what it typed.
 #include "accounts/AccountWindows.h"
 #include "accounts/ChartWindow.h"
+#include "data/FieldMapper.h"
 #include "data/session/LoginWindow.h"
 #include "reports/LedgerWindow.h"
 #include "reports/ReportWindows.h"
@@ -795,4 +796,92 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
                                                                           {{1104, 1}, bank},
                                                                           {{3101, 1}, -rials(500000000)},
                                                                           {{bench::kProfitAndLoss, 1}, -profit}}));
+}
+
+// Bad input in the windows of the year, box by box: every box bound to a text
+// column takes that column's length and not one character more as it is
+// typed; every box bound to a whole-number column (a code) refuses letters,
+// Latin and Persian, and starts no edit; the year-end windows' description
+// takes the row description's length.
+TEST_F(YearThroughWindows, EveryBoxTakesOnlyWhatItsColumnHolds)
+{
+    execute("INSERT INTO GRUPDEF (CODE, NAME) VALUES (5, 'هزینه')");
+    struct Window {
+        const char *action;
+        const char *name;
+    };
+    int textBoxes = 0, codeBoxes = 0;
+    for (const Window &win : {Window{"Action_M131", "H1C"}, Window{"Action_M132", "H20C"},
+                              Window{"Action_M121", "B11C"}, Window{"Action_M1241", "B121C"}}) {
+        SCOPED_TRACE(win.name);
+        menu(QString::fromLatin1(win.action));
+        QWidget *w = main->childWindow(QString::fromLatin1(win.name));
+        ASSERT_NE(w, nullptr);
+        for (FieldMapper *mapper : w->findChildren<FieldMapper *>()) {
+            fb::Dataset &ds = mapper->dataset();
+            for (QWidget *control : mapper->controls()) {
+                auto *box = qobject_cast<QLineEdit *>(control);
+                const int f = box ? ds.fieldIndex(mapper->fieldOf(box)) : -1;
+                if (f < 0)
+                    continue;
+                const fb::FieldDef &def = ds.fieldDef(f);
+                SCOPED_TRACE(def.name.toStdString());
+                if (def.maxLength > 0) {
+                    ++textBoxes;
+                    EXPECT_EQ(box->maxLength(), def.maxLength);
+                } else if (def.scale == 0 && (def.type == fb::ColumnType::SmallInt || def.type == fb::ColumnType::Integer)
+                           && box->isEnabled() && !box->isReadOnly() && box->isVisibleTo(w)) {
+                    ++codeBoxes;
+                    const QString before = box->text();
+                    const fb::DatasetState state = ds.state();
+                    focusOn(box);
+                    box->end(false);
+                    type(u"ab"_s);
+                    type(u"دارایی"_s);
+                    EXPECT_EQ(box->text(), before);
+                    EXPECT_EQ(ds.state(), state) << "no edit started";
+                }
+            }
+        }
+        delete w->parentWidget();
+        settle();
+    }
+    EXPECT_GT(textBoxes, 10);
+    EXPECT_GT(codeBoxes, 5);
+
+    // A new voucher: its header description and a row description typed one past their columns.
+    menu(u"Action_M131"_s);
+    VoucherWindow *w = voucherWindow();
+    ASSERT_NE(w, nullptr);
+    key(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(focus(), w->DBEdit3) << focusName();
+    const int headerLength = dm().sanad_m.fieldDef(dm().sanad_m.fieldIndex(u"SHRH"_s)).maxLength;
+    type(QString(headerLength + 1, u'س'));
+    EXPECT_EQ(w->DBEdit3->text(), QString(headerLength, u'س'));
+    // The voucher group's code box refuses letters.
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->DBEdit27) << focusName();
+    type(u"دارایی ها"_s);
+    EXPECT_EQ(w->DBEdit27->text(), QString());
+    clearMessages();
+    key(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    EXPECT_EQ(voucherCount(), 0);
+
+    // The year-end windows' row description.
+    const int rowLength = dm().sanad_d.fieldDef(dm().sanad_d.fieldIndex(u"SHRH"_s)).maxLength;
+    ASSERT_EQ(rowLength, 200);
+    for (const auto &[action, name] : {std::pair{u"Action_M1382"_s, u"H1382C"_s}, {u"Action_M1383"_s, u"H1383C"_s},
+                                       {u"Action_M1381"_s, u"H1381C"_s}}) {
+        SCOPED_TRACE(name.toStdString());
+        auto *yearEnd = openYearEndWindow<YearEndWindow>(action, name);
+        ASSERT_NE(yearEnd, nullptr);
+        EXPECT_EQ(yearEnd->MaskShrh->maxLength(), rowLength);
+        focusOn(yearEnd->MaskShrh);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QString(rowLength + 1, u'ت'));
+        EXPECT_EQ(yearEnd->MaskShrh->text(), QString(rowLength, u'ت'));
+        delete yearEnd->parentWidget();
+        settle();
+    }
 }
