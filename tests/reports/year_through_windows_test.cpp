@@ -885,3 +885,72 @@ TEST_F(YearThroughWindows, EveryBoxTakesOnlyWhatItsColumnHolds)
         settle();
     }
 }
+
+// Esc in the middle of typing a new record, window by window: where the
+// window asks, "خير" keeps everything typed and the window; "بلي" (or no
+// question) drops the record whole - the window goes, nothing is stored and
+// nothing stays pending behind it.
+TEST_F(YearThroughWindows, EscInTheMiddleOfAnEditLeavesNothingBehind)
+{
+    struct Case {
+        const char *action;
+        const char *window;
+        fb::Dataset DataModule::*table;
+        const char *box;   // the text box typed into
+        const char *count; // the table's stored rows
+    };
+    const Case cases[] = {
+        {"Action_M132", "H20C", &DataModule::koll, "NAME", "SELECT COUNT(*) FROM KOLL"},
+        {"Action_M121", "B11C", &DataModule::person, "NAME", "SELECT COUNT(*) FROM PERSON"},
+        {"Action_M1241", "B121C", &DataModule::Persontype, "NAME", "SELECT COUNT(*) FROM PERSONTYPE"},
+        {"Action_M131", "H1C", &DataModule::sanad_m, "DBEdit3", "SELECT COUNT(*) FROM SANAD_M"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        fb::Dataset &table = dm().*c.table;
+        const int stored = count(QString::fromLatin1(c.count));
+        menu(QString::fromLatin1(c.action));
+        QPointer<QWidget> w = main->childWindow(QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr);
+        QLineEdit *box = nullptr;
+        for (QLineEdit *e : w->findChildren<QLineEdit *>(QString::fromLatin1(c.box)))
+            if (e->isVisible())
+                box = e;
+        ASSERT_NE(box, nullptr);
+        focusOn(box);
+        key(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(table.state(), fb::DatasetState::Insert) << focusName() << messages.join('|').toStdString();
+        focusOn(box);
+        type(u"نیمه کاره"_s);
+        ASSERT_EQ(box->text(), u"نیمه کاره"_s);
+
+        clearMessages();
+        answers = {MsgNo};
+        key(Qt::Key_Escape);
+        settle();
+        const bool asked = !messages.isEmpty();
+        if (asked) {
+            EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+            EXPECT_TRUE(owners.value(0) == w || owners.value(0) == w->parentWidget())
+                << (owners.value(0) ? owners.value(0)->metaObject()->className() : "none");
+            ASSERT_FALSE(w.isNull()) << "\"خير\" keeps the window";
+            EXPECT_EQ(table.state(), fb::DatasetState::Insert);
+            EXPECT_EQ(box->text(), u"نیمه کاره"_s);
+            clearMessages();
+            answers = {MsgYes};
+            focusOn(box);
+            key(Qt::Key_Escape);
+            settle();
+            EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        }
+        EXPECT_TRUE(w.isNull()) << "the window goes";
+        EXPECT_EQ(table.state(), fb::DatasetState::Browse);
+        EXPECT_FALSE(table.hasPendingUpdates());
+        EXPECT_EQ(count(QString::fromLatin1(c.count)), stored);
+        if (!w.isNull()) {
+            delete w->parentWidget();
+            settle();
+        }
+        answers.clear();
+    }
+}
