@@ -954,3 +954,64 @@ TEST_F(YearThroughWindows, EscInTheMiddleOfAnEditLeavesNothingBehind)
         answers.clear();
     }
 }
+
+// An impossible date (1403/13/40) typed into any date box of the year's
+// windows is refused as the box is left, in front of its window, and the
+// keyboard goes back to the box; a good date then leaves it quietly.
+TEST_F(YearThroughWindows, ImpossibleDatesAreRefusedInEveryDateBox)
+{
+    struct Window {
+        const char *action;
+        const char *name;
+        bool newRecord; // a new record first (Ctrl+Insert), dropped afterwards (Ctrl+U)
+    };
+    int boxes = 0;
+    for (const Window &win : {Window{"Action_M131", "H1C", true}, Window{"Action_M137", "SndConfirmC", false},
+                              Window{"Action_M1382", "H1382C", false}, Window{"Action_M1383", "H1383C", false},
+                              Window{"Action_M1381", "H1381C", false}, Window{"Action_M1351", "H31C", false},
+                              Window{"Action_M133", "H32C", false}}) {
+        SCOPED_TRACE(win.name);
+        menu(QString::fromLatin1(win.action));
+        QPointer<QWidget> w = main->childWindow(QString::fromLatin1(win.name));
+        ASSERT_NE(w, nullptr);
+        const auto dates = w->findChildren<PersianDateEdit *>();
+        if (win.newRecord) {
+            focusOn(dates.value(0)->lineEdit());
+            key(Qt::Key_Insert, Qt::ControlModifier);
+        }
+        for (PersianDateEdit *date : dates) {
+            if (!date->isVisible() || !date->isEnabled() || date->lineEdit()->isReadOnly())
+                continue;
+            SCOPED_TRACE(date->objectName().toStdString());
+            ++boxes;
+            focusOn(date->lineEdit());
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(u"14031340"_s);
+            clearMessages();
+            key(Qt::Key_Tab);
+            settle();
+            EXPECT_EQ(messages, QStringList{PersianDateEdit::impossibleDateText()});
+            EXPECT_TRUE(owners.value(0) == date->window() || owners.value(0) == w)
+                << (owners.value(0) ? owners.value(0)->metaObject()->className() : "none");
+            EXPECT_EQ(focus(), date->lineEdit()) << focusName();
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(u"14030110"_s);
+            clearMessages();
+            key(Qt::Key_Tab);
+            settle();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(date->date(), 14030110);
+        }
+        if (win.newRecord) {
+            focusOn(dates.value(0)->lineEdit());
+            key(Qt::Key_U, Qt::ControlModifier);
+            EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
+        }
+        if (!w.isNull()) {
+            delete w->parentWidget();
+            settle();
+        }
+    }
+    EXPECT_GE(boxes, 5); // the voucher's, the check window's and the three year-end windows'
+    EXPECT_EQ(voucherCount(), 0);
+}
