@@ -290,6 +290,57 @@ protected:
         settle();
     }
 
+    // The states of the year's vouchers, in date order, as stored.
+    QStringList statesByDate(int year)
+    {
+        return read([&](fb::Transaction &tr) {
+            QStringList states;
+            for (const QVariantList &r :
+                 fb::queryRows(dm().DB, tr, "SELECT ATTR FROM SANAD_M WHERE FYEAR = ? ORDER BY DAT", {year}))
+                states << r.value(0).toString().trimmed();
+            return states;
+        });
+    }
+
+    // The trial balance shows `typed` at the subsidiary level and its sums by
+    // general account at the general level; the window closed afterwards.
+    void expectTrialBalanceAtTwoLevels(const std::map<std::pair<int, int>, Money> &typed)
+    {
+        EXPECT_EQ(trialBalanceShown(2), typed);
+        std::map<std::pair<int, int>, Money> byGeneral;
+        for (const auto &[account, amount] : typed)
+            byGeneral[{account.first, 0}] += amount;
+        EXPECT_EQ(trialBalanceShown(1), byGeneral);
+        delete main->childWindow(u"H31C"_s)->parentWidget();
+        settle();
+    }
+
+    // The cash account's (1101/1) ledger by keys: its rows and the balance they leave.
+    void expectCashLedger(int rows, const Money &balance)
+    {
+        menu(u"Action_M133"_s);
+        auto *ledger = qobject_cast<LedgerWindow *>(main->childWindow(u"H32C"_s));
+        ASSERT_NE(ledger, nullptr);
+        const auto books = ledger->RG_Sath->findChildren<QRadioButton *>();
+        ASSERT_EQ(books.size(), 4);
+        focusOn(books[3]); // "معين"
+        key(Qt::Key_Space);
+        ASSERT_EQ(ledger->RG_Sath->itemIndex(), 3);
+        focusOn(ledger->CBKoll->lineEdit());
+        type(u"1101"_s);
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(focus() == ledger->CBMoin || focus() == ledger->CBMoin->lineEdit()) << focusName();
+        type(u"1"_s);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(ledger->KollName->text(), u"صندوق"_s);
+        key(Qt::Key_F9); // the build
+        ASSERT_EQ(ledger->book().table().rowCount(), rows) << messages.join('|').toStdString();
+        EXPECT_EQ(ledger->DBGrid1->footerText(u"Mandeh"_s).trimmed(), balance.toFooterText().trimmed());
+        delete ledger->parentWidget();
+        settle();
+        QApplication::setActiveWindow(main.get());
+    }
+
     // In the chart window's current page: Ctrl+Insert, each field reached by
     // Enter (past the lists beside the codes) and typed, then Ctrl+W.
     void defineByKeys(fb::Dataset &table, const std::vector<std::pair<QString, QString>> &fields)
@@ -373,49 +424,18 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     checkAndApply(u"14030131"_s, 1);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(messages.last().endsWith(u"به پايان رسيد"_s)) << messages.join('|').toStdString();
-    EXPECT_EQ(read([&](fb::Transaction &tr) {
-                  QStringList states;
-                  for (const QVariantList &r :
-                       fb::queryRows(dm().DB, tr, "SELECT ATTR FROM SANAD_M WHERE FYEAR = 1403 ORDER BY DAT"))
-                      states << r.value(0).toString().trimmed();
-                  return states;
-              }),
-              (QStringList{u"قطعي"_s, u"تائيد"_s, u"تنظيم"_s}));
+    EXPECT_EQ(statesByDate(1403), (QStringList{u"قطعي"_s, u"تائيد"_s, u"تنظيم"_s}));
     // The trial balance of the year shows them, at the general and the subsidiary level.
     const std::map<std::pair<int, int>, Money> typed = {{{1101, 1}, cash},
                                                         {{3101, 1}, -rials(500000000)},
                                                         {{6101, 1}, -rials(120000000)},
                                                         {{7101, 1}, rials(45000000)}};
-    EXPECT_EQ(trialBalanceShown(2), typed);
-    std::map<std::pair<int, int>, Money> byGeneral;
-    for (const auto &[account, amount] : typed)
-        byGeneral[{account.first, 0}] += amount;
-    EXPECT_EQ(trialBalanceShown(1), byGeneral);
-    delete main->childWindow(u"H31C"_s)->parentWidget();
-    settle();
+    expectTrialBalanceAtTwoLevels(typed);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The cash account's ledger: its three rows and the balance they leave.
-    menu(u"Action_M133"_s);
-    auto *ledger = qobject_cast<LedgerWindow *>(main->childWindow(u"H32C"_s));
-    ASSERT_NE(ledger, nullptr);
-    const auto books = ledger->RG_Sath->findChildren<QRadioButton *>();
-    ASSERT_EQ(books.size(), 4);
-    focusOn(books[3]); // "معين"
-    key(Qt::Key_Space);
-    ASSERT_EQ(ledger->RG_Sath->itemIndex(), 3);
-    focusOn(ledger->CBKoll->lineEdit());
-    type(u"1101"_s);
-    key(Qt::Key_Tab);
-    ASSERT_TRUE(focus() == ledger->CBMoin || focus() == ledger->CBMoin->lineEdit()) << focusName();
-    type(u"1"_s);
-    key(Qt::Key_Tab);
-    EXPECT_EQ(ledger->KollName->text(), u"صندوق"_s);
-    key(Qt::Key_F9); // the build
-    ASSERT_EQ(ledger->book().table().rowCount(), 3) << messages.join('|').toStdString();
-    EXPECT_EQ(ledger->DBGrid1->footerText(u"Mandeh"_s).trimmed(), cash.toFooterText().trimmed());
-    delete ledger->parentWidget();
-    settle();
-    QApplication::setActiveWindow(main.get());
+    expectCashLedger(3, cash);
+    ASSERT_FALSE(HasFatalFailure());
 
     // ---- temporary accounts closed, the profit row added by keys ----------
     messages.clear();
@@ -705,13 +725,7 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
     checkAndApply(u"14030131"_s, 1);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(messages.last().endsWith(u"به پايان رسيد"_s)) << messages.join('|').toStdString();
-    EXPECT_EQ(read([&](fb::Transaction &tr) {
-                  QStringList states;
-                  for (const QVariantList &r :
-                       fb::queryRows(dm().DB, tr, "SELECT ATTR FROM SANAD_M WHERE FYEAR = 1403 ORDER BY DAT"))
-                      states << r.value(0).toString().trimmed();
-                  return states;
-              }),
+    EXPECT_EQ(statesByDate(1403),
               (QStringList{u"قطعي"_s, u"قطعي"_s, u"قطعي"_s, u"تائيد"_s, u"تائيد"_s, u"تنظيم"_s}));
     // The voucher window follows: the first voucher shows its final state.
     if (voucherWindow() != nullptr) {
@@ -721,35 +735,12 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
     }
 
     // ---- the trial balance at two levels against the typed sums ------------
-    EXPECT_EQ(trialBalanceShown(2), typed);
-    std::map<std::pair<int, int>, Money> byGeneral;
-    for (const auto &[account, amount] : typed)
-        byGeneral[{account.first, 0}] += amount;
-    EXPECT_EQ(trialBalanceShown(1), byGeneral);
-    delete main->childWindow(u"H31C"_s)->parentWidget();
-    settle();
+    expectTrialBalanceAtTwoLevels(typed);
+    ASSERT_FALSE(HasFatalFailure());
 
     // ---- the cash ledger ---------------------------------------------------
-    menu(u"Action_M133"_s);
-    auto *ledger = qobject_cast<LedgerWindow *>(main->childWindow(u"H32C"_s));
-    ASSERT_NE(ledger, nullptr);
-    const auto books = ledger->RG_Sath->findChildren<QRadioButton *>();
-    ASSERT_EQ(books.size(), 4);
-    focusOn(books[3]); // "معين"
-    key(Qt::Key_Space);
-    ASSERT_EQ(ledger->RG_Sath->itemIndex(), 3);
-    focusOn(ledger->CBKoll->lineEdit());
-    type(u"1101"_s);
-    key(Qt::Key_Tab);
-    type(u"1"_s);
-    key(Qt::Key_Tab);
-    EXPECT_EQ(ledger->KollName->text(), u"صندوق"_s);
-    key(Qt::Key_F9);
-    ASSERT_EQ(ledger->book().table().rowCount(), 4) << messages.join('|').toStdString();
-    EXPECT_EQ(ledger->DBGrid1->footerText(u"Mandeh"_s).trimmed(), cash.toFooterText().trimmed());
-    delete ledger->parentWidget();
-    settle();
-    QApplication::setActiveWindow(main.get());
+    expectCashLedger(4, cash);
+    ASSERT_FALSE(HasFatalFailure());
 
     // ---- temporary accounts closed, the profit row added by keys -----------
     clearMessages();
