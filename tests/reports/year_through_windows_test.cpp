@@ -85,7 +85,9 @@ protected:
         // Every message as the dialog opened it: its text and the window it stood in front of.
         MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &) {
             messages << text;
-            owners << QPointer<QWidget>(messageDialog()->parentWidget());
+            QWidget *owner = messageDialog()->parentWidget();
+            owners << owner;
+            ownerNames << (owner ? QString::fromLatin1(owner->metaObject()->className()) : u"none"_s);
             if (kind == MsgWarningAsk || kind == MsgConfirmAsk) {
                 const int a = answers.empty() ? int(MsgYes) : answers.front();
                 if (!answers.empty())
@@ -99,6 +101,7 @@ protected:
     {
         messages.clear();
         owners.clear();
+        ownerNames.clear();
     }
 
     QWidget *focus() const { return QApplication::focusWidget(); }
@@ -368,7 +371,9 @@ protected:
                                      .value_or(fb::Decimal()));
     }
 
-    QList<QPointer<QWidget>> owners; // the window each message stood in front of
+    // The window each message stood in front of (compared only: it may be gone since) and its class.
+    QList<const QWidget *> owners;
+    QStringList ownerNames;
 };
 
 // The balances (debit - credit) a typed voucher leaves, by (general,
@@ -649,7 +654,7 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
     ASSERT_EQ(messages, QStringList{u" جمع ارقام بدهكار و بستانكار سند مساوي نيست "_s});
     ASSERT_EQ(owners.size(), 1);
     EXPECT_TRUE(owners[0] == w || owners[0] == w->window() || owners[0] == w->parentWidget())
-        << (owners[0] ? owners[0]->metaObject()->className() : "none");
+        << ownerNames.value(0).toStdString();
     EXPECT_NE(dm().sanad_m.state(), fb::DatasetState::Browse) << "still being typed";
     EXPECT_EQ(dm().sanad_d.recordCount(), 2) << "every row kept";
     EXPECT_EQ(voucherCount(), before);
@@ -669,6 +674,8 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
     focusOn(w->DBGrid1->view());
     clearMessages();
     key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(messages, QStringList{u"حذف سند نشان داده شده ؟"_s});
+    EXPECT_TRUE(!owners.isEmpty() && (owners[0] == w || owners[0] == w->parentWidget())) << ownerNames.join('|').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE CODE = ?", {mistake}), 0) << messages.join('|').toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {mistake}), 0);
     EXPECT_NE(dm().sanad_m.asInt("CODE"), mistake) << "the window moves off the deleted voucher";
@@ -686,10 +693,12 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
     type(u" تغییر"_s);
     EXPECT_EQ(w->DBEdit3->text().trimmed(), u"فروش نسیه تغییر"_s);
     clearMessages();
+    const QWidget *frame = w->parentWidget();
     key(Qt::Key_Escape);
     for (int i = 0; i < 3; ++i)
         settle();
     EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(!owners.isEmpty() && (owners[0] == w || owners[0] == frame)) << ownerNames.join('|').toStdString();
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
     EXPECT_FALSE(dm().sanad_m.hasPendingUpdates());
     EXPECT_FALSE(dm().sanad_d.hasPendingUpdates());
@@ -922,8 +931,8 @@ TEST_F(YearThroughWindows, EscInTheMiddleOfAnEditLeavesNothingBehind)
         const bool asked = !messages.isEmpty();
         if (asked) {
             EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-            EXPECT_TRUE(owners.value(0) == w || owners.value(0) == w->parentWidget())
-                << (owners.value(0) ? owners.value(0)->metaObject()->className() : "none");
+            EXPECT_TRUE(owners.value(0) == w.data() || owners.value(0) == w->parentWidget())
+                << ownerNames.value(0).toStdString();
             ASSERT_FALSE(w.isNull()) << "\"خير\" keeps the window";
             EXPECT_EQ(table.state(), fb::DatasetState::Insert);
             EXPECT_EQ(box->text(), u"نیمه کاره"_s);
@@ -982,8 +991,8 @@ TEST_F(YearThroughWindows, ImpossibleDatesAreRefusedInEveryDateBox)
             key(Qt::Key_Tab);
             settle();
             EXPECT_EQ(messages, QStringList{PersianDateEdit::impossibleDateText()});
-            EXPECT_TRUE(owners.value(0) == date->window() || owners.value(0) == w)
-                << (owners.value(0) ? owners.value(0)->metaObject()->className() : "none");
+            EXPECT_TRUE(owners.value(0) == date->window() || owners.value(0) == w.data())
+                << ownerNames.value(0).toStdString();
             EXPECT_EQ(focus(), date->lineEdit()) << focusName();
             key(Qt::Key_A, Qt::ControlModifier);
             type(u"14030110"_s);
