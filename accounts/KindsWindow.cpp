@@ -9,6 +9,7 @@
 #include "shell/PelGrid.h"
 #include "shell/Rights.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -89,6 +90,15 @@ void DetailKindsWindow::stateChanged()
     // A new kind is described first; its proposed code can then be typed over.
     if (DM->Persontype.state() == fb::DatasetState::Insert)
         descriptionEdit->setFocus();
+}
+
+void DetailKindsWindow::closeEvent(QCloseEvent *e)
+{
+    // A kind being typed goes with its window: nothing stays pending with no window to save or drop it.
+    fb::Dataset &kinds = DM->Persontype;
+    if (kinds.state() == fb::DatasetState::Edit || kinds.state() == fb::DatasetState::Insert)
+        kinds.cancel();
+    ChildForm::closeEvent(e);
 }
 
 bool DetailKindsWindow::eventFilter(QObject *o, QEvent *e)

@@ -119,6 +119,15 @@ DataModule::DataModule(QObject *parent)
     // ones (the year switch shows the last voucher) and the earlier ones when
     // the user moves back to them or a grid lists them.
     sanad_m.setFetchTail(500);
+    // The header's captions, which messages name its fields by.
+    for (const auto &[field, label] : {std::pair{u"SHOM"_s, u"سريال سند"_s}, {u"CODE"_s, u"شماره مطلق"_s},
+                                       {u"DAT"_s, u"تاريخ سند"_s}, {u"SATF"_s, u"شماره عطف"_s},
+                                       {u"COMP"_s, u"كد شركت"_s}, {u"SHRH"_s, u"شرح خلاصه سند"_s},
+                                       {u"ATTR"_s, u"وضعيت"_s}, {u"FTYPE"_s, u"نوع سند"_s},
+                                       {u"USRA"_s, u"كاربرايجادكننده سند"_s}, {u"USRC"_s, u"كاربرتغييردهنده سند"_s},
+                                       {u"SUMBEDH"_s, u"جمع بدهكار"_s}, {u"SUMBEST"_s, u"جمع بستانكار"_s},
+                                       {u"FYEAR"_s, u"سال مالي"_s}, {u"GSND"_s, u"گروه سند"_s}})
+        sanad_m.setFieldLabel(field, label);
     sanad_d.setCachedUpdates(true);
     sanad_d.setMaster(&sanad_m, u"CODE"_s, u"SHOM"_s);
     sanad_d.setRefreshAfterWrite(true);

@@ -92,6 +92,8 @@ void FieldMapper::add(QWidget *w, const QString &field, const QStringList &codes
 void FieldMapper::bind(QLineEdit *edit, const QString &field, Display display, Parse parse)
 {
     add(edit, field);
+    // A text column's length holds from the start when the dataset is open (else from its first refresh).
+    limitToField(edit, m_ds, field);
     // A whole-number field shown as it is stored (a code) takes digits only.
     if (!display && !parse && !edit->validator() && edit->inputMask().isEmpty()) {
         const int f = m_ds.fieldIndex(field);

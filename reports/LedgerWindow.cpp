@@ -274,7 +274,8 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
         connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, exit] { RunReportCommand([this, exit] { (this->*exit)(); }); });
 }
 
-LedgerWindow::~LedgerWindow() = default;
+// The grid's model listens to the book's table: it goes first, while the table still exists.
+LedgerWindow::~LedgerWindow() { delete m_model; }
 
 LedgerWindow *LedgerWindow::openInstance() { return instance(); }
 

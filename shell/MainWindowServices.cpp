@@ -7,6 +7,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 static QRect backgroundRect(MainWindow *m)
 {
@@ -19,14 +20,17 @@ static QRect backgroundRect(MainWindow *m)
 void MainWindow::StartProcess(const QString &text, int step)
 {
     ProgressWindow *w = progressWindow();
-    w->setPlacementSource([this](QSize size) {
-        const QRect bg = backgroundRect(this);
-        QMdiSubWindow *sub = MdiArea ? MdiArea->activeSubWindow() : nullptr;
+    // The progress window outlives this window; other callers start it directly later.
+    w->setPlacementSource([self = QPointer<MainWindow>(this), w](QSize size) {
+        if (!self)
+            return w->pos(); // its main window is gone: it stays where it is
+        const QRect bg = backgroundRect(self);
+        QMdiSubWindow *sub = self->MdiArea ? self->MdiArea->activeSubWindow() : nullptr;
         if (sub) {
             const QRect child(sub->pos(), sub->size());
-            return ProgressModel::placement(geometry(), bg, &child, size);
+            return ProgressModel::placement(self->geometry(), bg, &child, size);
         }
-        return ProgressModel::placement(geometry(), bg, nullptr, size);
+        return ProgressModel::placement(self->geometry(), bg, nullptr, size);
     });
     w->StartProcess(text, step);
 }

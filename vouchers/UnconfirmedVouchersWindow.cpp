@@ -150,7 +150,8 @@ void UnconfirmedVouchersWindow::setState(const QString &state)
     const int code = currentCode();
     if (code == 0 || !DM)
         return;
-    VoucherConfirmation c(voucher::InstallVoucherRules(*DM).env);
+    voucher::VoucherRules &rules = voucher::InstallVoucherRules(*DM);
+    VoucherConfirmation c(rules.env);
     if (const QString refusal = c.rightsRefusal(); !refusal.isEmpty()) {
         MainWindow::showMessage(refusal, MsgErrorIn);
         return;
@@ -159,7 +160,7 @@ void UnconfirmedVouchersWindow::setState(const QString &state)
         return;
     // The list's own copy shows the new state at once; the save's refusal is its own message.
     vouchersGrid->item(vouchersGrid->currentRow(), State)->setText(state);
-    c.setStateOfCurrent(DM->sanad_m, state,
+    c.setStateOfCurrent(DM->sanad_m, rules.header, state,
                         state == texts::stateConfirmed() ? VoucherConfirmation::ConfirmingUser::Set
                                                          : VoucherConfirmation::ConfirmingUser::Keep);
     rowChanged();

@@ -5,6 +5,7 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "data/voucher/AmountField.h"
+#include "data/voucher/VoucherHeaderRules.h"
 #include "data/voucher/VoucherTexts.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramValues.h"
@@ -209,7 +210,8 @@ std::vector<VoucherConfirmation::ListedVoucher> VoucherConfirmation::draftsListU
     return out;
 }
 
-bool VoucherConfirmation::setStateOfCurrent(fb::Dataset &header, const QString &state, ConfirmingUser user)
+bool VoucherConfirmation::setStateOfCurrent(fb::Dataset &header, voucher::VoucherHeaderRules &save,
+                                            const QString &state, ConfirmingUser user)
 {
     if (header.state() == fb::DatasetState::Edit || header.state() == fb::DatasetState::Insert) {
         header.setValue(QStringLiteral("ATTR"), state);
@@ -219,13 +221,13 @@ bool VoucherConfirmation::setStateOfCurrent(fb::Dataset &header, const QString &
         return false;
     try {
         header.edit();
-        header.setValue(QStringLiteral("ATTR"), state);
-        if (user == ConfirmingUser::Set)
-            header.setValue(QStringLiteral("USRC"), m_env.currentUser());
-        else if (user == ConfirmingUser::Clear)
-            header.setValue(QStringLiteral("USRC"), QVariant());
-        header.post(); // the voucher save: ends with the silent abort
     } catch (const SilentAbort &) {
+        return false; // the edit was refused, with its message
     }
-    return header.state() == fb::DatasetState::Browse;
+    header.setValue(QStringLiteral("ATTR"), state);
+    if (user == ConfirmingUser::Set)
+        header.setValue(QStringLiteral("USRC"), m_env.currentUser());
+    else if (user == ConfirmingUser::Clear)
+        header.setValue(QStringLiteral("USRC"), QVariant());
+    return save.saveVoucher() == voucher::SaveResult::Saved;
 }

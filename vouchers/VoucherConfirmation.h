@@ -19,6 +19,9 @@
 namespace fb {
 class Dataset;
 }
+namespace voucher {
+class VoucherHeaderRules;
+}
 
 class VoucherConfirmation {
 public:
@@ -51,11 +54,13 @@ public:
     std::vector<ListedVoucher> draftsListUpTo(int date) const;
 
     // One voucher: the header table's current voucher gets the state and is
-    // saved through the voucher save (while it is being edited only its state
-    // is set, saved with the user's own post). True when the state is stored
-    // or pending in the edit; false when refused (the save showed why).
+    // saved through the voucher save `save` (while it is being edited only its
+    // state is set, saved with the user's own post). True when the state is
+    // stored or pending in the edit; false when the save refused or failed (it
+    // showed why, and the header stays as the save left it).
     enum class ConfirmingUser { Set, Clear, Keep };
-    bool setStateOfCurrent(fb::Dataset &header, const QString &state, ConfirmingUser user);
+    bool setStateOfCurrent(fb::Dataset &header, voucher::VoucherHeaderRules &save, const QString &state,
+                           ConfirmingUser user);
 
     // The refusal of a user without the management right (empty with it).
     QString rightsRefusal() const;

@@ -221,7 +221,7 @@ void VoucherHeaderCommands::confirmVoucher()
         header().setValue(u"ATTR"_s, texts::stateConfirmed());
         return;
     }
-    VoucherConfirmation(rules().env).setStateOfCurrent(header(), texts::stateConfirmed(),
+    VoucherConfirmation(rules().env).setStateOfCurrent(header(), rules().header, texts::stateConfirmed(),
                                                        VoucherConfirmation::ConfirmingUser::Set);
 }
 
@@ -231,7 +231,7 @@ void VoucherHeaderCommands::returnToDraft()
         header().setValue(u"ATTR"_s, texts::stateDraft());
         return;
     }
-    VoucherConfirmation(rules().env).setStateOfCurrent(header(), texts::stateDraft(),
+    VoucherConfirmation(rules().env).setStateOfCurrent(header(), rules().header, texts::stateDraft(),
                                                        VoucherConfirmation::ConfirmingUser::Clear);
 }
 

@@ -1,6 +1,7 @@
 #include "vouchers/YearEndWindows.h"
 
 #include "data/DataModule.h"
+#include "data/FieldMapper.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
@@ -68,7 +69,6 @@ YearEndWindow::YearEndWindow(const QString &name, const QString &caption, int he
     dateEdit->setObjectName(u"dp1"_s);
     descriptionEdit = new QLineEdit(this);
     descriptionEdit->setObjectName(u"MaskShrh"_s);
-    descriptionEdit->setMaxLength(200);
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(u"PB1"_s);
     progressBar->setValue(0);
@@ -111,7 +111,11 @@ bool YearEndWindow::startActivation()
 {
     ChildForm::activated();
     progressBar->setValue(0);
-    return DM != nullptr;
+    if (!DM)
+        return false;
+    // The description goes into every row of the voucher: it takes the row description's length.
+    FieldMapper::limitToField(descriptionEdit, DM->sanad_d, u"SHRH"_s);
+    return true;
 }
 
 void YearEndWindow::setDate(int date)

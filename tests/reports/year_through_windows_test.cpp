@@ -8,12 +8,16 @@
 // year's trial balance, which must show the permanent balances the test
 // computes from what it typed.
 #include "accounts/AccountWindows.h"
+#include "accounts/ChartWindow.h"
+#include "data/FieldMapper.h"
 #include "data/session/LoginWindow.h"
 #include "reports/LedgerWindow.h"
 #include "reports/ReportWindows.h"
 #include "reports/TrialBalanceModel.h"
 #include "reports/TrialBalanceWindow.h"
+#include "shell/Digits.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/RadioGroup.h"
@@ -32,6 +36,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -50,7 +55,18 @@ struct TypedRow {
     int mcod;
     QString debit;
     QString credit;
+    QString description = {}; // empty: the voucher's description
+    bool persianCodes = false; // the codes typed in Persian digits
 };
+
+// Latin digits written as Persian ones, the way a Persian keyboard types them.
+QString persianDigits(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'0' && c <= u'9')
+            c = QChar(0x06F0 + (c.unicode() - u'0'));
+    return text;
+}
 
 Money rials(qint64 n) { return Money::fromCents(n * 100); }
 
@@ -66,6 +82,26 @@ protected:
         RegisterReportWindows();
         RegisterVoucherToolWindows();
         QApplication::setActiveWindow(main.get());
+        // Every message as the dialog opened it: its text and the window it stood in front of.
+        MessageDialog::setAnswerer([this](int kind, const QString &text, const QString &) {
+            messages << text;
+            QWidget *owner = messageDialog()->parentWidget();
+            owners << owner;
+            ownerNames << (owner ? QString::fromLatin1(owner->metaObject()->className()) : u"none"_s);
+            if (kind == MsgWarningAsk || kind == MsgConfirmAsk) {
+                const int a = answers.empty() ? int(MsgYes) : answers.front();
+                if (!answers.empty())
+                    answers.pop_front();
+                return a;
+            }
+            return int(MsgOk);
+        });
+    }
+    void clearMessages()
+    {
+        messages.clear();
+        owners.clear();
+        ownerNames.clear();
     }
 
     QWidget *focus() const { return QApplication::focusWidget(); }
@@ -110,6 +146,15 @@ protected:
     // rows typed into the grid; F7 where the credit is left empty; Ctrl+W.
     void typeVoucher(const QString &date, const QString &description, const std::vector<TypedRow> &rows)
     {
+        enterVoucher(date, description, rows);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(footer(u"SHRH"_s), u"سند تراز است"_s);
+        key(Qt::Key_W, Qt::ControlModifier);
+        ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    }
+    // The same short of the save: the voucher left as typed.
+    void enterVoucher(const QString &date, const QString &description, const std::vector<TypedRow> &rows)
+    {
         VoucherWindow *w = voucherWindow();
         ASSERT_NE(w, nullptr);
         key(Qt::Key_Insert, Qt::ControlModifier);
@@ -128,12 +173,13 @@ protected:
         ASSERT_EQ(focus(), w->rowsGrid->view()) << focusName();
         for (size_t i = 0; i < rows.size(); ++i) {
             const TypedRow &r = rows[i];
-            type(QString::number(r.kcod));
+            const auto code = [&](int c) { return r.persianCodes ? persianDigits(QString::number(c)) : QString::number(c); };
+            type(code(r.kcod));
             key(Qt::Key_Return);
-            type(QString::number(r.mcod));
+            type(code(r.mcod));
             key(Qt::Key_Return);
             ASSERT_EQ(w->selectedField(), u"SHRH"_s);
-            type(description);
+            type(r.description.isEmpty() ? description : r.description);
             key(Qt::Key_Return);
             ASSERT_EQ(w->selectedField(), u"BEDH"_s);
             if (!r.debit.isEmpty())
@@ -152,9 +198,6 @@ protected:
             }
         }
         EXPECT_EQ(dm().sanad_d.recordCount(), int(rows.size()));
-        EXPECT_EQ(footer(u"SHRH"_s), u"سند تراز است"_s);
-        key(Qt::Key_W, Qt::ControlModifier);
-        ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
     }
 
     // The trial balance window at a level (1: general, 2: subsidiary) chosen
@@ -250,6 +293,73 @@ protected:
         settle();
     }
 
+    // The states of the year's vouchers, in date order, as stored.
+    QStringList statesByDate(int year)
+    {
+        return read([&](fb::Transaction &tr) {
+            QStringList states;
+            for (const QVariantList &r :
+                 fb::queryRows(dm().DB, tr, "SELECT ATTR FROM SANAD_M WHERE FYEAR = ? ORDER BY DAT", {year}))
+                states << r.value(0).toString().trimmed();
+            return states;
+        });
+    }
+
+    // The trial balance shows `typed` at the subsidiary level and its sums by
+    // general account at the general level; the window closed afterwards.
+    void expectTrialBalanceAtTwoLevels(const std::map<std::pair<int, int>, Money> &typed)
+    {
+        EXPECT_EQ(trialBalanceShown(2), typed);
+        std::map<std::pair<int, int>, Money> byGeneral;
+        for (const auto &[account, amount] : typed)
+            byGeneral[{account.first, 0}] += amount;
+        EXPECT_EQ(trialBalanceShown(1), byGeneral);
+        delete main->childWindow(u"H31C"_s)->parentWidget();
+        settle();
+    }
+
+    // The cash account's (1101/1) ledger by keys: its rows and the balance they leave.
+    void expectCashLedger(int rows, const Money &balance)
+    {
+        menu(u"Action_M133"_s);
+        auto *ledger = qobject_cast<LedgerWindow *>(main->childWindow(u"H32C"_s));
+        ASSERT_NE(ledger, nullptr);
+        const auto books = ledger->bookKindChoice->findChildren<QRadioButton *>();
+        ASSERT_EQ(books.size(), 4);
+        focusOn(books[3]); // "معين"
+        key(Qt::Key_Space);
+        ASSERT_EQ(ledger->bookKindChoice->itemIndex(), 3);
+        focusOn(ledger->CBKoll->lineEdit());
+        type(u"1101"_s);
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(focus() == ledger->CBMoin || focus() == ledger->CBMoin->lineEdit()) << focusName();
+        type(u"1"_s);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(ledger->KollName->text(), u"صندوق"_s);
+        key(Qt::Key_F9); // the build
+        ASSERT_EQ(ledger->book().table().rowCount(), rows) << messages.join('|').toStdString();
+        EXPECT_EQ(ledger->rowsGrid->footerText(u"Mandeh"_s).trimmed(), balance.toFooterText().trimmed());
+        delete ledger->parentWidget();
+        settle();
+        QApplication::setActiveWindow(main.get());
+    }
+
+    // In the chart window's current page: Ctrl+Insert, each field reached by
+    // Enter (past the lists beside the codes) and typed, then Ctrl+W.
+    void defineByKeys(fb::Dataset &table, const std::vector<std::pair<QString, QString>> &fields)
+    {
+        key(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(table.state(), fb::DatasetState::Insert) << focusName() << messages.join('|').toStdString();
+        for (const auto &[field, text] : fields) {
+            for (int i = 0; i < 3 && focus() && focus()->objectName() != field; ++i)
+                key(Qt::Key_Return);
+            ASSERT_EQ(focus() ? focus()->objectName() : QString(), field) << focusName();
+            type(text);
+        }
+        key(Qt::Key_W, Qt::ControlModifier);
+        ASSERT_EQ(table.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    }
+
     // The stored balance (debit - credit) of a subsidiary account in a year.
     Money balance(int year, int kcod, int mcod)
     {
@@ -261,7 +371,32 @@ protected:
                                      .value_or(fb::Decimal()));
     }
 
+    // The window each message stood in front of (compared only: it may be gone since) and its class.
+    QList<const QWidget *> owners;
+    QStringList ownerNames;
 };
+
+// The balances (debit - credit) a typed voucher leaves, by (general,
+// subsidiary) account: the row left empty on both sides takes the rest.
+std::map<std::pair<int, int>, Money> balancesTyped(const std::vector<TypedRow> &rows)
+{
+    std::map<std::pair<int, int>, Money> out;
+    Money rest;
+    const TypedRow *balancing = nullptr;
+    for (const TypedRow &r : rows) {
+        const auto amount = [](const QString &t) { return t.isEmpty() ? Money() : Money::parse(ToLatinDigits(t)); };
+        if (r.debit.isEmpty() && r.credit.isEmpty()) {
+            balancing = &r;
+            continue;
+        }
+        const Money m = amount(r.debit) - amount(r.credit);
+        out[{r.kcod, r.mcod}] += m;
+        rest -= m;
+    }
+    if (balancing)
+        out[{balancing->kcod, balancing->mcod}] += rest;
+    return out;
+}
 
 } // namespace
 
@@ -294,49 +429,18 @@ TEST_F(YearThroughWindows, ClosedAndOpenedByKeys)
     checkAndApply(u"14030131"_s, 1);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(messages.last().endsWith(u"به پايان رسيد"_s)) << messages.join('|').toStdString();
-    EXPECT_EQ(read([&](fb::Transaction &tr) {
-                  QStringList states;
-                  for (const QVariantList &r :
-                       fb::queryRows(dm().DB, tr, "SELECT ATTR FROM SANAD_M WHERE FYEAR = 1403 ORDER BY DAT"))
-                      states << r.value(0).toString().trimmed();
-                  return states;
-              }),
-              (QStringList{u"قطعي"_s, u"تائيد"_s, u"تنظيم"_s}));
+    EXPECT_EQ(statesByDate(1403), (QStringList{u"قطعي"_s, u"تائيد"_s, u"تنظيم"_s}));
     // The trial balance of the year shows them, at the general and the subsidiary level.
     const std::map<std::pair<int, int>, Money> typed = {{{1101, 1}, cash},
                                                         {{3101, 1}, -rials(500000000)},
                                                         {{6101, 1}, -rials(120000000)},
                                                         {{7101, 1}, rials(45000000)}};
-    EXPECT_EQ(trialBalanceShown(2), typed);
-    std::map<std::pair<int, int>, Money> byGeneral;
-    for (const auto &[account, amount] : typed)
-        byGeneral[{account.first, 0}] += amount;
-    EXPECT_EQ(trialBalanceShown(1), byGeneral);
-    delete main->childWindow(u"H31C"_s)->parentWidget();
-    settle();
+    expectTrialBalanceAtTwoLevels(typed);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The cash account's ledger: its three rows and the balance they leave.
-    menu(u"Action_M133"_s);
-    auto *ledger = qobject_cast<LedgerWindow *>(main->childWindow(u"H32C"_s));
-    ASSERT_NE(ledger, nullptr);
-    const auto books = ledger->bookKindChoice->findChildren<QRadioButton *>();
-    ASSERT_EQ(books.size(), 4);
-    focusOn(books[3]); // "معين"
-    key(Qt::Key_Space);
-    ASSERT_EQ(ledger->bookKindChoice->itemIndex(), 3);
-    focusOn(ledger->CBKoll->lineEdit());
-    type(u"1101"_s);
-    key(Qt::Key_Tab);
-    ASSERT_TRUE(focus() == ledger->CBMoin || focus() == ledger->CBMoin->lineEdit()) << focusName();
-    type(u"1"_s);
-    key(Qt::Key_Tab);
-    EXPECT_EQ(ledger->KollName->text(), u"صندوق"_s);
-    key(Qt::Key_F9); // the build
-    ASSERT_EQ(ledger->book().table().rowCount(), 3) << messages.join('|').toStdString();
-    EXPECT_EQ(ledger->rowsGrid->footerText(u"Mandeh"_s).trimmed(), cash.toFooterText().trimmed());
-    delete ledger->parentWidget();
-    settle();
-    QApplication::setActiveWindow(main.get());
+    expectCashLedger(3, cash);
+    ASSERT_FALSE(HasFatalFailure());
 
     // ---- temporary accounts closed, the profit row added by keys ----------
     messages.clear();
@@ -453,4 +557,461 @@ TEST_F(YearThroughWindows, TemporaryClosingRefusedWithItsReasonWhenTheBalancesMo
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
     EXPECT_EQ(voucherCount(), vouchers + 7);
     EXPECT_TRUE(balancesFromRows(1403, yearend::temporaryAccounts()).empty());
+}
+
+// The whole small year from the chart: a general account of each kind and
+// their subsidiaries defined in the chart window; eight vouchers typed over
+// two months, among them a row description longer than its column (cut as it
+// is typed, saved), one unbalanced (refused in front of the voucher window,
+// then dropped), one in Persian digits, one deleted and one edited then left
+// with Esc; checked, confirmed and finalised; the trial balance at two levels
+// and the cash ledger against what was typed; the year closed and the next
+// one opened, whose trial balance carries the permanent balances.
+TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
+{
+    // ---- the chart: a bank (permanent) and a rent expense (temporary) -----
+    // The head group of expenses, one of the fixed head groups the window only shows.
+    execute("INSERT INTO GRUPDEF (CODE, NAME) VALUES (5, 'هزینه')");
+    menu(u"Action_M132"_s);
+    auto *chart = qobject_cast<ChartWindow *>(main->childWindow(u"H20C"_s));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->currentPage(), int(ChartWindow::GeneralPage));
+    // The pages by the arrow keys on their tabs (right to left: Left goes on).
+    const auto toPage = [&](ChartWindow::Page page) {
+        focusOn(chart->PageControl1->tabBar());
+        for (int i = 0; i < 4 && chart->currentPage() != page; ++i)
+            key(chart->currentPage() < page ? Qt::Key_Left : Qt::Key_Right);
+        ASSERT_EQ(chart->currentPage(), int(page)) << focusName();
+        key(Qt::Key_Tab); // into the page's first field
+    };
+    toPage(ChartWindow::GroupPage);
+    ASSERT_FALSE(HasFatalFailure());
+    focusOn(chart->fieldEdit(ChartWindow::GroupPage, u"FTYPE"_s));
+    defineByKeys(dm().grup, {{u"FTYPE"_s, u"5"_s}, {u"CODE"_s, u"51"_s}, {u"NAME"_s, u"هزینه های اداری"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    toPage(ChartWindow::GeneralPage);
+    ASSERT_FALSE(HasFatalFailure());
+    focusOn(chart->fieldEdit(ChartWindow::GeneralPage, u"GCOD"_s));
+    defineByKeys(dm().koll, {{u"GCOD"_s, u"11"_s}, {u"KCOD"_s, u"1104"_s}, {u"NAME"_s, u"بانک ملت"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    defineByKeys(dm().koll, {{u"GCOD"_s, u"51"_s}, {u"KCOD"_s, u"7102"_s}, {u"NAME"_s, u"هزینه اجاره"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(value("SELECT NAME FROM KOLL WHERE KCOD = 1104").toString().trimmed(), u"بانک ملت"_s);
+    // Each takes its group's kind.
+    EXPECT_EQ(value("SELECT FTYPE FROM KOLL WHERE KCOD = 1104").toString().trimmed(), u"دائم"_s);
+    EXPECT_EQ(value("SELECT FTYPE FROM KOLL WHERE KCOD = 7102").toString().trimmed(), u"موقت"_s);
+    toPage(ChartWindow::SubsidiaryPage);
+    ASSERT_FALSE(HasFatalFailure());
+    focusOn(chart->fieldEdit(ChartWindow::SubsidiaryPage, u"KCOD"_s));
+    defineByKeys(dm().moin, {{u"KCOD"_s, u"1104"_s}, {u"MCOD"_s, u"1"_s}, {u"NAME"_s, u"حساب جاری"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    defineByKeys(dm().moin, {{u"KCOD"_s, u"7102"_s}, {u"MCOD"_s, u"1"_s}, {u"NAME"_s, u"اجاره دفتر"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(value("SELECT NAME FROM MOIN WHERE KCOD = 1104 AND MCOD = 1").toString().trimmed(), u"حساب جاری"_s);
+    EXPECT_EQ(value("SELECT NAME FROM MOIN WHERE KCOD = 7102 AND MCOD = 1").toString().trimmed(), u"اجاره دفتر"_s);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(main->childWindow(u"H20C"_s), nullptr);
+
+    // ---- eight vouchers over two months -----------------------------------
+    menu(u"Action_M131"_s);
+    VoucherWindow *w = voucherWindow();
+    ASSERT_NE(w, nullptr);
+    std::map<std::pair<int, int>, Money> typed; // what the saved vouchers leave, summed here
+    const auto saved = [&](const QString &date, const QString &description, const std::vector<TypedRow> &rows) {
+        typeVoucher(date, description, rows);
+        if (!HasFatalFailure())
+            for (const auto &[account, amount] : balancesTyped(rows))
+                typed[account] += amount;
+    };
+    saved(u"14030105"_s, u"سرمایه اولیه"_s, {{1101, 1, u"500000000"_s, {}}, {3101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    // A row description one past its column: the grid keeps the column's length, and it saves.
+    const int rowLength = dm().sanad_d.fieldDef(dm().sanad_d.fieldIndex(u"SHRH"_s)).maxLength;
+    ASSERT_GT(rowLength, 0);
+    const QString longText = QString(rowLength, u'ب') + u"ز"_s;
+    saved(u"14030115"_s, u"واریز به بانک"_s, {{1104, 1, u"200000000"_s, {}, longText}, {1101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    const qint64 longCode = dm().sanad_m.asInt("CODE");
+    EXPECT_EQ(w->rowsGrid->sourceModel()->index(0, w->rowsGrid->columnOfField(u"SHRH"_s)).data().toString(),
+              longText.left(rowLength));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND SHRH = ?", {longCode, longText.left(rowLength)}),
+              1);
+    EXPECT_FALSE(w->DBEdit6->text().trimmed().isEmpty()) << "the saved voucher shows its serial";
+    // Persian digits in the date, codes and amounts.
+    saved(persianDigits(u"14030120"_s), u"فروش نقدی"_s,
+          {{1101, 1, u"۱۲۰۰۰۰۰۰۰"_s, {}, {}, true}, {6101, 1, {}, u"۱۲۰۰۰۰۰۰۰"_s, {}, true}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(value("SELECT DAT FROM SANAD_M WHERE CODE = ?", {dm().sanad_m.asInt("CODE")}).toInt(), 14030120);
+
+    // Unbalanced: refused with its message in front of the voucher window, nothing stored, then dropped.
+    const int before = voucherCount();
+    enterVoucher(u"14030125"_s, u"اجاره فروردین"_s, {{7102, 1, u"30000000"_s, {}}, {1104, 1, {}, u"20000000"_s}});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(footer(u"SHRH"_s), u"سند تراز است"_s);
+    clearMessages();
+    key(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(messages, QStringList{u" جمع ارقام بدهكار و بستانكار سند مساوي نيست "_s});
+    ASSERT_EQ(owners.size(), 1);
+    EXPECT_TRUE(owners[0] == w || owners[0] == w->window() || owners[0] == w->parentWidget())
+        << ownerNames.value(0).toStdString();
+    EXPECT_NE(dm().sanad_m.state(), fb::DatasetState::Browse) << "still being typed";
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2) << "every row kept";
+    EXPECT_EQ(voucherCount(), before);
+    clearMessages();
+    key(Qt::Key_U, Qt::ControlModifier); // dropped, the question answered Yes
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    EXPECT_EQ(voucherCount(), before);
+
+    saved(u"14030205"_s, u"اجاره اردیبهشت"_s, {{7102, 1, u"30000000"_s, {}}, {1104, 1, {}, {}}});
+    saved(u"14030210"_s, u"هزینه حقوق"_s, {{7101, 1, u"45000000"_s, {}}, {1101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    // Typed by mistake and deleted: Ctrl+Delete, its question answered Yes.
+    typeVoucher(u"14030215"_s, u"اشتباه"_s, {{7101, 2, u"1000000"_s, {}}, {1101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    const qint64 mistake = dm().sanad_m.asInt("CODE");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE CODE = ?", {mistake}), 1);
+    focusOn(w->rowsGrid->view());
+    clearMessages();
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(messages, QStringList{u"حذف سند نشان داده شده ؟"_s});
+    EXPECT_TRUE(!owners.isEmpty() && (owners[0] == w || owners[0] == w->parentWidget())) << ownerNames.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE CODE = ?", {mistake}), 0) << messages.join('|').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ?", {mistake}), 0);
+    EXPECT_NE(dm().sanad_m.asInt("CODE"), mistake) << "the window moves off the deleted voucher";
+    saved(u"14030220"_s, u"فروش نسیه"_s, {{1104, 1, u"80000000"_s, {}}, {6101, 1, {}, {}}});
+    ASSERT_FALSE(HasFatalFailure());
+    const qint64 last = dm().sanad_m.asInt("CODE");
+    EXPECT_EQ(voucherCount(), 6);
+
+    // Edited, then left with Esc and "بلي": the stored voucher comes back, nothing pending.
+    focusOn(w->rowsGrid->view());
+    key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Edit) << messages.join('|').toStdString();
+    focusOn(w->descriptionEdit);
+    key(Qt::Key_End);
+    type(u" تغییر"_s);
+    EXPECT_EQ(w->descriptionEdit->text().trimmed(), u"فروش نسیه تغییر"_s);
+    clearMessages();
+    const QWidget *frame = w->parentWidget();
+    key(Qt::Key_Escape);
+    for (int i = 0; i < 3; ++i)
+        settle();
+    EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(!owners.isEmpty() && (owners[0] == w || owners[0] == frame)) << ownerNames.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
+    EXPECT_FALSE(dm().sanad_m.hasPendingUpdates());
+    EXPECT_FALSE(dm().sanad_d.hasPendingUpdates());
+    EXPECT_EQ(value("SELECT SHRH FROM SANAD_M WHERE CODE = ?", {last}).toString().trimmed(), u"فروش نسیه"_s);
+    if (voucherWindow() == nullptr)
+        menu(u"Action_M131"_s);
+    w = voucherWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(dm().sanad_m.locate("CODE", last));
+    settle();
+    EXPECT_EQ(w->descriptionEdit->text().trimmed(), u"فروش نسیه"_s);
+    EXPECT_EQ(w->DBEdit4->text().trimmed(), u"تنظيم"_s);
+
+    // What was typed, summed by the test: the stored balances agree.
+    for (const auto &[account, amount] : typed)
+        EXPECT_EQ(balance(1403, account.first, account.second), amount) << account.first << "/" << account.second;
+    const Money cash = typed[{1101, 1}];
+    const Money bank = typed[{1104, 1}];
+    EXPECT_EQ(cash, rials(375000000));
+    EXPECT_EQ(bank, rials(250000000));
+    Money profit;
+    for (const auto &[account, amount] : typed)
+        if (account.first >= 6000)
+            profit -= amount;
+    EXPECT_EQ(profit, rials(125000000));
+
+    // ---- checked, confirmed up to 1403/02/15, finalised up to 1403/01/31 --
+    clearMessages();
+    checkAndApply(u"14030215"_s, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages.last(), u"عمليات تائيد اسناد به پايان رسيد"_s);
+    clearMessages();
+    checkAndApply(u"14030131"_s, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(messages.last().endsWith(u"به پايان رسيد"_s)) << messages.join('|').toStdString();
+    EXPECT_EQ(statesByDate(1403),
+              (QStringList{u"قطعي"_s, u"قطعي"_s, u"قطعي"_s, u"تائيد"_s, u"تائيد"_s, u"تنظيم"_s}));
+    // The voucher window follows: the first voucher shows its final state.
+    if (voucherWindow() != nullptr) {
+        ASSERT_TRUE(dm().sanad_m.locate("CODE", longCode));
+        settle();
+        EXPECT_EQ(voucherWindow()->DBEdit4->text().trimmed(), u"قطعي"_s);
+    }
+
+    // ---- the trial balance at two levels against the typed sums ------------
+    expectTrialBalanceAtTwoLevels(typed);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // ---- the cash ledger ---------------------------------------------------
+    expectCashLedger(4, cash);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // ---- temporary accounts closed, the profit row added by keys -----------
+    clearMessages();
+    auto *temporary = openYearEndWindow<TemporaryClosingWindow>(u"Action_M1382"_s, u"H1382C"_s);
+    ASSERT_NE(temporary, nullptr);
+    issueFrom(temporary);
+    ASSERT_FALSE(HasFatalFailure());
+    w = voucherWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
+    EXPECT_EQ(dm().sanad_d.recordCount(), 3); // sales, salaries, rent
+    EXPECT_EQ(footer(u"BEDH"_s), u"200,000,000"_s);
+    EXPECT_EQ(footer(u"BEST"_s), u"75,000,000"_s);
+    clearMessages();
+    completeWithProfitRowByKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    EXPECT_EQ(footer(u"BEST"_s), u"200,000,000"_s);
+    EXPECT_TRUE(balancesFromRows(1403, yearend::temporaryAccounts()).empty());
+    EXPECT_EQ(balance(1403, bench::kProfitAndLoss, 1), -profit);
+
+    // ---- the closing voucher -----------------------------------------------
+    clearMessages();
+    auto *closing = openYearEndWindow<ClosingVoucherWindow>(u"Action_M1383"_s, u"H1383C"_s);
+    ASSERT_NE(closing, nullptr);
+    issueFrom(closing);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages, QStringList{u"عمليات صدور سند اختتاميه به پايان رسيد"_s});
+    EXPECT_NE(voucherOfKind(1403, yearend::closingKind()), 0);
+    EXPECT_TRUE(balancesFromRows(1403, yearend::permanentAccounts()).empty()) << "every permanent account zero";
+
+    // ---- the next year: its opening voucher and its trial balance ----------
+    switchYear(1404);
+    WorkingDate = 14040101;
+    clearMessages();
+    auto *opening = openYearEndWindow<OpeningVoucherWindow>(u"Action_M1381"_s, u"H1381C"_s);
+    ASSERT_NE(opening, nullptr);
+    EXPECT_EQ(opening->carriedYearChoice->currentText(), u"1403"_s);
+    issueFrom(opening);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages, QStringList{u"عمليات صدور سند افتتاحيه به پايان رسيد"_s});
+    EXPECT_NE(voucherOfKind(1404, yearend::openingKind()), 0);
+    EXPECT_EQ(trialBalanceShown(2), (std::map<std::pair<int, int>, Money>{{{1101, 1}, cash},
+                                                                          {{1104, 1}, bank},
+                                                                          {{3101, 1}, -rials(500000000)},
+                                                                          {{bench::kProfitAndLoss, 1}, -profit}}));
+}
+
+// Bad input in the windows of the year, box by box: every box bound to a text
+// column takes that column's length and not one character more as it is
+// typed; every box bound to a whole-number column (a code) refuses letters,
+// Latin and Persian, and starts no edit; the year-end windows' description
+// takes the row description's length.
+TEST_F(YearThroughWindows, EveryBoxTakesOnlyWhatItsColumnHolds)
+{
+    execute("INSERT INTO GRUPDEF (CODE, NAME) VALUES (5, 'هزینه')");
+    struct Window {
+        const char *action;
+        const char *name;
+    };
+    int textBoxes = 0, codeBoxes = 0;
+    for (const Window &win : {Window{"Action_M131", "H1C"}, Window{"Action_M132", "H20C"},
+                              Window{"Action_M121", "B11C"}, Window{"Action_M1241", "B121C"}}) {
+        SCOPED_TRACE(win.name);
+        menu(QString::fromLatin1(win.action));
+        QWidget *w = main->childWindow(QString::fromLatin1(win.name));
+        ASSERT_NE(w, nullptr);
+        for (FieldMapper *mapper : w->findChildren<FieldMapper *>()) {
+            fb::Dataset &ds = mapper->dataset();
+            for (QWidget *control : mapper->controls()) {
+                auto *box = qobject_cast<QLineEdit *>(control);
+                const int f = box ? ds.fieldIndex(mapper->fieldOf(box)) : -1;
+                if (f < 0)
+                    continue;
+                const fb::FieldDef &def = ds.fieldDef(f);
+                SCOPED_TRACE(def.name.toStdString());
+                if (def.maxLength > 0) {
+                    ++textBoxes;
+                    EXPECT_EQ(box->maxLength(), def.maxLength);
+                } else if (def.scale == 0 && (def.type == fb::ColumnType::SmallInt || def.type == fb::ColumnType::Integer)
+                           && box->isEnabled() && !box->isReadOnly() && box->isVisibleTo(w)) {
+                    ++codeBoxes;
+                    const QString before = box->text();
+                    const fb::DatasetState state = ds.state();
+                    focusOn(box);
+                    box->end(false);
+                    type(u"ab"_s);
+                    type(u"دارایی"_s);
+                    EXPECT_EQ(box->text(), before);
+                    EXPECT_EQ(ds.state(), state) << "no edit started";
+                }
+            }
+        }
+        delete w->parentWidget();
+        settle();
+    }
+    EXPECT_GT(textBoxes, 10);
+    EXPECT_GT(codeBoxes, 5);
+
+    // A new voucher: its header description and a row description typed one past their columns.
+    menu(u"Action_M131"_s);
+    VoucherWindow *w = voucherWindow();
+    ASSERT_NE(w, nullptr);
+    key(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(focus(), w->descriptionEdit) << focusName();
+    const int headerLength = dm().sanad_m.fieldDef(dm().sanad_m.fieldIndex(u"SHRH"_s)).maxLength;
+    type(QString(headerLength + 1, u'س'));
+    EXPECT_EQ(w->descriptionEdit->text(), QString(headerLength, u'س'));
+    // The voucher group's code box refuses letters.
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->DBEdit27) << focusName();
+    type(u"دارایی ها"_s);
+    EXPECT_EQ(w->DBEdit27->text(), QString());
+    clearMessages();
+    key(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    EXPECT_EQ(voucherCount(), 0);
+
+    // The year-end windows' row description.
+    const int rowLength = dm().sanad_d.fieldDef(dm().sanad_d.fieldIndex(u"SHRH"_s)).maxLength;
+    ASSERT_EQ(rowLength, 200);
+    for (const auto &[action, name] : {std::pair{u"Action_M1382"_s, u"H1382C"_s}, {u"Action_M1383"_s, u"H1383C"_s},
+                                       {u"Action_M1381"_s, u"H1381C"_s}}) {
+        SCOPED_TRACE(name.toStdString());
+        auto *yearEnd = openYearEndWindow<YearEndWindow>(action, name);
+        ASSERT_NE(yearEnd, nullptr);
+        EXPECT_EQ(yearEnd->MaskShrh->maxLength(), rowLength);
+        focusOn(yearEnd->MaskShrh);
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QString(rowLength + 1, u'ت'));
+        EXPECT_EQ(yearEnd->MaskShrh->text(), QString(rowLength, u'ت'));
+        delete yearEnd->parentWidget();
+        settle();
+    }
+}
+
+// Esc in the middle of typing a new record, window by window: where the
+// window asks, "خير" keeps everything typed and the window; "بلي" (or no
+// question) drops the record whole - the window goes, nothing is stored and
+// nothing stays pending behind it.
+TEST_F(YearThroughWindows, EscInTheMiddleOfAnEditLeavesNothingBehind)
+{
+    struct Case {
+        const char *action;
+        const char *window;
+        fb::Dataset DataModule::*table;
+        const char *box;   // the text box typed into
+        const char *count; // the table's stored rows
+    };
+    const Case cases[] = {
+        {"Action_M132", "H20C", &DataModule::koll, "NAME", "SELECT COUNT(*) FROM KOLL"},
+        {"Action_M121", "B11C", &DataModule::person, "NAME", "SELECT COUNT(*) FROM PERSON"},
+        {"Action_M1241", "B121C", &DataModule::Persontype, "NAME", "SELECT COUNT(*) FROM PERSONTYPE"},
+        {"Action_M131", "H1C", &DataModule::sanad_m, "DBEdit3", "SELECT COUNT(*) FROM SANAD_M"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        fb::Dataset &table = dm().*c.table;
+        const int stored = count(QString::fromLatin1(c.count));
+        menu(QString::fromLatin1(c.action));
+        QPointer<QWidget> w = main->childWindow(QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr);
+        QLineEdit *box = nullptr;
+        for (QLineEdit *e : w->findChildren<QLineEdit *>(QString::fromLatin1(c.box)))
+            if (e->isVisible())
+                box = e;
+        ASSERT_NE(box, nullptr);
+        focusOn(box);
+        key(Qt::Key_Insert, Qt::ControlModifier);
+        ASSERT_EQ(table.state(), fb::DatasetState::Insert) << focusName() << messages.join('|').toStdString();
+        focusOn(box);
+        type(u"نیمه کاره"_s);
+        ASSERT_EQ(box->text(), u"نیمه کاره"_s);
+
+        clearMessages();
+        answers = {MsgNo};
+        key(Qt::Key_Escape);
+        settle();
+        const bool asked = !messages.isEmpty();
+        if (asked) {
+            EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+            EXPECT_TRUE(owners.value(0) == w.data() || owners.value(0) == w->parentWidget())
+                << ownerNames.value(0).toStdString();
+            ASSERT_FALSE(w.isNull()) << "\"خير\" keeps the window";
+            EXPECT_EQ(table.state(), fb::DatasetState::Insert);
+            EXPECT_EQ(box->text(), u"نیمه کاره"_s);
+            clearMessages();
+            answers = {MsgYes};
+            focusOn(box);
+            key(Qt::Key_Escape);
+            settle();
+            EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        }
+        EXPECT_TRUE(w.isNull()) << "the window goes";
+        EXPECT_EQ(table.state(), fb::DatasetState::Browse);
+        EXPECT_FALSE(table.hasPendingUpdates());
+        EXPECT_EQ(count(QString::fromLatin1(c.count)), stored);
+        if (!w.isNull()) {
+            delete w->parentWidget();
+            settle();
+        }
+        answers.clear();
+    }
+}
+
+// An impossible date (1403/13/40) typed into any date box of the year's
+// windows is refused as the box is left, in front of its window, and the
+// keyboard goes back to the box; a good date then leaves it quietly.
+TEST_F(YearThroughWindows, ImpossibleDatesAreRefusedInEveryDateBox)
+{
+    struct Window {
+        const char *action;
+        const char *name;
+        bool newRecord; // a new record first (Ctrl+Insert), dropped afterwards (Ctrl+U)
+    };
+    int boxes = 0;
+    for (const Window &win : {Window{"Action_M131", "H1C", true}, Window{"Action_M137", "SndConfirmC", false},
+                              Window{"Action_M1382", "H1382C", false}, Window{"Action_M1383", "H1383C", false},
+                              Window{"Action_M1381", "H1381C", false}, Window{"Action_M1351", "H31C", false},
+                              Window{"Action_M133", "H32C", false}}) {
+        SCOPED_TRACE(win.name);
+        menu(QString::fromLatin1(win.action));
+        QPointer<QWidget> w = main->childWindow(QString::fromLatin1(win.name));
+        ASSERT_NE(w, nullptr);
+        const auto dates = w->findChildren<PersianDateEdit *>();
+        if (win.newRecord) {
+            focusOn(dates.value(0)->lineEdit());
+            key(Qt::Key_Insert, Qt::ControlModifier);
+        }
+        for (PersianDateEdit *date : dates) {
+            if (!date->isVisible() || !date->isEnabled() || date->lineEdit()->isReadOnly())
+                continue;
+            SCOPED_TRACE(date->objectName().toStdString());
+            ++boxes;
+            focusOn(date->lineEdit());
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(u"14031340"_s);
+            clearMessages();
+            key(Qt::Key_Tab);
+            settle();
+            EXPECT_EQ(messages, QStringList{PersianDateEdit::impossibleDateText()});
+            EXPECT_TRUE(owners.value(0) == date->window() || owners.value(0) == w.data())
+                << ownerNames.value(0).toStdString();
+            EXPECT_EQ(focus(), date->lineEdit()) << focusName();
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(u"14030110"_s);
+            clearMessages();
+            key(Qt::Key_Tab);
+            settle();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(date->date(), 14030110);
+        }
+        if (win.newRecord) {
+            focusOn(dates.value(0)->lineEdit());
+            key(Qt::Key_U, Qt::ControlModifier);
+            EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
+        }
+        if (!w.isNull()) {
+            delete w->parentWidget();
+            settle();
+        }
+    }
+    EXPECT_GE(boxes, 5); // the voucher's, the check window's and the three year-end windows'
+    EXPECT_EQ(voucherCount(), 0);
 }

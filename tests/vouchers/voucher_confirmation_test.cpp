@@ -5,6 +5,7 @@
 #include "data/SessionIdentity.h"
 #include "vouchers/VoucherConfirmation.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -196,21 +197,59 @@ TEST(VoucherConfirmation, OneVoucherThroughTheVoucherSave)
     m.refresh();
     ASSERT_TRUE(m.locate("CODE", code));
     VoucherConfirmation c(t.env());
-    EXPECT_TRUE(c.setStateOfCurrent(m, u"تائيد"_s, VoucherConfirmation::ConfirmingUser::Set)) << t.messages.join('|').toStdString();
+    EXPECT_TRUE(c.setStateOfCurrent(m, voucher::InstallVoucherRules(t.dm()).header, u"تائيد"_s, VoucherConfirmation::ConfirmingUser::Set)) << t.messages.join('|').toStdString();
     EXPECT_EQ(stateOf(t, code), u"تائيد"_s);
     EXPECT_EQ(userOf(t, code).toInt(), 5);
     EXPECT_EQ(stateOf(t, other), u"تنظيم"_s);
     // Back to draft from the list keeps the confirming user; from the voucher window clears it.
     ASSERT_TRUE(m.locate("CODE", code));
-    EXPECT_TRUE(c.setStateOfCurrent(m, u"تنظيم"_s, VoucherConfirmation::ConfirmingUser::Keep));
+    EXPECT_TRUE(c.setStateOfCurrent(m, voucher::InstallVoucherRules(t.dm()).header, u"تنظيم"_s, VoucherConfirmation::ConfirmingUser::Keep));
     EXPECT_EQ(stateOf(t, code), u"تنظيم"_s);
     EXPECT_EQ(userOf(t, code).toInt(), 5);
     ASSERT_TRUE(m.locate("CODE", code));
-    EXPECT_TRUE(c.setStateOfCurrent(m, u"تنظيم"_s, VoucherConfirmation::ConfirmingUser::Clear));
+    EXPECT_TRUE(c.setStateOfCurrent(m, voucher::InstallVoucherRules(t.dm()).header, u"تنظيم"_s, VoucherConfirmation::ConfirmingUser::Clear));
     EXPECT_TRUE(userOf(t, code).isNull());
     // The list of unconfirmed vouchers.
     const auto list = c.draftsListUpTo(14030301);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].code, code);
     EXPECT_EQ(list[1].debit, Money::fromCents(1000));
+}
+
+// A one-voucher change the voucher save refuses (a check) or the database
+// refuses (a constraint) says so, stores nothing and leaves the header as the
+// save left it: still being edited.
+TEST(VoucherConfirmation, OneVoucherRefusedByTheSaveIsNotTakenForStored)
+{
+    struct Case {
+        const char *name;
+        const char *sql; // what makes the save refuse, run before it
+        voucher::SaveResult result;
+    };
+    for (const Case &k : {Case{"a voucher group that does not exist", "UPDATE SANAD_M SET GSND = 99",
+                               voucher::SaveResult::Refused},
+                          Case{"a constraint of the database",
+                               "ALTER TABLE SANAD_M ADD CONSTRAINT CHK_NO_CONFIRM CHECK (ATTR <> 'تائيد')",
+                               voucher::SaveResult::Failed}}) {
+        SCOPED_TRACE(k.name);
+        VoucherTools t;
+        const int draft = t.addPair(14030201, "10");
+        t.files().execute(QString::fromUtf8(k.sql));
+        fb::Dataset &m = t.dm().sanad_m;
+        m.refresh();
+        ASSERT_TRUE(m.locate("CODE", draft));
+        VoucherConfirmation c(t.env());
+        t.messages.clear();
+        voucher::VoucherHeaderRules &save = voucher::InstallVoucherRules(t.dm()).header;
+        EXPECT_FALSE(c.setStateOfCurrent(m, save, u"تائيد"_s, VoucherConfirmation::ConfirmingUser::Set));
+        EXPECT_EQ(save.lastSaveResult(), k.result);
+        ASSERT_EQ(t.messages.size(), 1) << t.messages.join('|').toStdString();
+        EXPECT_FALSE(t.messages[0].contains(QRegularExpression(u"[A-Za-z]{4,}"_s))) << t.messages[0].toStdString();
+        if (k.result == voucher::SaveResult::Failed)
+            EXPECT_EQ(t.messages[0], u"مقدار وارد شده براي \"وضعيت\" مجاز نيست"_s);
+        EXPECT_EQ(m.state(), fb::DatasetState::Edit);
+        EXPECT_EQ(stateOf(t, draft), u"تنظيم"_s);
+        EXPECT_TRUE(userOf(t, draft).isNull());
+        m.cancel();
+    }
 }
