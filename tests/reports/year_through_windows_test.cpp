@@ -578,7 +578,7 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
     ASSERT_EQ(chart->currentPage(), int(ChartWindow::GeneralPage));
     // The pages by the arrow keys on their tabs (right to left: Left goes on).
     const auto toPage = [&](ChartWindow::Page page) {
-        focusOn(chart->PageControl1->tabBar());
+        focusOn(chart->pages->tabBar());
         for (int i = 0; i < 4 && chart->currentPage() != page; ++i)
             key(chart->currentPage() < page ? Qt::Key_Left : Qt::Key_Right);
         ASSERT_EQ(chart->currentPage(), int(page)) << focusName();
@@ -637,7 +637,7 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
               longText.left(rowLength));
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND SHRH = ?", {longCode, longText.left(rowLength)}),
               1);
-    EXPECT_FALSE(w->DBEdit6->text().trimmed().isEmpty()) << "the saved voucher shows its serial";
+    EXPECT_FALSE(w->numberEdit->text().trimmed().isEmpty()) << "the saved voucher shows its serial";
     // Persian digits in the date, codes and amounts.
     saved(persianDigits(u"14030120"_s), u"فروش نقدی"_s,
           {{1101, 1, u"۱۲۰۰۰۰۰۰۰"_s, {}, {}, true}, {6101, 1, {}, u"۱۲۰۰۰۰۰۰۰"_s, {}, true}});
@@ -710,7 +710,7 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
     ASSERT_TRUE(dm().sanad_m.locate("CODE", last));
     settle();
     EXPECT_EQ(w->descriptionEdit->text().trimmed(), u"فروش نسیه"_s);
-    EXPECT_EQ(w->DBEdit4->text().trimmed(), u"تنظيم"_s);
+    EXPECT_EQ(w->statusEdit->text().trimmed(), u"تنظيم"_s);
 
     // What was typed, summed by the test: the stored balances agree.
     for (const auto &[account, amount] : typed)
@@ -740,7 +740,7 @@ TEST_F(YearThroughWindows, WholeYearFromTheChartByKeys)
     if (voucherWindow() != nullptr) {
         ASSERT_TRUE(dm().sanad_m.locate("CODE", longCode));
         settle();
-        EXPECT_EQ(voucherWindow()->DBEdit4->text().trimmed(), u"قطعي"_s);
+        EXPECT_EQ(voucherWindow()->statusEdit->text().trimmed(), u"قطعي"_s);
     }
 
     // ---- the trial balance at two levels against the typed sums ------------
@@ -860,9 +860,9 @@ TEST_F(YearThroughWindows, EveryBoxTakesOnlyWhatItsColumnHolds)
     EXPECT_EQ(w->descriptionEdit->text(), QString(headerLength, u'س'));
     // The voucher group's code box refuses letters.
     key(Qt::Key_Return);
-    ASSERT_EQ(focus(), w->DBEdit27) << focusName();
+    ASSERT_EQ(focus(), w->groupEdit) << focusName();
     type(u"دارایی ها"_s);
-    EXPECT_EQ(w->DBEdit27->text(), QString());
+    EXPECT_EQ(w->groupEdit->text(), QString());
     clearMessages();
     key(Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
@@ -876,11 +876,11 @@ TEST_F(YearThroughWindows, EveryBoxTakesOnlyWhatItsColumnHolds)
         SCOPED_TRACE(name.toStdString());
         auto *yearEnd = openYearEndWindow<YearEndWindow>(action, name);
         ASSERT_NE(yearEnd, nullptr);
-        EXPECT_EQ(yearEnd->MaskShrh->maxLength(), rowLength);
-        focusOn(yearEnd->MaskShrh);
+        EXPECT_EQ(yearEnd->descriptionEdit->maxLength(), rowLength);
+        focusOn(yearEnd->descriptionEdit);
         key(Qt::Key_A, Qt::ControlModifier);
         type(QString(rowLength + 1, u'ت'));
-        EXPECT_EQ(yearEnd->MaskShrh->text(), QString(rowLength, u'ت'));
+        EXPECT_EQ(yearEnd->descriptionEdit->text(), QString(rowLength, u'ت'));
         delete yearEnd->parentWidget();
         settle();
     }
