@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/MessageKinds.h"
 #include "shell/Rights.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ public:
     ProgramEnvironment &operator=(const ProgramEnvironment &) = delete;
 
     // ---- Messages
-    // The program's message dialog (kinds and results in MessageDialog.h),
+    // The program's message dialog (kinds and results in MessageKinds.h),
     // above `owner`, or above the window it speaks for when none is given.
     virtual int message(const QString &text, int kind, const QString &title = QString(), QWidget *owner = nullptr);
     // The fading hint window (the title is not shown).
