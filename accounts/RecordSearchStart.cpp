@@ -3,7 +3,6 @@
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"
 

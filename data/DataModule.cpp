@@ -11,7 +11,6 @@
 #include "data/fb/Queries.h"
 #include "shell/AppPaths.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ShellHooks.h"
 #include "shell/SilentAbort.h"

@@ -8,7 +8,6 @@
 #include "data/fb/Queries.h"
 #include "data/session/CompanyDatabaseKind.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
 

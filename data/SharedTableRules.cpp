@@ -4,7 +4,6 @@
 #include "data/TableCaptions.h"
 #include "data/fb/Dataset.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
 

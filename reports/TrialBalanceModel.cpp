@@ -2,7 +2,6 @@
 
 #include "data/fb/Decimal.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 
 #include <QFont>
 #include <iterator>

@@ -2,7 +2,6 @@
 
 #include "data/DataModule.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 
 #include <QAction>

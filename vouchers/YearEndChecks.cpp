@@ -5,7 +5,6 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "shell/Rights.h"
 #include "shell/ShellHooks.h"
 #include "shell/SilentAbort.h"

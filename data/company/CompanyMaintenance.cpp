@@ -17,7 +17,6 @@
 #include "data/session/UserPasswords.h"
 #include "data/session/UserRights.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
 
 #include <QFile>

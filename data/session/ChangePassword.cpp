@@ -7,7 +7,6 @@
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "shell/Rights.h"
 #include "data/SessionIdentity.h"
 

@@ -15,7 +15,6 @@
 #include "shell/AppPaths.h"
 #include "shell/MainMenu.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
@@ -23,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QWidget>
 #include <QDir>
 #include <QSettings>
 

@@ -6,7 +6,6 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/MessageDialog.h"
 #include "data/SessionIdentity.h"
 #include "shell/SilentAbort.h"
 
