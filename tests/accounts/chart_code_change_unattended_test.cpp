@@ -1,9 +1,8 @@
 // The chart's code-change rule run with no main window and no message dialog:
 // the program's environment is a recording one, which answers the question as
 // told; the database shows what each answer did.
-#include "accounts/ChartHooks.h"
 #include "shell/ProgramEnvironment.h"
-#include "tests/accounts/RulesFixture.h"
+#include "tests/accounts/ChartRulesFixture.h"
 #include "tests/common/RecordingEnvironment.h"
 
 using namespace Qt::StringLiterals;
@@ -14,29 +13,12 @@ const QString codeChangeQuestion = u"شما با توجه به داشتن مجو
                                    u"مذكور در كليه اطلاعات ساير سرفصلهاي حسابداري و اسناد تغيير خواهد يافت، ادامه؟"_s;
 const QString noManageRight = u"مجوز مديريت براي تغيير كد حساب داده نشده است"_s;
 
-class CodeChangeUnattended : public RulesTest {
+class CodeChangeUnattended : public ChartRules {
 protected:
     void SetUp() override
     {
-        RulesTest::SetUp();
-        chartWindowHooks() = ChartWindowHooks();
-        addRow(dm->grup, {{"CODE", 11}, {"NAME", u"جاري"_s}, {"FTYPE", 1}});
-        addRow(dm->koll, {{"KCOD", 1101}, {"GCOD", 11}, {"NAME", u"بانکها"_s}, {"FTYPE", u"دائم"_s}});
-        addRow(dm->moin, {{"KCOD", 1101}, {"MCOD", 1}, {"NAME", u"بانک ملت"_s}});
+        ChartRules::SetUp();
         addRow(dm->Tfsl, {{"KCOD", 1101}, {"MCOD", 1}, {"TCOD", 1}, {"TNAME", "t"}});
-        ASSERT_TRUE(dm->moin.locate({"KCOD", "MCOD"}, {1101, 1}));
-    }
-    void TearDown() override
-    {
-        chartWindowHooks() = ChartWindowHooks();
-        RulesTest::TearDown();
-    }
-    void addRow(fb::Dataset &ds, const QList<QPair<const char *, QVariant>> &values)
-    {
-        ds.append();
-        for (const auto &v : values)
-            ds.setValue(QString::fromLatin1(v.first), v.second);
-        ds.post();
     }
     int subsidiaries(int mcod) { return value(u"Select Count(*) From Moin Where KCod = 1101 And MCod = ?"_s, {mcod}).toInt(); }
     int subSubsidiaries(int mcod) { return value(u"Select Count(*) From Tfsl Where KCod = 1101 And MCod = ?"_s, {mcod}).toInt(); }
