@@ -9,8 +9,7 @@
 #include "data/TextListWindows.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
@@ -80,28 +79,28 @@ bool codeChangeRule(fb::Dataset &ds, bool codeChanged, bool isGroup)
 {
     if (!codeChanged)
         return false;
-    if (!CanRight6) {
+    if (!programEnvironment().rights().CanRight6) {
         refuse(ds, isGroup ? QStringLiteral("مجوز مديريت براي تغيير كد گروه داده نشده است")
                            : QStringLiteral("مجوز مديريت براي تغيير كد حساب داده نشده است"));
     }
     const auto &hooks = chartWindowHooks();
     const std::optional<bool> toggle = hooks.chartToggleWhenActive ? hooks.chartToggleWhenActive() : std::nullopt;
     if (toggle && !*toggle) {
-        MainWindow::showMessage(QStringLiteral("در صورت نياز به تغيير کد يا نام حساب لازم است مجوز آنرا فعال نمائيد"), MsgErrorIn,
+        programEnvironment().message(QStringLiteral("در صورت نياز به تغيير کد يا نام حساب لازم است مجوز آنرا فعال نمائيد"), MsgErrorIn,
                        tablerules::captionOf(ds));
         ds.cancel();
         Abort();
     }
     if (isGroup) {
-        MainWindow::showMessage(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد گروه نمودهايد، در صورت ادامه كد "
+        programEnvironment().message(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد گروه نمودهايد، در صورت ادامه كد "
                                       "مذكور در كليه اطلاعات ساير سرفصلهاي حسابداري و اسناد تغيير خواهد يافت، ادامه؟"),
                        MsgWarningAsk);
-        MainWindow::showMessage(QStringLiteral("درحال حاضر امکان تغيير کد گروه حساب در برنامه وجود ندارد"), MsgWarningAsk);
+        programEnvironment().message(QStringLiteral("درحال حاضر امکان تغيير کد گروه حساب در برنامه وجود ندارد"), MsgWarningAsk);
         Abort();
     }
     const QString title = ds.name().compare(QLatin1String("moin"), Qt::CaseInsensitive) == 0 ? tablerules::captionOf(ds)
                                                                                              : QString();
-    if (MainWindow::showMessage(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد حساب نمودهايد، در صورت ادامه كد "
+    if (programEnvironment().message(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد حساب نمودهايد، در صورت ادامه كد "
                                       "مذكور در كليه اطلاعات ساير سرفصلهاي حسابداري و اسناد تغيير خواهد يافت، ادامه؟"),
                        MsgWarningAsk, title)
         == MsgNo)
@@ -152,7 +151,7 @@ QList<QPair<QString, QVariant>> ownKey(const fb::Dataset &ds, const QStringList 
 {
     Q_UNUSED(dm);
     const QString message = chartPostErrorMessage(ds.table(), ClassifyDbError(e));
-    MainWindow::showMessage(message.isEmpty() ? e.text() : message, MsgErrorIn, tablerules::captionOf(ds));
+    programEnvironment().message(message.isEmpty() ? e.text() : message, MsgErrorIn, tablerules::captionOf(ds));
     Abort(); // the row stays in edit
 }
 

@@ -10,8 +10,7 @@
 #include "data/TextListWindows.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/Rights.h"
 #include "data/SessionIdentity.h"
 #include "shell/SilentAbort.h"
@@ -84,17 +83,17 @@ void personSaveSteps(DataModule &dm, fb::Dataset &ds)
 
     const qint64 code = ds.asInt(QStringLiteral("CODE"));
     if (PersonCodeBeforeEdit != -1 && !inserting(ds) && PersonCodeBeforeEdit != code) {
-        if (!CanRight6)
+        if (!programEnvironment().rights().CanRight6)
             refuse(ds, QStringLiteral("مجوز مديريت براي تغيير كد شخص حساب تفصيلي داده نشده است"));
         const auto &hooks = chartWindowHooks();
         const std::optional<bool> toggle = hooks.detailToggleWhenActive ? hooks.detailToggleWhenActive() : std::nullopt;
         if (toggle && !*toggle) {
-            MainWindow::showMessage(QStringLiteral("در صورت نياز به تغيير کد يا نام حساب لازم است مجوز آنرا فعال نمائيد"),
+            programEnvironment().message(QStringLiteral("در صورت نياز به تغيير کد يا نام حساب لازم است مجوز آنرا فعال نمائيد"),
                            MsgErrorIn, tablerules::captionOf(ds));
             ds.cancel();
             Abort();
         }
-        if (MainWindow::showMessage(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد شخص حساب تفصيلي نمودهايد، در "
+        if (programEnvironment().message(QStringLiteral("شما با توجه به داشتن مجوز مديريت اقدام به تغيير كد شخص حساب تفصيلي نمودهايد، در "
                                           "صورت ادامه كد مذكور در كليه اطلاعات ساير سرفصلهاي حسابداري و اسناد تغيير خواهد "
                                           "يافت، ادامه؟"),
                            MsgWarningAsk)
@@ -129,7 +128,7 @@ void personBeforePost(DataModule &dm, fb::Dataset &ds)
     } catch (const fb::DbError &e) {
         // The user learns why: a database error inside the steps is shown, not swallowed.
         fb::logDbError(e, QStringLiteral("detail account"));
-        MainWindow::showMessage(QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + e.text(), MsgErrorIn,
+        programEnvironment().message(QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + e.text(), MsgErrorIn,
                        tablerules::captionOf(ds));
         showRecord();
         Abort();
@@ -310,9 +309,8 @@ void install(DataModule &dm)
     AddHandler(dm.person.afterDelete, [&dm](fb::Dataset &ds) {
         if (dm.address.isOpen())
             dm.address.refresh();
-        if (s_Main)
-            s_Main->HintMessage(QStringLiteral("رکورد مورد نظر در ") + tablerules::captionOf(ds) + QStringLiteral(" حدف شد"),
-                                QString());
+        programEnvironment().hint(QStringLiteral("رکورد مورد نظر در ") + tablerules::captionOf(ds) + QStringLiteral(" حدف شد"),
+                                  QString());
     });
 
     AddHandler(dm.Persontype.afterOpen, [&dm](fb::Dataset &ds) { levelCaptions(dm, ds, false); });

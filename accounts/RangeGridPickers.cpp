@@ -4,7 +4,7 @@
 #include "accounts/SearchPopupWindow.h"
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -39,11 +39,12 @@ bool pickAccount(QTableWidget *grid, int row, int column)
     const int level = row - rangegrid::GeneralRow + 1; // 1 general .. 3 sub-subsidiary
     const QString mask = QString(level, u'1') + QString(6 - level, u'0');
     const QString tcod = level >= 3 ? cellText(grid, rangegrid::SubSubsidiaryRow, column) : QString();
-    if (!s_Main)
+    ProgramEnvironment &program = programEnvironment();
+    if (!program.mainWindow())
         return false;
-    s_Main->pickAccount(mask, level, cellText(grid, rangegrid::GeneralRow, column).toInt(),
-                    level >= 2 ? cellText(grid, rangegrid::SubsidiaryRow, column).toInt() : 0,
-                    tcod.isEmpty() ? QVariant() : QVariant(tcod.toLongLong()));
+    program.pickAccount(mask, level, cellText(grid, rangegrid::GeneralRow, column).toInt(),
+                        level >= 2 ? cellText(grid, rangegrid::SubsidiaryRow, column).toInt() : 0,
+                        tcod.isEmpty() ? QVariant() : QVariant(tcod.toLongLong()), {}, {}, {});
     AccountPickerWindow *picker = accountPicker();
     if (picker->Q_Select == u"False"_s)
         return false;

@@ -2,8 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"
 
@@ -35,12 +34,13 @@ QString focusedFieldOf(const QWidget *window)
 SearchStart startFromMainWindow()
 {
     SearchStart s;
-    if (!s_Main)
+    const ProgramEnvironment &program = programEnvironment();
+    if (!program.mainWindow())
         return s;
-    s.navigatorSource = s_Main->navigatorSource();
-    s.window = s_Main->activeChild();
+    s.navigatorSource = program.navigatorSource();
+    s.window = program.activeChild();
     s.focusedField = focusedFieldOf(s.window);
-    if (const QWidget *vouchers = s_Main->childWindow(u"H1C"_s)) {
+    if (const QWidget *vouchers = program.childWindow(u"H1C"_s)) {
         s.voucherWindowOpen = true;
         const QWidget *rows = vouchers->findChild<PelGrid *>(u"DBGrid1"_s);
         const QWidget *focus = vouchers->focusWidget();
@@ -53,15 +53,14 @@ bool jumpToVoucherRow(qint64 code, int srt)
 {
     fb::Dataset &headers = DM->sanad_m;
     if (headers.state() != fb::DatasetState::Browse) {
-        MainWindow::showMessage(u"سند حسابداري در وضعيت ويرايش است و قابل احضار نيست"_s, MsgErrorIn);
+        programEnvironment().message(u"سند حسابداري در وضعيت ويرايش است و قابل احضار نيست"_s, MsgErrorIn);
         return false;
     }
     if (!headers.locate(u"CODE"_s, code) || !DM->sanad_d.locate(QStringList{u"SHOM"_s, u"SRT"_s}, {code, srt})) {
-        MainWindow::showMessage(u"سند حسابداري مرتبط پيدا نشد"_s, MsgErrorIn);
+        programEnvironment().message(u"سند حسابداري مرتبط پيدا نشد"_s, MsgErrorIn);
         return false;
     }
-    if (s_Main)
-        s_Main->showVoucherWindowAtCurrentRow(nullptr);
+    programEnvironment().showVoucherWindowAtCurrentRow(nullptr);
     return true;
 }
 

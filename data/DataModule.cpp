@@ -10,8 +10,7 @@
 #include "data/schema/CompanySchema.h"
 #include "data/fb/Queries.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/PersianDate.h"
 #include "shell/ShellHooks.h"
 #include "shell/SilentAbort.h"
@@ -292,7 +291,7 @@ fb::ErrorAction DataModule::personPostError(fb::Dataset &DataSet, const fb::DbEr
 {
     const DbErrorMessage m = PostErrorMessage(E, DataSet, DB);
     if (!m.text.isEmpty())
-        MainWindow::showMessage(m.text, MsgErrorIn, tableCaption(DataSet.name()));
+        programEnvironment().message(m.text, MsgErrorIn, tableCaption(DataSet.name()));
     if (!m.focusField.isEmpty() && FocusField)
         FocusField(DataSet, m.focusField);
     return m.action;
@@ -302,7 +301,7 @@ fb::ErrorAction DataModule::sanad_dDeleteError(fb::Dataset &DataSet, const fb::D
 {
     const DbErrorMessage m = DeleteErrorMessage(E);
     if (!m.text.isEmpty())
-        MainWindow::showMessage(m.text, MsgErrorIn, tableCaption(DataSet.name()));
+        programEnvironment().message(m.text, MsgErrorIn, tableCaption(DataSet.name()));
     return fb::ErrorAction::Abort;
 }
 
@@ -354,7 +353,7 @@ void DataModule::bindEvents()
     // typed when it is not.
     const auto serverThere = [this](fb::Dataset &) {
         if (!EnsureConnected()) {
-            MainWindow::showMessage(u"امكان اتصال به بانک اطلاعاتي وجود ندارد !"_s, MsgErrorIn);
+            programEnvironment().message(u"امكان اتصال به بانک اطلاعاتي وجود ندارد !"_s, MsgErrorIn);
             Abort();
         }
     };

@@ -7,8 +7,7 @@
 #include "data/TableCaptions.h"
 #include "data/fb/Queries.h"
 #include "data/session/CompanyDatabaseKind.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
 
@@ -20,8 +19,7 @@ namespace {
 
 void hint(const QString &text)
 {
-    if (s_Main)
-        s_Main->HintMessage(text, QString());
+    programEnvironment().hint(text, QString());
 }
 
 } // namespace
@@ -67,7 +65,7 @@ bool DataModule::openWorkingTables()
     // Opening writes (repairs, first rows of empty tables): never into a
     // database of another application.
     if (DB.isAttached() && !mayRepair()) {
-        MainWindow::showMessage(NotACompanyDatabaseMessage(), MsgPlainError);
+        programEnvironment().message(NotACompanyDatabaseMessage(), MsgPlainError);
         return false;
     }
     bool result = false;
@@ -131,7 +129,7 @@ bool DataModule::attachTemplate()
     if (System.isAttached())
         return true;
     if (!QFileInfo::exists(TemplatePath)) {
-        MainWindow::showMessage(u"فايل "_s + TemplatePath
+        programEnvironment().message(u"فايل "_s + TemplatePath
                            + u" در مسير صب برنامه وجود ندارد، بروز رساني ساختار فايل بدليل عدم وجود فايل مذکور امکان پذير نيست"_s,
                        MsgPlainError);
         return false;

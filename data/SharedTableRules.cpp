@@ -3,8 +3,7 @@
 #include "data/DataModule.h"
 #include "data/TableCaptions.h"
 #include "data/fb/Dataset.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
 
@@ -14,7 +13,7 @@ QString captionOf(const fb::Dataset &ds) { return tableCaption(ds.name()); }
 
 void refuse(fb::Dataset &ds, const QString &message, const QString &focusField)
 {
-    MainWindow::showMessage(message, MsgErrorIn, captionOf(ds));
+    programEnvironment().message(message, MsgErrorIn, captionOf(ds));
     if (!focusField.isEmpty() && DM && DM->FocusField)
         DM->FocusField(ds, focusField);
     Abort();
@@ -22,19 +21,19 @@ void refuse(fb::Dataset &ds, const QString &message, const QString &focusField)
 
 void PersontypeBeforeDelete(fb::Dataset &)
 {
-    if (MainWindow::showMessage(QStringLiteral("حذف مشخصات نشان داده شده ؟"), MsgWarningAsk) == MsgNo)
+    if (programEnvironment().message(QStringLiteral("حذف مشخصات نشان داده شده ؟"), MsgWarningAsk) == MsgNo)
         Abort();
 }
 
 void PersontypeBeforeEdit(fb::Dataset &ds)
 {
-    if (!CanEdit)
+    if (!programEnvironment().rights().CanEdit)
         refuse(ds, QStringLiteral("مجوز ويرايش داده نشده است"));
 }
 
 void PersontypeBeforeInsert(fb::Dataset &ds)
 {
-    if (!CanInsert)
+    if (!programEnvironment().rights().CanInsert)
         refuse(ds, QStringLiteral("مجوز ايجاد اطلاعات جديد داده نشده است"));
 }
 
@@ -57,7 +56,7 @@ int typedNumberWidth(const fb::Dataset &ds, const QString &field)
 bool PersontypeCODESetText(fb::Dataset &ds, const QString &field, const QString &text)
 {
     if (text.size() > typedNumberWidth(ds, field)) {
-        MainWindow::showMessage(QStringLiteral("مقدار وارد شده بيش از ظرفيت فيلد مي باشد"), MsgErrorIn);
+        programEnvironment().message(QStringLiteral("مقدار وارد شده بيش از ظرفيت فيلد مي باشد"), MsgErrorIn);
         Abort();
     }
     if (text.isEmpty()) {
@@ -71,7 +70,7 @@ bool PersontypeCODESetText(fb::Dataset &ds, const QString &field, const QString 
         return true;
     } catch (const fb::DbError &) {
         ds.setValue(field, before);
-        MainWindow::showMessage(QStringLiteral("مقدار وارد شده با فيلد مطابقت ندارد"), MsgErrorIn);
+        programEnvironment().message(QStringLiteral("مقدار وارد شده با فيلد مطابقت ندارد"), MsgErrorIn);
         return false;
     }
 }

@@ -1,8 +1,7 @@
 #include "reports/TrialBalanceModel.h"
 
 #include "data/fb/Decimal.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 
 #include <QFont>
 #include <iterator>
@@ -144,7 +143,7 @@ bool TrialBalanceModel::setData(const QModelIndex &index, const QVariant &value,
     const QString text = value.toString();
     if (isAmount(f)) {
         if (text.size() > 15) {
-            MainWindow::showMessage(u"مقدار وارد شده بيش از ظرفيت فيلد مي باشد"_s, MsgPlainError);
+            programEnvironment().message(u"مقدار وارد شده بيش از ظرفيت فيلد مي باشد"_s, MsgPlainError);
             return false;
         }
         Money m;

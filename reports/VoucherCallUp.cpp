@@ -1,8 +1,7 @@
 #include "reports/VoucherCallUp.h"
 
 #include "data/DataModule.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/SilentAbort.h"
 
 #include <QAction>
@@ -24,21 +23,20 @@ bool locateLine(int voucherCode, int rowOrder)
 void ShowVoucherOfLine(int voucherCode, int rowOrder, bool refreshHeaders)
 {
     if (!DM || !DM->sanad_m.isOpen() || DM->sanad_m.state() != fb::DatasetState::Browse) {
-        MainWindow::showMessage(u"سند حسابداري در وضعيت ويرايش است و قابل احضار نيست"_s, MsgPlainError);
+        programEnvironment().message(u"سند حسابداري در وضعيت ويرايش است و قابل احضار نيست"_s, MsgPlainError);
         Abort();
     }
     if (refreshHeaders)
         DM->sanad_m.refresh();
     if (!locateLine(voucherCode, rowOrder)) {
-        MainWindow::showMessage(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
+        programEnvironment().message(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
         Abort();
     }
-    if (s_Main)
-        if (QAction *a = s_Main->action(u"Action_M131"_s); a && a->isEnabled())
-            a->trigger();
-    QWidget *voucherWindow = s_Main ? s_Main->childWindow(u"H1C"_s) : nullptr;
+    if (QAction *a = programEnvironment().action(u"Action_M131"_s); a && a->isEnabled())
+        a->trigger();
+    QWidget *voucherWindow = programEnvironment().childWindow(u"H1C"_s);
     if (!voucherWindow) {
-        MainWindow::showMessage(u"مجوز مشاهده سند حسابداري توسط مدير سيستم داده نشده است"_s, MsgPlainError);
+        programEnvironment().message(u"مجوز مشاهده سند حسابداري توسط مدير سيستم داده نشده است"_s, MsgPlainError);
         Abort();
     }
     // Opening the window may have moved the tables.
@@ -48,6 +46,5 @@ void ShowVoucherOfLine(int voucherCode, int rowOrder, bool refreshHeaders)
 
 void ShowVoucherWindowAtCurrentRow(QObject *dataset)
 {
-    if (s_Main)
-        s_Main->showVoucherWindowAtCurrentRow(dataset);
+    programEnvironment().showVoucherWindowAtCurrentRow(dataset);
 }

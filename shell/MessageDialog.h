@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/MessageKinds.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -7,21 +9,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-
-// Kinds of message (DialogType) and the result codes of the message dialog.
-enum MessageKind {
-    MsgErrorIn = 0,      // error in a section: " خطا در قسمت " + title, or " اشتباه "
-    MsgNotice = 1,       // notice " توجه " (the title is ignored)
-    MsgWarningAsk = 2,   // warning question " هشدار " + title, Yes / No
-    MsgConfirmAsk = 3,   // confirmation question " اخذ تائيديه " + title, Yes / No
-    MsgCaution = 4,      // caution " احتياط " + title
-    MsgPlainError = 5,   // plain error " خطا " + title
-    MsgInput = 6,        // question with a typed answer " سوال " + title
-};
-enum MessageResult { MsgNotShown = 0, MsgOk = 1, MsgNo = 2, MsgYes = 6 };
-
-// Text of the title strip for a kind and the caller's title; empty for an unknown kind.
-QString MessageTitle(int kind, const QString &title);
 
 // The one modal message and question box of the program (S_QUESTION). Use it
 // through MainWindow::showMessage / MainWindow::showMessageOver.

@@ -4,8 +4,7 @@
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/Rights.h"
 #include "shell/ShellHooks.h"
 #include "shell/SilentAbort.h"
@@ -92,7 +91,7 @@ QString failureText(const std::exception &e)
     return QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what());
 }
 
-void showError(const QString &text) { MainWindow::showMessage(text, MsgErrorIn); }
+void showError(const QString &text) { programEnvironment().message(text, MsgErrorIn); }
 
 bool showRefusal(const QString &refusal)
 {
@@ -102,7 +101,7 @@ bool showRefusal(const QString &refusal)
     return true;
 }
 
-void showNotice(const QString &text) { MainWindow::showMessage(text, MsgNotice); }
+void showNotice(const QString &text) { programEnvironment().message(text, MsgNotice); }
 
 bool isSilentAbort(const std::exception &e) { return dynamic_cast<const SilentAbort *>(&e) != nullptr; }
 

@@ -4,7 +4,7 @@
 #include "data/fb/DbError.h"
 #include "data/session/InstallSettings.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 
 #include <QFileInfo>
@@ -53,5 +53,5 @@ QString AdminContext::reportSettingsSeed() const
 
 int AdminContext::message(const QString &text, int kind) const
 {
-    return MainWindow::showMessageOver(text, kind, QString(), messageParent);
+    return programEnvironment().message(text, kind, QString(), messageParent);
 }

@@ -16,8 +16,7 @@
 #include "data/session/RightsTree.h"
 #include "data/session/UserPasswords.h"
 #include "data/session/UserRights.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 
 #include <QFile>
@@ -56,14 +55,12 @@ void commitRetaining(fb::Transaction &tr)
 
 void progressStep(int by = 1)
 {
-    if (s_Main && s_Main->progressBar)
-        s_Main->progressBar->setValue(std::min(s_Main->progressBar->maximum(), s_Main->progressBar->value() + by));
+    programEnvironment().advanceProgress(by);
 }
 
 void progressTo(int value)
 {
-    if (s_Main && s_Main->progressBar)
-        s_Main->progressBar->setValue(value);
+    programEnvironment().setProgress(value);
 }
 
 bool voucherEditing(const DataModule &dm)
@@ -212,7 +209,7 @@ Result Run(DataModule &dm, const Options &options)
 {
     // 1. A voucher being edited would be lost.
     if (voucherEditing(dm)
-        && MainWindow::showMessage(u"سند حسابداري ثبت نشده وجود دارد ، در صورت ادامه تغييرات اعمال شده در اسناد ثبت نخواهد شد ، ادامه ؟"_s,
+        && programEnvironment().message(u"سند حسابداري ثبت نشده وجود دارد ، در صورت ادامه تغييرات اعمال شده در اسناد ثبت نخواهد شد ، ادامه ؟"_s,
                           MsgWarningAsk) == MsgNo)
         return Result::Refused;
     // 2.
@@ -311,10 +308,9 @@ Result Run(DataModule &dm, const Options &options)
     } catch (const fb::DbError &) {
     }
     // 14., 15.
-    if (s_Main && s_Main->progressBar)
-        progressTo(s_Main->progressBar->maximum());
+    programEnvironment().finishProgress();
     if (options.fromButton)
-        MainWindow::showMessage(u"مرتب سازي بانك اطلاعاتي به پايان رسيد، بهتر است که يکبار از برنامه خارج و مجددا وارد شويد"_s,
+        programEnvironment().message(u"مرتب سازي بانك اطلاعاتي به پايان رسيد، بهتر است که يکبار از برنامه خارج و مجددا وارد شويد"_s,
                        MsgNotice);
     progressTo(0);
     return Result::Done;

@@ -6,7 +6,7 @@
 #include "data/session/DatabaseRegistry.h"
 #include "data/session/LoginWindow.h"
 #include "shell/ExitBackup.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
 #include "shell/UserValues.h"
@@ -23,7 +23,7 @@ QString networkPrefix() { return u"N~T"_s; }
 
 LoginWindow *loginWindow()
 {
-    return s_Main ? qobject_cast<LoginWindow *>(s_Main->longLived(u"SlogC"_s)) : nullptr;
+    return qobject_cast<LoginWindow *>(programEnvironment().longLived(u"SlogC"_s));
 }
 
 // The login's company box follows a renamed caption, so that the company can
@@ -61,7 +61,7 @@ void compBeforePost(DataModule &dm)
         return;
     if (LoginWindow *login = loginWindow()) {
         DatabaseRegistry &reg = login->controller().registry();
-        const bool network = s_Main && s_Main->DBConnectionIsFromNetwork;
+        const bool network = programEnvironment().connectionFromNetwork();
         const int i = FindEntry(reg, Session().Label_Alias);
         const QString before = i >= 0 ? reg.rows()[i].SLabel : QString();
         if (RenameInRegistry(reg, Session().Label_Alias, network, stored, name) && i >= 0)

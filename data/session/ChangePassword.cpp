@@ -6,8 +6,7 @@
 #include "data/fb/Dataset.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/Rights.h"
 #include "data/SessionIdentity.h"
 
@@ -78,8 +77,8 @@ void ChangePasswordWindow::showEvent(QShowEvent *e)
 
 bool ChangePasswordWindow::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowDeactivate && s_Main)
-        if (QWidget *child = s_Main->activeChild())
+    if (e->type() == QEvent::WindowDeactivate)
+        if (QWidget *child = programEnvironment().activeChild())
             AccessValues(HelpContextOf(child));
     return QDialog::event(e);
 }
@@ -94,7 +93,7 @@ void ChangePasswordWindow::resetForCurrentUser()
     wrongTriesLabel->clear();
     m_tries = 0;
     if (!m_users.isOpen() || !m_users.locate(QStringLiteral("U_NAME"), Session().Label_User)) {
-        MainWindow::showMessage(QStringLiteral("كد كاربر پيدا نشد"), MsgErrorIn);
+        programEnvironment().message(QStringLiteral("كد كاربر پيدا نشد"), MsgErrorIn);
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
@@ -117,7 +116,7 @@ void ChangePasswordWindow::checkCurrentPassword()
     }
     ++m_tries;
     wrongTriesLabel->setText(QStringLiteral("دفعات اشتباه : ") + QString::number(m_tries));
-    MainWindow::showMessage(QStringLiteral("كد وارد شده اشتباه است"), MsgErrorIn);
+    programEnvironment().message(QStringLiteral("كد وارد شده اشتباه است"), MsgErrorIn);
     if (m_tries >= 3) {
         reject();
         return;
@@ -128,7 +127,7 @@ void ChangePasswordWindow::checkCurrentPassword()
 void ChangePasswordWindow::changePassword()
 {
     if (newPasswordEdit->text().isEmpty()) {
-        MainWindow::showMessage(QStringLiteral("رمز جديد وارد نشده است"), MsgErrorIn);
+        programEnvironment().message(QStringLiteral("رمز جديد وارد نشده است"), MsgErrorIn);
         newPasswordEdit->setFocus();
         return;
     }
@@ -137,7 +136,7 @@ void ChangePasswordWindow::changePassword()
         return;
     }
     if (newPasswordEdit->text() != repeatPasswordEdit->text()) {
-        MainWindow::showMessage(QStringLiteral("رمزهاي جديد وارد شده یکسان نيستند"), MsgErrorIn);
+        programEnvironment().message(QStringLiteral("رمزهاي جديد وارد شده یکسان نيستند"), MsgErrorIn);
         newPasswordEdit->setFocus();
         return;
     }
@@ -150,5 +149,5 @@ void ChangePasswordWindow::changePassword()
     newPasswordEdit->clear();
     repeatPasswordEdit->clear();
     accept();
-    MainWindow::showMessage(QStringLiteral("رمز عبور جديد پذيرفته شد"), MsgNotice);
+    programEnvironment().message(QStringLiteral("رمز عبور جديد پذيرفته شد"), MsgNotice);
 }

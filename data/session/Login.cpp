@@ -14,8 +14,7 @@
 #include "data/fb/Transaction.h"
 #include "shell/AppPaths.h"
 #include "shell/MainMenu.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
@@ -23,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QWidget>
 #include <QDir>
 #include <QSettings>
 
@@ -66,7 +66,7 @@ QString LoginController::registryFile() const { return m_registryFile; }
 
 int LoginController::message(const QString &text, int kind)
 {
-    return MainWindow::showMessageOver(text, kind, QString(), m_parent);
+    return programEnvironment().message(text, kind, QString(), m_parent);
 }
 
 fb::Attachment *LoginController::db() const
@@ -92,8 +92,7 @@ void LoginController::prepare()
     case DatabaseRegistry::LoadStatus::Ok:
         break;
     case DatabaseRegistry::LoadStatus::Missing:
-        if (s_Main)
-            s_Main->HintMessage(m_registry.loadMessage());
+        programEnvironment().hint(m_registry.loadMessage());
         break;
     default:
         message(m_registry.loadMessage(), MsgErrorIn);
@@ -191,8 +190,7 @@ bool LoginController::dbConnect()
     m_row = m_registry.indexOfLabel(companyText);
     const RegistryRow row = m_row >= 0 ? m_registry.rows()[m_row] : RegistryRow();
     const CompanyList::Target t = CompanyList::target(row, m_dataDir);
-    if (s_Main)
-        s_Main->DBConnectionIsFromNetwork = t.network;
+    programEnvironment().setConnectionFromNetwork(t.network);
     if (t.badAddress) {
         message(QStringLiteral("آدرس IP رايانه بدرستي مشخص نشده است"), MsgErrorIn);
         message(QStringLiteral("امكان اتصال به بانک اطلاعاتي وجود ندارد !"), MsgErrorIn);
@@ -354,8 +352,7 @@ void LoginController::rememberLogin(int row)
         id = !old.keyringId.isEmpty() ? old.keyringId : RememberedLogin::newKeyringId();
         if (!secretStore().write(id, password)) {
             id.clear(); // no keyring here: the password is not remembered
-            if (s_Main)
-                s_Main->HintMessage(QStringLiteral("رمز عبور حفظ نشد: محل امن نگهداري رمزها (keyring) در اين رايانه در دسترس نيست"));
+            programEnvironment().hint(QStringLiteral("رمز عبور حفظ نشد: محل امن نگهداري رمزها (keyring) در اين رايانه در دسترس نيست"));
         }
     }
     if (!old.keyringId.isEmpty() && old.keyringId != id)
@@ -403,8 +400,7 @@ bool LoginController::checkUser(Outcome &out)
         out.result = Result::GaveUp;
         return false;
     }
-    if (s_Main)
-        s_Main->CurrentUser = user.value(0).toInt();
+    programEnvironment().setCurrentUser(user.value(0).toInt());
     s.Label_Code = QString::number(user.value(0).toInt());
     s.Label_User = user.value(1).toString().trimmed();
     s.UserAccessLevel = user.value(3).toInt();
@@ -433,11 +429,9 @@ void LoginController::openWorkingTables(Outcome &out)
         return;
     }
     if (m_b.schemaRepaired && m_b.schemaRepaired() && m_b.sortDatabase) {
-        if (s_Main)
-            s_Main->HintMessage(QStringLiteral(" ... مرتب سازي بانک اطلاعاتي، لطفا تامل فرمائيد"));
+        programEnvironment().hint(QStringLiteral(" ... مرتب سازي بانک اطلاعاتي، لطفا تامل فرمائيد"));
         m_b.sortDatabase();
-        if (s_Main)
-            s_Main->HintMessage(QStringLiteral("مرتب سازي بانک اطلاعاتي به پايان رسيد."));
+        programEnvironment().hint(QStringLiteral("مرتب سازي بانک اطلاعاتي به پايان رسيد."));
     }
 }
 
@@ -474,12 +468,13 @@ void LoginController::applyYearState()
 
 void LoginController::applyMenuRights()
 {
-    if (!s_Main)
+    ProgramEnvironment &program = programEnvironment();
+    if (!program.mainWindow())
         return;
     // Marks of an earlier login do not carry over to this user.
     for (const MenuEntry &e : MainMenuEntries())
-        if (s_Main->isMarked(QLatin1String(e.item)))
-            s_Main->markMenuItem(QLatin1String(e.item), false);
+        if (program.isMenuItemMarked(QLatin1String(e.item)))
+            program.markMenuItem(QLatin1String(e.item), false);
     const QHash<int, int> rows = [&] {
         QHash<int, int> out;
         readOnly(*db(), [&](fb::Transaction &tr) {
@@ -499,25 +494,27 @@ void LoginController::applyMenuRights()
         if (!ok || !rows.contains(code))
             continue;
         const bool view = MaskBit(rows.value(code), 1);
-        const bool parentMarked = s_Main->isMarked(QLatin1String(e.menu));
-        s_Main->markMenuItem(item, !view || parentMarked);
+        const bool parentMarked = program.isMenuItemMarked(QLatin1String(e.menu));
+        program.markMenuItem(item, !view || parentMarked);
     }
 }
 
 void LoginController::showSessionOnMainWindow()
 {
-    if (!s_Main)
+    ProgramEnvironment &program = programEnvironment();
+    QWidget *main = program.mainWindow();
+    if (!main)
         return;
     const SessionIdentity &s = Session();
-    s_Main->setWorkingDatePanel(WorkingDate);
-    s_Main->setPanelText(4, QStringLiteral(" نام كاربر : ") + s.Label_User);
-    s_Main->setPanelText(5, QStringLiteral(" سال ") + yearText);
+    program.setWorkingDatePanel(WorkingDate);
+    program.setPanelText(4, QStringLiteral(" نام كاربر : ") + s.Label_User);
+    program.setPanelText(5, QStringLiteral(" سال ") + yearText);
     // The company's own name; its label in the list may carry " ( شبكه )".
-    s_Main->setPanelText(6, QStringLiteral(" ") + (m_companyName.isEmpty() ? companyText : m_companyName));
-    s_Main->setPanelText(0, QString());
-    s_Main->setWindowTitle(QStringLiteral("نرم افزار جامع پلماران"));
+    program.setPanelText(6, QStringLiteral(" ") + (m_companyName.isEmpty() ? companyText : m_companyName));
+    program.setPanelText(0, QString());
+    main->setWindowTitle(QStringLiteral("نرم افزار جامع پلماران"));
     QApplication::setApplicationDisplayName(companyText + QStringLiteral(" ") + yearText);
-    if (QAction *a = s_Main->action(QStringLiteral("M116")))
+    if (QAction *a = program.action(QStringLiteral("M116")))
         a->setText(QStringLiteral("تـغـيـيـر  رمـز عـبـور ") + s.Label_User);
 }
 
@@ -589,8 +586,7 @@ LoginController::Outcome LoginController::confirmChecked()
     AccessValues(117);
     Session().PrintLayoutAllowed = CanAccess;
     IsSupervisor = Session().Label_User == SupervisorName();
-    if (s_Main)
-        s_Main->updateRecordActions();
+    programEnvironment().updateRecordActions();
     qCInfo(lcSession).noquote() << Session().Label_User << "logged in to" << companyText << "year" << yearText;
     out.result = Result::LoggedIn;
     return out;

@@ -5,8 +5,7 @@
 #include "data/fb/Dataset.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
-#include "shell/MainWindow.h"
-#include "shell/MessageDialog.h"
+#include "shell/ProgramEnvironment.h"
 #include "data/SessionIdentity.h"
 #include "shell/SilentAbort.h"
 
@@ -21,7 +20,7 @@ QString caption() { return QStringLiteral("كاربران"); }
 
 static void refuse(const QString &text)
 {
-    MainWindow::showMessage(text, MsgErrorIn, caption());
+    programEnvironment().message(text, MsgErrorIn, caption());
     Abort();
 }
 
@@ -68,7 +67,7 @@ void attach(fb::Dataset &users, fb::Attachment &db, Window window)
             refuse(QStringLiteral("حذف مدير سيستم امكانپذير نيست"));
         if (isLoggedInRow(u))
             refuse(QStringLiteral("حذف كاربر وارد شونده به سيستم امكانپذير نيست"));
-        if (MainWindow::showMessage(QStringLiteral("حذف كاربر ؟"), MsgConfirmAsk) == MsgNo)
+        if (programEnvironment().message(QStringLiteral("حذف كاربر ؟"), MsgConfirmAsk) == MsgNo)
             Abort();
     };
 }

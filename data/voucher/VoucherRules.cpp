@@ -6,7 +6,7 @@
 #include "data/TableCaptions.h"
 #include "data/session/Locks.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
 
@@ -36,14 +36,14 @@ VoucherRules::VoucherRules(DataModule &dm) : rows(dm.sanad_m, dm.sanad_d, env), 
             return QString();
         return dm.comp.asString(column);
     };
-    env.currentUser = [] { return s_Main ? s_Main->CurrentUser : 0; };
+    env.currentUser = [] { return programEnvironment().currentUser(); };
     env.fiscalYear = [] { return Session().year(); };
-    env.workingDate = [] { return WorkingDate; };
-    env.canManage = [] { return CanRight6; };
+    env.workingDate = [] { return programEnvironment().workingDate(); };
+    env.canManage = [] { return programEnvironment().rights().CanRight6; };
     env.bcodLevelActive = [] { return BcodLevelActive; };
     env.programFolder = [] { return AppPaths::workDir(); };
     env.headerTag = [&dm] { return dm.snd_ms.Tag; };
-    env.message = [](const QString &text, int kind, const QString &title) { return MainWindow::showMessage(text, kind, title); };
+    env.message = [](const QString &text, int kind, const QString &title) { return programEnvironment().message(text, kind, title); };
     env.caption = [](const QString &component) { return tableCaption(component); };
     env.postError = [&dm](const fb::DbError &e) {
         // The rows are written with the header: a refused row is told by the row table's captions.
