@@ -4,8 +4,6 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/DbError.h"
-#include "data/fb/Queries.h"
-#include "data/fb/Transaction.h"
 #include "reports/AccountDetailWindow.h"
 #include "reports/GridRowNavigator.h"
 #include "reports/ReportPrintHandOff.h"
@@ -550,29 +548,23 @@ void TrialBalanceWindow::fillPageHeaderRange()
     if (!DM)
         return;
     const int kind = range->RG_Range->itemIndex();
-    const QVariantList year{Session().year()};
-    const auto row = [&](const QString &sql, const QVariantList &params) {
-        const auto rows = fb::queryRows(DM->DB, sql, params);
-        return rows.empty() ? QVariantList() : rows.front();
+    const auto showNumbers = [&](const VoucherSpan &span) {
+        range->R_F->setText(span.firstNumber ? QString::number(*span.firstNumber) : QString());
+        range->R_T->setText(span.lastNumber ? QString::number(*span.lastNumber) : QString());
     };
     if (kind == int(ReportRangeKind::All)) {
-        const QVariantList r = row(u"Select Min(SHOM), Max(SHOM), Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ?"_s, year);
-        range->R_F->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
-        range->R_T->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
-        DM->TD.FDay = r.value(2).toInt();
-        DM->TD.TDay = r.value(3).toInt();
+        const VoucherSpan span = reportframe::yearSpan(DM->DB, Session().year());
+        showNumbers(span);
+        DM->TD.FDay = span.firstDate;
+        DM->TD.TDay = span.lastDate;
         DM->TD.notify();
     } else if (kind == int(ReportRangeKind::ByDate) && DM->TD.FDay > 0 && DM->TD.TDay > 0) {
-        const QVariantList r = row(u"Select Min(SHOM), Max(SHOM) From SANAD_M Where FYEAR = ? And DAT Between ? And ?"_s,
-                                   QVariantList{Session().year(), DM->TD.FDay, DM->TD.TDay});
-        range->R_F->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
-        range->R_T->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
+        showNumbers(reportframe::spanBetweenDates(DM->DB, Session().year(), DM->TD.FDay, DM->TD.TDay));
     } else if (kind == int(ReportRangeKind::ByNumber) && !range->R_F->text().isEmpty() && !range->R_T->text().isEmpty()) {
-        const QVariantList r = row(u"Select Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ? And SHOM Between ? And ?"_s,
-                                   QVariantList{Session().year(), range->R_F->text().toLongLong(),
-                                                range->R_T->text().toLongLong()});
-        DM->TD.FDay = r.value(0).toInt();
-        DM->TD.TDay = r.value(1).toInt();
+        const VoucherSpan span = reportframe::spanBetweenNumbers(DM->DB, Session().year(), range->R_F->text().toLongLong(),
+                                                                 range->R_T->text().toLongLong());
+        DM->TD.FDay = span.firstDate;
+        DM->TD.TDay = span.lastDate;
         DM->TD.notify();
     }
 }
