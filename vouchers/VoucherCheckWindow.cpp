@@ -194,10 +194,8 @@ void VoucherCheckWindow::showLastVoucherDates()
     if (!DM || !DM->Connected())
         return;
     try {
-        const int year = environment().fiscalYear();
-        const int last = environment().readValue(u"SELECT MAX(DAT) FROM SANAD_M WHERE FYEAR = ?"_s, {year}).toInt();
-        Label1->setText(u"تاريخ آخرين سند وارد شده : "_s + dateText(last));
         VoucherConfirmation c(environment());
+        Label1->setText(u"تاريخ آخرين سند وارد شده : "_s + dateText(c.lastDate()));
         const bool final = RadioGroup1->itemIndex() == 1;
         Label2->setText((final ? u"تاريخ آخرين سند قطعي شده : "_s : u"تاريخ آخرين سند تائيد شده : "_s)
                         + dateText(c.lastDateIn(final ? texts::stateFinal() : texts::stateConfirmed())));

@@ -2,8 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
-#include "data/fb/Queries.h"
-#include "data/fb/Transaction.h"
+#include "data/years/FiscalYearRules.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/MainWindow.h"
 #include "shell/PersianDateEdit.h"
@@ -221,10 +220,8 @@ void OpeningVoucherWindow::activated()
     setDate(WorkingDate);
     MaskShrh->setText(u"نقل از افتتاحيه"_s);
     ComboYear->clear();
-    fb::inTransaction(DM->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
-        for (const QVariantList &r : fb::queryRows(DM->DB, tr, u"SELECT SAL FROM SAL_MALI ORDER BY SAL"_s))
-            ComboYear->addItem(r.value(0).toString());
-    });
+    for (const int year : FiscalYears::AllYears(DM->DB))
+        ComboYear->addItem(QString::number(year));
     const int previous = ComboYear->findText(QString::number(Session().year() - 1));
     if (previous >= 0)
         ComboYear->setCurrentIndex(previous);
