@@ -13,6 +13,7 @@
 #include "shell/HelpWindow.h"
 #include "shell/KeyboardLayout.h"
 #include "shell/MainMenu.h"
+#include "shell/MainWindowEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/NavigableDataset.h"
 #include "shell/NavigatorSources.h"
@@ -125,6 +126,8 @@ void installFormHelp(MainWindow *main); // MainWindowServices.cpp
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     s_Main = this;
+    m_environment = std::make_unique<MainWindowEnvironment>(this);
+    setProgramEnvironment(m_environment.get());
     setObjectName(u"s_Main"_s);
     LastSanadCode = 0;
     KeyboardLayout::activatePersian();
@@ -156,6 +159,8 @@ MainWindow::~MainWindow()
 {
     if (s_Main == this)
         s_Main = nullptr;
+    if (installedProgramEnvironment() == m_environment.get())
+        setProgramEnvironment(nullptr);
 }
 
 QAction *MainWindow::newAction(const QString &name, const QString &text, const QString &icon)
@@ -458,7 +463,7 @@ void MainWindow::buildStatusBar()
 
 int MainWindow::showMessageOver(const QString &text, int type, const QString &title, QWidget *parentModalForm)
 {
-    return messageDialog()->ask(text, type, title, parentModalForm);
+    return programEnvironment().message(text, type, title, parentModalForm);
 }
 
 int MainWindow::showMessage(const QString &text, int type, const QString &title)

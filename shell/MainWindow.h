@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QSet>
 #include <QVariant>
+#include <memory>
 
 class BackgroundPicture;
 class HelpWindow;
+class MainWindowEnvironment;
 class NavigableDataset;
 class QAbstractButton;
 class QAction;
@@ -228,6 +230,8 @@ private:
     bool m_shownOnce = false;
     bool m_exitBackupDone = false;
     bool m_closingCompany = false;
+    // What the rules and services reach of this window (installed while it lives).
+    std::unique_ptr<MainWindowEnvironment> m_environment;
 };
 
 extern MainWindow *s_Main;
