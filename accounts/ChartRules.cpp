@@ -9,7 +9,7 @@
 #include "data/TextListWindows.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"

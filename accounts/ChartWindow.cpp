@@ -13,7 +13,7 @@
 #include "data/session/DatasetNavigable.h"
 #include "shell/HelpContext.h"
 #include "shell/KeyboardLayout.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PelGridCellDelegate.h"

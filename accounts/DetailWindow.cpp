@@ -17,7 +17,7 @@
 #include "data/session/DatasetNavigable.h"
 #include "shell/ChoiceListDelegate.h"
 #include "shell/KeyboardLayout.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDate.h"

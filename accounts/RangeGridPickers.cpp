@@ -4,7 +4,7 @@
 #include "accounts/SearchPopupWindow.h"
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QLineEdit>
 #include <QTableWidget>

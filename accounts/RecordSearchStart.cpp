@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"

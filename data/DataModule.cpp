@@ -10,7 +10,7 @@
 #include "data/schema/CompanySchema.h"
 #include "data/fb/Queries.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ShellHooks.h"

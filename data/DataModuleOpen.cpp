@@ -7,7 +7,7 @@
 #include "data/TableCaptions.h"
 #include "data/fb/Queries.h"
 #include "data/session/CompanyDatabaseKind.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"

@@ -3,7 +3,7 @@
 #include "data/DataModule.h"
 #include "data/TableCaptions.h"
 #include "data/fb/Dataset.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"

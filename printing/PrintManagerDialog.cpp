@@ -9,7 +9,7 @@
 #include "printing/ReportExport.h"
 #include "printing/ReportPrinting.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramFont.h"

@@ -6,7 +6,7 @@
 #include "printing/ReportHeaders.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ProgramValues.h"
 
 #include <QFormLayout>

@@ -7,7 +7,7 @@
 #include "data/SessionIdentity.h"
 #include "accounts/CodeLists.h"
 #include "shell/GridLayouts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDate.h"

@@ -1,7 +1,7 @@
 #include "reports/TrialBalanceModel.h"
 
 #include "data/fb/Decimal.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 
 #include <QFont>

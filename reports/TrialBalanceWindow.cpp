@@ -11,7 +11,7 @@
 #include "reports/TrialBalanceModel.h"
 #include "reports/TrialBalanceSource.h"
 #include "shell/GridHelpers.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/ProcessCancel.h"

@@ -1,7 +1,7 @@
 #include "reports/VoucherCallUp.h"
 
 #include "data/DataModule.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 

@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"

@@ -4,7 +4,7 @@
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/Rights.h"
 #include "shell/ShellHooks.h"

@@ -4,7 +4,7 @@
 #include "data/SessionIdentity.h"
 #include "data/years/FiscalYearRules.h"
 #include "data/voucher/VoucherRules.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgramValues.h"

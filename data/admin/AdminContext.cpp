@@ -4,7 +4,7 @@
 #include "data/fb/DbError.h"
 #include "data/session/InstallSettings.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ProgramValues.h"
 
 #include <QFileInfo>

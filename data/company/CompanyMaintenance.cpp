@@ -16,7 +16,7 @@
 #include "data/session/RightsTree.h"
 #include "data/session/UserPasswords.h"
 #include "data/session/UserRights.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
 

@@ -6,7 +6,7 @@
 #include "data/session/DatabaseRegistry.h"
 #include "data/session/LoginWindow.h"
 #include "shell/ExitBackup.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
 #include "shell/UserValues.h"

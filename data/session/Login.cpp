@@ -14,7 +14,7 @@
 #include "data/fb/Transaction.h"
 #include "shell/AppPaths.h"
 #include "shell/MainMenu.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramValues.h"

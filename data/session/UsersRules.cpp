@@ -5,7 +5,7 @@
 #include "data/fb/Dataset.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "data/SessionIdentity.h"
 #include "shell/SilentAbort.h"

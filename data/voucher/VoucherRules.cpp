@@ -6,7 +6,7 @@
 #include "data/TableCaptions.h"
 #include "data/session/Locks.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
 

@@ -1,6 +1,6 @@
-#include "shell/MainWindowEnvironment.h"
+#include "mainwindow/MainWindowEnvironment.h"
 
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QProgressBar>
 #include <algorithm>
