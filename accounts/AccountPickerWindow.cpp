@@ -8,7 +8,7 @@
 #include "data/DataModule.h"
 #include "data/fb/Queries.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
 #include "shell/ProgramValues.h"
 #include "shell/ShellHooks.h"

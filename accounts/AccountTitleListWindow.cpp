@@ -10,7 +10,7 @@
 #include "data/SessionIdentity.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDateEdit.h"

@@ -11,7 +11,7 @@
 #include "accounts/SearchPopupWindow.h"
 #include "accounts/TurnoverWindow.h"
 #include "data/DataModule.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ShellHooks.h"
 #include "shell/WindowFactories.h"
 

@@ -3,17 +3,17 @@
 
 #include "accounts/ChartHooks.h"
 #include "accounts/ChartRules.h"
+#include "accounts/CodeLists.h"
 #include "accounts/DetailKinds.h"
 #include "accounts/LevelLabels.h"
 #include "data/DataModule.h"
 #include "data/DatasetGridLink.h"
 #include "data/FieldMapper.h"
 #include "data/fb/DatasetModel.h"
-#include "data/fb/Queries.h"
 #include "data/session/DatasetNavigable.h"
 #include "shell/HelpContext.h"
 #include "shell/KeyboardLayout.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PelGridCellDelegate.h"
@@ -764,42 +764,39 @@ void ChartWindow::fillLookups(int page)
     if (!DM || !DM->DB.isAttached())
         return;
     PageData &pd = m_pages[page];
-    const auto fill = [&](const QString &field, const QString &sql, const QVariantList &params = {}) {
+    const auto fill = [&](const QString &field, CodeList list, int generalAccount = 0) {
         QComboBox *combo = pd.lookups.value(field);
         if (!combo)
             return;
         QStringList codes{QString()};
         QStringList names{QString()};
-        for (const QVariantList &r : fb::queryRows(DM->DB, sql, params)) {
-            codes << FieldMapper::plainText(r.value(0));
-            names << r.value(1).toString().trimmed();
+        for (const CodeAndName &r : readCodeList(DM->DB, list, generalAccount)) {
+            codes << FieldMapper::plainText(r.code);
+            names << r.name;
         }
         combo->clear();
         combo->addItems(names);
         pd.mapper->setCodes(combo, codes);
     };
-    const QString gsnd = u"Select Code, Name From GSnd Order By Code"_s;
-    const QString arz = u"Select Code, Name From Arz Order By Code"_s;
-    const QString koll = u"Select KCod, Name From Koll Order By KCod"_s;
     switch (page) {
     case SubSubsidiaryPage:
-        fill(u"KCOD"_s, koll);
-        fill(u"MCOD"_s, u"Select MCod, Name From Moin Where KCod = ? Order By MCod"_s,
-             {DM->Tfsl.isOpen() && (!DM->Tfsl.isEmpty() || editing(DM->Tfsl)) ? DM->Tfsl.asInt(u"KCOD"_s) : -1});
-        fill(u"GSND"_s, gsnd);
-        fill(u"ARZ"_s, arz);
+        fill(u"KCOD"_s, CodeList::GeneralAccounts);
+        fill(u"MCOD"_s, CodeList::SubsidiaryAccounts,
+             DM->Tfsl.isOpen() && (!DM->Tfsl.isEmpty() || editing(DM->Tfsl)) ? DM->Tfsl.asInt(u"KCOD"_s) : -1);
+        fill(u"GSND"_s, CodeList::VoucherGroups);
+        fill(u"ARZ"_s, CodeList::Currencies);
         break;
     case SubsidiaryPage:
-        fill(u"KCOD"_s, koll);
-        fill(u"GSND"_s, gsnd);
-        fill(u"ARZ"_s, arz);
+        fill(u"KCOD"_s, CodeList::GeneralAccounts);
+        fill(u"GSND"_s, CodeList::VoucherGroups);
+        fill(u"ARZ"_s, CodeList::Currencies);
         break;
     case GeneralPage:
-        fill(u"GCOD"_s, u"Select Code, Name From Grup Order By Code"_s);
-        fill(u"GSND"_s, gsnd);
+        fill(u"GCOD"_s, CodeList::AccountGroups);
+        fill(u"GSND"_s, CodeList::VoucherGroups);
         break;
     case GroupPage:
-        fill(u"FTYPE"_s, u"Select Code, Name From GrupDef Order By Code"_s);
+        fill(u"FTYPE"_s, CodeList::AccountTypes);
         break;
     default:
         break;

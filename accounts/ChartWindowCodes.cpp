@@ -7,7 +7,7 @@
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
 #include "shell/KeyboardLayout.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 
 #include <QApplication>

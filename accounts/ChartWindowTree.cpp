@@ -9,7 +9,7 @@
 #include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
 #include "shell/SilentAbort.h"

@@ -1,6 +1,7 @@
 #include "accounts/DetailWindow.h"
 
 #include "accounts/ChartHooks.h"
+#include "accounts/CodeLists.h"
 #include "accounts/DetailAccounts.h"
 #include "accounts/DetailKinds.h"
 #include "accounts/DetailRules.h"
@@ -13,11 +14,10 @@
 #include "data/FieldMapper.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/DatasetModel.h"
-#include "data/fb/Queries.h"
 #include "data/session/DatasetNavigable.h"
 #include "shell/ChoiceListDelegate.h"
 #include "shell/KeyboardLayout.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDate.h"
@@ -377,11 +377,11 @@ void DetailAccountsWindow::fillLookups()
 {
     if (!DM->DB.isAttached())
         return;
-    const auto fill = [this](QComboBox *combo, const QString &field, const QString &sql) {
+    const auto fill = [this](QComboBox *combo, const QString &field, CodeList list) {
         QStringList codes{QString()}, names{QString()};
-        for (const QVariantList &r : fb::queryRows(DM->DB, sql)) {
-            codes << FieldMapper::plainText(r.value(0));
-            names << r.value(1).toString().trimmed();
+        for (const CodeAndName &r : readCodeList(DM->DB, list)) {
+            codes << FieldMapper::plainText(r.code);
+            names << r.name;
         }
         combo->clear();
         combo->addItems(names);
@@ -393,8 +393,8 @@ void DetailAccountsWindow::fillLookups()
             m_mapper->setCodes(combo, codes);
         }
     };
-    fill(m_kindList, u"ATTR"_s, u"Select Code, Name From PersonType Order By Code"_s);
-    fill(m_groupList, u"GSND"_s, u"Select Code, Name From GSnd Order By Code"_s);
+    fill(m_kindList, u"ATTR"_s, CodeList::DetailKinds);
+    fill(m_groupList, u"GSND"_s, CodeList::VoucherGroups);
 }
 
 // ---------------------------------------------------------------- following the record

@@ -5,7 +5,7 @@
 #include "data/FieldMapper.h"
 #include "data/fb/DatasetModel.h"
 #include "data/session/DatasetNavigable.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
 #include "shell/Rights.h"
 

@@ -5,7 +5,7 @@
 #include "data/DataModule.h"
 #include "shell/GridHelpers.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 

@@ -13,7 +13,7 @@
 #include "printing/PrintManager.h"
 #include "shell/Digits.h"
 #include "shell/GridHelpers.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/SpreadsheetExport.h"

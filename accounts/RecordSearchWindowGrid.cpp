@@ -3,7 +3,7 @@
 // found row made the grid's current one.
 #include "accounts/LocalRecordSearch.h"
 #include "accounts/RecordSearchWindow.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"

@@ -5,7 +5,7 @@
 #include "accounts/WindowCommands.h"
 #include "data/DataModule.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
 #include "shell/TypedCodeBuffer.h"
 

@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/RadioGroup.h"

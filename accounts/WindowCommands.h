@@ -2,7 +2,7 @@
 // Small pieces the account windows share: running a command whose refusal
 // has already been shown, finding a long-lived dialog, and the look of a
 // read-only list grid.
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 

@@ -6,7 +6,7 @@
 #include "shell/LogCategories.h"
 #include "shell/ProgramTranslation.h"
 #include "reports/ReportWindows.h"
-#include "shell/Startup.h"
+#include "mainwindow/Startup.h"
 #include "shell/TerminationSignal.h"
 #include "vouchers/ProgramParts.h"
 

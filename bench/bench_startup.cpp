@@ -1,8 +1,8 @@
 // Start-up time: from the program's entry to the main window shown (offscreen
 // platform, embedded engine so no service to wait for). The first run is the cold
 // start a user sees; the following runs build the windows again in one process.
-#include "shell/MainWindow.h"
-#include "shell/Startup.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/Startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,7 +11,7 @@
 #include "shell/DateDialogs.h"
 #include "shell/ExitBackup.h"
 #include "shell/Holidays.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
 #include "shell/UserValues.h"

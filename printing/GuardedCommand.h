@@ -1,7 +1,7 @@
 #pragma once
 // The edge of a print command: an error of the database or the engine
 // becomes its message through the message dialog; nothing leaves the slot.
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 
@@ -17,7 +17,7 @@ bool guardedDb(F &&work)
     } catch (const SilentAbort &) {
         // its message has been shown
     } catch (const std::exception &e) {
-        MainWindow::showMessage(QString::fromUtf8(e.what()), MsgPlainError);
+        programEnvironment().message(QString::fromUtf8(e.what()), MsgPlainError);
     }
     return false;
 }

@@ -5,7 +5,7 @@
 #include "data/SessionIdentity.h"
 #include "shell/AppPaths.h"
 #include "shell/GridLayouts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PrivateFiles.h"
 #include "shell/MessageDialog.h"
 

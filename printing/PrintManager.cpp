@@ -1,6 +1,6 @@
 #include "printing/PrintManager.h"
 #include "printing/PrintManagerDialog.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 
 using namespace Qt::StringLiterals;
@@ -54,11 +54,11 @@ PrintManagerDialog *PrintManager::dialog(QWidget *parent)
 bool PrintManager::print(const PrintSource &source, const PrintRequest &request, QWidget *parent)
 {
     if (!isKnownReport(request.reportId)) {
-        MainWindow::showMessage(unknownReportText(request.reportId), MsgPlainError);
+        programEnvironment().message(unknownReportText(request.reportId), MsgPlainError);
         return false;
     }
     if (source.rowCount() == 0) {
-        MainWindow::showMessage(emptyReportText(), MsgNotice);
+        programEnvironment().message(emptyReportText(), MsgNotice);
         return false;
     }
     PrintManagerDialog *d = dialog(parent);

@@ -1,7 +1,7 @@
 #include "printing/PrintManagerDialog.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
-#include "data/fb/Queries.h"
+#include "printing/CompanyHeading.h"
 #include "printing/CupsPrinting.h"
 #include "printing/ModelPrintSource.h"
 #include "printing/PreviewWindow.h"
@@ -9,7 +9,7 @@
 #include "printing/ReportExport.h"
 #include "printing/ReportPrinting.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramFont.h"
@@ -404,15 +404,14 @@ void PrintManagerDialog::readCompany()
     if (!DM || !DM->DB.isAttached())
         return;
     guardedDb([&] {
-        const auto rows = fb::queryRows(DM->DB, u"SELECT FIRST 1 F_NAM1, F_NAM2, SPID, PICCOMP FROM COMPANY"_s);
-        if (rows.empty())
+        const std::optional<CompanyHeading> company = readCompanyHeading(DM->DB);
+        if (!company)
             return;
-        m_company1 = rows[0].value(0).toString().trimmed();
-        m_company2 = rows[0].value(1).toString().trimmed();
-        m_database = rows[0].value(2).toString().trimmed() == u"Y"_s || rows[0].value(2).isNull();
-        const QByteArray pic = rows[0].value(3).toByteArray();
-        if (!pic.isEmpty() && m_logo.isNull())
-            m_logo.loadFromData(pic);
+        m_company1 = company->name1;
+        m_company2 = company->name2;
+        m_database = company->fromDatabase;
+        if (!company->picture.isEmpty() && m_logo.isNull())
+            m_logo.loadFromData(company->picture);
     });
 }
 
@@ -784,8 +783,7 @@ bool PrintManagerDialog::setCompanyLogo(const QString &file)
         return false;
     // The logo is the company's picture: it is kept in the company record at once.
     if (!guardedDb([&] {
-            fb::executeSql(DM->DB, u"UPDATE COMPANY SET PICCOMP = ?"_s,
-                           {bytes.isEmpty() ? QVariant() : QVariant(bytes)});
+            saveCompanyPicture(DM->DB, bytes);
         }))
         return false;
     m_logo = QImage();

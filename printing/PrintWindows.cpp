@@ -3,7 +3,7 @@
 #include "printing/PrintManagerDialog.h"
 #include "printing/ReportBuilderWindow.h"
 #include "printing/VoucherBatchPrintDialog.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/WindowFactories.h"
 
 #include <QPointer>

@@ -7,6 +7,7 @@
 #include "printing/PrintValues.h"
 #include "printing/ReportExport.h"
 #include "shell/FormKeys.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PersianDate.h"
 #include "shell/TableExport.h"
 

@@ -3,7 +3,7 @@
 #include "printing/PdfPages.h"
 #include "shell/LogCategories.h"
 #include "printing/ReportExport.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 
 #include <QDir>
@@ -94,7 +94,7 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
         QString message;
         if (!reportexport::writePdf(report, path, &message)) {
             qCWarning(lcPrinting).noquote() << "writing the PDF file" << path << "failed:" << message;
-            MainWindow::showMessage(message, MsgPlainError);
+            programEnvironment().message(message, MsgPlainError);
             return false;
         }
         return true;
@@ -105,7 +105,7 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
                                                                           : cupsprinting::defaultPrinterName();
     if (name.isEmpty() || !printers.contains(name)) {
         qCWarning(lcPrinting).noquote() << "printer" << name << "not found";
-        MainWindow::showMessage(printerGoneText(), MsgPlainError);
+        programEnvironment().message(printerGoneText(), MsgPlainError);
         return false;
     }
     if (!job.centre) {
@@ -113,7 +113,7 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
         QTemporaryFile pdf(QDir::tempPath() + u"/pelmaraan-print-XXXXXX.pdf"_s);
         const auto [first, last] = pageRange(job, report.pageCount());
         if (report.pageCount() == 0 || !pdf.open() || !pdfpages::write(report, pdf, first, last) || !pdf.flush()) {
-            MainWindow::showMessage(printFailedText(), MsgPlainError);
+            programEnvironment().message(printFailedText(), MsgPlainError);
             return false;
         }
         pdf.close();
@@ -121,22 +121,22 @@ bool print(const PreparedReport &report, const ReportPrintJob &job, QWidget *par
         case cupsprinting::Outcome::Printed:
             return true;
         case cupsprinting::Outcome::PrinterGone:
-            MainWindow::showMessage(printerGoneText(), MsgPlainError);
+            programEnvironment().message(printerGoneText(), MsgPlainError);
             return false;
         case cupsprinting::Outcome::Failed:
-            MainWindow::showMessage(printFailedText(), MsgPlainError);
+            programEnvironment().message(printFailedText(), MsgPlainError);
             return false;
         }
     }
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
-        MainWindow::showMessage(printerGoneText(), MsgPlainError);
+        programEnvironment().message(printerGoneText(), MsgPlainError);
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid() || !paint(report, job, printer)) {
         qCWarning(lcPrinting).noquote() << "printing on" << info.printerName() << "failed";
-        MainWindow::showMessage(printerGoneText(), MsgPlainError);
+        programEnvironment().message(printerGoneText(), MsgPlainError);
         return false;
     }
     return true;

@@ -4,7 +4,7 @@
 #include "printing/PrintValues.h"
 #include "printing/VoucherPageBands.h"
 #include "shell/Digits.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/Rights.h"
@@ -244,7 +244,7 @@ bool VoucherBatchPrint::print(const VoucherBatchRange &range, VoucherBatchLayout
 {
     const VoucherBatch batch = prepare(range, layout, year);
     if (!batch.ok) {
-        MainWindow::showMessage(batch.message, MsgPlainError);
+        programEnvironment().message(batch.message, MsgPlainError);
         return false;
     }
     return PrintManager::instance().print(*batch.source, batch.request, parent);

@@ -3,7 +3,7 @@
 #include "printing/DatasetPrintSource.h"
 #include "printing/PrintManager.h"
 #include "printing/VoucherPageBands.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 
 using namespace Qt::StringLiterals;
@@ -16,11 +16,11 @@ std::optional<PrintRequest> currentVoucherRequest()
         return std::nullopt;
     fb::Dataset &head = DM->sanad_m;
     if (head.state() == fb::DatasetState::Edit || head.state() == fb::DatasetState::Insert) {
-        MainWindow::showMessage(u"چاپ سند در حال ويرايش امكانپذير نيست"_s, MsgPlainError);
+        programEnvironment().message(u"چاپ سند در حال ويرايش امكانپذير نيست"_s, MsgPlainError);
         return std::nullopt;
     }
     if (!head.isOpen() || head.isEmpty() || head.asInt(u"CODE"_s) == 0) {
-        MainWindow::showMessage(u"سند حسابداری جهت چاپ وجود ندارد"_s, MsgPlainError);
+        programEnvironment().message(u"سند حسابداری جهت چاپ وجود ندارد"_s, MsgPlainError);
         return std::nullopt;
     }
     PrintRequest request;

@@ -10,7 +10,7 @@
 #include "reports/ReportPrintHandOff.h"
 #include "reports/VoucherCallUp.h"
 #include "shell/GridHelpers.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/ProcessCancel.h"

@@ -1,12 +1,12 @@
 #include "reports/BalanceNoticeDialog.h"
 
 #include "data/DataModule.h"
-#include "data/fb/Queries.h"
 #include "data/results/ResultTableModel.h"
+#include "printing/CompanyHeading.h"
 #include "printing/ReportHeaders.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ProgramValues.h"
 
 #include <QFormLayout>
@@ -34,8 +34,7 @@ BalanceNoticeDialog *BalanceNoticeDialog::prepareAndShow(const LedgerBook &book,
 {
     BalanceNoticeDialog *d = instance(parent);
     d->S_From->setText(QString::number(WorkingDate));
-    d->EditFrom->setText(DM ? fb::queryValue(DM->DB, u"Select First 1 F_NAM1 From COMPANY"_s).toString().trimmed()
-                            : QString());
+    d->EditFrom->setText(DM ? readCompanyName(DM->DB) : QString());
     d->EditTo->setText(BalanceNotice::addressee(codeBoxes, names));
     const QString sentence = d->m_notice.fill(book, rows);
     if (!sentence.isEmpty())

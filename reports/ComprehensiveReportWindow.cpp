@@ -9,7 +9,7 @@
 #include "reports/ReportWindowParts.h"
 #include "shell/GridCommands.h"
 #include "shell/GridLayouts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/ProcessCancel.h"

@@ -1,6 +1,7 @@
 #include "reports/LedgerBook.h"
 
 #include "data/fb/DbErrorLog.h"
+#include "data/fb/Queries.h"
 #include "data/results/VoucherRowSource.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Transaction.h"
@@ -938,3 +939,35 @@ void LedgerBook::recomputeBalances(bool marks)
             m_table.setText(row, m_cols.flag, markOf(balance));
     }
 }
+
+namespace ledgerbook {
+
+std::optional<QString> codeBoxName(fb::Attachment &db, CodeBox box, const std::array<qint64, 4> &codes)
+{
+    std::vector<QVariantList> rows;
+    switch (box) {
+    case CodeBox::General:
+        rows = fb::queryRows(db, u"Select NAME From KOLL Where KCOD = ?"_s, {codes[0]});
+        break;
+    case CodeBox::Subsidiary:
+        rows = fb::queryRows(db, u"Select NAME From MOIN Where KCOD = ? And MCOD = ?"_s, {codes[0], codes[1]});
+        break;
+    case CodeBox::SubSubsidiary:
+        rows = fb::queryRows(db, u"Select TNAME From TFSL Where KCOD = ? And MCOD = ? And TCOD = ?"_s,
+                             {codes[0], codes[1], codes[2]});
+        break;
+    case CodeBox::Detail:
+        rows = fb::queryRows(db, u"Select NAME From PERSON Where CODE = ?"_s, {codes[3]});
+        break;
+    }
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().value(0).toString().trimmed();
+}
+
+QVariant voucherRowOrder(fb::Attachment &db, qint64 voucher, qint64 row)
+{
+    return fb::queryValue(db, u"Select SRT From SANAD_D Where SHOM = ? And RADF = ?"_s, {voucher, row});
+}
+
+} // namespace ledgerbook

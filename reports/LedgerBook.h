@@ -97,6 +97,15 @@ BoundCondition accountCondition(const LedgerChoice &choice);
 // The tracking rows of the range grid; empty when none is filled.
 BoundCondition trackingCondition(const LedgerTrackingRange &range);
 
+// The code boxes, general to detail.
+enum class CodeBox { General = 0, Subsidiary, SubSubsidiary, Detail };
+// The chart's name of the account a code box names together with the boxes
+// above it (`codes`: general, subsidiary, sub-subsidiary, detail; 0 when not
+// a number); nullopt when there is no such account.
+std::optional<QString> codeBoxName(fb::Attachment &db, CodeBox box, const std::array<qint64, 4> &codes);
+// The row order (SRT) of a voucher's row; null when the row is gone.
+QVariant voucherRowOrder(fb::Attachment &db, qint64 voucher, qint64 row);
+
 } // namespace ledgerbook
 
 // What the book reads, made once per build: the period and prior conditions

@@ -2,7 +2,6 @@
 
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
-#include "data/fb/Queries.h"
 #include "data/results/ResultTableModel.h"
 #include "reports/VoucherRowsWindow.h"
 #include "reports/BalanceNoticeDialog.h"
@@ -13,7 +12,7 @@
 #include "reports/ReportWindowParts.h"
 #include "reports/VoucherCallUp.h"
 #include "shell/GridHelpers.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/ProcessCancel.h"
@@ -399,30 +398,6 @@ void LedgerWindow::selectBookByText(const QString &text)
         levelChosen(true);
 }
 
-QString LedgerWindow::accountName(const QString &sql, const QVariantList &params) const
-{
-    const auto rows = fb::queryRows(DM->DB, sql, params);
-    return rows.empty() ? QString() : rows.front().value(0).toString().trimmed();
-}
-
-bool LedgerWindow::codeCheck(QComboBox *box, QLineEdit *name, const QString &sql, const QVariantList &params,
-                             const QString &message, const QString &allText)
-{
-    if (box->currentText().trimmed().isEmpty()) {
-        name->setText(allText);
-        return true;
-    }
-    const auto rows = DM ? fb::queryRows(DM->DB, sql, params) : std::vector<QVariantList>{};
-    if (rows.empty()) {
-        name->clear();
-        MainWindow::showMessage(message, MsgErrorIn);
-        box->setFocus();
-        return false;
-    }
-    name->setText(rows.front().value(0).toString().trimmed());
-    return true;
-}
-
 namespace {
 qint64 boxNumber(const QComboBox *b)
 {
@@ -432,33 +407,50 @@ qint64 boxNumber(const QComboBox *b)
 }
 } // namespace
 
+bool LedgerWindow::codeCheck(QComboBox *box, QLineEdit *name, ledgerbook::CodeBox which, const QString &message,
+                             const QString &allText)
+{
+    if (box->currentText().trimmed().isEmpty()) {
+        name->setText(allText);
+        return true;
+    }
+    const std::optional<QString> found =
+        DM ? ledgerbook::codeBoxName(DM->DB, which,
+                                     {boxNumber(CBKoll), boxNumber(CBMoin), boxNumber(CBTfsl), boxNumber(CBBcod)})
+           : std::nullopt;
+    if (!found) {
+        name->clear();
+        MainWindow::showMessage(message, MsgErrorIn);
+        box->setFocus();
+        return false;
+    }
+    name->setText(*found);
+    return true;
+}
+
 void LedgerWindow::checkGeneralCode()
 {
-    codeCheck(CBKoll, KollName, u"Select NAME From KOLL Where KCOD = ?"_s, {boxNumber(CBKoll)},
-              u"كد حساب كل صحيح نيست"_s, AllAccounts);
+    codeCheck(CBKoll, KollName, ledgerbook::CodeBox::General, u"كد حساب كل صحيح نيست"_s, AllAccounts);
     if (bookKindChoice->itemIndex() > 1)
         checkSubsidiaryCode();
 }
 
 void LedgerWindow::checkSubsidiaryCode()
 {
-    codeCheck(CBMoin, MoinName, u"Select NAME From MOIN Where KCOD = ? And MCOD = ?"_s,
-              {boxNumber(CBKoll), boxNumber(CBMoin)}, u"كد حساب معين صحيح نيست"_s, AllAccounts);
+    codeCheck(CBMoin, MoinName, ledgerbook::CodeBox::Subsidiary, u"كد حساب معين صحيح نيست"_s, AllAccounts);
     if (bookKindChoice->itemIndex() > 2)
         checkSubSubsidiaryCode();
 }
 
 void LedgerWindow::checkSubSubsidiaryCode()
 {
-    codeCheck(CBTfsl, TfslName, u"Select TNAME From TFSL Where KCOD = ? And MCOD = ? And TCOD = ?"_s,
-              {boxNumber(CBKoll), boxNumber(CBMoin), boxNumber(CBTfsl)}, u"كد حساب جزء معين صحيح نيست"_s,
+    codeCheck(CBTfsl, TfslName, ledgerbook::CodeBox::SubSubsidiary, u"كد حساب جزء معين صحيح نيست"_s,
               AllAccounts);
 }
 
 void LedgerWindow::checkDetailCode()
 {
-    codeCheck(CBBcod, PersonName, u"Select NAME From PERSON Where CODE = ?"_s, {boxNumber(CBBcod)},
-              u"كد بايگاني صحيح نيست"_s, AllAccounts);
+    codeCheck(CBBcod, PersonName, ledgerbook::CodeBox::Detail, u"كد بايگاني صحيح نيست"_s, AllAccounts);
 }
 
 // A user whose ledger menu item is off builds books only for the account
@@ -724,8 +716,7 @@ void LedgerWindow::drillDown()
             MainWindow::showMessage(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
             Abort();
         }
-        const QVariant srt = fb::queryValue(DM->DB, u"Select SRT From SANAD_D Where SHOM = ? And RADF = ?"_s,
-                                            {t.intValue(r, k.code), t.intValue(r, k.radf)});
+        const QVariant srt = ledgerbook::voucherRowOrder(DM->DB, t.intValue(r, k.code), t.intValue(r, k.radf));
         if (srt.isNull()) {
             MainWindow::showMessage(u"سند حسابداري مرتبط پيدا نشد"_s, MsgPlainError);
             Abort();

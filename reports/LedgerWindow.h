@@ -125,9 +125,8 @@ private:
     void announceReportId();
     void automaticMatch(const QString &question, int (LedgerMatching::*pass)());
     void selectBookByText(const QString &text);
-    QString accountName(const QString &sql, const QVariantList &params) const;
-    bool codeCheck(QComboBox *box, QLineEdit *name, const QString &sql, const QVariantList &params,
-                   const QString &message, const QString &allText);
+    bool codeCheck(QComboBox *box, QLineEdit *name, ledgerbook::CodeBox which, const QString &message,
+                   const QString &allText);
     QString subSubsidiaryCaption() const;
     QString detailCaption() const;
     LedgerHeading pageHeading() const;

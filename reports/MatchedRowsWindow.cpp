@@ -4,7 +4,7 @@
 #include "reports/LedgerWindow.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/VoucherCallUp.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/Rights.h"

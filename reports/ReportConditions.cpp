@@ -122,6 +122,42 @@ ReportYears readYears(fb::Attachment &db, const ReportChoice &choice)
     return y;
 }
 
+namespace {
+
+QVariantList firstRow(fb::Attachment &db, const QString &sql, const QVariantList &params)
+{
+    const auto rows = fb::queryRows(db, sql, params);
+    return rows.empty() ? QVariantList() : rows.front();
+}
+
+std::optional<qint64> optionalNumber(const QVariant &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
+}
+
+} // namespace
+
+VoucherSpan yearSpan(fb::Attachment &db, int year)
+{
+    const QVariantList r =
+        firstRow(db, u"Select Min(SHOM), Max(SHOM), Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ?"_s, {year});
+    return {optionalNumber(r.value(0)), optionalNumber(r.value(1)), r.value(2).toInt(), r.value(3).toInt()};
+}
+
+VoucherSpan spanBetweenDates(fb::Attachment &db, int year, int fromDate, int toDate)
+{
+    const QVariantList r = firstRow(db, u"Select Min(SHOM), Max(SHOM) From SANAD_M Where FYEAR = ? And DAT Between ? And ?"_s,
+                                    {year, fromDate, toDate});
+    return {optionalNumber(r.value(0)), optionalNumber(r.value(1)), 0, 0};
+}
+
+VoucherSpan spanBetweenNumbers(fb::Attachment &db, int year, qint64 fromNumber, qint64 toNumber)
+{
+    const QVariantList r = firstRow(db, u"Select Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ? And SHOM Between ? And ?"_s,
+                                    {year, fromNumber, toNumber});
+    return {std::nullopt, std::nullopt, r.value(0).toInt(), r.value(1).toInt()};
+}
+
 ReportConditions build(const ReportChoice &choice, const ReportYears &years)
 {
     ReportConditions r;

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace fb {
 class Attachment;
@@ -53,6 +54,15 @@ struct ReportYears {
     int last = 0;
 };
 
+// The first and last voucher of a year's range as the printed page header
+// shows it: serials (empty when no voucher qualifies) and dates (0 then).
+struct VoucherSpan {
+    std::optional<qint64> firstNumber;
+    std::optional<qint64> lastNumber;
+    int firstDate = 0;
+    int lastDate = 0;
+};
+
 struct ReportConditions {
     BoundCondition period;
     BoundCondition prior;
@@ -73,6 +83,12 @@ QString checkChoice(const ReportChoice &choice);
 bool needsYears(const ReportChoice &choice);
 // Reads them from the voucher headers.
 ReportYears readYears(fb::Attachment &db, const ReportChoice &choice);
+
+// The serials and dates of a year's vouchers: all of them, those between two
+// dates (serials only), or those between two serials (dates only).
+VoucherSpan yearSpan(fb::Attachment &db, int year);
+VoucherSpan spanBetweenDates(fb::Attachment &db, int year, int fromDate, int toDate);
+VoucherSpan spanBetweenNumbers(fb::Attachment &db, int year, qint64 fromNumber, qint64 toNumber);
 
 // A condition narrowed to one voucher group (GSND); group 0 leaves it as it is.
 BoundCondition withVoucherGroup(const BoundCondition &condition, int voucherGroup);

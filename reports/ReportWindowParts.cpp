@@ -5,9 +5,9 @@
 
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
-#include "data/fb/Queries.h"
+#include "accounts/CodeLists.h"
 #include "shell/GridLayouts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDate.h"
@@ -210,8 +210,8 @@ void FillVoucherGroups(QComboBox *combo)
     combo->addItem(QString(), 0);
     if (!DM || !DM->DB.isAttached())
         return;
-    for (const QVariantList &r : fb::queryRows(DM->DB, u"Select CODE, NAME From GSND Order By CODE"_s))
-        combo->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
+    for (const CodeAndName &r : readCodeList(DM->DB, CodeList::VoucherGroups))
+        combo->addItem(r.name, r.code.toInt());
 }
 
 QString StatusBarUser()

@@ -5,7 +5,7 @@
 // the progress window and its cancel, and small look-ups.
 #include "data/fb/DbError.h"
 #include "reports/ReportConditions.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 

@@ -1,6 +1,6 @@
 #include "reports/TrialBalance.h"
 
-#include "reports/TrialBalanceSource.h"
+#include "reports/TrialAggregateRows.h"
 
 #include <QHash>
 #include <algorithm>
@@ -136,7 +136,7 @@ void TrialBalance::clear()
     m_built = false;
 }
 
-TrialBalance::Outcome TrialBalance::build(TrialBalanceSource &source, const TrialBalanceChoice &choice,
+TrialBalance::Outcome TrialBalance::build(TrialAggregateRows &source, const TrialBalanceChoice &choice,
                                           const ReportConditions &conditions, const KeepGoing &keepGoing)
 {
     clear();

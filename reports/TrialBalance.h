@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-class TrialBalanceSource;
+class TrialAggregateRows;
 
 // Column totals of the shown rows.
 struct TrialBalanceTotals {
@@ -25,7 +25,7 @@ public:
     enum class Outcome { Done, Cancelled };
 
     // Rebuilds the rows from nothing. A cancelled build leaves no rows.
-    Outcome build(TrialBalanceSource &source, const TrialBalanceChoice &choice, const ReportConditions &conditions,
+    Outcome build(TrialAggregateRows &source, const TrialBalanceChoice &choice, const ReportConditions &conditions,
                   const KeepGoing &keepGoing = {});
     void clear();
 

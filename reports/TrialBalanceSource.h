@@ -6,7 +6,7 @@
 // the tree's parent rows. The build sees only typed rows.
 #include "accounts/LinkList.h"
 #include "data/results/TurnoverQuery.h"
-#include "reports/TrialBalanceRow.h"
+#include "reports/TrialAggregateRows.h"
 
 #include <QHash>
 #include <QPair>
@@ -21,27 +21,11 @@ class Attachment;
 class Transaction;
 } // namespace fb
 
-// One grouped row of a pass.
-struct TrialAggregateRow {
-    int grup = 0;
-    int kcod = 0;
-    int mcod = 0;
-    qint64 tcod = 0;
-    qint64 bcod = 0;
-    int currency = 0;
-    QString grupName, kollName, moinName, tfslName, personName;
-    Money debit;
-    Money credit;
-};
-
-// Which amounts a pass sums.
-enum class TrialSums { Rial, Currency };
-
-class TrialBalanceSource {
+class TrialBalanceSource : public TrialAggregateRows {
 public:
     // Both passes and the name look-ups of one build read one snapshot.
     explicit TrialBalanceSource(fb::Attachment &db);
-    ~TrialBalanceSource();
+    ~TrialBalanceSource() override;
 
     // Runs the level's aggregate and hands over every row (add up the rows
     // of a key: several may come) with its codes and sums; stops as soon as `take` returns false. False when stopped.
@@ -50,17 +34,17 @@ public:
     // statement and the call returns false.
     bool aggregate(const TrialBalanceChoice &choice, const BoundCondition &condition, TrialSums sums,
                    const std::function<bool(const TrialAggregateRow &)> &take,
-                   const std::function<bool()> &keepGoing = {});
+                   const std::function<bool()> &keepGoing = {}) override;
 
     // The names of a row's accounts as the voucher view of the name source
     // gives them (read once per source, before the first pass's rows).
-    void fillNames(TrialAggregateRow &row) const;
+    void fillNames(TrialAggregateRow &row) const override;
 
     // Chart names by code in the chosen name column.
-    QHash<int, QString> groupNames(TrialNames names);
-    QHash<int, QString> generalNames(TrialNames names);
-    QHash<QPair<int, int>, QString> subsidiaryNames(TrialNames names);
-    QHash<int, QString> currencyNames();
+    QHash<int, QString> groupNames(TrialNames names) override;
+    QHash<int, QString> generalNames(TrialNames names) override;
+    QHash<QPair<int, int>, QString> subsidiaryNames(TrialNames names) override;
+    QHash<int, QString> currencyNames() override;
 
     // What a pass sums (the benchmark runs its statement bare).
     static results::TurnoverRequest requestFor(const TrialBalanceChoice &choice, const BoundCondition &condition,

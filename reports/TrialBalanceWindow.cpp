@@ -4,8 +4,6 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/DbError.h"
-#include "data/fb/Queries.h"
-#include "data/fb/Transaction.h"
 #include "reports/AccountDetailWindow.h"
 #include "reports/GridRowNavigator.h"
 #include "reports/ReportPrintHandOff.h"
@@ -13,7 +11,7 @@
 #include "reports/TrialBalanceModel.h"
 #include "reports/TrialBalanceSource.h"
 #include "shell/GridHelpers.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/ProcessCancel.h"
@@ -550,29 +548,23 @@ void TrialBalanceWindow::fillPageHeaderRange()
     if (!DM)
         return;
     const int kind = range->rangeKindChoice->itemIndex();
-    const QVariantList year{Session().year()};
-    const auto row = [&](const QString &sql, const QVariantList &params) {
-        const auto rows = fb::queryRows(DM->DB, sql, params);
-        return rows.empty() ? QVariantList() : rows.front();
+    const auto showNumbers = [&](const VoucherSpan &span) {
+        range->fromNumberBox->setText(span.firstNumber ? QString::number(*span.firstNumber) : QString());
+        range->toNumberBox->setText(span.lastNumber ? QString::number(*span.lastNumber) : QString());
     };
     if (kind == int(ReportRangeKind::All)) {
-        const QVariantList r = row(u"Select Min(SHOM), Max(SHOM), Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ?"_s, year);
-        range->fromNumberBox->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
-        range->toNumberBox->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
-        DM->TD.FDay = r.value(2).toInt();
-        DM->TD.TDay = r.value(3).toInt();
+        const VoucherSpan span = reportframe::yearSpan(DM->DB, Session().year());
+        showNumbers(span);
+        DM->TD.FDay = span.firstDate;
+        DM->TD.TDay = span.lastDate;
         DM->TD.notify();
     } else if (kind == int(ReportRangeKind::ByDate) && DM->TD.FDay > 0 && DM->TD.TDay > 0) {
-        const QVariantList r = row(u"Select Min(SHOM), Max(SHOM) From SANAD_M Where FYEAR = ? And DAT Between ? And ?"_s,
-                                   QVariantList{Session().year(), DM->TD.FDay, DM->TD.TDay});
-        range->fromNumberBox->setText(r.value(0).isNull() ? QString() : QString::number(r.value(0).toLongLong()));
-        range->toNumberBox->setText(r.value(1).isNull() ? QString() : QString::number(r.value(1).toLongLong()));
+        showNumbers(reportframe::spanBetweenDates(DM->DB, Session().year(), DM->TD.FDay, DM->TD.TDay));
     } else if (kind == int(ReportRangeKind::ByNumber) && !range->fromNumberBox->text().isEmpty() && !range->toNumberBox->text().isEmpty()) {
-        const QVariantList r = row(u"Select Min(DAT), Max(DAT) From SANAD_M Where FYEAR = ? And SHOM Between ? And ?"_s,
-                                   QVariantList{Session().year(), range->fromNumberBox->text().toLongLong(),
-                                                range->toNumberBox->text().toLongLong()});
-        DM->TD.FDay = r.value(0).toInt();
-        DM->TD.TDay = r.value(1).toInt();
+        const VoucherSpan span = reportframe::spanBetweenNumbers(DM->DB, Session().year(), range->fromNumberBox->text().toLongLong(),
+                                                                 range->toNumberBox->text().toLongLong());
+        DM->TD.FDay = span.firstDate;
+        DM->TD.TDay = span.lastDate;
         DM->TD.notify();
     }
 }

@@ -7,7 +7,7 @@
 #include "reports/FieldColumnsModel.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
 #include "shell/ProcessCancel.h"
 #include "shell/RadioGroup.h"

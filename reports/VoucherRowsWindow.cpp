@@ -1,7 +1,7 @@
 #include "reports/VoucherRowsWindow.h"
 
 #include "reports/ReportWindowParts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "shell/CalculatorDialog.h"
 
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 
 #include <QCloseEvent>
@@ -109,7 +109,7 @@ bool CalculatorDialog::recalculate()
     const Calculator::Result r = Calculator::evaluate(tape());
     if (!r.ok) {
         resultBox->clear();
-        MainWindow::showMessage(r.message, MsgErrorIn, u"محاسبه"_s);
+        programEnvironment().message(r.message, MsgErrorIn, u"محاسبه"_s);
         if (r.errorRow >= 0)
             tapeGrid->setCurrentCell(r.errorRow, 0);
         return false;
@@ -214,7 +214,7 @@ CalculatorDialog *calculatorDialog()
 {
     static QPointer<CalculatorDialog> dialog;
     if (!dialog)
-        dialog = new CalculatorDialog(s_Main);
+        dialog = new CalculatorDialog(programEnvironment().mainWindow());
     return dialog;
 }
 
@@ -222,8 +222,8 @@ std::optional<QString> EditThroughCalculator(const QString &current)
 {
     CalculatorDialog *d = calculatorDialog();
     d->prepare(current);
-    if (s_Main)
-        d->move(s_Main->geometry().center() - d->rect().center());
+    if (const QWidget *main = programEnvironment().mainWindow())
+        d->move(main->geometry().center() - d->rect().center());
     d->exec();
     const QString result = d->resultPlain();
     // Closing by any means leaves the result without separators.

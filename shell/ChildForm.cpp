@@ -1,7 +1,7 @@
 #include "shell/ChildForm.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 
 ChildForm::ChildForm(const QString &name, const QString &caption, int helpContext, QWidget *parent)
     : QWidget(parent)
@@ -16,10 +16,11 @@ int ChildForm::helpContext() const { return HelpContextOf(this); }
 
 void ChildForm::activated()
 {
-    if (!s_Main)
+    ProgramEnvironment &program = programEnvironment();
+    if (!program.mainWindow())
         return;
-    s_Main->registerActiveChild(this);
-    if (!s_Main->navigatorSource())
+    program.registerChild(this);
+    if (!program.navigatorSource())
         if (NavigableDataset *ds = navigatorDataset())
-            s_Main->setNavigatorSource(ds);
+            program.setNavigatorSource(ds);
 }

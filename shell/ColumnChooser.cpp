@@ -1,7 +1,7 @@
 #include "shell/ColumnChooser.h"
 
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/PelGrid.h"
 #include "shell/ProgramFont.h"
 
@@ -97,7 +97,7 @@ ColumnChooserDialog *columnChooser()
 {
     static QPointer<ColumnChooserDialog> ColSelC;
     if (!ColSelC)
-        ColSelC = new ColumnChooserDialog(s_Main);
+        ColSelC = new ColumnChooserDialog(programEnvironment().mainWindow());
     return ColSelC;
 }
 

@@ -3,7 +3,7 @@
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "shell/Holidays.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
@@ -55,9 +55,10 @@ void prepareDialog(QDialog *d, const QString &name, const QString &caption, int 
 // Placed over the main window when it exists.
 void centreOnMain(QWidget *dialog)
 {
-    if (s_Main && s_Main->isVisible()) {
+    const QWidget *main = programEnvironment().mainWindow();
+    if (main && main->isVisible()) {
         dialog->adjustSize();
-        dialog->move(s_Main->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+        dialog->move(main->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
     }
 }
 
@@ -298,7 +299,7 @@ std::optional<qint64> DatePickerDialog::choose(qint64 date)
 
 void DatePickerDialog::pickFor(QWidget *control)
 {
-    auto *gregorian = s_Main ? qobject_cast<GregorianDatePickerDialog *>(s_Main->longLived(u"DatePickerLC"_s)) : nullptr;
+    auto *gregorian = qobject_cast<GregorianDatePickerDialog *>(programEnvironment().longLived(u"DatePickerLC"_s));
     PickDate(
         control, JulianDate(), [this](qint64 d) { return choose(d); },
         [this, gregorian](qint64 d) -> std::optional<qint64> {
@@ -435,12 +436,11 @@ void WorkingDateDialog::confirmDate()
     const qint64 d = readCDay();
     // A blank box is no working date either.
     if (d == 0 || !IsValidDate(d)) {
-        MainWindow::showMessageOver(u"تاريخ صحيح نيست"_s, MsgErrorIn, QString(), this);
+        programEnvironment().message(u"تاريخ صحيح نيست"_s, MsgErrorIn, QString(), this);
         dp1->setFocus();
         return;
     }
     WorkingDate = int(d);
-    if (s_Main)
-        s_Main->setWorkingDatePanel(d);
+    programEnvironment().setWorkingDatePanel(d);
     accept();
 }

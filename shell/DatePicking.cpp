@@ -1,5 +1,5 @@
 #include "shell/DatePicking.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 
@@ -47,7 +47,7 @@ void PickDate(QWidget *control, bool gregorian, const DateChooser &persian, cons
     }
     // 3. A data-aware edit must be editing, or start editing by itself.
     if (dataEdit && !field->editing() && !field->autoEdit()) {
-        MainWindow::showMessage(NotInEditStateText(), MsgErrorIn);
+        programEnvironment().message(NotInEditStateText(), MsgErrorIn);
         return;
     }
     // 4, 5. The dialog of the company's calendar.

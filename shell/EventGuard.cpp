@@ -1,6 +1,6 @@
 #include "shell/EventGuard.h"
 
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/Money.h"
 #include "shell/ShellHooks.h"
@@ -27,7 +27,7 @@ void ReportEscapedError(const std::exception &e)
     }
     reporting = true;
     try {
-        MainWindow::showMessage(text, amount ? MsgErrorIn : MsgPlainError);
+        programEnvironment().message(text, amount ? MsgErrorIn : MsgPlainError);
     } catch (...) {
         qWarning("%s", qUtf8Printable(text));
     }

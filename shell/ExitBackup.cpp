@@ -1,6 +1,6 @@
 #include "shell/ExitBackup.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
@@ -93,21 +93,20 @@ ExitBackupEnv ProgramExitBackupEnv()
     ExitBackupEnv env;
     const ShellHooks &h = shellHooks();
     env.connectionOpen = h.isCompanyConnectionOpen && h.isCompanyConnectionOpen();
-    env.fromNetwork = s_Main && s_Main->DBConnectionIsFromNetwork;
+    ProgramEnvironment &program = programEnvironment();
+    env.fromNetwork = program.mainWindow() && program.connectionFromNetwork();
     env.makeBackup = env.connectionOpen && ProgramSettings::makeBackup();
     if (env.connectionOpen && env.makeBackup && !env.fromNetwork)
-        env.place = ReadValue(UserValue::BackupDrive, s_Main ? s_Main->CurrentUser : -1);
+        env.place = ReadValue(UserValue::BackupDrive, program.mainWindow() ? program.currentUser() : -1);
     env.workingDate = WorkingDate;
-    env.message = [](const QString &text, int kind) { return MainWindow::showMessage(text, kind); };
+    env.message = [](const QString &text, int kind) { return programEnvironment().message(text, kind); };
     env.cancelSetting = [] { ProgramSettings::setMakeBackup(false); };
     env.backup = exitBackupRoutine();
     env.startProgress = [](const QString &text, int step) {
-        if (s_Main)
-            s_Main->StartProcess(text, step);
+        programEnvironment().startProcess(text, step);
     };
     env.endProgress = [](bool success) {
-        if (s_Main)
-            s_Main->EndProcess(success);
+        programEnvironment().endProcess(success);
     };
     return env;
 }

@@ -1,7 +1,7 @@
 #include "shell/GridCommands.h"
 
 #include "shell/GridHelpers.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 
@@ -16,7 +16,7 @@ PelGrid *gridOf(QObject *sender) { return qobject_cast<PelGrid *>(sender); }
 
 void refuseInactive()
 {
-    MainWindow::showMessage(gridhelpers::inactiveTableMessage(), MsgErrorIn);
+    programEnvironment().message(gridhelpers::inactiveTableMessage(), MsgErrorIn);
     Abort();
 }
 
@@ -47,7 +47,7 @@ void applyFilterRow(QObject *sender)
         return;
     const GridFilter f = gridhelpers::applyFilter(g);
     if (!f.error.isEmpty())
-        MainWindow::showMessage(f.error, MsgErrorIn, g->titleOf(g->columnOfField(f.errorField)));
+        programEnvironment().message(f.error, MsgErrorIn, g->titleOf(g->columnOfField(f.errorField)));
 }
 
 void cutSelectedCells(QObject *sender)
@@ -88,7 +88,7 @@ QString saveSelectionAs(PelGrid *grid, const QString &chosenName, int kindIndex)
     const QString path = tableexport::withExtension(chosenName, kinds[kindIndex].extension);
     QString error;
     if (!gridhelpers::exportSelection(grid, path, kinds[kindIndex].kind, &error)) {
-        MainWindow::showMessage(error, MsgPlainError);
+        programEnvironment().message(error, MsgPlainError);
         return {};
     }
     return path;

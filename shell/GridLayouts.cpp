@@ -2,7 +2,7 @@
 #include "shell/PrivateFiles.h"
 
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/SilentAbort.h"
@@ -26,7 +26,7 @@ QString ensureUserFolder(const QString &userName)
 {
     const QString folder = userFolder(userName);
     if (!AppPaths::ensureDir(folder)) {
-        MainWindow::showMessage(folderFailureMessage(folder), MsgErrorIn);
+        programEnvironment().message(folderFailureMessage(folder), MsgErrorIn);
         Abort();
     }
     return folder;
@@ -51,10 +51,10 @@ void saveLayout(const PelGrid *grid, const QString &userName, const QString &fil
             PrivateFiles::restrict(path);
     }
     if (!QFile::exists(path)) {
-        MainWindow::showMessage(QStringLiteral("سيستم در هنگام ذخيره  ستون بندي با مشكل مواجه شد"), MsgErrorIn);
+        programEnvironment().message(QStringLiteral("سيستم در هنگام ذخيره  ستون بندي با مشكل مواجه شد"), MsgErrorIn);
         Abort();
     }
-    MainWindow::showMessage(QStringLiteral("نحوه ستون بندي در سيستم ذخيره شد ، لازم به توضيح است كه ستون بندي جديد فقط جهت كاربر جاري (")
+    programEnvironment().message(QStringLiteral("نحوه ستون بندي در سيستم ذخيره شد ، لازم به توضيح است كه ستون بندي جديد فقط جهت كاربر جاري (")
                        + statusUser + QStringLiteral(")  قابل استفاده است  "),
                    MsgNotice);
 }
@@ -73,9 +73,9 @@ void deleteLayout(const QString &userName, const QString &xFile)
     const QString path = layoutFile(userName, xFile);
     if (QFile::exists(path)) {
         QFile::remove(path);
-        MainWindow::showMessage(QStringLiteral("تنظيمات ستون بندي حذف شد"), MsgNotice);
+        programEnvironment().message(QStringLiteral("تنظيمات ستون بندي حذف شد"), MsgNotice);
     } else {
-        MainWindow::showMessage(QStringLiteral("تنظيمات ستون بندي وجود ندارد"), MsgErrorIn);
+        programEnvironment().message(QStringLiteral("تنظيمات ستون بندي وجود ندارد"), MsgErrorIn);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "shell/HelpWindow.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 
 #include <QFileInfo>
@@ -27,7 +27,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 bool HelpWindow::openAt(const QString &helpFile, int context)
 {
     if (!QFileInfo(helpFile).isFile()) {
-        MainWindow::showMessage(QStringLiteral("فايل راهنماي برنامه پيدا نشد :\n") + helpFile, MsgPlainError,
+        programEnvironment().message(QStringLiteral("فايل راهنماي برنامه پيدا نشد :\n") + helpFile, MsgPlainError,
                        QStringLiteral("راهنما"));
         return false;
     }

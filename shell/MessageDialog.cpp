@@ -1,6 +1,6 @@
 #include "shell/MessageDialog.h"
 #include "shell/BidiText.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessagePictures.h"
 
 #include <QApplication>
@@ -197,12 +197,14 @@ QWidget *MessageDialog::speakingWindow() const
     // active child window, or the active window of the program.
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
         return modal;
-    if (s_Main && s_Main->isVisible())
-        if (QWidget *child = s_Main->activeChild())
+    const ProgramEnvironment &program = programEnvironment();
+    QWidget *main = program.mainWindow();
+    if (main && main->isVisible())
+        if (QWidget *child = program.activeChild())
             return child;
     if (QWidget *active = QApplication::activeWindow(); active && active != this)
         return active;
-    return s_Main && s_Main->isVisible() ? s_Main : nullptr;
+    return main && main->isVisible() ? main : nullptr;
 }
 
 int MessageDialog::ask(const QString &text, int kind, const QString &title, QWidget *parentModal)
@@ -247,8 +249,13 @@ int MessageDialog::ask(const QString &text, int kind, const QString &title, QWid
     }
     clearAfterClose();
     leaveOwner();
-    if (s_Main)
-        s_Main->repaintActiveWindow();
+    // The window under the message is drawn again at once.
+    if (QWidget *main = programEnvironment().mainWindow()) {
+        if (QWidget *child = programEnvironment().activeChild())
+            child->update();
+        else
+            main->update();
+    }
     return result;
 }
 

@@ -1,5 +1,5 @@
 #include "shell/PersianDateEdit.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianMonthGrid.h"
@@ -184,7 +184,7 @@ void PersianDateEdit::refuseImpossibleDate()
     if (!hasImpossibleDate() || !isVisible() || m_edit->isReadOnly() || m_refusing)
         return;
     m_refusing = true;
-    MainWindow::showMessageOver(impossibleDateText(), MsgErrorIn, QString(), window());
+    programEnvironment().message(impossibleDateText(), MsgErrorIn, QString(), window());
     m_refusing = false;
     if (isVisible()) {
         m_edit->setFocus(Qt::OtherFocusReason);

@@ -1,7 +1,7 @@
 #include "shell/PickListDialog.h"
 
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramFont.h"
 
@@ -28,7 +28,7 @@ void PickListDialog::setStore(const Store &s) { store() = s; }
 PickListDialog *pickListDialog()
 {
     if (!P_ShrhC)
-        P_ShrhC = new PickListDialog(s_Main);
+        P_ShrhC = new PickListDialog(programEnvironment().mainWindow());
     return P_ShrhC;
 }
 
@@ -136,7 +136,7 @@ bool PickListDialog::prepare()
     if (store().userName) {
         const QString folder = AppPaths::userDir(store().userName());
         if (!AppPaths::ensureDir(folder)) {
-            MainWindow::showMessageOver(QStringLiteral("سيستم در هنگام ايجاد دايركتوري ") + folder
+            programEnvironment().message(QStringLiteral("سيستم در هنگام ايجاد دايركتوري ") + folder
                                 + QStringLiteral(" جهت ذخيره اطلاعات كاربر با مشكل مواجه شد، عمليات انجام نشد  "),
                             MsgErrorIn, QString(), this);
             return false;
@@ -184,7 +184,7 @@ void PickListDialog::addText()
 {
     const int same = m_list.add(Edit_Text->text());
     for (int i = 0; i < same; ++i)
-        MainWindow::showMessageOver(PickList::duplicateMessage(), MsgErrorIn, QString(), this);
+        programEnvironment().message(PickList::duplicateMessage(), MsgErrorIn, QString(), this);
     showList();
     Edit_Text->selectAll();
 }

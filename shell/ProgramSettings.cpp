@@ -1,7 +1,7 @@
 #include "shell/ProgramSettings.h"
 #include "shell/PrivateFiles.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 
 #include <QDateTime>
@@ -43,7 +43,7 @@ bool unreadableText(const QByteArray &bytes)
 void tell(const QString &text)
 {
     if (!text.isEmpty())
-        MainWindow::showMessage(text, MsgErrorIn);
+        programEnvironment().message(text, MsgErrorIn);
 }
 
 } // namespace

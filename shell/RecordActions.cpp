@@ -1,5 +1,5 @@
 #include "shell/RecordActions.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
 #include "shell/NavigableDataset.h"
 #include "shell/Rights.h"
@@ -62,7 +62,7 @@ void RunRecordAction(RecordAction action, NavigableDataset *ds)
                                                 h.fiscalYearLocked && h.fiscalYearLocked(),
                                                 h.fiscalYear ? h.fiscalYear() : QString());
     if (!refusal.isEmpty()) {
-        MainWindow::showMessage(refusal, MsgErrorIn, QString());
+        programEnvironment().message(refusal, MsgErrorIn, QString());
         Abort();
     }
     if (!ds)
@@ -78,7 +78,7 @@ void RunRecordAction(RecordAction action, NavigableDataset *ds)
     case RecordAction::Cancel: ds->cancel(); break;
     case RecordAction::Delete:
         if (ds->isEmpty()) {
-            MainWindow::showMessage(QStringLiteral("اطلاعاتي براي حذف وجود ندارد"), MsgErrorIn, QString());
+            programEnvironment().message(QStringLiteral("اطلاعاتي براي حذف وجود ندارد"), MsgErrorIn, QString());
             Abort();
         }
         ds->deleteRecord();

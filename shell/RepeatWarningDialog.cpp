@@ -1,6 +1,6 @@
 #include "shell/RepeatWarningDialog.h"
 
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/PelGrid.h"
 #include "shell/ProgramFont.h"
 
@@ -25,7 +25,7 @@ void RepeatWarningDialog::setShowExclusions(std::function<void(const QString &)>
 RepeatWarningDialog *repeatWarningDialog()
 {
     if (!RepeatFrmC)
-        RepeatFrmC = new RepeatWarningDialog(s_Main);
+        RepeatFrmC = new RepeatWarningDialog(programEnvironment().mainWindow());
     return RepeatFrmC;
 }
 

@@ -1,6 +1,6 @@
 #include "shell/StatisticsDialog.h"
 
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/PelGrid.h"
 
 #include <QFormLayout>
@@ -67,7 +67,7 @@ StatisticsDialog *statisticsDialog()
 {
     static QPointer<StatisticsDialog> dialog;
     if (!dialog)
-        dialog = new StatisticsDialog(s_Main);
+        dialog = new StatisticsDialog(programEnvironment().mainWindow());
     return dialog;
 }
 

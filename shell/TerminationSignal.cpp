@@ -1,5 +1,5 @@
 #include "shell/TerminationSignal.h"
-#include "shell/MainWindow.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 #include "shell/ShellHooks.h"
 
@@ -73,8 +73,7 @@ void endProgram()
             h.closeDatabase();
     } catch (...) {
     }
-    if (s_Main)
-        s_Main->setAskOnExit(false);
+    programEnvironment().setAskOnExit(false);
     // An open dialog's loop ends with the others: nothing waits for an answer.
     leaveEventLoops();
 }

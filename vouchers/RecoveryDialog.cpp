@@ -1,6 +1,6 @@
 #include "vouchers/RecoveryDialog.h"
 
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramFont.h"

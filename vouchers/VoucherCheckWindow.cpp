@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
@@ -194,10 +194,8 @@ void VoucherCheckWindow::showLastVoucherDates()
     if (!DM || !DM->Connected())
         return;
     try {
-        const int year = environment().fiscalYear();
-        const int last = environment().readValue(u"SELECT MAX(DAT) FROM SANAD_M WHERE FYEAR = ?"_s, {year}).toInt();
-        lastEnteredLabel->setText(u"تاريخ آخرين سند وارد شده : "_s + dateText(last));
         VoucherConfirmation c(environment());
+        lastEnteredLabel->setText(u"تاريخ آخرين سند وارد شده : "_s + dateText(c.lastDate()));
         const bool final = operationChoice->itemIndex() == 1;
         lastConfirmedLabel->setText((final ? u"تاريخ آخرين سند قطعي شده : "_s : u"تاريخ آخرين سند تائيد شده : "_s)
                         + dateText(c.lastDateIn(final ? texts::stateFinal() : texts::stateConfirmed())));

@@ -78,6 +78,11 @@ int VoucherConfirmation::lastDateIn(const QString &state) const
         .toInt();
 }
 
+int VoucherConfirmation::lastDate() const
+{
+    return m_env.readValue(QStringLiteral("SELECT MAX(DAT) FROM SANAD_M WHERE FYEAR = ?"), {year()}).toInt();
+}
+
 QString VoucherConfirmation::unbalancedTemporary(fb::Transaction &tr, int from, int to) const
 {
     const auto rows = fb::queryRows(

@@ -35,6 +35,7 @@ public:
     bool draftsUpTo(int date) const;    // a draft dated up to the date
     bool finalFrom(int date) const;     // a final voucher dated from the date on
     int lastDateIn(const QString &state) const; // largest DAT of the year's vouchers in that state; 0 when none
+    int lastDate() const;                       // largest DAT of the year's vouchers; 0 when none
 
     // The bulk operations. Done carries the closing notice (kind 1).
     VoucherToolOutcome confirmUpTo(int date, const VoucherKinds &kinds);

@@ -11,7 +11,7 @@
 #include "data/voucher/AmountField.h"
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDate.h"

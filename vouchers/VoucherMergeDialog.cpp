@@ -5,7 +5,7 @@
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"

@@ -6,7 +6,7 @@
 #include "data/voucher/VoucherRules.h"
 #include "data/TableCaptions.h"
 #include "data/voucher/VoucherTexts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 

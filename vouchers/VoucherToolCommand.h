@@ -3,7 +3,7 @@
 // shown its message already (the silent abort); a database or other error
 // becomes one message here, so nothing leaves the handler.
 #include "data/fb/DbError.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 

@@ -22,7 +22,7 @@
 #include "shell/ColumnChooser.h"
 #include "shell/GridCommands.h"
 #include "shell/GridLayouts.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDate.h"

@@ -5,7 +5,7 @@
 #include "data/DataModule.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 #include "vouchers/RecoveryDialog.h"

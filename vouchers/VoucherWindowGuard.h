@@ -4,7 +4,7 @@
 // slot or event handler that ran the command.
 #include "data/DbErrorMessages.h"
 #include "data/fb/DbError.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 

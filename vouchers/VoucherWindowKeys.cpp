@@ -8,7 +8,7 @@
 
 #include "data/DataModule.h"
 #include "shell/FormKeys.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
 #include "shell/SilentAbort.h"
 #include "vouchers/VoucherRowModel.h"

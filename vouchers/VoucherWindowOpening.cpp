@@ -1,7 +1,7 @@
 #include "vouchers/VoucherWindowOpening.h"
 
 #include "data/DataModule.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "vouchers/VoucherWindow.h"
 
 namespace {

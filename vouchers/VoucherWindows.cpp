@@ -3,7 +3,7 @@
 #include "data/DataModule.h"
 #include "data/session/DatasetNavigable.h"
 #include "data/voucher/VoucherRules.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/NavigatorSources.h"
 #include "shell/ProgramValues.h"
 #include "shell/ShellHooks.h"

@@ -3,10 +3,9 @@
 #include "data/DataModule.h"
 #include "data/FieldMapper.h"
 #include "data/SessionIdentity.h"
-#include "data/fb/Queries.h"
-#include "data/fb/Transaction.h"
+#include "data/years/FiscalYearRules.h"
 #include "data/voucher/VoucherRules.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgramValues.h"
@@ -225,10 +224,8 @@ void OpeningVoucherWindow::activated()
     setDate(WorkingDate);
     descriptionEdit->setText(u"نقل از افتتاحيه"_s);
     carriedYearChoice->clear();
-    fb::inTransaction(DM->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
-        for (const QVariantList &r : fb::queryRows(DM->DB, tr, u"SELECT SAL FROM SAL_MALI ORDER BY SAL"_s))
-            carriedYearChoice->addItem(r.value(0).toString());
-    });
+    for (const int year : FiscalYears::AllYears(DM->DB))
+        carriedYearChoice->addItem(QString::number(year));
     const int previous = carriedYearChoice->findText(QString::number(Session().year() - 1));
     if (previous >= 0)
         carriedYearChoice->setCurrentIndex(previous);

@@ -6,7 +6,7 @@
 #include "data/session/InstallSettings.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProcessCancel.h"
 #include "shell/ProgramFont.h"

@@ -6,7 +6,7 @@
 #include "data/admin/CompanyUpgrade.h"
 #include "data/fb/DbError.h"
 #include "data/session/InstallSettings.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/WindowFactories.h"
 
 

@@ -6,7 +6,7 @@
 #include "data/admin/CompanyBackup.h"
 #include "data/admin/CompanyRestore.h"
 #include "data/session/DatabaseRegistry.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PersianDate.h"
 #include "shell/ProcessCancel.h"
 

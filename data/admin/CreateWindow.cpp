@@ -4,7 +4,7 @@
 #include "data/admin/CompanyCreator.h"
 #include "data/session/DatabaseRegistry.h"
 #include "shell/KeyboardLayout.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProcessCancel.h"

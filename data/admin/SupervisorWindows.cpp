@@ -4,7 +4,7 @@
 #include "data/admin/ChosenCompany.h"
 #include "data/admin/CompanyDelete.h"
 #include "data/admin/CompanyRepair.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProcessCancel.h"
 

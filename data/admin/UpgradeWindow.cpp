@@ -4,7 +4,7 @@
 #include "data/admin/CompanyUpgrade.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/DbErrorLog.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProcessCancel.h"
 

@@ -15,7 +15,7 @@
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "shell/HintWindow.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgressWindow.h"

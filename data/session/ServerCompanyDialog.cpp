@@ -5,7 +5,7 @@
 #include "data/session/InstallSettings.h"
 #include "data/session/ServerCompany.h"
 #include "shell/FormKeys.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramFont.h"
 

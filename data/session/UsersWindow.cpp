@@ -7,7 +7,7 @@
 #include "shell/BdDBNavigator.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/Rights.h"
 #include "data/SessionIdentity.h"

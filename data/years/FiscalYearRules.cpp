@@ -68,6 +68,14 @@ VoucherRange VoucherDates(fb::Attachment &db, int year)
     return r;
 }
 
+QList<int> AllYears(fb::Attachment &db)
+{
+    QList<int> out;
+    for (const QVariantList &v : fb::queryRows(db, u"SELECT SAL FROM SAL_MALI ORDER BY SAL"_s))
+        out.append(v.value(0).toInt());
+    return out;
+}
+
 QList<YearRow> OtherYears(fb::Attachment &db, int year)
 {
     QList<YearRow> out;

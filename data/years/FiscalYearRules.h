@@ -47,6 +47,8 @@ struct VoucherRange {
     int last = 0;
 };
 VoucherRange VoucherDates(fb::Attachment &db, int year);
+// Every year, in order.
+QList<int> AllYears(fb::Attachment &db);
 // Every year but `year`, from the database.
 QList<YearRow> OtherYears(fb::Attachment &db, int year);
 

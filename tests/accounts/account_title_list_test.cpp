@@ -10,7 +10,7 @@
 #include "accounts/SearchPopupWindow.h"
 #include "data/fb/Queries.h"
 #include "data/results/VoucherRowSource.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "accounts/TurnoverWindow.h"
 #include "data/FieldMapper.h"
 #include "data/session/DatasetNavigable.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "tests/accounts/AccountsFixture.h"
 
 #include <QMdiArea>

@@ -8,7 +8,7 @@
 #include "data/FieldMapper.h"
 #include "data/session/Locks.h"
 #include "data/session/DatasetNavigable.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
 #include "shell/ProgramValues.h"
 #include "tests/accounts/AccountsFixture.h"

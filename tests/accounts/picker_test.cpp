@@ -6,7 +6,7 @@
 #include "accounts/NameSearchWindow.h"
 #include "accounts/SearchPopupQuery.h"
 #include "accounts/SearchPopupWindow.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
 #include "tests/accounts/AccountsFixture.h"
 

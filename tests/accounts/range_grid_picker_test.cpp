@@ -7,7 +7,7 @@
 #include "accounts/AccountWindows.h"
 #include "accounts/RangeGridPickers.h"
 #include "accounts/SearchPopupWindow.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QPushButton>
 #include <QTableWidget>

@@ -12,7 +12,7 @@
 #include "data/session/LockWait.h"
 #include "data/session/Locks.h"
 #include "shell/ExitBackup.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramSettings.h"

@@ -353,3 +353,15 @@ TEST(DateFieldOfADataset, PickdateWritesTheField)
     EXPECT_EQ(dm.sal.asInt(u"EDAT"_s), 14031229);
     dm.sal.cancel();
 }
+
+TEST(FiscalYears, AllYearsInOrder)
+{
+    OpenCompany c;
+    const QList<int> before = AllYears(c.dm().DB);
+    for (int y : {1406, 1404})
+        c.company().addFiscalYear(y, y * 10000 + 101, y * 10000 + 1229);
+    QList<int> expected = before + QList<int>{1404, 1406};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(AllYears(c.dm().DB), expected);
+    EXPECT_TRUE(before.contains(1403));
+}

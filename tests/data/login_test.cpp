@@ -10,7 +10,7 @@
 #include "data/session/PasswordHash.h"
 #include "data/session/RememberedLogin.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "data/session/DatabaseRegistry.h"
 #include <QLabel>
 #include "shell/MessageDialog.h"

@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "data/SessionIdentity.h"
 #include "tests/common/TestSupport.h"
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "data/SessionIdentity.h"
 #include "printing/ReportExport.h"
 #include "reports/ReportWindows.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ProgramValues.h"
 #include "shell/WindowFactories.h"
 #include "tests/common/MessageLog.h"

@@ -418,3 +418,36 @@ TEST_F(LedgerBookTest, OneAccountsLedgerKeepsTheCompanysOneYearLimit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LedgerBookTest, CodeBoxesAreNamedFromTheChartAndAnUnknownCodeHasNoName)
+{
+    using ledgerbook::CodeBox;
+    struct Case {
+        CodeBox box;
+        std::array<qint64, 4> codes;
+        std::optional<QString> name;
+    };
+    const std::vector<Case> cases = {
+        {CodeBox::General, {1102, 0, 0, 0}, u"بانک"_s},
+        {CodeBox::General, {1199, 0, 0, 0}, std::nullopt},
+        {CodeBox::Subsidiary, {1102, 2, 0, 0}, u"بانک صادرات"_s},
+        {CodeBox::Subsidiary, {1101, 2, 0, 0}, std::nullopt}, // the subsidiary belongs to another general account
+        {CodeBox::SubSubsidiary, {1102, 1, 2, 0}, u"جاری دو"_s},
+        {CodeBox::SubSubsidiary, {1102, 2, 1, 0}, std::nullopt},
+        {CodeBox::Detail, {0, 0, 0, 1002}, u"رضا کریمی"_s},
+        {CodeBox::Detail, {1101, 1, 0, 1003}, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ledgerbook::codeBoxName(company.dm->DB, c.box, c.codes), c.name) << int(c.box) << " " << c.codes[0];
+}
+
+TEST_F(LedgerBookTest, AVoucherRowsOrderIsReadAndAMissingRowGivesNull)
+{
+    const int code = company.voucher(14030701, Confirmed, {{1101, 1, 0, 0, 5, 0}, {1102, 1, 1, 0, 0, 5}});
+    EXPECT_EQ(ledgerbook::voucherRowOrder(company.dm->DB, code, 2).toInt(), 2);
+    EXPECT_TRUE(ledgerbook::voucherRowOrder(company.dm->DB, code, 9).isNull());
+}
+
+} // namespace

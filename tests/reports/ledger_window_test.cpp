@@ -12,7 +12,7 @@
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/ReportWindows.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/ProgramValues.h"

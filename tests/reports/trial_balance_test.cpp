@@ -396,3 +396,44 @@ TEST_F(TrialBalanceTest, TreeCommandsNeedTheTreeAtLevelsOneToThree)
 }
 
 } // namespace
+
+namespace {
+
+// The page header's range: the year's first and last serials and dates.
+TEST_F(TrialBalanceTest, VoucherSpansOfTheYearByDateAndBySerial)
+{
+    const std::vector<QVariantList> serials = fb::queryRows(
+        company.dm->DB, u"Select SHOM, DAT From SANAD_M Where FYEAR = 1403 Order By DAT"_s);
+    ASSERT_EQ(serials.size(), 6u);
+    qint64 low = LLONG_MAX, high = 0;
+    for (const QVariantList &r : serials) {
+        low = std::min(low, r.value(0).toLongLong());
+        high = std::max(high, r.value(0).toLongLong());
+    }
+
+    const VoucherSpan year = reportframe::yearSpan(company.dm->DB, 1403);
+    EXPECT_EQ(year.firstNumber, low);
+    EXPECT_EQ(year.lastNumber, high);
+    EXPECT_EQ(year.firstDate, 14030101);
+    EXPECT_EQ(year.lastDate, 14031229);
+
+    const VoucherSpan summer = reportframe::spanBetweenDates(company.dm->DB, 1403, 14030501, 14030631);
+    // 1403/05/10, 05/20 and 06/01, whatever their state.
+    const auto serial = [&](size_t i) { return serials[i].value(0).toLongLong(); };
+    EXPECT_EQ(summer.firstNumber, std::min({serial(2), serial(3), serial(4)}));
+    EXPECT_EQ(summer.lastNumber, std::max({serial(2), serial(3), serial(4)}));
+
+    const qint64 second = serials[1].value(0).toLongLong();
+    const VoucherSpan one = reportframe::spanBetweenNumbers(company.dm->DB, 1403, second, second);
+    EXPECT_EQ(one.firstDate, 14030210);
+    EXPECT_EQ(one.lastDate, 14030210);
+
+    // A year without vouchers leaves the serials empty and the dates 0.
+    const VoucherSpan empty = reportframe::yearSpan(company.dm->DB, 1399);
+    EXPECT_FALSE(empty.firstNumber);
+    EXPECT_FALSE(empty.lastNumber);
+    EXPECT_EQ(empty.firstDate, 0);
+    EXPECT_EQ(reportframe::spanBetweenDates(company.dm->DB, 1403, 14040101, 14040201).firstNumber, std::nullopt);
+}
+
+} // namespace

@@ -9,7 +9,7 @@
 #include "reports/ReportWindows.h"
 #include "reports/TrialBalanceModel.h"
 #include "reports/TrialBalanceWindow.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDateEdit.h"

@@ -3,7 +3,7 @@
 #include "shell/HelpContext.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainMenu.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/Splash.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/ShellFixtures.h"

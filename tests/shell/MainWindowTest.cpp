@@ -1,6 +1,6 @@
 #include "shell/ChildForm.h"
 #include "shell/MainMenu.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/NavigatorSources.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"

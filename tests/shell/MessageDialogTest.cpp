@@ -1,4 +1,4 @@
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "tests/shell/ShellFixtures.h"
 

@@ -1,6 +1,6 @@
 // Numbers, dates and paths inside right-to-left messages read left to right.
 #include "shell/BidiText.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "tests/shell/ShellFixtures.h"
 

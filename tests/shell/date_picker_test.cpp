@@ -3,7 +3,7 @@
 #include "shell/DatePickerModel.h"
 #include "shell/DatePicking.h"
 #include "shell/Holidays.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/PersianMonthGrid.h"

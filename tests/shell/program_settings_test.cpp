@@ -3,7 +3,7 @@
 #include "shell/BackgroundPicture.h"
 #include "shell/ExitBackup.h"
 #include "shell/JpegDecoder.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"

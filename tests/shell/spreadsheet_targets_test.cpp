@@ -4,7 +4,7 @@
 #include "ShellFixtures.h"
 #include "shell/AppPaths.h"
 #include "shell/ChildForm.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/SpreadsheetExport.h"

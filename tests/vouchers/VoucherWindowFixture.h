@@ -12,7 +12,7 @@
 #include "data/session/LoginWindow.h"
 #include "data/voucher/VoucherRules.h"
 #include "shell/AppPaths.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/NavigableDataset.h"
 #include "shell/Rights.h"

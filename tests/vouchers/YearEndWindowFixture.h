@@ -3,7 +3,7 @@
 // the session, account, voucher and year-end windows registered.
 #include "accounts/AccountWindows.h"
 #include "data/session/LoginWindow.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/WindowFactories.h"
 #include "tests/vouchers/YearEndFixture.h"
 #include "vouchers/VoucherWindows.h"

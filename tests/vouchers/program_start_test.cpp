@@ -1,9 +1,9 @@
 // The program's start-up with every subsystem's windows registered, before any
 // company is open: the long-lived windows are made over closed tables.
 #include "data/DataModule.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ShellHooks.h"
-#include "shell/Startup.h"
+#include "mainwindow/Startup.h"
 #include "shell/WindowFactories.h"
 #include "vouchers/ProgramParts.h"
 

@@ -253,3 +253,14 @@ TEST(VoucherConfirmation, OneVoucherRefusedByTheSaveIsNotTakenForStored)
         m.cancel();
     }
 }
+
+TEST(VoucherConfirmation, LastVoucherDateOfTheYear)
+{
+    VoucherTools t;
+    VoucherConfirmation c(t.env());
+    EXPECT_EQ(c.lastDate(), 0);
+    t.addPair(14030601, "20");
+    t.addPair(14030201, "10");
+    EXPECT_EQ(c.lastDate(), 14030601);
+    EXPECT_EQ(c.lastDateIn(u"تائيد"_s), 0);
+}

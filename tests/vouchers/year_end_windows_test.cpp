@@ -3,7 +3,7 @@
 // closing window's detail choice, the opening window's years.
 #include "accounts/AccountWindows.h"
 #include "data/session/LoginWindow.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/WindowFactories.h"
 #include "tests/vouchers/YearEndWindowFixture.h"

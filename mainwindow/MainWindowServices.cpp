@@ -2,7 +2,7 @@
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "shell/HintWindow.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/ProgressWindow.h"
 
 #include <QMdiArea>

@@ -2,7 +2,7 @@
 // setting, the background picture and its popup menu, the window-tab
 // position and the program font item.
 #include "shell/BackgroundPicture.h"
-#include "shell/MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgramSettings.h"

@@ -1,0 +1,2 @@
+#include "data/Values.h"
+#include <QWidget>

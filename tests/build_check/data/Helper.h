@@ -1,0 +1,3 @@
+#pragma once
+#include "data/Values.h"
+#include "mainwindow/Frame.h"

@@ -1,0 +1,6 @@
+#pragma once
+#include <QObject>
+
+class Values : public QObject
+{
+};

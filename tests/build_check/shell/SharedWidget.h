@@ -1,0 +1,6 @@
+#pragma once
+#include <QWidget>
+
+class SharedWidget : public QWidget
+{
+};
