@@ -11,19 +11,19 @@ void MainWindowEnvironment::endProcess(bool success) { m_main->EndProcess(succes
 
 void MainWindowEnvironment::advanceProgress(int by)
 {
-    if (QProgressBar *bar = m_main->ProgressBar1)
+    if (QProgressBar *bar = m_main->progressBar)
         bar->setValue(std::min(bar->maximum(), bar->value() + by));
 }
 
 void MainWindowEnvironment::setProgress(int value)
 {
-    if (QProgressBar *bar = m_main->ProgressBar1)
+    if (QProgressBar *bar = m_main->progressBar)
         bar->setValue(value);
 }
 
 void MainWindowEnvironment::finishProgress()
 {
-    if (QProgressBar *bar = m_main->ProgressBar1)
+    if (QProgressBar *bar = m_main->progressBar)
         bar->setValue(bar->maximum());
 }
 
@@ -35,7 +35,7 @@ void MainWindowEnvironment::setConnectionFromNetwork(bool network) { m_main->DBC
 QWidget *MainWindowEnvironment::mainWindow() const { return m_main; }
 QWidget *MainWindowEnvironment::activeChild() const { return m_main->activeChild(); }
 QWidget *MainWindowEnvironment::childWindow(const QString &formName) const { return m_main->childWindow(formName); }
-void MainWindowEnvironment::registerChild(QWidget *child) { m_main->actform(child); }
+void MainWindowEnvironment::registerChild(QWidget *child) { m_main->registerActiveChild(child); }
 NavigableDataset *MainWindowEnvironment::navigatorSource() const { return m_main->navigatorSource(); }
 void MainWindowEnvironment::setNavigatorSource(NavigableDataset *dataset) { m_main->setNavigatorSource(dataset); }
 QObject *MainWindowEnvironment::longLived(const QString &instance) const { return m_main->longLived(instance); }
@@ -54,7 +54,7 @@ void MainWindowEnvironment::showVoucherWindowAtCurrentRow(QObject *dataset)
 bool MainWindowEnvironment::pickAccount(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                                         const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3)
 {
-    return m_main->Ret_Cod(mask, focusLevel, kcod, mcod, tcod, bcod, bcod2, bcod3);
+    return m_main->pickAccount(mask, focusLevel, kcod, mcod, tcod, bcod, bcod2, bcod3);
 }
 
 void MainWindowEnvironment::setAskOnExit(bool ask) { m_main->setAskOnExit(ask); }
