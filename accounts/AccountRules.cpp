@@ -5,7 +5,7 @@
 #include "data/CurrencyRules.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
-#include "data/TextListWindows.h"
+#include "data/TextLists.h"
 
 void InstallAccountRules(DataModule &dm)
 {

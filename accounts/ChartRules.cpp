@@ -6,7 +6,7 @@
 #include "data/DbRefusal.h"
 #include "data/SharedTableRules.h"
 #include "data/TableCaptions.h"
-#include "data/TextListWindows.h"
+#include "data/TextLists.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/ProgramEnvironment.h"

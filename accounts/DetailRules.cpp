@@ -7,7 +7,7 @@
 #include "data/NextCode.h"
 #include "data/SharedTableRules.h"
 #include "data/TableCaptions.h"
-#include "data/TextListWindows.h"
+#include "data/TextLists.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/ProgramEnvironment.h"

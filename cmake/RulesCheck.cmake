@@ -13,13 +13,11 @@ set(PEL_WINDOW_CODE_SOURCES
   vouchers/VoucherHeaderCommands.cpp vouchers/VoucherRowCommands.cpp vouchers/VoucherToolCommand.h
   accounts/LocalRecordSearch.cpp accounts/QueryRows.cpp data/DatasetGridLink.cpp data/FieldMapper.cpp
   data/session/LockWait.cpp printing/ReportHeaders.cpp printing/PrintManager.cpp
-  # still reaching the main window or a window
-  accounts/AccountRules.cpp accounts/ChartRules.cpp accounts/DetailRules.cpp accounts/RangeGridPickers.cpp
-  accounts/RecordSearchStart.cpp data/DataModule.cpp data/DataModuleOpen.cpp data/SharedTableRules.cpp
-  data/admin/AdminContext.cpp data/company/CompanyMaintenance.cpp data/company/CompanyRules.cpp
-  data/session/ChangePassword.cpp data/session/Login.cpp data/session/UsersRules.cpp
-  data/voucher/VoucherRules.cpp reports/TrialBalanceModel.cpp reports/VoucherCallUp.cpp
-  vouchers/ProgramParts.cpp vouchers/YearEndChecks.cpp)
+  accounts/RangeGridPickers.cpp accounts/RecordSearchStart.cpp
+  # the password window's own source, and the registration of the windows
+  data/session/ChangePassword.cpp vouchers/ProgramParts.cpp
+  # a renamed company follows in the login window's company box
+  data/company/CompanyRules.cpp)
 
 set(_rules_layers data printing accounts vouchers reports)
 set(_rules_sources)
