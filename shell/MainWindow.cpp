@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 #include "shell/FocusReturn.h"
+#include "shell/LayoutTabOrder.h"
 #include "shell/FormKeys.h"
 #include "shell/PelGrid.h"
 #include "shell/SpreadsheetExport.h"
@@ -150,6 +151,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     resize(1024, 700);
     installFormHelp(this);
     FormKeys::installFilter();
+    LayoutTabOrder::installFilter();
 }
 
 MainWindow::~MainWindow()
