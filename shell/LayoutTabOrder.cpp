@@ -194,6 +194,18 @@ void apply(QWidget *window)
 {
     window->setProperty(kOrdered, true);
     const QList<QWidget *> fields = fieldsInLayoutOrder(window);
+    if (fields.isEmpty())
+        return;
+    // The first field of the layout right after the window: the one that has
+    // the keyboard when the window opens without choosing a field itself.
+    // Qt chains only widgets that take the keyboard, so the window does for
+    // that moment.
+    const Qt::FocusPolicy policy = window->focusPolicy();
+    if (!window->focusProxy() && !(policy & Qt::TabFocus)) {
+        window->setFocusPolicy(Qt::TabFocus);
+        QWidget::setTabOrder(window, fields.first());
+        window->setFocusPolicy(policy);
+    }
     for (int i = 1; i < fields.size(); ++i)
         QWidget::setTabOrder(fields[i - 1], fields[i]);
 }
