@@ -171,6 +171,31 @@ TEST_F(WindowsTest, RestoreWindowTakesATypedPathAndRefusesNoneBeforeAnyProgress)
     EXPECT_EQ(log.count(), 1);
 }
 
+// Enter in the path box takes the path and goes on past the browse button to
+// the password, half a path never stays behind.
+TEST_F(WindowsTest, RestoreWindowEnterInThePathTakesItAndGoesOnToThePassword)
+{
+    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
+    const QString folder = f.folder(QStringLiteral("disk"));
+    {
+        QFile file(folder + QStringLiteral("/acme.g01"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    MessageLog log(MsgYes);
+    RestoreWindow w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.FileName->setFocus();
+    QTest::keyClicks(w.FileName, folder + QStringLiteral("/acme.g01"));
+    QTest::keyClick(w.FileName, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.Password);
+    EXPECT_EQ(w.CompanyBox->text(), QStringLiteral("الف"));
+    EXPECT_TRUE(w.findChild<QGroupBox *>(QStringLiteral("InfoPanel"))->isVisible());
+    EXPECT_EQ(QDir::fromNativeSeparators(w.FileName->text()), folder + QStringLiteral("/acme.g01"));
+    EXPECT_EQ(log.count(), 0);
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(WindowsTest, UpgradeWindowCopiesAndReportsTheEnd)
 {
     addCompany(f.ctx, QStringLiteral("OLD"), QStringLiteral("قدیم"), 4, QStringLiteral("pw"));
