@@ -171,11 +171,14 @@ protected:
         if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
-        if (w->property(kOrdered).toBool() || w->property(kOwnOrder).toBool())
-            return false;
         const bool dialog = qobject_cast<QDialog *>(w) && !isStandardDialog(w);
         const bool child = !w->isWindow() && qobject_cast<QMdiSubWindow *>(w->parentWidget());
-        if (dialog || child)
+        if (!dialog && !child)
+            return false;
+        // The keyboard's place shows from the start (Qt waits for the first
+        // Tab): a question opens with the focus on one of its buttons.
+        w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (!w->property(kOrdered).toBool() && !w->property(kOwnOrder).toBool())
             apply(w);
         return false;
     }

@@ -13,7 +13,8 @@ class QWidget;
 //
 // installFilter() applies it once to every dialog and every child window of
 // the main window when it is first shown; a window whose order is set by hand
-// opts out with keepOwnOrder().
+// opts out with keepOwnOrder(). The filter also shows the keyboard focus in
+// those windows from their first show, not only after the first Tab.
 namespace LayoutTabOrder {
 
 // The fields of `window` that take the keyboard by Tab, in layout order.

@@ -46,6 +46,15 @@ protected:
         return f.folder(QStringLiteral("target"));
     }
 
+    // Company ACME registered, and a folder holding a backup file of it.
+    QString acmeBackupFolder()
+    {
+        addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
+        const QString folder = f.folder(QStringLiteral("disk"));
+        QFile file(folder + QStringLiteral("/acme.g01"));
+        return file.open(QIODevice::WriteOnly) ? folder : QString();
+    }
+
     AdminFolders f;
 };
 
@@ -140,12 +149,8 @@ TEST_F(WindowsTest, RestoreWindowNamesTheCompanyOfTheChosenFile)
 // nothing shown as done.
 TEST_F(WindowsTest, RestoreWindowTakesATypedPathAndRefusesNoneBeforeAnyProgress)
 {
-    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
-    const QString folder = f.folder(QStringLiteral("disk"));
-    {
-        QFile file(folder + QStringLiteral("/acme.g01"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    const QString folder = acmeBackupFolder();
+    ASSERT_FALSE(folder.isEmpty());
     MessageLog log(MsgYes);
     RestoreWindow w;
     w.show();
@@ -175,12 +180,8 @@ TEST_F(WindowsTest, RestoreWindowTakesATypedPathAndRefusesNoneBeforeAnyProgress)
 // the password, half a path never stays behind.
 TEST_F(WindowsTest, RestoreWindowEnterInThePathTakesItAndGoesOnToThePassword)
 {
-    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
-    const QString folder = f.folder(QStringLiteral("disk"));
-    {
-        QFile file(folder + QStringLiteral("/acme.g01"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    const QString folder = acmeBackupFolder();
+    ASSERT_FALSE(folder.isEmpty());
     MessageLog log(MsgYes);
     RestoreWindow w;
     w.show();

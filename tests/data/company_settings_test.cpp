@@ -276,6 +276,19 @@ TEST(CompanyCaption, InTheListOfDatabases)
 
 // ---- the window's backup choice and the user values --------------------------------
 
+namespace {
+
+// The company rules and settings hooks installed, user 1 with every right.
+void prepareCompanyWindow(DataModule &dm)
+{
+    InstallSettingsHooks();
+    InstallCompanyRules(dm);
+    Session().Label_Code = u"1"_s;
+    SetCurrentRights({true, true, true, true, true, true, false});
+}
+
+} // namespace
+
 TEST(CompanyWindow, BackupChoiceAndSwitches)
 {
     OpenCompany c;
@@ -284,10 +297,7 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     qputenv("PEL_WORK_DIR", work.path().toUtf8());
     ProgramSettings::reset();
     MessageLog log;
-    InstallSettingsHooks();
-    InstallCompanyRules(dm);
-    Session().Label_Code = u"1"_s;
-    SetCurrentRights({true, true, true, true, true, true, false});
+    prepareCompanyWindow(dm);
 
     CompanyWindow w(dm);
     w.FormShow();
@@ -338,10 +348,7 @@ TEST(CompanyWindow, BackupFolderTypedAndTakenByEnter)
     qputenv("PEL_WORK_DIR", work.path().toUtf8());
     ProgramSettings::reset();
     MessageLog log;
-    InstallSettingsHooks();
-    InstallCompanyRules(dm);
-    Session().Label_Code = u"1"_s;
-    SetCurrentRights({true, true, true, true, true, true, false});
+    prepareCompanyWindow(dm);
 
     CompanyWindow w(dm);
     w.FormShow();

@@ -226,3 +226,24 @@ TEST(LayoutTabOrder, KeyboardFocusShowsOnButtonsAndCheckBoxes)
     EXPECT_NE(no->grab().toImage(), noPlain);
     EXPECT_TRUE(no->isDefault());
 }
+
+// A question opens with the keyboard on one of its buttons, set by the
+// dialog, not by a Tab: that button shows it from the start.
+TEST(LayoutTabOrder, TheFocusShowsFromTheFirstShowOfADialog)
+{
+    QDialog d;
+    auto *yes = named(new QPushButton(u"بلي"_s, &d), u"yes"_s);
+    auto *no = named(new QPushButton(u"خير"_s, &d), u"no"_s);
+    for (QPushButton *b : {yes, no})
+        b->setAutoDefault(false);
+    auto *row = new QHBoxLayout(&d);
+    row->addWidget(yes);
+    row->addWidget(no);
+    LayoutTabOrder::keepOwnOrder(&d);
+    no->setFocus();
+    show(d);
+    ASSERT_EQ(QApplication::focusWidget(), no);
+    const QImage focused = no->grab().toImage();
+    yes->setFocus(Qt::OtherFocusReason);
+    EXPECT_NE(no->grab().toImage(), focused) << "the button the question opens on does not show the focus";
+}
