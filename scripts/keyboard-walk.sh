@@ -122,7 +122,7 @@ row 1102 1 "بانک" "" 1000000
 shot two-rows
 key Down
 typed "1102"; key Return                   # row 3
-typed "۱"; key Return                      # a Persian digit
+sleep 1; typed "۱"; sleep 1; key Return    # a Persian digit (xdotool maps it for the moment: time to settle)
 key Return; key Return
 typed "x"                                  # a description cell open...
 key Escape                                 # ...and Esc
@@ -271,6 +271,7 @@ shot temporary-closing-issued
 key Return                                 # the notice: the voucher waits in the voucher window
 sleep 2
 shot temporary-closing-voucher
+key Tab; key Tab; key Tab; key Tab; key Tab  # from the page tab through the header to the rows
 key ctrl+End; key Down                     # a last row: profit and loss takes the balance
 typed "3201"; key Return
 typed "1"; key Return
