@@ -292,7 +292,7 @@ shot closing-voucher
 
 # ---- the backup: File > backup, F9 writes it
 key Escape; sleep 1
-key alt; key Down; key Down; key Down; key Down; key Down; key Down
+key alt; key Down; key Down; key Down       # close, management, backup (the arrows pass disabled items)
 shot backup-menu
 key Return
 sleep 3
