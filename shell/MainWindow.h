@@ -41,6 +41,9 @@ public:
 
     // ---- Child windows
     void actform(QWidget *sender);
+    // The title bar: the program's name, then the company and year (empty:
+    // no company open).
+    void setTitleCompany(const QString &companyAndYear);
     void deactform(QWidget *sender);
     bool MdiIsVisible(const QString &formName) const;
     QWidget *childWindow(const QString &formName) const;

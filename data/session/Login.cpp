@@ -515,8 +515,7 @@ void LoginController::showSessionOnMainWindow()
     // The company's own name; its label in the list may carry " ( شبكه )".
     s_Main->setPanelText(6, QStringLiteral(" ") + (m_companyName.isEmpty() ? companyText : m_companyName));
     s_Main->setPanelText(0, QString());
-    s_Main->setWindowTitle(QStringLiteral("نرم افزار جامع پلماران"));
-    QApplication::setApplicationDisplayName(companyText + QStringLiteral(" ") + yearText);
+    s_Main->setTitleCompany(companyText + QStringLiteral(" ") + yearText);
     if (QAction *a = s_Main->action(QStringLiteral("M116")))
         a->setText(QStringLiteral("تـغـيـيـر  رمـز عـبـور ") + s.Label_User);
 }
