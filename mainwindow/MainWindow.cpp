@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 #include "shell/FocusReturn.h"
+#include "shell/LayoutTabOrder.h"
 #include "shell/FormKeys.h"
 #include "shell/PelGrid.h"
 #include "shell/SpreadsheetExport.h"
@@ -53,6 +54,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -153,6 +155,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     resize(1024, 700);
     installFormHelp(this);
     FormKeys::installFilter();
+    LayoutTabOrder::installFilter();
 }
 
 MainWindow::~MainWindow()
@@ -1070,8 +1073,7 @@ void MainWindow::closeCompany()
     resetSessionPanels();
     m_panels[0]->clear();
     m_panels[0]->setFixedWidth(0);
-    setWindowTitle(u"نرم افزار جامع پلماران"_s);
-    QApplication::setApplicationDisplayName(QString()); // the title names no company
+    setTitleCompany(QString()); // the title names no company
     updateFileMenu();
     if (backgroundPicture)
         backgroundPicture->setVisible(false);
@@ -1090,6 +1092,17 @@ void MainWindow::openVoucherWindow(QObject *sender)
     QWidget *w = openChild(u"H1C"_s, sender);
     if (w && sender == action(u"Action_M131"_s) && shellHooks().positionVoucherForMenu)
         shellHooks().positionVoucherForMenu();
+}
+
+void MainWindow::setTitleCompany(const QString &companyAndYear)
+{
+    QApplication::setApplicationDisplayName(companyAndYear);
+    setWindowTitle(u"نرم افزار جامع پلماران"_s);
+    // The window manager's title carries the company too, and Qt passes an
+    // unchanged title on only when asked again: another year or company
+    // would otherwise keep the old one in the title bar.
+    if (QWindow *handle = windowHandle())
+        handle->setTitle(windowTitle());
 }
 
 void MainWindow::openChartWindow(QObject *sender) { openChild(u"H20C"_s, sender); }

@@ -43,6 +43,9 @@ public:
 
     // ---- Child windows
     void registerActiveChild(QWidget *sender);
+    // The title bar: the program's name, then the company and year (empty:
+    // no company open).
+    void setTitleCompany(const QString &companyAndYear);
     void unregisterChild(QWidget *sender);
     bool isChildOpen(const QString &formName) const;
     QWidget *childWindow(const QString &formName) const;

@@ -58,3 +58,4 @@ bool MainWindowEnvironment::pickAccount(const QString &mask, int focusLevel, int
 }
 
 void MainWindowEnvironment::setAskOnExit(bool ask) { m_main->setAskOnExit(ask); }
+void MainWindowEnvironment::setTitleCompany(const QString &companyAndYear) { m_main->setTitleCompany(companyAndYear); }

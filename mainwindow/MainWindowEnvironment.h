@@ -39,6 +39,7 @@ public:
     bool pickAccount(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                      const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3) override;
     void setAskOnExit(bool ask) override;
+    void setTitleCompany(const QString &companyAndYear) override;
 
 private:
     MainWindow *m_main;

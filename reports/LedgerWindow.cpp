@@ -107,6 +107,7 @@ QLineEdit *nameField(const char *name, QWidget *parent)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus); // shows the name: Tab goes from code box to code box
     e->setMinimumWidth(220);
     return e;
 }

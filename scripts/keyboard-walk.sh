@@ -6,7 +6,10 @@
 # (the account review and the list of account titles), the trial balance by
 # its level keys, a new voucher started and cancelled from inside a text box,
 # an impossible date told when its box is left, the check window confirming,
-# the company closed with its windows and the login's Enter. A screenshot of each
+# the company closed with its windows and the login's Enter, a sale on a
+# temporary account, the temporary accounts closed (the profit row typed), the
+# closing voucher, a backup, and the next year's opening voucher after a login
+# into that year. A screenshot of each
 # step goes to $SHOTS. Not run by CI; needs Xvfb, xdotool, scrot and
 # isql-fb (the chart is put in with SQL), and uses openbox when installed.
 #
@@ -82,6 +85,12 @@ INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1101, 11, 'صندوق', 'دا
 INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (1102, 11, 'بانک', 'دائم');
 INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1101, 1, 'صندوق ریالی');
 INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (1102, 1, 'بانک ملت');
+INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (3201, 11, 'سود و زیان', 'دائم');
+INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (3201, 1, 'سود و زیان انباشته');
+INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (61, 'سود و زیان', 2);
+INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (6101, 61, 'فروش', 'موقت');
+INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (6101, 1, 'فروش کالا');
+INSERT INTO SAL_MALI (SAL, SDAT, EDAT) VALUES (1406, 14060101, 14061229);
 COMMIT;
 SQL
 key Return                                 # the notice; the login follows
@@ -113,7 +122,7 @@ row 1102 1 "بانک" "" 1000000
 shot two-rows
 key Down
 typed "1102"; key Return                   # row 3
-typed "۱"; key Return                      # a Persian digit
+sleep 1; typed "۱"; sleep 1; key Return    # a Persian digit (xdotool maps it for the moment: time to settle)
 key Return; key Return
 typed "x"                                  # a description cell open...
 key Escape                                 # ...and Esc
@@ -229,4 +238,92 @@ sleep 4
 typed "123"; key Return                    # Enter in the password box
 sleep 8
 shot logged-in-again
+
+# ---- a sale on a temporary account, then the year end
+key alt; key Left; key Left; key Down; key Return   # the voucher window
+sleep 3
+key ctrl+Insert
+sleep 2
+typed "فروش نقدی"; key Return; key Return; key Return
+row 1101 1 "فروش" 800000 ""
+key Down
+row 6101 1 "فروش" "" ""
+key F7
+shot sale-typed
+key ctrl+w
+sleep 3
+shot sale-saved
+key Escape; sleep 1
+
+yearend() { # yearend N: Documents > opening / closing submenu, its Nth item
+    key alt; key Left; key Left; key Down; key Down; key Down
+    key Left                               # the submenu opens to the left
+    i=1; while [ "$i" -lt "$1" ]; do key Down; i=$((i + 1)); done
+    shot "year-end-menu-$1"
+    key Return
+    sleep 3
+}
+yearend 2                                  # the temporary accounts closed
+shot temporary-closing-window
+key F9                                     # issue
+sleep 4
+shot temporary-closing-issued
+key Return                                 # the notice: the voucher waits in the voucher window
+sleep 2
+shot temporary-closing-voucher
+key Tab; key Tab; key Tab; key Tab; key Tab  # from the page tab through the header to the rows
+key ctrl+End; key Down                     # a last row: profit and loss takes the balance
+typed "3201"; key Return
+typed "1"; key Return
+key F7
+shot temporary-closing-completed
+key ctrl+w
+sleep 3
+shot temporary-closing-saved
+key Escape; sleep 1
+yearend 3                                  # the closing voucher
+shot closing-window
+key F9
+sleep 4
+shot closing-issued
+key Return
+sleep 2
+shot closing-voucher
+
+# ---- the backup: File > backup, F9 writes it
+key Escape; sleep 1
+key alt; key Down; key Down; key Down       # close, management, backup (the arrows pass disabled items)
+shot backup-menu
+key Return
+sleep 3
+shot backup-window
+key F9
+sleep 8
+shot backup-done
+key Return
+sleep 2
+shot after-backup                          # the keyboard is back in the program
+
+# ---- the next year: logged into 1406 on its first day, the opening voucher
+key alt; key Down; key Return              # File > close the database
+sleep 3
+key alt; key Down; key Return              # File > open a database: the login
+sleep 4
+typed "123"
+key Tab; key Tab                           # to the year
+key End
+key Tab
+key ctrl+a; typed "14060101"               # the working date
+shot login-next-year
+key F9
+sleep 8
+shot logged-in-next-year
+yearend 1                                  # the opening voucher
+shot opening-window
+key F9
+sleep 4
+shot opening-issued
+key Return
+sleep 2
+shot opening-voucher
 echo "screenshots in $SHOTS; working folder $WORK"

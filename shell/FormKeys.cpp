@@ -31,6 +31,7 @@ namespace FormKeys {
 
 static const char *kUses = "pelFormKeys";
 static const char *kEnterPressesDefault = "enterPressesDefault";
+static const char *kPathBrowse = "pathBrowseButton";
 static std::function<void(int)> g_help;
 
 void setHelpHandler(std::function<void(int)> handler) { g_help = std::move(handler); }
@@ -53,6 +54,16 @@ void use(QWidget *form)
 bool uses(const QWidget *form) { return form && form->property(kUses).toBool(); }
 
 void enterPressesDefault(QWidget *field) { field->setProperty(kEnterPressesDefault, true); }
+
+void pathBox(QWidget *box, QAbstractButton *browse)
+{
+    box->setProperty(kPathBrowse, QVariant::fromValue(static_cast<QObject *>(browse)));
+}
+
+static QAbstractButton *browseButtonOf(const QWidget *box)
+{
+    return qobject_cast<QAbstractButton *>(box->property(kPathBrowse).value<QObject *>());
+}
 
 static bool focusable(QWidget *w, QWidget *form)
 {
@@ -240,6 +251,11 @@ bool handleFormKey(QWidget *form, QKeyEvent *e)
         return true;
     }
     if (ctrl && enter) { // 11..14
+        if (QAbstractButton *browse = browseButtonOf(c)) {
+            if (browse->isEnabled())
+                browse->click();
+            return true;
+        }
         if (combo) {
             combo->showPopup();
             return true;
@@ -311,6 +327,16 @@ bool handleFormKey(QWidget *form, QKeyEvent *e)
                 b->click();
                 return true;
             }
+    }
+    // A typed path is taken as the box is left; its browse button is for
+    // Tab and the mouse.
+    if (enter && !shift) {
+        if (QAbstractButton *browse = browseButtonOf(c)) {
+            focusNext(form, true);
+            if (QApplication::focusWidget() == browse)
+                focusNext(form, true);
+            return true;
+        }
     }
     if (down)
         return next(); // 29

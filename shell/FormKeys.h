@@ -2,6 +2,7 @@
 #include <QObject>
 #include <functional>
 
+class QAbstractButton;
 class QKeyEvent;
 class QTableView;
 class QWidget;
@@ -36,6 +37,10 @@ bool uses(const QWidget *form);
 void installFilter();
 // Enter in `field` presses its dialog's default button instead of moving on.
 void enterPressesDefault(QWidget *field);
+// A box a path is typed into, with the button that browses for one: Enter
+// takes the typed path and goes on to the next field past the button;
+// Ctrl+Enter presses the button (the folder or file picker).
+void pathBox(QWidget *box, QAbstractButton *browse);
 
 // The shared handler: true when the key was consumed.
 bool handleFormKey(QWidget *form, QKeyEvent *event);

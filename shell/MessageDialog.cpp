@@ -1,5 +1,6 @@
 #include "shell/MessageDialog.h"
 #include "shell/BidiText.h"
+#include "shell/LayoutTabOrder.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/MessagePictures.h"
 
@@ -110,6 +111,7 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, kFlags)
     setTabOrder(BitNo, BitConfirm);
     setTabOrder(BitConfirm, BitOk);
     setTabOrder(BitOk, MsgeText);
+    LayoutTabOrder::keepOwnOrder(this); // the answer the question opens on comes first
 
     auto *body = new QHBoxLayout;
     body->addWidget(pictureLabel, 0, Qt::AlignTop);   // first item sits at the right

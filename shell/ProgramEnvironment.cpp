@@ -75,3 +75,4 @@ bool ProgramEnvironment::pickAccount(const QString &, int, int, int, const QVari
 }
 
 void ProgramEnvironment::setAskOnExit(bool) {}
+void ProgramEnvironment::setTitleCompany(const QString &) {}

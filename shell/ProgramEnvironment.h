@@ -83,6 +83,8 @@ public:
                              const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3);
     // Exit asks its question first; off for a logout or shutdown.
     virtual void setAskOnExit(bool ask);
+    // The title bar: the program's name, then the company and year (empty: no company open).
+    virtual void setTitleCompany(const QString &companyAndYear);
 };
 
 // The environment in force: the installed one, else the one without a main window.

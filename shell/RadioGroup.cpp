@@ -1,4 +1,5 @@
 #include "shell/RadioGroup.h"
+#include "shell/LayoutTabOrder.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -25,6 +26,7 @@ void RadioGroup::setItems(const QStringList &items)
         m_buttons->addButton(b, i);
         m_layout->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
     }
+    LayoutTabOrder::refresh(this);
 }
 
 int RadioGroup::itemIndex() const { return m_buttons->checkedId(); }

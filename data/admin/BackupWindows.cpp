@@ -7,6 +7,7 @@
 #include "data/admin/CompanyRestore.h"
 #include "data/session/DatabaseRegistry.h"
 #include "mainwindow/MainWindow.h"
+#include "shell/FormKeys.h"
 #include "shell/PersianDate.h"
 #include "shell/ProcessCancel.h"
 
@@ -32,6 +33,7 @@ QLineEdit *readOnlyBox(QWidget *parent, const QString &name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus); // shown, not typed: Tab and Enter pass it
     return e;
 }
 
@@ -147,6 +149,7 @@ RestoreWindow::RestoreWindow(QWidget *parent) : QDialog(parent)
         if (!file.isEmpty())
             FileChosen(file);
     });
+    FormKeys::pathBox(FileName, ChooseFile);
     connect(FileName, &QLineEdit::editingFinished, this, [this] {
         const QString typed = QDir::fromNativeSeparators(FileName->text().trimmed());
         if (!typed.isEmpty())

@@ -283,6 +283,7 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     connect(maintenanceButton, &QPushButton::clicked, this, [this] { runMaintenance(true); });
     connect(backupOnExitBox, &QCheckBox::clicked, this, &CompanyWindow::backupOnExitChanged);
     connect(DriveBox, &QLineEdit::textEdited, this, [this] { startEdit(); });
+    FormKeys::pathBox(DriveBox, DriveBrowse);
     connect(DriveBrowse, &QToolButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, QString(), DriveBox->text());
         if (!dir.isEmpty() && startEdit())

@@ -512,8 +512,7 @@ void LoginController::showSessionOnMainWindow()
     // The company's own name; its label in the list may carry " ( شبكه )".
     program.setPanelText(6, QStringLiteral(" ") + (m_companyName.isEmpty() ? companyText : m_companyName));
     program.setPanelText(0, QString());
-    main->setWindowTitle(QStringLiteral("نرم افزار جامع پلماران"));
-    QApplication::setApplicationDisplayName(companyText + QStringLiteral(" ") + yearText);
+    program.setTitleCompany(companyText + QStringLiteral(" ") + yearText);
     if (QAction *a = program.action(QStringLiteral("M116")))
         a->setText(QStringLiteral("تـغـيـيـر  رمـز عـبـور ") + s.Label_User);
 }

@@ -407,7 +407,10 @@ void FiscalYearsWindow::selectYear()
         if (s_Main)
             s_Main->setPanelText(5, u" سال "_s + y);
         const QString company = login ? login->ComboComp->currentText() : QString();
-        QApplication::setApplicationDisplayName(company + u" "_s + y);
+        if (s_Main)
+            s_Main->setTitleCompany(company + u" "_s + y);
+        else
+            QApplication::setApplicationDisplayName(company + u" "_s + y);
     }
     accept();
 }

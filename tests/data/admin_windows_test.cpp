@@ -46,6 +46,15 @@ protected:
         return f.folder(QStringLiteral("target"));
     }
 
+    // Company ACME registered, and a folder holding a backup file of it.
+    QString acmeBackupFolder()
+    {
+        addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
+        const QString folder = f.folder(QStringLiteral("disk"));
+        QFile file(folder + QStringLiteral("/acme.g01"));
+        return file.open(QIODevice::WriteOnly) ? folder : QString();
+    }
+
     AdminFolders f;
 };
 
@@ -140,12 +149,8 @@ TEST_F(WindowsTest, RestoreWindowNamesTheCompanyOfTheChosenFile)
 // nothing shown as done.
 TEST_F(WindowsTest, RestoreWindowTakesATypedPathAndRefusesNoneBeforeAnyProgress)
 {
-    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
-    const QString folder = f.folder(QStringLiteral("disk"));
-    {
-        QFile file(folder + QStringLiteral("/acme.g01"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    const QString folder = acmeBackupFolder();
+    ASSERT_FALSE(folder.isEmpty());
     MessageLog log(MsgYes);
     RestoreWindow w;
     w.show();
@@ -169,6 +174,27 @@ TEST_F(WindowsTest, RestoreWindowTakesATypedPathAndRefusesNoneBeforeAnyProgress)
     EXPECT_EQ(log.last().text, QStringLiteral("ابتدا محل فايل پشتيبان را مشخص نمائيد"));
     EXPECT_EQ(w.progressBar->value(), 0);
     EXPECT_EQ(log.count(), 1);
+}
+
+// Enter in the path box takes the path and goes on past the browse button to
+// the password, half a path never stays behind.
+TEST_F(WindowsTest, RestoreWindowEnterInThePathTakesItAndGoesOnToThePassword)
+{
+    const QString folder = acmeBackupFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    MessageLog log(MsgYes);
+    RestoreWindow w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.FileName->setFocus();
+    QTest::keyClicks(w.FileName, folder + QStringLiteral("/acme.g01"));
+    QTest::keyClick(w.FileName, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.Password);
+    EXPECT_EQ(w.CompanyBox->text(), QStringLiteral("الف"));
+    EXPECT_TRUE(w.findChild<QGroupBox *>(QStringLiteral("InfoPanel"))->isVisible());
+    EXPECT_EQ(QDir::fromNativeSeparators(w.FileName->text()), folder + QStringLiteral("/acme.g01"));
+    EXPECT_EQ(log.count(), 0);
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(WindowsTest, UpgradeWindowCopiesAndReportsTheEnd)

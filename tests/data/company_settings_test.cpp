@@ -28,6 +28,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -273,6 +276,19 @@ TEST(CompanyCaption, InTheListOfDatabases)
 
 // ---- the window's backup choice and the user values --------------------------------
 
+namespace {
+
+// The company rules and settings hooks installed, user 1 with every right.
+void prepareCompanyWindow(DataModule &dm)
+{
+    InstallSettingsHooks();
+    InstallCompanyRules(dm);
+    Session().Label_Code = u"1"_s;
+    SetCurrentRights({true, true, true, true, true, true, false});
+}
+
+} // namespace
+
 TEST(CompanyWindow, BackupChoiceAndSwitches)
 {
     OpenCompany c;
@@ -281,10 +297,7 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     qputenv("PEL_WORK_DIR", work.path().toUtf8());
     ProgramSettings::reset();
     MessageLog log;
-    InstallSettingsHooks();
-    InstallCompanyRules(dm);
-    Session().Label_Code = u"1"_s;
-    SetCurrentRights({true, true, true, true, true, true, false});
+    prepareCompanyWindow(dm);
 
     CompanyWindow w(dm);
     w.openOnFirstPage();
@@ -321,6 +334,41 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     w.edit();
     EXPECT_EQ(dm.comp.state(), fb::DatasetState::Browse);
     EXPECT_EQ(log.last().text, u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s);
+    qunsetenv("PEL_WORK_DIR");
+    ProgramSettings::reset();
+}
+
+// The folder typed into the backup box and taken by Enter is the one saved by
+// Ctrl+W; Enter goes on past the browse button.
+TEST(CompanyWindow, BackupFolderTypedAndTakenByEnter)
+{
+    OpenCompany c;
+    DataModule &dm = c.dm();
+    QTemporaryDir work;
+    qputenv("PEL_WORK_DIR", work.path().toUtf8());
+    ProgramSettings::reset();
+    MessageLog log;
+    prepareCompanyWindow(dm);
+
+    CompanyWindow w(dm);
+    w.FormShow();
+    w.FormActivate();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.CB_BackUp->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.CB_BackUp, Qt::Key_Space); // backup at exit: the folder box opens
+    ASSERT_TRUE(w.DriveBox->isEnabled());
+    w.DriveBox->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.DriveBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.DriveBox, work.path());
+    QTest::keyClick(w.DriveBox, Qt::Key_Return);
+    QWidget *after = QApplication::focusWidget();
+    EXPECT_NE(after, w.DriveBox);
+    EXPECT_NE(after, static_cast<QWidget *>(w.DriveBrowse));
+    QTest::keyClick(after, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(dm.comp.state(), fb::DatasetState::Browse);
+    EXPECT_TRUE(ProgramSettings::makeBackup());
+    EXPECT_EQ(ReadValue(UserValue::BackupDrive, 1), work.path());
     qunsetenv("PEL_WORK_DIR");
     ProgramSettings::reset();
 }
