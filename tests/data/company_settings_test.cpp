@@ -351,12 +351,12 @@ TEST(CompanyWindow, BackupFolderTypedAndTakenByEnter)
     prepareCompanyWindow(dm);
 
     CompanyWindow w(dm);
-    w.FormShow();
-    w.FormActivate();
+    w.openOnFirstPage();
+    w.showCompanySettings();
     w.show();
     QApplication::setActiveWindow(&w);
-    w.CB_BackUp->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.CB_BackUp, Qt::Key_Space); // backup at exit: the folder box opens
+    w.backupOnExitBox->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.backupOnExitBox, Qt::Key_Space); // backup at exit: the folder box opens
     ASSERT_TRUE(w.DriveBox->isEnabled());
     w.DriveBox->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.DriveBox, Qt::Key_A, Qt::ControlModifier);
