@@ -5,9 +5,7 @@
 
 # Window code whose name does not say so: the windows' command classes, the
 # helpers of the shared grid, edit boxes and option groups, the print
-# manager's hand-off to its dialog, and the sources that still reach the main
-# window or a window (each leaves the list once it goes through the program
-# environment).
+# manager's hand-off to its dialog.
 set(PEL_WINDOW_CODE_SOURCES
   # command classes and widget helpers
   vouchers/VoucherHeaderCommands.cpp vouchers/VoucherRowCommands.cpp vouchers/VoucherToolCommand.h
@@ -15,9 +13,7 @@ set(PEL_WINDOW_CODE_SOURCES
   data/session/LockWait.cpp printing/ReportHeaders.cpp printing/PrintManager.cpp
   accounts/RangeGridPickers.cpp accounts/RecordSearchStart.cpp
   # the password window's own source, and the registration of the windows
-  data/session/ChangePassword.cpp vouchers/ProgramParts.cpp
-  # a renamed company follows in the login window's company box
-  data/company/CompanyRules.cpp)
+  data/session/ChangePassword.cpp vouchers/ProgramParts.cpp)
 
 set(_rules_layers data printing accounts vouchers reports)
 set(_rules_sources)

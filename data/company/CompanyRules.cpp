@@ -4,14 +4,11 @@
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
 #include "data/session/DatabaseRegistry.h"
-#include "data/session/LoginWindow.h"
 #include "shell/ExitBackup.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
 #include "shell/UserValues.h"
-
-#include <QComboBox>
 
 using namespace Qt::StringLiterals;
 
@@ -21,27 +18,12 @@ namespace {
 
 QString networkPrefix() { return u"N~T"_s; }
 
-LoginWindow *loginWindow()
-{
-    return qobject_cast<LoginWindow *>(programEnvironment().longLived(u"SlogC"_s));
-}
+LoginCompanyList *s_loginList = nullptr;
 
-// The login's company box follows a renamed caption, so that the company can
-// still be found by its caption.
 void followInLogin(const QString &oldLabel, const QString &newLabel)
 {
-    LoginWindow *login = loginWindow();
-    if (!login || oldLabel == newLabel)
-        return;
-    LoginController &c = login->controller();
-    for (QString &l : c.companies)
-        if (l == oldLabel)
-            l = newLabel;
-    if (c.companyText == oldLabel)
-        c.companyText = newLabel;
-    const int i = login->ComboComp->findText(oldLabel);
-    if (i >= 0)
-        login->ComboComp->setItemText(i, newLabel);
+    if (s_loginList && oldLabel != newLabel)
+        s_loginList->followRenamedCaption(oldLabel, newLabel);
 }
 
 void compBeforePost(DataModule &dm)
@@ -59,8 +41,8 @@ void compBeforePost(DataModule &dm)
     const QString name = dm.comp.asString(u"F_NAM1"_s).trimmed();
     if (name == stored)
         return;
-    if (LoginWindow *login = loginWindow()) {
-        DatabaseRegistry &reg = login->controller().registry();
+    if (s_loginList) {
+        DatabaseRegistry &reg = s_loginList->companyRegistry();
         const bool network = programEnvironment().connectionFromNetwork();
         const int i = FindEntry(reg, Session().Label_Alias);
         const QString before = i >= 0 ? reg.rows()[i].SLabel : QString();
@@ -84,6 +66,9 @@ void compAfterPost(DataModule &dm)
 }
 
 } // namespace
+
+void setLoginCompanyList(LoginCompanyList *list) { s_loginList = list; }
+LoginCompanyList *loginCompanyList() { return s_loginList; }
 
 int FindEntry(const DatabaseRegistry &reg, const QString &alias)
 {

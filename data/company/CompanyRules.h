@@ -25,6 +25,18 @@ QString ShowNameInList(DatabaseRegistry &reg, const QString &alias, const QStrin
 bool RenameInRegistry(DatabaseRegistry &reg, const QString &alias, bool network, const QString &stored,
                       const QString &name);
 
+// The login window's list of companies while it lives (it hands itself in
+// and out): a company renamed here is renamed in that list too.
+class LoginCompanyList {
+public:
+    virtual ~LoginCompanyList() = default;
+    virtual DatabaseRegistry &companyRegistry() = 0;
+    // The company box follows a caption that changed.
+    virtual void followRenamedCaption(const QString &oldLabel, const QString &newLabel) = 0;
+};
+void setLoginCompanyList(LoginCompanyList *list);
+LoginCompanyList *loginCompanyList();
+
 // Hangs compBeforePost and compAfterPost on dm.comp.
 void Install(DataModule &dm);
 

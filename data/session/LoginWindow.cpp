@@ -56,6 +56,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     SetHelpContext(this, 2005);
     m_c->setMessageParent(this);
+    CompanyRules::setLoginCompanyList(this);
 
     ComboComp = new QComboBox(this);
     ComboComp->setObjectName(QStringLiteral("ComboComp"));
@@ -133,7 +134,25 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     FormKeys::enterPressesDefault(Password); // the password typed, Enter logs in
 }
 
-LoginWindow::~LoginWindow() = default;
+LoginWindow::~LoginWindow()
+{
+    if (CompanyRules::loginCompanyList() == this)
+        CompanyRules::setLoginCompanyList(nullptr);
+}
+
+DatabaseRegistry &LoginWindow::companyRegistry() { return m_c->registry(); }
+
+void LoginWindow::followRenamedCaption(const QString &oldLabel, const QString &newLabel)
+{
+    for (QString &l : m_c->companies)
+        if (l == oldLabel)
+            l = newLabel;
+    if (m_c->companyText == oldLabel)
+        m_c->companyText = newLabel;
+    const int i = ComboComp->findText(oldLabel);
+    if (i >= 0)
+        ComboComp->setItemText(i, newLabel);
+}
 
 void LoginWindow::showEvent(QShowEvent *e)
 {

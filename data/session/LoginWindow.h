@@ -1,4 +1,5 @@
 #pragma once
+#include "data/company/CompanyRules.h"
 #include "data/session/Login.h"
 
 #include <QDialog>
@@ -24,13 +25,15 @@ protected:
 // The login window SlogC (help context 2005): company, user, password,
 // fiscal year and working date. Created once and kept for the whole run; the
 // rules are LoginController's.
-class LoginWindow : public QDialog {
+class LoginWindow : public QDialog, public CompanyRules::LoginCompanyList {
     Q_OBJECT
 public:
     explicit LoginWindow(LoginBackend backend, QWidget *parent = nullptr);
     ~LoginWindow() override;
 
     LoginController &controller() { return *m_c; }
+    DatabaseRegistry &companyRegistry() override;
+    void followRenamedCaption(const QString &oldLabel, const QString &newLabel) override;
 
     void prepareLogin();
     // The company the window chooses when it next shows, unless one is the
