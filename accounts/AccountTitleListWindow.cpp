@@ -229,7 +229,7 @@ void AccountTitleListWindow::activated()
     m_model->setHeaderData(TcodColumn, Qt::Horizontal, subSubsidiary);
     levelChanged();
     if (s_Main)
-        s_Main->BitPrint = CanPrint ? printButton : nullptr;
+        s_Main->activePrintButton = CanPrint ? printButton : nullptr;
     showWorkingDates();
 }
 

@@ -86,8 +86,8 @@ ChartWindow::~ChartWindow()
     ChartWindowHooks &hooks = chartWindowHooks();
     hooks.chartWriteLink1FromTicks = nullptr;
     hooks.chartToggleWhenActive = nullptr;
-    if (s_Main && s_Main->BitPrint == printButton)
-        s_Main->BitPrint = nullptr;
+    if (s_Main && s_Main->activePrintButton == printButton)
+        s_Main->activePrintButton = nullptr;
 }
 
 // ---------------------------------------------------------------- building
@@ -657,13 +657,13 @@ void ChartWindow::pageChanged(int page)
 {
     if (m_changingPage)
         return;
-    if (m_lastPage == TreePage && page != TreePage && s_Main && s_Main->BitPrint == printButton)
-        s_Main->BitPrint = nullptr;
+    if (m_lastPage == TreePage && page != TreePage && s_Main && s_Main->activePrintButton == printButton)
+        s_Main->activePrintButton = nullptr;
     m_lastPage = page;
     if (page == TreePage) {
         RefreshTree();
         if (s_Main) {
-            s_Main->BitPrint = printButton;
+            s_Main->activePrintButton = printButton;
             s_Main->scExcelDataset = m_treeModel;
         }
     } else if (page >= 0 && page <= HeadGroupPage) {
@@ -706,8 +706,8 @@ void ChartWindow::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    if (s_Main && s_Main->BitPrint == printButton)
-        s_Main->BitPrint = nullptr;
+    if (s_Main && s_Main->activePrintButton == printButton)
+        s_Main->activePrintButton = nullptr;
     ChildForm::closeEvent(e);
 }
 

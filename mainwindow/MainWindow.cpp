@@ -210,8 +210,8 @@ void MainWindow::buildActions()
     connect(action(u"ActionSearch"_s), &QAction::triggered, this,
             [this] { guarded([this] { openChild(u"S_CodeC"_s, action(u"ActionSearch"_s)); }); });
     connect(action(u"ActionPrint"_s), &QAction::triggered, this, [this] {
-        if (BitPrint && BitPrint->isEnabled())
-            guarded([this] { BitPrint->click(); });
+        if (activePrintButton && activePrintButton->isEnabled())
+            guarded([this] { activePrintButton->click(); });
     });
     // The spreadsheet items, each with its target.
     newAction(u"Action4"_s, u"ارسال به Excel (New File)"_s);
@@ -247,12 +247,12 @@ void MainWindow::buildActions()
         const QString text = slot == 0 ? u"فرم اصلي"_s : u"فرم "_s + QString::number(slot);
         QAction *a = newAction(u"ActionPrint"_s + QString::number(slot), text);
         connect(a, &QAction::triggered, this, [this, slot] {
-            if (!BitPrint || !BitPrint->isEnabled())
+            if (!activePrintButton || !activePrintButton->isEnabled())
                 return;
             // The print manager opens with the chosen layout slot.
             if (QObject *print = longLived(u"HPrintC"_s))
                 QMetaObject::invokeMethod(print, "setSlot", Q_ARG(int, slot));
-            guarded([this] { BitPrint->click(); });
+            guarded([this] { activePrintButton->click(); });
         });
     }
 }
@@ -629,7 +629,7 @@ void MainWindow::unregisterChild(QWidget *sender)
     }
     scExcelDataset = nullptr;
     action1Update();
-    BitPrint = nullptr;
+    activePrintButton = nullptr;
     setNavigatorSource(nullptr);
     action(u"ActionPrint"_s)->setEnabled(false);
 
@@ -664,7 +664,7 @@ void MainWindow::updateRecordActions()
     action(u"ActionList"_s)->setEnabled(browsing && !ds->isClientDataset());
     action(u"Action6"_s)->setEnabled(browsing);
     // Printing needs the window's print button, its data open and browsing, and the print right.
-    action(u"ActionPrint"_s)->setEnabled(!BitPrint.isNull() && browsing && rights.CanPrint);
+    action(u"ActionPrint"_s)->setEnabled(!activePrintButton.isNull() && browsing && rights.CanPrint);
 }
 
 void MainWindow::refreshPrintSlots()
@@ -677,7 +677,7 @@ void MainWindow::refreshPrintSlots()
         a->setText(u"   فرم "_s + QString::number(slot));
     }
     // The active window's print button names its report.
-    const QString report = BitPrint ? BitPrint->property("reportName").toString() : QString();
+    const QString report = activePrintButton ? activePrintButton->property("reportName").toString() : QString();
     const ShellHooks &h = shellHooks();
     if (report.isEmpty() || !h.printLayoutCaptions)
         return;
@@ -1282,7 +1282,7 @@ void MainWindow::onMainShown()
     DefaultPrinterSelected = -1;
     PrintInLandScapeMode = false;
     PrintInCenterOfPaper = false;
-    BitPrint = nullptr;
+    activePrintButton = nullptr;
     if (AppPaths::ensureDir(AppPaths::workDir()))
         QDir::setCurrent(AppPaths::workDir());
     MainFormShown = true;

@@ -168,7 +168,7 @@ public:
     int DefaultPrinterSelected = -1;
     bool PrintInLandScapeMode = false;
     bool PrintInCenterOfPaper = false;
-    QPointer<QAbstractButton> BitPrint;   // print button of the active report window
+    QPointer<QAbstractButton> activePrintButton;   // print button of the active report window
     QPointer<QObject> scExcelDataset;     // dataset of the spreadsheet export
     QPointer<QObject> CurrentReport;
     QString CurrentPrinterName;

@@ -293,7 +293,7 @@ void ReportBuilderWindow::activated()
     ChildForm::activated();
     // The main window's print items print this list.
     if (s_Main)
-        s_Main->BitPrint = BitPrint;
+        s_Main->activePrintButton = BitPrint;
 }
 
 void ReportBuilderWindow::fillColumnLists()

@@ -53,13 +53,13 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
     progressPanel = new QWidget(this);
     auto *panelLay = new QHBoxLayout(progressPanel);
     panelLay->addWidget(new QLabel(u"    محاسبه ستون مانده . . ."_s, progressPanel));
-    ButtonCancel = new QPushButton(u"انصراف"_s, progressPanel);
-    ButtonCancel->setObjectName(u"ButtonCancel"_s);
-    panelLay->addWidget(ButtonCancel);
+    cancelButton = new QPushButton(u"انصراف"_s, progressPanel);
+    cancelButton->setObjectName(u"ButtonCancel"_s);
+    panelLay->addWidget(cancelButton);
     panelLay->addStretch(1);
     progressPanel->hide();
     lay->addWidget(progressPanel);
-    connect(ButtonCancel, &QPushButton::clicked, this, [] { ProcessCancelled = true; });
+    connect(cancelButton, &QPushButton::clicked, this, [] { ProcessCancelled = true; });
 
     rowsGrid = new PelGrid(this);
     rowsGrid->setObjectName(u"DBGrid1"_s);
@@ -86,14 +86,14 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
     auto *bottom = new QHBoxLayout;
     printButton = new QPushButton(u"چــاپ     "_s, this);
     printButton->setObjectName(u"BitBtn1"_s);
-    BitPrint = new QPushButton(u"چــاپ     "_s, this);
-    BitPrint->setObjectName(u"BitPrint"_s);
-    BitPrint->hide();
+    printCommandButton = new QPushButton(u"چــاپ     "_s, this);
+    printCommandButton->setObjectName(u"BitPrint"_s);
+    printCommandButton->hide();
     bottom->addWidget(printButton);
     bottom->addStretch(1);
     lay->addLayout(bottom);
     connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    connect(printCommandButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
 
     gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, auto slot) {
@@ -201,7 +201,7 @@ void AccountDetailWindow::activated()
     s_Main->scExcelDataset = m_navigator;
     s_Main->setNavigatorSource(m_navigator);
     s_Main->action1Update();
-    s_Main->BitPrint = BitPrint;
+    s_Main->activePrintButton = printCommandButton;
 }
 
 NavigableDataset *AccountDetailWindow::navigatorDataset() const { return m_navigator; }

@@ -42,9 +42,9 @@ public:
 
     PelGrid *rowsGrid;
     QWidget *progressPanel;
-    QPushButton *ButtonCancel;
+    QPushButton *cancelButton;
     QPushButton *printButton;
-    QPushButton *BitPrint;
+    QPushButton *printCommandButton;
     QMenu *gridMenu;
 
 protected:

@@ -60,17 +60,17 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
     frame.row->addWidget(range, 1);
 
     auto *side = new QVBoxLayout;
-    CB_show = new QComboBox(topPanel);
-    CB_show->setObjectName(u"CB_show"_s);
-    CB_show->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با گردش طي دوره"_s, u"فقط حسابهاي با مانده صفر"_s,
+    accountFilterChoice = new QComboBox(topPanel);
+    accountFilterChoice->setObjectName(u"CB_show"_s);
+    accountFilterChoice->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با گردش طي دوره"_s, u"فقط حسابهاي با مانده صفر"_s,
                        u"فقط حسابهاي با مانده بدهکار"_s, u"فقط حسابهاي با مانده بستانکار"_s, u"فقط حسابهاي با مانده"_s});
-    CB_show->setCurrentIndex(-1);
-    CB_show->setPlaceholderText(u"تمام حسابها"_s);
-    side->addWidget(CB_show);
+    accountFilterChoice->setCurrentIndex(-1);
+    accountFilterChoice->setPlaceholderText(u"تمام حسابها"_s);
+    side->addWidget(accountFilterChoice);
     // The refresh is the window's main button: F9 presses it.
     const ReportButtons buttons = StackReportButtons(topPanel, side, u"به لحظه رسانی"_s, u"چـــاپ"_s);
     refreshButton = buttons.build;
-    BitPrint = buttons.print;
+    printButton = buttons.print;
     frame.row->addLayout(side);
 
     auto *pathBox = new QGroupBox(u"سطوح انتخاب شده در گزارش"_s, topPanel);
@@ -159,7 +159,7 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
         });
     });
 
-    ConnectReportButtons(this, {refreshButton, BitPrint});
+    ConnectReportButtons(this, {refreshButton, printButton});
     // Changes of the range and options show at once at the current level;
     // the dates only write the working dates until "به لحظه رسانی".
     connect(range->rangeKindChoice, &RadioGroup::clicked, this, [this] { refreshFromControls(); });
@@ -167,7 +167,7 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
         connect(e, &QLineEdit::textEdited, this, [this] { refreshFromControls(); });
     for (QCheckBox *b : {range->allYearsCheck, range->openingVoucherCheck, range->closingVoucherCheck})
         connect(b, &QCheckBox::clicked, this, [this] { refreshFromControls(); });
-    connect(CB_show, &QComboBox::activated, this, [this] { refreshFromControls(); });
+    connect(accountFilterChoice, &QComboBox::activated, this, [this] { refreshFromControls(); });
 
     showLevel();
 }
@@ -188,7 +188,7 @@ void AccountReviewWindow::showEvent(QShowEvent *e)
     detail->setText(levelCaption(ReviewLevel::Detail));
     subSubsidiary->setVisible(TcodLevelActive);
     detail->setVisible(BcodLevelActive);
-    CB_show->setCurrentIndex(-1);
+    accountFilterChoice->setCurrentIndex(-1);
     range->checkAllStates();
     range->showWorkingDates();
     RunReportCommand([this] { LoadReportLayout(rowsGrid, layoutFileName()); });
@@ -197,7 +197,7 @@ void AccountReviewWindow::showEvent(QShowEvent *e)
 void AccountReviewWindow::activated()
 {
     ChildForm::activated();
-    HandReportWindowToMain(BitPrint, m_navigator);
+    HandReportWindowToMain(printButton, m_navigator);
     range->checkAllStates();
     range->rangeKindChosen();
     AnnounceReportId(reportId());
@@ -228,7 +228,7 @@ bool AccountReviewWindow::eventFilter(QObject *watched, QEvent *event)
 
 ReviewAccountFilter AccountReviewWindow::accountFilter() const
 {
-    const int i = CB_show->currentIndex();
+    const int i = accountFilterChoice->currentIndex();
     return i <= 0 ? ReviewAccountFilter::All : ReviewAccountFilter(i);
 }
 

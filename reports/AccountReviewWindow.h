@@ -63,9 +63,9 @@ public:
 
     QWidget *topPanel;
     ReportRangeControls *range;
-    QComboBox *CB_show;
+    QComboBox *accountFilterChoice;
     QPushButton *refreshButton; // "به لحظه رسانی"
-    QPushButton *BitPrint;
+    QPushButton *printButton;
     QToolBar *commandBar;
     QAction *voucherRowsCommand; // "ريز اسناد"
     QAction *stepBackCommand; // "قبلی"

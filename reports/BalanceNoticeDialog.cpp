@@ -33,12 +33,12 @@ BalanceNoticeDialog *BalanceNoticeDialog::prepareAndShow(const LedgerBook &book,
                                                          QWidget *parent, bool modal)
 {
     BalanceNoticeDialog *d = instance(parent);
-    d->S_From->setText(QString::number(WorkingDate));
-    d->EditFrom->setText(DM ? readCompanyName(DM->DB) : QString());
-    d->EditTo->setText(BalanceNotice::addressee(codeBoxes, names));
+    d->noticeDateBox->setText(QString::number(WorkingDate));
+    d->senderBox->setText(DM ? readCompanyName(DM->DB) : QString());
+    d->addresseeBox->setText(BalanceNotice::addressee(codeBoxes, names));
     const QString sentence = d->m_notice.fill(book, rows);
     if (!sentence.isEmpty())
-        d->EditText->setText(sentence);
+        d->sentenceBox->setText(sentence);
     if (modal)
         d->exec();
     else
@@ -53,42 +53,42 @@ BalanceNoticeDialog::BalanceNoticeDialog(QWidget *parent) : QDialog(parent)
     setLayoutDirection(Qt::RightToLeft);
     auto *lay = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    S_From = new QLineEdit(this);
-    S_From->setObjectName(u"S_From"_s);
-    S_From->setInputMask(u"9999/99/99;_"_s);
-    EditFrom = new QLineEdit(this);
-    EditFrom->setObjectName(u"EditFrom"_s);
-    EditFrom->setEnabled(false);
-    EditTo = new QLineEdit(this);
-    EditTo->setObjectName(u"EditTo"_s);
-    EditText = new QLineEdit(this);
-    EditText->setObjectName(u"EditText"_s);
-    form->addRow(u"تاريخ:"_s, S_From);
-    form->addRow(u"از:"_s, EditFrom);
-    form->addRow(u"به:"_s, EditTo);
-    form->addRow(u"شرح:"_s, EditText);
+    noticeDateBox = new QLineEdit(this);
+    noticeDateBox->setObjectName(u"S_From"_s);
+    noticeDateBox->setInputMask(u"9999/99/99;_"_s);
+    senderBox = new QLineEdit(this);
+    senderBox->setObjectName(u"EditFrom"_s);
+    senderBox->setEnabled(false);
+    addresseeBox = new QLineEdit(this);
+    addresseeBox->setObjectName(u"EditTo"_s);
+    sentenceBox = new QLineEdit(this);
+    sentenceBox->setObjectName(u"EditText"_s);
+    form->addRow(u"تاريخ:"_s, noticeDateBox);
+    form->addRow(u"از:"_s, senderBox);
+    form->addRow(u"به:"_s, addresseeBox);
+    form->addRow(u"شرح:"_s, sentenceBox);
     lay->addLayout(form);
-    Grid = new QTableView(this);
-    Grid->setModel(new results::ResultTableModel(m_notice.lines(), this));
-    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    lay->addWidget(Grid, 1);
+    linesGrid = new QTableView(this);
+    linesGrid->setModel(new results::ResultTableModel(m_notice.lines(), this));
+    linesGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lay->addWidget(linesGrid, 1);
     auto *buttons = new QHBoxLayout;
-    BitPrint = new QPushButton(u"چاپ  اعلاميه     "_s, this);
-    BitPrint->setObjectName(u"BitPrint"_s);
-    BitPrint->setDefault(true);
+    printButton = new QPushButton(u"چاپ  اعلاميه     "_s, this);
+    printButton->setObjectName(u"BitPrint"_s);
+    printButton->setDefault(true);
     exitButton = new QPushButton(u"خروج"_s, this);
     exitButton->setObjectName(u"BitBtn3"_s);
     buttons->addStretch(1);
-    buttons->addWidget(BitPrint);
+    buttons->addWidget(printButton);
     buttons->addWidget(exitButton);
     lay->addLayout(buttons);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     resize(760, 420);
 }
 
 // The grid's model listens to the notice's lines: it goes before them.
-BalanceNoticeDialog::~BalanceNoticeDialog() { delete Grid->model(); }
+BalanceNoticeDialog::~BalanceNoticeDialog() { delete linesGrid->model(); }
 
 void BalanceNoticeDialog::print(bool withSender) { HandToPrintManager(printRequest(), withSender, this); }
 
@@ -98,8 +98,8 @@ ReportPrintRequest BalanceNoticeDialog::printRequest() const
     r.reportId = u"Elamie"_s;
     r.title = reportheaders::noticeTitle();
     // The letter's heading as the dialog holds it now.
-    r.bands = reportheaders::noticeBands(S_From->text(), EditTo->text().trimmed(), EditText->text().trimmed());
-    r.model = Grid->model();
+    r.bands = reportheaders::noticeBands(noticeDateBox->text(), addresseeBox->text().trimmed(), sentenceBox->text().trimmed());
+    r.model = linesGrid->model();
     r.amountColumns = {m_notice.debitColumn(), m_notice.creditColumn()};
     r.balanceColumns = {m_notice.balanceColumn()};
     return r;

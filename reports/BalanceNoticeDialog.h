@@ -32,13 +32,13 @@ public:
     ReportPrintRequest printRequest() const;
     BalanceNotice &notice() { return m_notice; }
 
-    QLineEdit *S_From;
-    QLineEdit *EditFrom;
-    QLineEdit *EditTo;
-    QLineEdit *EditText;
-    QPushButton *BitPrint;
+    QLineEdit *noticeDateBox;
+    QLineEdit *senderBox;
+    QLineEdit *addresseeBox;
+    QLineEdit *sentenceBox;
+    QPushButton *printButton;
     QPushButton *exitButton;
-    QTableView *Grid;
+    QTableView *linesGrid;
 
 private:
     BalanceNotice m_notice;

@@ -78,38 +78,38 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     columnsChoice->setObjectName(u"RG_Cols"_s);
     columnsChoice->addItems(ModeCaptions);
     shape->addWidget(columnsChoice, 0, 1);
-    CheckArz = new QCheckBox(u"گزارش ارزي"_s, topPanel);
-    CheckArz->setObjectName(u"CheckArz"_s);
-    shape->addWidget(CheckArz, 1, 1);
+    currencyCheck = new QCheckBox(u"گزارش ارزي"_s, topPanel);
+    currencyCheck->setObjectName(u"CheckArz"_s);
+    shape->addWidget(currencyCheck, 1, 1);
     shape->addWidget(new QLabel(u"مدت هر دوره"_s, topPanel), 2, 0);
-    MaskAge = new QLineEdit(u"30"_s, topPanel);
-    MaskAge->setObjectName(u"MaskAge"_s);
-    MaskAge->setInputMask(u"999"_s);
-    shape->addWidget(MaskAge, 2, 1);
+    ageDaysBox = new QLineEdit(u"30"_s, topPanel);
+    ageDaysBox->setObjectName(u"MaskAge"_s);
+    ageDaysBox->setInputMask(u"999"_s);
+    shape->addWidget(ageDaysBox, 2, 1);
     shape->addWidget(new QLabel(u"تعداد دوره"_s, topPanel), 3, 0);
-    MaskDore = new QLineEdit(u"5"_s, topPanel);
-    MaskDore->setObjectName(u"MaskDore"_s);
-    MaskDore->setInputMask(u"99"_s);
-    shape->addWidget(MaskDore, 3, 1);
+    agePeriodsBox = new QLineEdit(u"5"_s, topPanel);
+    agePeriodsBox->setObjectName(u"MaskDore"_s);
+    agePeriodsBox->setInputMask(u"99"_s);
+    shape->addWidget(agePeriodsBox, 3, 1);
     shape->addWidget(new QLabel(u"تاريخ تهيه"_s, topPanel), 4, 0);
-    DB2Day = new QLineEdit(topPanel);
-    DB2Day->setObjectName(u"DB2Day"_s);
-    DB2Day->setInputMask(u"9999/99/99"_s);
-    shape->addWidget(DB2Day, 4, 1);
-    CB_Peigiri = new QCheckBox(u"برحسب ت.پيگيري"_s, topPanel);
-    CB_Peigiri->setObjectName(u"CB_Peigiri"_s);
-    shape->addWidget(CB_Peigiri, 5, 1);
-    CB_show = new QComboBox(topPanel);
-    CB_show->setObjectName(u"CB_show"_s);
-    CB_show->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با گردش طي دوره"_s, u"فقط حسابهاي با مانده صفر"_s,
+    referenceDateBox = new QLineEdit(topPanel);
+    referenceDateBox->setObjectName(u"DB2Day"_s);
+    referenceDateBox->setInputMask(u"9999/99/99"_s);
+    shape->addWidget(referenceDateBox, 4, 1);
+    ageFromTrackingCheck = new QCheckBox(u"برحسب ت.پيگيري"_s, topPanel);
+    ageFromTrackingCheck->setObjectName(u"CB_Peigiri"_s);
+    shape->addWidget(ageFromTrackingCheck, 5, 1);
+    accountFilterChoice = new QComboBox(topPanel);
+    accountFilterChoice->setObjectName(u"CB_show"_s);
+    accountFilterChoice->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با گردش طي دوره"_s, u"فقط حسابهاي با مانده صفر"_s,
                        u"فقط حسابهاي با مانده بدهکار"_s, u"فقط حسابهاي با مانده بستانکار"_s, u"فقط حسابهاي با مانده"_s});
-    shape->addWidget(CB_show, 6, 0, 1, 2);
+    shape->addWidget(accountFilterChoice, 6, 0, 1, 2);
     buildButton = new QPushButton(u"صدور "_s, topPanel);
     buildButton->setObjectName(u"BitBtn1"_s);
-    BitPrint = new QPushButton(u"چاپ   "_s, topPanel);
-    BitPrint->setObjectName(u"BitPrint"_s);
+    printButton = new QPushButton(u"چاپ   "_s, topPanel);
+    printButton->setObjectName(u"BitPrint"_s);
     shape->addWidget(buildButton, 7, 0);
-    shape->addWidget(BitPrint, 7, 1);
+    shape->addWidget(printButton, 7, 1);
     shape->setRowStretch(8, 1);
     top->addLayout(shape);
     lay->addWidget(topPanel);
@@ -167,7 +167,7 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
 
     connect(rowsGrid, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { applyGridFilter(); }); });
     connect(buildButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     connect(columnsChoice, &QComboBox::currentIndexChanged, this, [this] { RunReportCommand([this] { columnModeChosen(); }); });
     columnModeChosen();
 }
@@ -178,7 +178,7 @@ void ComprehensiveReportWindow::showEvent(QShowEvent *e)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    CB_show->setCurrentIndex(0);
+    accountFilterChoice->setCurrentIndex(0);
     // Items 4 and 5 take the voucher rows' captions of the fields.
     if (DM)
         for (int r = 0; r < levelsList->count(); ++r) {
@@ -195,13 +195,13 @@ void ComprehensiveReportWindow::showEvent(QShowEvent *e)
 void ComprehensiveReportWindow::activated()
 {
     ChildForm::activated();
-    BitPrint->setEnabled(CanPrint);
+    printButton->setEnabled(CanPrint);
     range->checkAllStates();
     if (s_Main)
-        s_Main->BitPrint = BitPrint->isEnabled() ? BitPrint : nullptr;
+        s_Main->activePrintButton = printButton->isEnabled() ? printButton : nullptr;
     range->showWorkingDates();
-    if (DM && DB2Day->text().remove(u'/').trimmed().isEmpty())
-        DB2Day->setText(QString::number(DM->TD.CDay > 0 ? DM->TD.CDay : WorkingDate));
+    if (DM && referenceDateBox->text().remove(u'/').trimmed().isEmpty())
+        referenceDateBox->setText(QString::number(DM->TD.CDay > 0 ? DM->TD.CDay : WorkingDate));
     AnnounceReportId(reportId());
 }
 
@@ -219,10 +219,10 @@ void ComprehensiveReportWindow::columnModeChosen()
 {
     const int mode = columnsChoice->currentIndex();
     const bool ages = mode == int(ComprehensiveColumns::Ages);
-    for (QWidget *w : {static_cast<QWidget *>(MaskAge), static_cast<QWidget *>(MaskDore),
-                       static_cast<QWidget *>(DB2Day), static_cast<QWidget *>(CB_Peigiri)})
+    for (QWidget *w : {static_cast<QWidget *>(ageDaysBox), static_cast<QWidget *>(agePeriodsBox),
+                       static_cast<QWidget *>(referenceDateBox), static_cast<QWidget *>(ageFromTrackingCheck)})
         w->setEnabled(ages);
-    CheckArz->setVisible(ArzActive && mode <= 1);
+    currencyCheck->setVisible(ArzActive && mode <= 1);
     AnnounceReportId(reportId());
 }
 
@@ -268,14 +268,14 @@ bool ComprehensiveReportWindow::build()
     ComprehensiveChoice choice;
     choice.levels = chosenLevels();
     choice.columns = ComprehensiveColumns(std::max(0, columnsChoice->currentIndex()));
-    choice.currency = CheckArz->isVisible() && CheckArz->isChecked();
-    choice.ageDays = MaskAge->text().trimmed().isEmpty() ? 0 : MaskAge->text().trimmed().toInt();
-    choice.agePeriods = MaskDore->text().trimmed().isEmpty() ? 0 : MaskDore->text().trimmed().toInt();
-    choice.referenceDate = DB2Day->text().remove(u'/').trimmed().toInt();
-    choice.ageFromTracking = CB_Peigiri->isChecked();
+    choice.currency = currencyCheck->isVisible() && currencyCheck->isChecked();
+    choice.ageDays = ageDaysBox->text().trimmed().isEmpty() ? 0 : ageDaysBox->text().trimmed().toInt();
+    choice.agePeriods = agePeriodsBox->text().trimmed().isEmpty() ? 0 : agePeriodsBox->text().trimmed().toInt();
+    choice.referenceDate = referenceDateBox->text().remove(u'/').trimmed().toInt();
+    choice.ageFromTracking = ageFromTrackingCheck->isChecked();
     choice.fromDate = frame.range == ReportRangeKind::ByDate ? frame.fromDate : DM->TD.FDay;
     choice.toDate = frame.range == ReportRangeKind::ByDate ? frame.toDate : DM->TD.TDay;
-    choice.show = ComprehensiveShow(std::max(0, CB_show->currentIndex()));
+    choice.show = ComprehensiveShow(std::max(0, accountFilterChoice->currentIndex()));
     // The previous result goes first; a refused or cancelled build shows none.
     m_report.clear();
     m_model->refresh();

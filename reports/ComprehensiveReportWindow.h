@@ -63,14 +63,14 @@ public:
     ReportRangeControls *range;
     QListWidget *levelsList;
     QComboBox *columnsChoice;
-    QCheckBox *CheckArz;
-    QLineEdit *MaskAge;
-    QLineEdit *MaskDore;
-    QLineEdit *DB2Day;
-    QCheckBox *CB_Peigiri;
-    QComboBox *CB_show;
+    QCheckBox *currencyCheck;
+    QLineEdit *ageDaysBox;
+    QLineEdit *agePeriodsBox;
+    QLineEdit *referenceDateBox;
+    QCheckBox *ageFromTrackingCheck;
+    QComboBox *accountFilterChoice;
     QPushButton *buildButton;
-    QPushButton *BitPrint;
+    QPushButton *printButton;
     PelGrid *rowsGrid;
     QMenu *gridMenu;
     QAction *showSubtree; // "نمايش زير شاخهها": state of the current row only

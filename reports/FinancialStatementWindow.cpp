@@ -55,7 +55,7 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     const ReportButtons buttons =
         StackReportButtons(topPanel, side, sheet ? u"صدور ترازنامه"_s : u"صدور "_s, sheet ? u"چاپ ترازنامه"_s : u"چاپ"_s);
     buildButton = buttons.build;
-    BitPrint = buttons.print;
+    printButton = buttons.print;
     top->addLayout(side);
     lay->addWidget(topPanel);
 
@@ -91,11 +91,11 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     liabilitiesTotalBox->setVisible(sheet);
     lay->addWidget(totalsPanel);
 
-    ConnectReportButtons(this, {buildButton, BitPrint});
+    ConnectReportButtons(this, {buildButton, printButton});
     connect(range->rangeKindChoice, &RadioGroup::clicked, this, [this] {
         const int k = range->rangeKindChoice->itemIndex();
         if (k == int(ReportRangeKind::ByDate))
-            range->DBStart->setFocus();
+            range->fromDateEdit->setFocus();
         else if (k == int(ReportRangeKind::ByNumber))
             range->fromNumberBox->setFocus();
     });
@@ -123,7 +123,7 @@ void FinancialStatementWindow::showEvent(QShowEvent *e)
 void FinancialStatementWindow::activated()
 {
     ChildForm::activated();
-    HandPrintButtonToMain(BitPrint);
+    HandPrintButtonToMain(printButton);
     // Every activation clears the voucher group filter.
     voucherGroupChoice->setCurrentIndex(0);
     range->showWorkingDates();

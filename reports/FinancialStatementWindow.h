@@ -41,7 +41,7 @@ public:
     ReportRangeControls *range;
     QComboBox *voucherGroupChoice; // voucher group
     QPushButton *buildButton;
-    QPushButton *BitPrint;
+    QPushButton *printButton;
     PelGrid *rowsGrid;
     QWidget *totalsPanel;
     QLabel *totalCaption;

@@ -126,41 +126,41 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     topPanel = frame.panel;
     QHBoxLayout *top = frame.row;
 
-    GB_Options = new QGroupBox(topPanel);
-    GB_Options->setObjectName(u"GB_Options"_s);
-    auto *opt = new QGridLayout(GB_Options);
+    bookOptionsGroup = new QGroupBox(topPanel);
+    bookOptionsGroup->setObjectName(u"GB_Options"_s);
+    auto *opt = new QGridLayout(bookOptionsGroup);
     bookKindChoice = new RadioGroup(u"نوع دفتر"_s, ledgerbook::bookItemTexts(true, true, u"جزء معين"_s, u"تفصيلي"_s), 4,
-                             GB_Options);
+                             bookOptionsGroup);
     bookKindChoice->setObjectName(u"RG_Sath"_s);
     bookKindChoice->setItemIndex(0);
     opt->addWidget(bookKindChoice, 0, 0, 1, 4);
-    CBTafk = new QComboBox(GB_Options);
-    CBTafk->setObjectName(u"CBTafk"_s);
-    CBTafk->addItems(Modes);
-    CBTafk->setCurrentIndex(1);
-    opt->addWidget(CBTafk, 1, 0, 1, 4);
-    CBKoll = codeBox("CBKoll", GB_Options);
-    CBMoin = codeBox("CBMoin", GB_Options);
-    CBTfsl = codeBox("CBTfsl", GB_Options);
-    CBBcod = codeBox("CBBcod", GB_Options);
-    KollName = nameField("KollName", GB_Options);
-    MoinName = nameField("MoinName", GB_Options);
-    TfslName = nameField("TfslName", GB_Options);
-    PersonName = nameField("PersonName", GB_Options);
-    Label_Joz = new QLabel(u"جزء معين"_s, GB_Options);
-    Label_BCod1 = new QLabel(u"تفصيلي"_s, GB_Options);
+    modeChoice = new QComboBox(bookOptionsGroup);
+    modeChoice->setObjectName(u"CBTafk"_s);
+    modeChoice->addItems(Modes);
+    modeChoice->setCurrentIndex(1);
+    opt->addWidget(modeChoice, 1, 0, 1, 4);
+    generalCodeBox = codeBox("CBKoll", bookOptionsGroup);
+    subsidiaryCodeBox = codeBox("CBMoin", bookOptionsGroup);
+    subSubsidiaryCodeBox = codeBox("CBTfsl", bookOptionsGroup);
+    detailCodeBox = codeBox("CBBcod", bookOptionsGroup);
+    generalNameBox = nameField("KollName", bookOptionsGroup);
+    subsidiaryNameBox = nameField("MoinName", bookOptionsGroup);
+    subSubsidiaryNameBox = nameField("TfslName", bookOptionsGroup);
+    detailNameBox = nameField("PersonName", bookOptionsGroup);
+    subSubsidiaryCaptionLabel = new QLabel(u"جزء معين"_s, bookOptionsGroup);
+    detailCaptionLabel = new QLabel(u"تفصيلي"_s, bookOptionsGroup);
     const std::array<std::tuple<QWidget *, QComboBox *, QLineEdit *>, 4> rows = {{
-        {new QLabel(u"كل"_s, GB_Options), CBKoll, KollName},
-        {new QLabel(u"معين"_s, GB_Options), CBMoin, MoinName},
-        {Label_Joz, CBTfsl, TfslName},
-        {Label_BCod1, CBBcod, PersonName},
+        {new QLabel(u"كل"_s, bookOptionsGroup), generalCodeBox, generalNameBox},
+        {new QLabel(u"معين"_s, bookOptionsGroup), subsidiaryCodeBox, subsidiaryNameBox},
+        {subSubsidiaryCaptionLabel, subSubsidiaryCodeBox, subSubsidiaryNameBox},
+        {detailCaptionLabel, detailCodeBox, detailNameBox},
     }};
     for (int r = 0; r < 4; ++r) {
         opt->addWidget(std::get<0>(rows[size_t(r)]), 2 + r, 0);
         opt->addWidget(std::get<1>(rows[size_t(r)]), 2 + r, 1);
         opt->addWidget(std::get<2>(rows[size_t(r)]), 2 + r, 2, 1, 2);
     }
-    top->addWidget(GB_Options);
+    top->addWidget(bookOptionsGroup);
 
     optionTabs = new QTabWidget(topPanel);
     optionTabs->setObjectName(u"PageControl1"_s);
@@ -173,12 +173,12 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
         otherLay->addWidget(c);
         return c;
     };
-    CBArz = check("CBArz", u"دفتر شامل اطلاعات ارزي باشد"_s, false);
-    CBFasl = check("CBFasl", u"ايجاد فاصله بر حسب تفكيك گزارش"_s, true);
-    CBKhat = check("CBKhat", u"ایجاد خط جدا کننده بر حسب تفکیک گزارش"_s, false);
-    CB_Besharh = check("CB_Besharh", u"درج عبارت «بشرح سند حسابداري»"_s, true);
-    CB_Zero = check("CB_Zero", u"درج اقلام بدون كد در نوع دفتر انتخابی"_s, true);
-    CB_Zero->setEnabled(false);
+    currencyCheck = check("CBArz", u"دفتر شامل اطلاعات ارزي باشد"_s, false);
+    separateGroupsCheck = check("CBFasl", u"ايجاد فاصله بر حسب تفكيك گزارش"_s, true);
+    dividingLinesCheck = check("CBKhat", u"ایجاد خط جدا کننده بر حسب تفکیک گزارش"_s, false);
+    voucherPhraseCheck = check("CB_Besharh", u"درج عبارت «بشرح سند حسابداري»"_s, true);
+    rowsWithoutCodeCheck = check("CB_Zero", u"درج اقلام بدون كد در نوع دفتر انتخابی"_s, true);
+    rowsWithoutCodeCheck->setEnabled(false);
     otherLay->addStretch(1);
     optionTabs->addTab(other, u"ساير"_s);
 
@@ -201,17 +201,17 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     auto *vouchersLay = new QVBoxLayout(vouchers);
     range = new ReportRangeControls(vouchers);
     vouchersLay->addWidget(range);
-    CB_First = new QCheckBox(u"گردش اول دوره"_s, vouchers);
-    CB_First->setObjectName(u"CB_First"_s);
-    CB_First->setChecked(true);
-    vouchersLay->addWidget(CB_First);
+    openingRowCheck = new QCheckBox(u"گردش اول دوره"_s, vouchers);
+    openingRowCheck->setObjectName(u"CB_First"_s);
+    openingRowCheck->setChecked(true);
+    vouchersLay->addWidget(openingRowCheck);
     optionTabs->addTab(vouchers, u"اسناد"_s);
     optionTabs->setCurrentIndex(2);
     top->addWidget(optionTabs, 1);
 
     const ReportButtons buttons = AddReportButtons(topPanel, top, u"صدور "_s);
     buildButton = buttons.build;
-    BitPrint = buttons.print;
+    printButton = buttons.print;
     lay->addWidget(topPanel);
 
     m_model = new LedgerBookModel(m_book, this);
@@ -261,15 +261,15 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
             [this] { RunReportCommand([this] { gridhelpers::sortClientDataset(rowsGrid, QString()); }); });
     connect(rowsGrid, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(rowsGrid); }); });
 
-    ConnectReportButtons(this, {buildButton, BitPrint});
+    ConnectReportButtons(this, {buildButton, printButton});
     connect(bookKindChoice, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(true); }); });
-    connect(CBTafk, &QComboBox::activated, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
-    connect(CBFasl, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
+    connect(modeChoice, &QComboBox::activated, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
+    connect(separateGroupsCheck, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(false); }); });
     connect(range->rangeKindChoice, &RadioGroup::clicked, this,
-            [this] { CB_First->setVisible(range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All)); });
+            [this] { openingRowCheck->setVisible(range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All)); });
     const std::pair<QComboBox *, void (LedgerWindow::*)()> checks[] = {
-        {CBKoll, &LedgerWindow::checkGeneralCode}, {CBMoin, &LedgerWindow::checkSubsidiaryCode},
-        {CBTfsl, &LedgerWindow::checkSubSubsidiaryCode}, {CBBcod, &LedgerWindow::checkDetailCode}};
+        {generalCodeBox, &LedgerWindow::checkGeneralCode}, {subsidiaryCodeBox, &LedgerWindow::checkSubsidiaryCode},
+        {subSubsidiaryCodeBox, &LedgerWindow::checkSubSubsidiaryCode}, {detailCodeBox, &LedgerWindow::checkDetailCode}};
     for (const auto &[box, exit] : checks)
         connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, exit] { RunReportCommand([this, exit] { (this->*exit)(); }); });
 }
@@ -290,17 +290,17 @@ void LedgerWindow::firstActivation()
     m_firstActivation = false;
     bookKindChoice->setItems(ledgerbook::bookItemTexts(TcodLevelActive, BcodLevelActive, subSubsidiaryCaption(), detailCaption()));
     bookKindChoice->setItemIndex(0);
-    Label_Joz->setText(subSubsidiaryCaption());
-    Label_BCod1->setText(detailCaption());
+    subSubsidiaryCaptionLabel->setText(subSubsidiaryCaption());
+    detailCaptionLabel->setText(detailCaption());
     auto &t = m_book.table();
     t.setCaption(m_book.columns().dtcod, subSubsidiaryCaption());
     t.setCaption(m_book.columns().dbcod, detailCaption());
-    for (QWidget *w : {static_cast<QWidget *>(CBTfsl), static_cast<QWidget *>(Label_Joz), static_cast<QWidget *>(TfslName)})
+    for (QWidget *w : {static_cast<QWidget *>(subSubsidiaryCodeBox), static_cast<QWidget *>(subSubsidiaryCaptionLabel), static_cast<QWidget *>(subSubsidiaryNameBox)})
         w->setVisible(TcodLevelActive);
-    for (QWidget *w : {static_cast<QWidget *>(CBBcod), static_cast<QWidget *>(Label_BCod1), static_cast<QWidget *>(PersonName)})
+    for (QWidget *w : {static_cast<QWidget *>(detailCodeBox), static_cast<QWidget *>(detailCaptionLabel), static_cast<QWidget *>(detailNameBox)})
         w->setVisible(BcodLevelActive);
     range->rangeKindChosen();
-    CB_First->setVisible(range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All));
+    openingRowCheck->setVisible(range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All));
     range->showWorkingDates();
 }
 
@@ -318,10 +318,10 @@ void LedgerWindow::activated()
     if (m_firstActivation)
         firstActivation();
     range->checkAllStates();
-    CBArz->setVisible(ArzActive);
+    currencyCheck->setVisible(ArzActive);
     if (!ArzActive)
-        CBArz->setChecked(false);
-    HandReportWindowToMain(BitPrint, m_navigator);
+        currencyCheck->setChecked(false);
+    HandReportWindowToMain(printButton, m_navigator);
     levelChosen(false);
     range->showWorkingDates();
 }
@@ -353,7 +353,7 @@ std::optional<LedgerBookType> LedgerWindow::bookType() const
     return ledgerbook::typeFromItemText(itemText(), subSubsidiaryCaption(), detailCaption());
 }
 
-QString LedgerWindow::reportId() const { return ledgerbook::reportIdentifier(itemText(), LedgerMode(CBTafk->currentIndex())); }
+QString LedgerWindow::reportId() const { return ledgerbook::reportIdentifier(itemText(), LedgerMode(modeChoice->currentIndex())); }
 
 QString LedgerWindow::layoutFileName() const { return u"DaftarEH_"_s + itemText() + u".ini"_s; }
 
@@ -365,14 +365,14 @@ void LedgerWindow::levelChosen(bool fromClick)
     if (!type)
         return;
     const bool journal = ledgerbook::isJournal(*type);
-    CBKhat->setVisible(CBFasl->isChecked() && journal);
-    CB_Besharh->setVisible(CBFasl->isChecked() && journal);
+    dividingLinesCheck->setVisible(separateGroupsCheck->isChecked() && journal);
+    voucherPhraseCheck->setVisible(separateGroupsCheck->isChecked() && journal);
     if (fromClick)
-        CBTafk->setCurrentIndex(int(ledgerbook::defaultMode(*type)));
+        modeChoice->setCurrentIndex(int(ledgerbook::defaultMode(*type)));
     announceReportId();
     const std::array<bool, 4> enabled = ledgerbook::enabledCodeBoxes(*type);
-    QComboBox *boxes[4] = {CBKoll, CBMoin, CBTfsl, CBBcod};
-    QLineEdit *names[4] = {KollName, MoinName, TfslName, PersonName};
+    QComboBox *boxes[4] = {generalCodeBox, subsidiaryCodeBox, subSubsidiaryCodeBox, detailCodeBox};
+    QLineEdit *names[4] = {generalNameBox, subsidiaryNameBox, subSubsidiaryNameBox, detailNameBox};
     for (int l = 0; l < 4; ++l) {
         boxes[l]->setEnabled(enabled[size_t(l)]);
         if (!enabled[size_t(l)]) {
@@ -385,10 +385,10 @@ void LedgerWindow::levelChosen(bool fromClick)
         }
     }
     // The general and subsidiary ledgers leave the lower boxes (the detail box stays).
-    CB_Zero->setEnabled(*type == LedgerBookType::SubSubsidiary || *type == LedgerBookType::Detail
+    rowsWithoutCodeCheck->setEnabled(*type == LedgerBookType::SubSubsidiary || *type == LedgerBookType::Detail
                         || *type == LedgerBookType::AccountAndDetail);
-    if (!CB_Zero->isEnabled())
-        CB_Zero->setChecked(true);
+    if (!rowsWithoutCodeCheck->isEnabled())
+        rowsWithoutCodeCheck->setChecked(true);
 }
 
 void LedgerWindow::selectBookByText(const QString &text)
@@ -417,7 +417,7 @@ bool LedgerWindow::codeCheck(QComboBox *box, QLineEdit *name, ledgerbook::CodeBo
     }
     const std::optional<QString> found =
         DM ? ledgerbook::codeBoxName(DM->DB, which,
-                                     {boxNumber(CBKoll), boxNumber(CBMoin), boxNumber(CBTfsl), boxNumber(CBBcod)})
+                                     {boxNumber(generalCodeBox), boxNumber(subsidiaryCodeBox), boxNumber(subSubsidiaryCodeBox), boxNumber(detailCodeBox)})
            : std::nullopt;
     if (!found) {
         name->clear();
@@ -431,27 +431,27 @@ bool LedgerWindow::codeCheck(QComboBox *box, QLineEdit *name, ledgerbook::CodeBo
 
 void LedgerWindow::checkGeneralCode()
 {
-    codeCheck(CBKoll, KollName, ledgerbook::CodeBox::General, u"كد حساب كل صحيح نيست"_s, AllAccounts);
+    codeCheck(generalCodeBox, generalNameBox, ledgerbook::CodeBox::General, u"كد حساب كل صحيح نيست"_s, AllAccounts);
     if (bookKindChoice->itemIndex() > 1)
         checkSubsidiaryCode();
 }
 
 void LedgerWindow::checkSubsidiaryCode()
 {
-    codeCheck(CBMoin, MoinName, ledgerbook::CodeBox::Subsidiary, u"كد حساب معين صحيح نيست"_s, AllAccounts);
+    codeCheck(subsidiaryCodeBox, subsidiaryNameBox, ledgerbook::CodeBox::Subsidiary, u"كد حساب معين صحيح نيست"_s, AllAccounts);
     if (bookKindChoice->itemIndex() > 2)
         checkSubSubsidiaryCode();
 }
 
 void LedgerWindow::checkSubSubsidiaryCode()
 {
-    codeCheck(CBTfsl, TfslName, ledgerbook::CodeBox::SubSubsidiary, u"كد حساب جزء معين صحيح نيست"_s,
+    codeCheck(subSubsidiaryCodeBox, subSubsidiaryNameBox, ledgerbook::CodeBox::SubSubsidiary, u"كد حساب جزء معين صحيح نيست"_s,
               AllAccounts);
 }
 
 void LedgerWindow::checkDetailCode()
 {
-    codeCheck(CBBcod, PersonName, ledgerbook::CodeBox::Detail, u"كد بايگاني صحيح نيست"_s, AllAccounts);
+    codeCheck(detailCodeBox, detailNameBox, ledgerbook::CodeBox::Detail, u"كد بايگاني صحيح نيست"_s, AllAccounts);
 }
 
 // A user whose ledger menu item is off builds books only for the account
@@ -467,14 +467,14 @@ void LedgerWindow::showAccount(int kcod, int mcod, qint64 tcod, int position)
     RunReportCommand([&] {
         if (m_firstActivation)
             firstActivation();
-        followLedgerRight(GB_Options);
+        followLedgerRight(bookOptionsGroup);
         const QString text = position >= 4 ? subSubsidiaryCaption() : position == 3 ? u"معين"_s : u"کل"_s;
         selectBookByText(text);
-        CBKoll->setEditText(QString::number(kcod));
+        generalCodeBox->setEditText(QString::number(kcod));
         if (position >= 3)
-            CBMoin->setEditText(QString::number(mcod));
+            subsidiaryCodeBox->setEditText(QString::number(mcod));
         if (position >= 4)
-            CBTfsl->setEditText(QString::number(tcod));
+            subSubsidiaryCodeBox->setEditText(QString::number(tcod));
         checkGeneralCode();
         if (position >= 3)
             checkSubsidiaryCode();
@@ -488,9 +488,9 @@ void LedgerWindow::showDetailAccount(qint64 bcod)
     RunReportCommand([&] {
         if (m_firstActivation)
             firstActivation();
-        followLedgerRight(GB_Options);
+        followLedgerRight(bookOptionsGroup);
         selectBookByText(detailCaption());
-        CBBcod->setEditText(QString::number(bcod));
+        detailCodeBox->setEditText(QString::number(bcod));
         checkDetailCode();
     });
 }
@@ -509,14 +509,14 @@ void LedgerWindow::showVoucherRowAccount(int kcod, int mcod, qint64 tcod, qint64
         if (bcod > 0)
             text = kcod > 0 ? u"حساب، "_s + detailCaption() : detailCaption();
         selectBookByText(text);
-        if (kcod > 0 && CBKoll->isEnabledTo(GB_Options))
-            CBKoll->setEditText(QString::number(kcod));
-        if (mcod > 0 && CBMoin->isEnabledTo(GB_Options))
-            CBMoin->setEditText(QString::number(mcod));
-        if (tcod > 0 && CBTfsl->isEnabledTo(GB_Options))
-            CBTfsl->setEditText(QString::number(tcod));
-        if (bcod > 0 && CBBcod->isEnabledTo(GB_Options))
-            CBBcod->setEditText(QString::number(bcod));
+        if (kcod > 0 && generalCodeBox->isEnabledTo(bookOptionsGroup))
+            generalCodeBox->setEditText(QString::number(kcod));
+        if (mcod > 0 && subsidiaryCodeBox->isEnabledTo(bookOptionsGroup))
+            subsidiaryCodeBox->setEditText(QString::number(mcod));
+        if (tcod > 0 && subSubsidiaryCodeBox->isEnabledTo(bookOptionsGroup))
+            subSubsidiaryCodeBox->setEditText(QString::number(tcod));
+        if (bcod > 0 && detailCodeBox->isEnabledTo(bookOptionsGroup))
+            detailCodeBox->setEditText(QString::number(bcod));
         checkGeneralCode();
         checkSubsidiaryCode();
         checkSubSubsidiaryCode();
@@ -530,16 +530,16 @@ LedgerChoice LedgerWindow::currentChoice() const
 {
     LedgerChoice c;
     c.type = bookType().value_or(LedgerBookType::Journal);
-    c.mode = LedgerMode(std::max(0, CBTafk->currentIndex()));
-    c.codes = {CBKoll->currentText(), CBMoin->currentText(), CBTfsl->currentText(), CBBcod->currentText()};
+    c.mode = LedgerMode(std::max(0, modeChoice->currentIndex()));
+    c.codes = {generalCodeBox->currentText(), subsidiaryCodeBox->currentText(), subSubsidiaryCodeBox->currentText(), detailCodeBox->currentText()};
     const auto cell = [this](int r, int col) { return trackingRangeGrid->item(r, col) ? trackingRangeGrid->item(r, col)->text() : QString(); };
     c.tracking = {cell(1, 1), cell(1, 2), cell(1, 3), cell(2, 1), cell(2, 2), cell(2, 3)};
-    c.currency = CBArz->isVisible() && CBArz->isChecked();
-    c.separateGroups = CBFasl->isChecked();
-    c.dividingLines = CBKhat->isChecked();
-    c.voucherPhrase = CB_Besharh->isChecked();
-    c.rowsWithoutCode = CB_Zero->isChecked();
-    c.openingRow = range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All) && CB_First->isChecked();
+    c.currency = currencyCheck->isVisible() && currencyCheck->isChecked();
+    c.separateGroups = separateGroupsCheck->isChecked();
+    c.dividingLines = dividingLinesCheck->isChecked();
+    c.voucherPhrase = voucherPhraseCheck->isChecked();
+    c.rowsWithoutCode = rowsWithoutCodeCheck->isChecked();
+    c.openingRow = range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All) && openingRowCheck->isChecked();
     return c;
 }
 
@@ -761,8 +761,8 @@ void LedgerWindow::showBalanceNotice()
         Abort();
     }
     BalanceNoticeDialog::prepareAndShow(m_book, rows,
-                                        {CBKoll->currentText(), CBMoin->currentText(), CBTfsl->currentText(), CBBcod->currentText()},
-                                        {KollName->text(), MoinName->text(), TfslName->text(), PersonName->text()}, this);
+                                        {generalCodeBox->currentText(), subsidiaryCodeBox->currentText(), subSubsidiaryCodeBox->currentText(), detailCodeBox->currentText()},
+                                        {generalNameBox->text(), subsidiaryNameBox->text(), subSubsidiaryNameBox->text(), detailNameBox->text()}, this);
 }
 
 void LedgerWindow::automaticMatch(const QString &question, int (LedgerMatching::*pass)())
@@ -934,7 +934,7 @@ LedgerHeading LedgerWindow::pageHeading() const
     case LedgerBookType::Detail: h.book = LedgerHeading::Book::Detail; break;
     case LedgerBookType::AccountAndDetail: h.book = LedgerHeading::Book::AccountAndDetail; break;
     }
-    const QComboBox *boxes[] = {CBKoll, CBMoin, CBTfsl, CBBcod};
+    const QComboBox *boxes[] = {generalCodeBox, subsidiaryCodeBox, subSubsidiaryCodeBox, detailCodeBox};
     for (int i = 0; i < 4; ++i)
         h.codeBoxes[i] = !boxes[i]->currentText().trimmed().isEmpty();
     h.subSubsidiaryLabel = subSubsidiaryCaption();

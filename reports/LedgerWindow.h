@@ -98,16 +98,16 @@ public:
     NavigableDataset *navigatorDataset() const override;
 
     QWidget *topPanel;
-    QGroupBox *GB_Options;
+    QGroupBox *bookOptionsGroup;
     RadioGroup *bookKindChoice;
-    QComboBox *CBTafk;
-    QComboBox *CBKoll, *CBMoin, *CBTfsl, *CBBcod;
-    QLineEdit *KollName, *MoinName, *TfslName, *PersonName;
-    QLabel *Label_Joz, *Label_BCod1;
+    QComboBox *modeChoice;
+    QComboBox *generalCodeBox, *subsidiaryCodeBox, *subSubsidiaryCodeBox, *detailCodeBox;
+    QLineEdit *generalNameBox, *subsidiaryNameBox, *subSubsidiaryNameBox, *detailNameBox;
+    QLabel *subSubsidiaryCaptionLabel, *detailCaptionLabel;
     QPushButton *buildButton;
-    QPushButton *BitPrint;
+    QPushButton *printButton;
     QTabWidget *optionTabs;
-    QCheckBox *CBArz, *CBFasl, *CBKhat, *CB_Besharh, *CB_Zero, *CB_First;
+    QCheckBox *currencyCheck, *separateGroupsCheck, *dividingLinesCheck, *voucherPhraseCheck, *rowsWithoutCodeCheck, *openingRowCheck;
     QTableWidget *trackingRangeGrid; // the ledger's rows of the range grid: tracking code and date
     ReportRangeControls *range;
     PelGrid *rowsGrid;

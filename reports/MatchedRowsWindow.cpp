@@ -40,9 +40,9 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(p
     auto *group = new QGroupBox(u"مشاهده رديف اسنادي كه با هم پاس شده اند"_s, this);
     auto *groupLay = new QHBoxLayout(group);
     matchNumberLabel = new QLabel(group);
-    BitPrint = new QPushButton(u"چــاپ     "_s, group);
+    printButton = new QPushButton(u"چــاپ     "_s, group);
     groupLay->addWidget(matchNumberLabel, 1);
-    groupLay->addWidget(BitPrint);
+    groupLay->addWidget(printButton);
     lay->addWidget(group);
 
     rowsGrid = new QTableWidget(this);
@@ -65,7 +65,7 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(p
             [this](const QPoint &p) { gridMenu->popup(rowsGrid->viewport()->mapToGlobal(p)); });
     connect(rowsGrid, &QTableWidget::cellDoubleClicked, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
     connect(unlinkButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
-    connect(BitPrint, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
 
     if (DM)
         m_rows = ledgermatching::readMatchedRows(DM->DB, number);

@@ -30,7 +30,7 @@ public:
     QLabel *differenceLabel;
     QTableWidget *rowsGrid;
     QPushButton *unlinkButton;
-    QPushButton *BitPrint;
+    QPushButton *printButton; // captioned print, it runs the unlink command (so does the main window's print)
     QMenu *gridMenu;
 
 protected:

@@ -39,7 +39,7 @@ struct ReportChoice {
     int loginYear = 0;
     bool openingVoucher = true;        // CB_Eft
     bool closingVoucher = true;        // CB_Ekt
-    bool openingBeforePeriod = false;  // CBEftGhabl (eight and twelve columns only)
+    bool openingBeforePeriod = false;  // openingBeforePeriodCheck (eight and twelve columns only)
     // Cells of rows 1..7, columns 1..3 of the range grid as typed.
     std::array<std::array<QString, 3>, RangeGridRows> grid;
     detailrules::SecurityFilter detailAccess;

@@ -139,7 +139,7 @@ void HandPrintButtonToMain(QPushButton *print)
 {
     print->setEnabled(CanPrint);
     if (s_Main)
-        s_Main->BitPrint = print->isEnabled() ? print : nullptr;
+        s_Main->activePrintButton = print->isEnabled() ? print : nullptr;
 }
 
 void HandReportWindowToMain(QPushButton *print, NavigableDataset *rows)
@@ -245,12 +245,12 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
     rangeKindChoice->setItemIndex(0);
     lay->addWidget(rangeKindChoice, 0, 0, 3, 1);
 
-    L_from = new QLabel(u"از"_s, this);
-    L_to = new QLabel(u"تا"_s, this);
-    DBStart = new PersianDateEdit(this);
-    DBStart->setObjectName(u"DBStart"_s);
-    DBEnd = new PersianDateEdit(this);
-    DBEnd->setObjectName(u"DBEnd"_s);
+    fromLabel = new QLabel(u"از"_s, this);
+    toLabel = new QLabel(u"تا"_s, this);
+    fromDateEdit = new PersianDateEdit(this);
+    fromDateEdit->setObjectName(u"DBStart"_s);
+    toDateEdit = new PersianDateEdit(this);
+    toDateEdit->setObjectName(u"DBEnd"_s);
     fromNumberBox = new QLineEdit(this);
     fromNumberBox->setObjectName(u"R_F"_s);
     toNumberBox = new QLineEdit(this);
@@ -259,11 +259,11 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,6}"_s), e));
         e->setMaximumWidth(90);
     }
-    lay->addWidget(L_from, 0, 1);
-    lay->addWidget(DBStart, 0, 2);
+    lay->addWidget(fromLabel, 0, 1);
+    lay->addWidget(fromDateEdit, 0, 2);
     lay->addWidget(fromNumberBox, 0, 3);
-    lay->addWidget(L_to, 1, 1);
-    lay->addWidget(DBEnd, 1, 2);
+    lay->addWidget(toLabel, 1, 1);
+    lay->addWidget(toDateEdit, 1, 2);
     lay->addWidget(toNumberBox, 1, 3);
     allYearsCheck = new QCheckBox(u"كليه سالها"_s, this);
     allYearsCheck->setObjectName(u"CB_KOllSal"_s);
@@ -315,13 +315,13 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
     });
 
     connect(rangeKindChoice, &RadioGroup::clicked, this, [this] { rangeKindChosen(); });
-    connect(DBStart, &PersianDateEdit::dateChanged, this, [](qint64 d) {
+    connect(fromDateEdit, &PersianDateEdit::dateChanged, this, [](qint64 d) {
         if (DM) {
             DM->TD.FDay = fullDate(d);
             DM->TD.notify();
         }
     });
-    connect(DBEnd, &PersianDateEdit::dateChanged, this, [](qint64 d) {
+    connect(toDateEdit, &PersianDateEdit::dateChanged, this, [](qint64 d) {
         if (DM) {
             DM->TD.TDay = fullDate(d);
             DM->TD.notify();
@@ -348,12 +348,12 @@ void ReportRangeControls::rangeKindChosen()
 {
     const int kind = rangeKindChoice->itemIndex();
     const bool byDate = kind == 1, byNumber = kind == 2;
-    L_from->setVisible(byDate || byNumber);
-    L_to->setVisible(byDate || byNumber);
-    L_from->setText(byNumber ? u"از سند"_s : u"از"_s);
-    L_to->setText(byNumber ? u"تا سند"_s : u"تا"_s);
-    DBStart->setVisible(byDate);
-    DBEnd->setVisible(byDate);
+    fromLabel->setVisible(byDate || byNumber);
+    toLabel->setVisible(byDate || byNumber);
+    fromLabel->setText(byNumber ? u"از سند"_s : u"از"_s);
+    toLabel->setText(byNumber ? u"تا سند"_s : u"تا"_s);
+    fromDateEdit->setVisible(byDate);
+    toDateEdit->setVisible(byDate);
     fromNumberBox->setVisible(byNumber);
     toNumberBox->setVisible(byNumber);
     if (m_allYearsInEveryKind)
@@ -375,8 +375,8 @@ void ReportRangeControls::showWorkingDates()
         return;
     const auto valid = [](int d) { return d > 0 && IsValidDate(d); };
     const int today = WorkingDate > 0 ? WorkingDate : DM->TD.CDay;
-    DBStart->setDate(valid(DM->TD.FDay) ? DM->TD.FDay : today);
-    DBEnd->setDate(valid(DM->TD.TDay) ? DM->TD.TDay : today);
+    fromDateEdit->setDate(valid(DM->TD.FDay) ? DM->TD.FDay : today);
+    toDateEdit->setDate(valid(DM->TD.TDay) ? DM->TD.TDay : today);
 }
 
 ReportChoice ReportRangeControls::choice() const

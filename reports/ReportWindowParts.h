@@ -92,10 +92,10 @@ public:
     void keepAllYearsInEveryKind();
 
     RadioGroup *rangeKindChoice;
-    PersianDateEdit *DBStart;
-    PersianDateEdit *DBEnd;
-    QLabel *L_from;
-    QLabel *L_to;
+    PersianDateEdit *fromDateEdit;
+    PersianDateEdit *toDateEdit;
+    QLabel *fromLabel;
+    QLabel *toLabel;
     QLineEdit *fromNumberBox;
     QLineEdit *toNumberBox;
     QCheckBox *allYearsCheck;

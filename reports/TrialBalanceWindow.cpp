@@ -58,7 +58,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     top->addWidget(range, 1);
     const ReportButtons buttons = AddReportButtons(topPanel, top, u"صدور"_s);
     buildButton = buttons.build;
-    BitPrint = buttons.print;
+    printButton = buttons.print;
     panelLay->addLayout(top);
 
     auto *shape = new QHBoxLayout;
@@ -75,33 +75,33 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     shape->addWidget(columnsChoice);
     auto *showBox = new QGroupBox(u"نحوه نمايش حسابها"_s, topPanel);
     auto *showLay = new QHBoxLayout(showBox);
-    CB_show = new QComboBox(showBox);
-    CB_show->setObjectName(u"CB_show"_s);
-    CB_show->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با مانده پايان دوره"_s, u"فقط حسابهاي با مانده طي دوره"_s,
+    accountFilterChoice = new QComboBox(showBox);
+    accountFilterChoice->setObjectName(u"CB_show"_s);
+    accountFilterChoice->addItems({u"تمام حسابها"_s, u"فقط حسابهاي با مانده پايان دوره"_s, u"فقط حسابهاي با مانده طي دوره"_s,
                        u"فقط حسابهاي با مانده بدهکار"_s, u"فقط حسابهاي با مانده بستانکار"_s});
-    showLay->addWidget(CB_show);
-    Combo_Name = new QComboBox(showBox);
-    Combo_Name->setObjectName(u"Combo_Name"_s);
-    Combo_Name->addItems({u"نام اصلي حساب"_s, u"نام لاتين حساب"_s, u"ملاحظات حساب"_s});
-    showLay->addWidget(Combo_Name);
+    showLay->addWidget(accountFilterChoice);
+    accountNameChoice = new QComboBox(showBox);
+    accountNameChoice->setObjectName(u"Combo_Name"_s);
+    accountNameChoice->addItems({u"نام اصلي حساب"_s, u"نام لاتين حساب"_s, u"ملاحظات حساب"_s});
+    showLay->addWidget(accountNameChoice);
     shape->addWidget(showBox);
     auto *checks = new QGridLayout;
-    CB_Tree = new QCheckBox(u"نمايش درختي"_s, topPanel);
-    CB_Tree->setObjectName(u"CB_Tree"_s);
-    CB_Tree->setChecked(true);
-    CBBCodRev = new QCheckBox(u"معكوس"_s, topPanel);
-    CBBCodRev->setObjectName(u"CBBCodRev"_s);
-    CBBCodRev->setToolTip(u"تغيير سورت حساب، ×"_s);
-    CBBCodRev->hide();
-    CBCmnt = new QCheckBox(u"ملاحظات"_s, topPanel);
-    CBCmnt->setObjectName(u"CBCmnt"_s);
-    CBEftGhabl = new QCheckBox(u"درج سند افتتاحيه درگردش قبل ازدوره"_s, topPanel);
-    CBEftGhabl->setObjectName(u"CBEftGhabl"_s);
-    CBEftGhabl->setEnabled(false);
-    checks->addWidget(CB_Tree, 0, 0);
-    checks->addWidget(CBBCodRev, 0, 1);
-    checks->addWidget(CBCmnt, 0, 2);
-    checks->addWidget(CBEftGhabl, 1, 0, 1, 3);
+    treeViewCheck = new QCheckBox(u"نمايش درختي"_s, topPanel);
+    treeViewCheck->setObjectName(u"CB_Tree"_s);
+    treeViewCheck->setChecked(true);
+    reverseOrderCheck = new QCheckBox(u"معكوس"_s, topPanel);
+    reverseOrderCheck->setObjectName(u"CBBCodRev"_s);
+    reverseOrderCheck->setToolTip(u"تغيير سورت حساب، ×"_s);
+    reverseOrderCheck->hide();
+    remarksCheck = new QCheckBox(u"ملاحظات"_s, topPanel);
+    remarksCheck->setObjectName(u"CBCmnt"_s);
+    openingBeforePeriodCheck = new QCheckBox(u"درج سند افتتاحيه درگردش قبل ازدوره"_s, topPanel);
+    openingBeforePeriodCheck->setObjectName(u"CBEftGhabl"_s);
+    openingBeforePeriodCheck->setEnabled(false);
+    checks->addWidget(treeViewCheck, 0, 0);
+    checks->addWidget(reverseOrderCheck, 0, 1);
+    checks->addWidget(remarksCheck, 0, 2);
+    checks->addWidget(openingBeforePeriodCheck, 1, 0, 1, 3);
     shape->addLayout(checks);
     shape->addStretch(1);
     panelLay->addLayout(shape);
@@ -203,7 +203,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     connect(rowsGrid, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { gridhelpers::applyFilter(rowsGrid); }); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooters(); });
 
-    ConnectReportButtons(this, {buildButton, BitPrint});
+    ConnectReportButtons(this, {buildButton, printButton});
     connect(levelChoice, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
     // Ctrl+1 .. Ctrl+6 choose a level as its item does; the group's hint names them.
     for (int l = 0; l < levelChoice->items().size(); ++l) {
@@ -223,7 +223,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
         detail->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(detail);
     }
-    connect(CBBCodRev, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
+    connect(reverseOrderCheck, &QCheckBox::clicked, this, [this] { RunReportCommand([this] { levelChosen(); }); });
     connect(columnsChoice, &RadioGroup::clicked, this, [this] { RunReportCommand([this] { columnKindChosen(); }); });
 }
 
@@ -259,7 +259,7 @@ void TrialBalanceWindow::showEvent(QShowEvent *e)
 void TrialBalanceWindow::activated()
 {
     ChildForm::activated();
-    HandReportWindowToMain(BitPrint, m_navigator);
+    HandReportWindowToMain(printButton, m_navigator);
     CanDelete = CanEdit; // deleting result rows needs the edit right
     range->showWorkingDates();
     announceReportId();
@@ -303,12 +303,12 @@ QString TrialBalanceWindow::layoutFileName() const
 void TrialBalanceWindow::levelChosen()
 {
     const int level = levelChoice->itemIndex();
-    CBBCodRev->setVisible(level == 5);
+    reverseOrderCheck->setVisible(level == 5);
     if (level >= 4) {
         const QString detail = DetailAccountCaption();
         QStringList items = levelChoice->items();
         items[4] = detail;
-        items[5] = CBBCodRev->isChecked() ? detail + u"، حساب"_s : u"حساب، "_s + detail;
+        items[5] = reverseOrderCheck->isChecked() ? detail + u"، حساب"_s : u"حساب، "_s + detail;
         levelChoice->setItems(items);
         levelChoice->setItemIndex(level);
     }
@@ -323,19 +323,19 @@ void TrialBalanceWindow::columnKindChosen()
     m_model->setCaption(M::GGDC, currency ? u"گردش ارزي دوره بس"_s : u"گردش دوره قبل بس"_s);
     m_model->setCaption(M::mgdd, currency ? u"ماندة ارزي دوره بد"_s : u"ماندة دوره قبل بد"_s);
     m_model->setCaption(M::mgdc, currency ? u"ماندة ارزي دوره بس"_s : u"ماندة دوره قبل بس"_s);
-    if (CB_show->count() > 5) {
-        if (CB_show->currentIndex() == 5)
-            CB_show->setCurrentIndex(0);
-        CB_show->removeItem(5);
+    if (accountFilterChoice->count() > 5) {
+        if (accountFilterChoice->currentIndex() == 5)
+            accountFilterChoice->setCurrentIndex(0);
+        accountFilterChoice->removeItem(5);
     }
     if (currency) {
-        CB_show->addItem(CurrencyOnly);
-        CB_show->setCurrentIndex(5);
+        accountFilterChoice->addItem(CurrencyOnly);
+        accountFilterChoice->setCurrentIndex(5);
     }
     const bool eightOrTwelve = kind == int(TrialColumns::Eight) || kind == int(TrialColumns::Twelve);
-    CBEftGhabl->setEnabled(eightOrTwelve);
+    openingBeforePeriodCheck->setEnabled(eightOrTwelve);
     if (!eightOrTwelve)
-        CBEftGhabl->setChecked(false);
+        openingBeforePeriodCheck->setChecked(false);
     showColumns();
     announceReportId();
 }
@@ -355,7 +355,7 @@ void TrialBalanceWindow::showColumns()
     case TrialLevel::Detail: shown << M::BCOD; break;
     case TrialLevel::AccountDetail: shown << M::GRUP << M::KCOD << M::MCOD << M::TCOD << M::BCOD; break;
     }
-    if (CBCmnt->isChecked())
+    if (remarksCheck->isChecked())
         shown << M::Cmnt;
     switch (TrialColumns(kind)) {
     case TrialColumns::Four: shown << M::GTDD << M::GTDC << M::mtdd << M::mtdc; break;
@@ -379,18 +379,18 @@ TrialBalanceChoice TrialBalanceWindow::currentChoice() const
 {
     TrialBalanceChoice c;
     c.level = TrialLevel(std::max(0, levelChoice->itemIndex()));
-    c.reversed = c.level == TrialLevel::AccountDetail && CBBCodRev->isChecked();
+    c.reversed = c.level == TrialLevel::AccountDetail && reverseOrderCheck->isChecked();
     c.columns = TrialColumns(std::max(0, columnsChoice->itemIndex()));
-    c.names = TrialNames(std::max(0, Combo_Name->currentIndex()));
-    c.show = TrialShow(std::max(0, CB_show->currentIndex()));
-    c.tree = CB_Tree->isChecked();
+    c.names = TrialNames(std::max(0, accountNameChoice->currentIndex()));
+    c.show = TrialShow(std::max(0, accountFilterChoice->currentIndex()));
+    c.tree = treeViewCheck->isChecked();
     return c;
 }
 
 bool TrialBalanceWindow::build()
 {
     ReportChoice frame = range->choice();
-    frame.openingBeforePeriod = CBEftGhabl->isEnabled() && CBEftGhabl->isChecked();
+    frame.openingBeforePeriod = openingBeforePeriodCheck->isEnabled() && openingBeforePeriodCheck->isChecked();
     const QString refusal = reportframe::checkChoice(frame);
     if (!refusal.isEmpty()) {
         MainWindow::showMessage(refusal, MsgPlainError);

@@ -59,14 +59,14 @@ public:
     ReportRangeControls *range;
     RadioGroup *levelChoice;
     RadioGroup *columnsChoice;
-    QComboBox *CB_show;
-    QCheckBox *CB_Tree;
-    QCheckBox *CBBCodRev;
-    QComboBox *Combo_Name;
-    QCheckBox *CBCmnt;
-    QCheckBox *CBEftGhabl;
+    QComboBox *accountFilterChoice;
+    QCheckBox *treeViewCheck;
+    QCheckBox *reverseOrderCheck;
+    QComboBox *accountNameChoice;
+    QCheckBox *remarksCheck;
+    QCheckBox *openingBeforePeriodCheck;
     QPushButton *buildButton;
-    QPushButton *BitPrint;
+    QPushButton *printButton;
     PelGrid *rowsGrid;
     QMenu *gridMenu;
 

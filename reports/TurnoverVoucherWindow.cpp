@@ -100,7 +100,7 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     voucherGroupChoice = AddVoucherGroupChoice(topPanel, side);
     const ReportButtons buttons = StackReportButtons(topPanel, side, u"صدور سند گردش"_s, u"چاپ سند گردش"_s);
     buildButton = buttons.build;
-    BitPrint = buttons.print;
+    printButton = buttons.print;
     top->addLayout(side);
     lay->addWidget(topPanel);
 
@@ -125,7 +125,7 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     AttachGridPopup(rowsGrid, gridMenu);
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
 
-    ConnectReportButtons(this, {buildButton, BitPrint});
+    ConnectReportButtons(this, {buildButton, printButton});
     connect(levelChoice, &RadioGroup::clicked, this, [this] { announceReportId(); });
 }
 
@@ -152,7 +152,7 @@ void TurnoverVoucherWindow::showEvent(QShowEvent *e)
 void TurnoverVoucherWindow::activated()
 {
     ChildForm::activated();
-    HandPrintButtonToMain(BitPrint);
+    HandPrintButtonToMain(printButton);
     range->checkAllStates();
     voucherGroupChoice->setCurrentIndex(0);
     // The sub-subsidiary level takes the voucher rows' caption of the field.

@@ -39,7 +39,7 @@ public:
     RadioGroup *levelChoice;
     QComboBox *voucherGroupChoice;
     QPushButton *buildButton;
-    QPushButton *BitPrint;
+    QPushButton *printButton;
     PelGrid *rowsGrid;
     QMenu *gridMenu;
 

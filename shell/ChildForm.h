@@ -16,7 +16,7 @@ public:
 
     int helpContext() const;
 
-    // Registers with the main window; override to set BitPrint, scExcel or the
+    // Registers with the main window; override to set activePrintButton, scExcel or the
     // window's own buttons after calling the base.
     virtual void activated();
     // The dataset this window's navigator serves (when no registered source applies).

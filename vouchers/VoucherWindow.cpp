@@ -602,7 +602,7 @@ void VoucherWindow::activated()
     applyReadOnly();
     printButton->setEnabled(CanPrint);
     if (s_Main) {
-        s_Main->BitPrint = CanPrint ? printButton : nullptr;
+        s_Main->activePrintButton = CanPrint ? printButton : nullptr;
         s_Main->scExcelDataset = nullptr;
     }
     m_guard = true;

@@ -183,17 +183,17 @@ TEST_F(AccountReviewWindowTest, TypesTheAccountFilterAndTheVoucherRowsOfALine)
     EXPECT_EQ(codes(w), (QStringList{u"1101"_s, u"1102"_s}));
 
     // The filter re-runs the current level with the earlier choices kept.
-    w->CB_show->setCurrentIndex(int(ReviewAccountFilter::DebitBalance));
-    emit w->CB_show->activated(w->CB_show->currentIndex());
+    w->accountFilterChoice->setCurrentIndex(int(ReviewAccountFilter::DebitBalance));
+    emit w->accountFilterChoice->activated(w->accountFilterChoice->currentIndex());
     EXPECT_EQ(codes(w), (QStringList{u"1101"_s, u"1102"_s}));
-    w->CB_show->setCurrentIndex(int(ReviewAccountFilter::CreditBalance));
-    emit w->CB_show->activated(w->CB_show->currentIndex());
+    w->accountFilterChoice->setCurrentIndex(int(ReviewAccountFilter::CreditBalance));
+    emit w->accountFilterChoice->activated(w->accountFilterChoice->currentIndex());
     // No general account of the type has a credit balance: back to the groups.
     EXPECT_EQ(messages.last().text, NoLines);
     EXPECT_EQ(w->path().depth(), 2);
     EXPECT_EQ(codes(w), (QStringList{u"11"_s}));
-    w->CB_show->setCurrentIndex(int(ReviewAccountFilter::All));
-    emit w->CB_show->activated(w->CB_show->currentIndex());
+    w->accountFilterChoice->setCurrentIndex(int(ReviewAccountFilter::All));
+    emit w->accountFilterChoice->activated(w->accountFilterChoice->currentIndex());
     w->levelButton(ReviewLevel::General)->trigger();
 
     // The voucher rows of 1102 in the detail view.

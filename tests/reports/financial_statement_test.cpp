@@ -231,7 +231,7 @@ TEST_F(FinancialStatementWindowTest, BothWindowsBuildShowTheirTotalsAndPrint)
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->windowTitle(), u"تراز نامه"_s);
     // Printing before a build is refused.
-    sheet->BitPrint->click();
+    sheet->printButton->click();
     ASSERT_GT(messages.count(), 0);
     EXPECT_TRUE(messages.last().text.contains(u"ابتدا گزارش را ایجاد"_s));
     sheet->buildButton->click();

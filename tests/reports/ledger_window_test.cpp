@@ -71,11 +71,11 @@ protected:
     {
         w->range->rangeKindChoice->setItemIndex(1);
         w->range->rangeKindChosen();
-        w->range->DBStart->setDate(from);
-        w->range->DBEnd->setDate(to);
+        w->range->fromDateEdit->setDate(from);
+        w->range->toDateEdit->setDate(to);
         dm().TD.FDay = from;
         dm().TD.TDay = to;
-        w->CB_First->setVisible(true);
+        w->openingRowCheck->setVisible(true);
     }
 };
 
@@ -87,10 +87,10 @@ TEST_F(LedgerWindowTest, OpenedOnAnAccountItBuildsItsLedgerAndPrintsIt)
     // The chart window's way in: the subsidiary ledger of 1101/1.
     QMetaObject::invokeMethod(w, "showAccount", Q_ARG(int, 1101), Q_ARG(int, 1), Q_ARG(qint64, 0), Q_ARG(int, 3));
     EXPECT_EQ(w->itemText(), u"معين"_s);
-    EXPECT_EQ(w->CBTafk->currentIndex(), int(LedgerMode::Detailed));
-    EXPECT_EQ(w->CBKoll->currentText(), u"1101"_s);
-    EXPECT_EQ(w->KollName->text(), u"صندوق"_s);
-    EXPECT_EQ(w->MoinName->text(), u"صندوق ریالی"_s);
+    EXPECT_EQ(w->modeChoice->currentIndex(), int(LedgerMode::Detailed));
+    EXPECT_EQ(w->generalCodeBox->currentText(), u"1101"_s);
+    EXPECT_EQ(w->generalNameBox->text(), u"صندوق"_s);
+    EXPECT_EQ(w->subsidiaryNameBox->text(), u"صندوق ریالی"_s);
     EXPECT_EQ(w->reportId(), u"Daftar_معين"_s);
     period(w, 14030401, 14031229);
     ASSERT_TRUE(w->build()) << messages.last().text.toStdString();
@@ -128,17 +128,17 @@ TEST_F(LedgerWindowTest, DetailAndVoucherRowAccountsChooseTheirBooks)
     // The ledger menu item off: only the handed account's book can be built.
     main->action(u"Action_M133"_s)->setEnabled(false);
     QMetaObject::invokeMethod(w, "showDetailAccount", Q_ARG(qint64, 1002));
-    EXPECT_FALSE(w->GB_Options->isEnabled());
+    EXPECT_FALSE(w->bookOptionsGroup->isEnabled());
     main->action(u"Action_M133"_s)->setEnabled(true);
     EXPECT_EQ(w->bookType(), LedgerBookType::Detail);
-    EXPECT_EQ(w->PersonName->text(), u"رضا کریمی"_s);
+    EXPECT_EQ(w->detailNameBox->text(), u"رضا کریمی"_s);
     w->showVoucherRowAccount(2101, 1, 0, 1001);
     EXPECT_EQ(w->bookType(), LedgerBookType::AccountAndDetail);
-    EXPECT_EQ(w->CBKoll->currentText(), u"2101"_s);
-    EXPECT_EQ(w->CBBcod->currentText(), u"1001"_s);
+    EXPECT_EQ(w->generalCodeBox->currentText(), u"2101"_s);
+    EXPECT_EQ(w->detailCodeBox->currentText(), u"1001"_s);
     w->showVoucherRowAccount(1102, 1, 2, 0);
     EXPECT_EQ(w->bookType(), LedgerBookType::SubSubsidiary);
-    EXPECT_EQ(w->TfslName->text(), u"جاری دو"_s);
+    EXPECT_EQ(w->subSubsidiaryNameBox->text(), u"جاری دو"_s);
 }
 
 TEST_F(LedgerWindowTest, BadCodesAndAReversedPeriodAreRefused)
@@ -147,16 +147,16 @@ TEST_F(LedgerWindowTest, BadCodesAndAReversedPeriodAreRefused)
     ASSERT_TRUE(w);
     w->bookKindChoice->setItemIndex(2);
     w->levelChosen(true);
-    w->CBKoll->setEditText(u"11x"_s);
+    w->generalCodeBox->setEditText(u"11x"_s);
     w->checkGeneralCode();
     EXPECT_EQ(messages.last().text, u"كد حساب كل صحيح نيست"_s);
-    EXPECT_TRUE(w->KollName->text().isEmpty());
+    EXPECT_TRUE(w->generalNameBox->text().isEmpty());
     period(w, 14030401, 14031229);
     EXPECT_FALSE(w->build());
     EXPECT_EQ(messages.last().text, u"كد حساب كل صحيح نيست"_s);
     EXPECT_EQ(w->book().table().rowCount(), 0);
 
-    w->CBKoll->setEditText(u"1101"_s);
+    w->generalCodeBox->setEditText(u"1101"_s);
     period(w, 14031229, 14030401);
     EXPECT_FALSE(w->build());
     EXPECT_EQ(messages.last().text, u"تاريخ پايان دوره نبايد از تاريخ شروع دوره كوچكتر باشد"_s);
@@ -169,7 +169,7 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
     ASSERT_TRUE(w);
     w->showAccount(1101, 1, 0, 3);
     period(w, 14030401, 14031229);
-    w->CB_First->setChecked(false);
+    w->openingRowCheck->setChecked(false);
     ASSERT_TRUE(w->build());
     ASSERT_EQ(w->book().table().rowCount(), 3);
     QItemSelectionModel *sel = w->rowsGrid->view()->selectionModel();
@@ -196,10 +196,10 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
     pick(0);
     pick(2);
     BalanceNoticeDialog *d = BalanceNoticeDialog::prepareAndShow(
-        w->book(), w->selectedTableRows(), {w->CBKoll->currentText(), w->CBMoin->currentText(), {}, {}},
-        {w->KollName->text(), w->MoinName->text(), {}, {}}, w, false);
-    EXPECT_EQ(d->EditText->text(), u"با احترام، مبالغ زير به حساب بستانکاري شما منظور گرديد."_s);
-    EXPECT_EQ(d->EditTo->text(), u"صندوق ریالی"_s);
+        w->book(), w->selectedTableRows(), {w->generalCodeBox->currentText(), w->subsidiaryCodeBox->currentText(), {}, {}},
+        {w->generalNameBox->text(), w->subsidiaryNameBox->text(), {}, {}}, w, false);
+    EXPECT_EQ(d->sentenceBox->text(), u"با احترام، مبالغ زير به حساب بستانکاري شما منظور گرديد."_s);
+    EXPECT_EQ(d->addresseeBox->text(), u"صندوق ریالی"_s);
     EXPECT_EQ(d->notice().lines().rowCount(), 2);
     EXPECT_EQ(d->notice().lines().amount(1, d->notice().balanceColumn()), fb::Decimal(-112000, 2));
     holdForScreenshot("LEDGER_SHOW_MS");
@@ -318,16 +318,16 @@ TEST_F(LedgerWindowTest, TheNoticePrintsItsLetterHeadingAsTheDialogHeldIt)
     ASSERT_TRUE(w);
     w->showAccount(1101, 1, 0, 3);
     period(w, 14030401, 14031229);
-    w->CB_First->setChecked(false);
+    w->openingRowCheck->setChecked(false);
     ASSERT_TRUE(w->build());
     QPointer<BalanceNoticeDialog> d = BalanceNoticeDialog::prepareAndShow(
-        w->book(), {0, 2}, {w->CBKoll->currentText(), w->CBMoin->currentText(), {}, {}},
-        {w->KollName->text(), w->MoinName->text(), {}, {}}, w, false);
-    d->EditTo->setText(u"آقاي رضا کریمی"_s);
+        w->book(), {0, 2}, {w->generalCodeBox->currentText(), w->subsidiaryCodeBox->currentText(), {}, {}},
+        {w->generalNameBox->text(), w->subsidiaryNameBox->text(), {}, {}}, w, false);
+    d->addresseeBox->setText(u"آقاي رضا کریمی"_s);
     const ReportPrintRequest request = d->printRequest();
     const std::unique_ptr<TablePrintSource> rows = CopyOfPrintedRows(request);
     // The dialog is changed and closed before the pages are laid out.
-    d->EditTo->setText(u"ديگري"_s);
+    d->addresseeBox->setText(u"ديگري"_s);
     delete d;
     const QStringList pages = PrintedPages(*rows, request, work.path() + u"/elamie.pdf"_s);
     ASSERT_EQ(pages.size(), 1);

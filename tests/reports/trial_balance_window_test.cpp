@@ -58,7 +58,7 @@ protected:
         radios[1]->setFocus();
         QTest::keyClick(radios[1], Qt::Key_Space);
         ASSERT_EQ(w->range->rangeKindChoice->itemIndex(), 1);
-        for (auto [edit, text] : {std::pair{w->range->DBStart, from}, std::pair{w->range->DBEnd, to}}) {
+        for (auto [edit, text] : {std::pair{w->range->fromDateEdit, from}, std::pair{w->range->toDateEdit, to}}) {
             QLineEdit *box = edit->lineEdit();
             box->setFocus();
             box->selectAll();
@@ -86,7 +86,7 @@ TEST_F(TrialBalanceWindowTest, BuildsFromTheKeyboardAndFoldsAndDrillsDown)
     typePeriod(w, u"14030401"_s, u"14031229"_s);
     EXPECT_EQ(dm().TD.FDay, 14030401);
     EXPECT_EQ(dm().TD.TDay, 14031229);
-    QTest::keyClick(w->range->DBEnd->lineEdit(), Qt::Key_F9); // the build
+    QTest::keyClick(w->range->toDateEdit->lineEdit(), Qt::Key_F9); // the build
     ASSERT_TRUE(w->table().isBuilt()) << messages.last().text.toStdString();
     EXPECT_EQ(w->model()->rowCount(), 9);
     EXPECT_EQ(w->reportId(), u"TarazD_معين_4   ستوني"_s);
@@ -182,7 +182,7 @@ TEST_F(TrialBalanceWindowTest, BadInputIsRefusedAndLeavesNoTable)
     TrialBalanceWindow *w = open();
     ASSERT_TRUE(w);
     // Printing before a build.
-    w->BitPrint->click();
+    w->printButton->click();
     EXPECT_EQ(messages.last().text, u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s);
     // A reversed period.
     typePeriod(w, u"14030601"_s, u"14030501"_s);
@@ -202,7 +202,7 @@ TEST_F(TrialBalanceWindowTest, BadInputIsRefusedAndLeavesNoTable)
     messages.clear();
     EXPECT_TRUE(w->build());
     EXPECT_EQ(w->model()->rowCount(), 0);
-    w->BitPrint->click();
+    w->printButton->click();
     EXPECT_EQ(messages.last().text, u"گزارش ایجاد نشده است، با استفاده از کلید صدور ابتدا گزارش را ایجاد نمائید."_s);
 }
 
@@ -231,26 +231,26 @@ TEST_F(TrialBalanceWindowTest, LevelAndKindChangeTheIdentifierAndColumns)
     w->columnsChoice->setItemIndex(2);
     w->columnKindChosen();
     EXPECT_EQ(w->reportId(), u"TarazD_معين_12 ستوني"_s);
-    EXPECT_TRUE(w->CBEftGhabl->isEnabled());
-    w->CBEftGhabl->setChecked(true);
+    EXPECT_TRUE(w->openingBeforePeriodCheck->isEnabled());
+    w->openingBeforePeriodCheck->setChecked(true);
     ASSERT_EQ(w->columnsChoice->items().size(), 3); // no currency system
     ArzActive = true;
     w->columnsChoice->setItems({u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s});
     w->columnsChoice->setItemIndex(3);
     w->columnKindChosen();
     ArzActive = false;
-    EXPECT_FALSE(w->CBEftGhabl->isEnabled());
-    EXPECT_FALSE(w->CBEftGhabl->isChecked());
-    EXPECT_EQ(w->CB_show->currentText(), u"فقط حسابهاي با گردش ارزي"_s);
+    EXPECT_FALSE(w->openingBeforePeriodCheck->isEnabled());
+    EXPECT_FALSE(w->openingBeforePeriodCheck->isChecked());
+    EXPECT_EQ(w->accountFilterChoice->currentText(), u"فقط حسابهاي با گردش ارزي"_s);
     EXPECT_EQ(w->model()->caption(TrialBalanceModel::GGDD), u"گردش ارزي دوره بد"_s);
     w->columnsChoice->setItemIndex(0);
     w->columnKindChosen();
-    EXPECT_EQ(w->CB_show->count(), 5);
-    EXPECT_EQ(w->CB_show->currentText(), u"تمام حسابها"_s);
+    EXPECT_EQ(w->accountFilterChoice->count(), 5);
+    EXPECT_EQ(w->accountFilterChoice->currentText(), u"تمام حسابها"_s);
     w->levelChoice->setItemIndex(5);
-    w->CBBCodRev->setChecked(true);
+    w->reverseOrderCheck->setChecked(true);
     w->levelChosen();
-    EXPECT_TRUE(w->CBBCodRev->isVisibleTo(w));
+    EXPECT_TRUE(w->reverseOrderCheck->isVisibleTo(w));
     EXPECT_EQ(w->reportId(), DetailAccountCaption() + u"، حساب"_s == w->levelChoice->items()[5]
                                  ? u"TarazD_"_s + w->levelChoice->items()[5] + u"_4   ستوني"_s
                                  : QString());
@@ -277,14 +277,14 @@ TEST_F(TrialBalanceWindowTest, PicturesOfTwoLevels)
         sub->showMaximized();
     typePeriod(w, u"14030401"_s, u"14031229"_s);
     w->levelChoice->setItemIndex(2);
-    QTest::keyClick(w->range->DBEnd->lineEdit(), Qt::Key_F9);
+    QTest::keyClick(w->range->toDateEdit->lineEdit(), Qt::Key_F9);
     ASSERT_TRUE(w->table().isBuilt());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/trial-balance-subsidiary.png"_s));
     w->levelChoice->setItemIndex(1);
     w->columnsChoice->setItemIndex(2);
     w->columnKindChosen();
-    QTest::keyClick(w->range->DBEnd->lineEdit(), Qt::Key_F9);
+    QTest::keyClick(w->range->toDateEdit->lineEdit(), Qt::Key_F9);
     ASSERT_TRUE(w->table().isBuilt());
     QTest::qWait(300);
     EXPECT_TRUE(main->grab().save(folder + u"/trial-balance-general-12.png"_s));

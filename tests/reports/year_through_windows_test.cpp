@@ -329,13 +329,13 @@ protected:
         focusOn(books[3]); // "معين"
         key(Qt::Key_Space);
         ASSERT_EQ(ledger->bookKindChoice->itemIndex(), 3);
-        focusOn(ledger->CBKoll->lineEdit());
+        focusOn(ledger->generalCodeBox->lineEdit());
         type(u"1101"_s);
         key(Qt::Key_Tab);
-        ASSERT_TRUE(focus() == ledger->CBMoin || focus() == ledger->CBMoin->lineEdit()) << focusName();
+        ASSERT_TRUE(focus() == ledger->subsidiaryCodeBox || focus() == ledger->subsidiaryCodeBox->lineEdit()) << focusName();
         type(u"1"_s);
         key(Qt::Key_Tab);
-        EXPECT_EQ(ledger->KollName->text(), u"صندوق"_s);
+        EXPECT_EQ(ledger->generalNameBox->text(), u"صندوق"_s);
         key(Qt::Key_F9); // the build
         ASSERT_EQ(ledger->book().table().rowCount(), rows) << messages.join('|').toStdString();
         EXPECT_EQ(ledger->rowsGrid->footerText(u"Mandeh"_s).trimmed(), balance.toFooterText().trimmed());

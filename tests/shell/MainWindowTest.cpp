@@ -444,7 +444,7 @@ TEST_F(MainWindowTest, DropDownShowsTheSavedLayoutsOfTheActiveReport)
     };
     QPushButton print;
     print.setProperty("reportName", u"List_معين"_s);
-    main->BitPrint = &print;
+    main->activePrintButton = &print;
     main->refreshPrintSlots();
     EXPECT_EQ(asked, u"List_معين"_s);
     EXPECT_TRUE(printSlotOf(main, 0)->isVisible());
@@ -456,7 +456,7 @@ TEST_F(MainWindowTest, DropDownShowsTheSavedLayoutsOfTheActiveReport)
     EXPECT_TRUE(printSlotOf(main, 5)->isVisible());
 
     // Without a print button nothing but the main layout shows.
-    main->BitPrint = nullptr;
+    main->activePrintButton = nullptr;
     main->refreshPrintSlots();
     EXPECT_FALSE(printSlotOf(main, 2)->isVisible());
 }
@@ -468,7 +468,7 @@ TEST_F(MainWindowTest, PrintNeedsButtonBrowsingDataAndTheRight)
     RightsFlags f;
     f.CanPrint = true;
     SetCurrentRights(f);
-    main->BitPrint = &print;
+    main->activePrintButton = &print;
     main->setNavigatorSource(&ds);
     EXPECT_TRUE(main->action(u"ActionPrint"_s)->isEnabled());
     ds.st = NavigableDataset::State::Edit;
