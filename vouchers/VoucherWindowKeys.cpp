@@ -148,6 +148,20 @@ void VoucherWindow::showCurrentRowInGrid(int column)
     m_followingRow = false;
 }
 
+void VoucherWindow::takeKeyboardInFirstEmptyRow()
+{
+    const int account = rowsGrid->columnOfField(u"KCOD"_s);
+    int empty = -1;
+    for (int r = 0; account >= 0 && r < m_rowModel->rowCount() && empty < 0; ++r)
+        if (m_rowModel->index(r, account).data().toString().trimmed().isEmpty())
+            empty = r;
+    if (empty >= 0)
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_rowModel->index(empty, account)));
+    else
+        appendRowByKeys();
+    focusRowGridLater();
+}
+
 void VoucherWindow::focusRowGridLater()
 {
     QTimer::singleShot(0, this, [this] {
