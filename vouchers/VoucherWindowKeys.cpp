@@ -155,10 +155,11 @@ void VoucherWindow::takeKeyboardInFirstEmptyRow()
     for (int r = 0; account >= 0 && r < m_rowModel->rowCount() && empty < 0; ++r)
         if (m_rowModel->index(r, account).data().toString().trimmed().isEmpty())
             empty = r;
-    if (empty >= 0)
-        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_rowModel->index(empty, account)));
-    else
-        appendRowByKeys();
+    // With every row on an account the last one is current: Down (or Enter
+    // through its cells) opens the new row, as anywhere in the grid.
+    const int row = empty >= 0 ? empty : m_rowModel->rowCount() - 1;
+    if (account >= 0 && row >= 0)
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_rowModel->index(row, account)));
     focusRowGridLater();
 }
 

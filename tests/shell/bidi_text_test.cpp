@@ -39,24 +39,6 @@ TEST(BidiText, IsolatesNumbersDatesAndPathsOnly)
     EXPECT_EQ(IsolateLeftToRightRuns(done), done);
 }
 
-TEST(BidiText, TheMessageDialogShowsTheIsolatedText)
-{
-    QString seen;
-    auto *poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
-        if (S_QUESTION && S_QUESTION->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            seen = S_QUESTION->Text_label->text();
-            QTest::keyClick(S_QUESTION, Qt::Key_Return);
-        }
-    });
-    poll->start();
-    MainWindow::showMessage(u"مانده -250 است"_s, MsgNotice);
-    EXPECT_EQ(seen, u"مانده "_s + iso(u"-250"_s) + u" است"_s);
-}
-
 namespace {
 // What the message dialog shows for a message, answered with Enter.
 struct MessageOnScreen
@@ -104,6 +86,12 @@ std::pair<int, int> linesOf(const QString &text, const QFont &font, int width, q
     return {layout.lineForTextPosition(int(from)).lineNumber(), layout.lineForTextPosition(int(to)).lineNumber()};
 }
 } // namespace
+
+TEST(BidiText, TheMessageDialogShowsTheIsolatedText)
+{
+    const QString seen = showAndConfirm(u"مانده -250 است"_s, MsgNotice).text;
+    EXPECT_EQ(seen, u"مانده "_s + iso(u"-250"_s) + u" است"_s);
+}
 
 TEST(BidiText, ABackupPathInAMessageReadsWholeOnOneLine)
 {

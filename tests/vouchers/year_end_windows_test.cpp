@@ -135,18 +135,22 @@ TEST_F(YearEndWindowTest, TheTemporaryClosingVoucherTakesTheKeyboardInItsRows)
     QWidget *focused = QApplication::focusWidget();
     ASSERT_TRUE(focused == rows || (focused && rows->isAncestorOf(focused)))
         << (focused ? focused->metaObject()->className() : "no focus");
-    // Every generated row has its account: the keyboard waits on a new row after them.
+    // Every generated row has its account: the keyboard waits on the last
+    // one's account, Down opens the new row and the typing goes there.
     const int account = vouchers->rowsGrid->columnOfField(u"KCOD"_s);
-    ASSERT_GE(rows->model()->rowCount(), 2);
-    EXPECT_EQ(rows->currentIndex().row(), rows->model()->rowCount() - 1);
+    const int generated = dm().sanad_d.recordCount();
+    ASSERT_GE(generated, 2);
+    EXPECT_EQ(rows->currentIndex().row(), generated - 1);
     EXPECT_EQ(vouchers->rowsGrid->proxy()->mapToSource(rows->currentIndex()).column(), account);
-    EXPECT_TRUE(rows->model()->index(rows->currentIndex().row(), rows->currentIndex().column()).data().toString().isEmpty());
 
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(dm().sanad_d.recordCount(), generated + 1) << messages.join('|').toStdString();
     for (const QChar c : u"6101"_s) // each key to the widget holding the keyboard then
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     const int last = vouchers->rowModel()->rowCount() - 1;
+    EXPECT_EQ(last, generated);
     EXPECT_EQ(vouchers->rowModel()->index(last, account).data().toString(), u"6101"_s) << "the typed account is in the new row";
     EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 6101);
     EXPECT_EQ(dm().sanad_d.recNo(), last);
