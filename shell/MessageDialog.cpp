@@ -5,6 +5,7 @@
 #include "shell/MessagePictures.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 MessageDialog *S_QUESTION = nullptr;
 
@@ -22,6 +24,9 @@ MessageDialog::Answerer &answererSlot()
     static MessageDialog::Answerer a;
     return a;
 }
+
+constexpr int kDialogWidth = 420;
+constexpr int kTextWidth = 326;
 
 constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                    | Qt::WindowStaysOnTopHint;
@@ -87,7 +92,7 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, kFlags)
     Text_label->setObjectName(QStringLiteral("Text_label"));
     Text_label->setWordWrap(true);
     Text_label->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
-    Text_label->setMinimumSize(326, 71);
+    Text_label->setMinimumSize(kTextWidth, 71);
     Text_label->setTextFormat(Qt::PlainText);
 
     MsgeText = new QLineEdit(this);
@@ -131,7 +136,7 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, kFlags)
     inner->addWidget(MsgeText);
     root->addLayout(inner, 1);
     root->addLayout(buttons);
-    setFixedWidth(420);
+    setFixedWidth(kDialogWidth);
     setMinimumHeight(224);
 
     autoConfirmTimer = new QTimer(this);
@@ -222,7 +227,13 @@ int MessageDialog::ask(const QString &text, int kind, const QString &title, QWid
             // A window closed under the message does not take the dialog with it.
             connect(parentModal, &QObject::destroyed, this, &MessageDialog::leaveOwner, Qt::UniqueConnection);
     }
-    Text_label->setText(IsolateLeftToRightRuns(text));
+    const QString shown = IsolateLeftToRightRuns(text);
+    Text_label->setText(KeepIsolatedPathsWhole(shown));
+    fitWidthToPaths(IsolatedPaths(shown));
+    // The title bar carries the program's name (the company and year) alone:
+    // a blank caption would read as a stray dash before it.
+    const QString programName = QGuiApplication::applicationDisplayName();
+    setWindowTitle(programName.isEmpty() ? QStringLiteral(" ") : programName);
     if (kind >= MsgErrorIn && kind <= MsgInput)
         m_kind = kind;
     MsgeText->hide();
@@ -259,6 +270,20 @@ int MessageDialog::ask(const QString &text, int kind, const QString &title, QWid
             main->update();
     }
     return result;
+}
+
+void MessageDialog::fitWidthToPaths(const QStringList &paths)
+{
+    // A path never wraps: the dialog widens (up to the screen) when one is
+    // longer than the text line.
+    const QFontMetrics metrics(QApplication::font()); // the text's font once shown
+    int widest = 0;
+    for (const QString &path : paths)
+        widest = std::max(widest, metrics.horizontalAdvance(path) + 2 * metrics.averageCharWidth());
+    int width = std::max(kDialogWidth, kDialogWidth - kTextWidth + widest);
+    if (const QScreen *s = screen())
+        width = std::min(width, s->availableGeometry().width());
+    setFixedWidth(width);
 }
 
 void MessageDialog::leaveOwner()

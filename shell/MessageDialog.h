@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QLabel;
@@ -54,6 +55,7 @@ protected:
 private:
     void applyKind(int kind, const QString &title);
     void applyTitleColours();
+    void fitWidthToPaths(const QStringList &paths);
     void focusFirstVisible();
     void clearAfterClose();
     void leaveOwner();

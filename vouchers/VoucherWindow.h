@@ -147,6 +147,10 @@ public:
     QList<int> selectedRows() const;
 
     VoucherRowCommands &rowCommands() { return *m_rows; }
+    // The keyboard in the rows, on the general account of the first row that
+    // has none (of the last row when every row has one): where a voucher
+    // brought forward for completing is typed into.
+    void takeKeyboardInFirstEmptyRow();
     VoucherRowModel *rowModel() const { return m_rowModel; }
     // The rights guard is armed (the window was activated).
     bool rightsGuardArmed() const { return m_guard; }

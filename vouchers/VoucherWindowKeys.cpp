@@ -148,6 +148,21 @@ void VoucherWindow::showCurrentRowInGrid(int column)
     m_followingRow = false;
 }
 
+void VoucherWindow::takeKeyboardInFirstEmptyRow()
+{
+    const int account = rowsGrid->columnOfField(u"KCOD"_s);
+    int empty = -1;
+    for (int r = 0; account >= 0 && r < m_rowModel->rowCount() && empty < 0; ++r)
+        if (m_rowModel->index(r, account).data().toString().trimmed().isEmpty())
+            empty = r;
+    // With every row on an account the last one is current: Down (or Enter
+    // through its cells) opens the new row, as anywhere in the grid.
+    const int row = empty >= 0 ? empty : m_rowModel->rowCount() - 1;
+    if (account >= 0 && row >= 0)
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_rowModel->index(row, account)));
+    focusRowGridLater();
+}
+
 void VoucherWindow::focusRowGridLater()
 {
     QTimer::singleShot(0, this, [this] {

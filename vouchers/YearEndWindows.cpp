@@ -13,6 +13,7 @@
 #include "vouchers/ClosingVoucher.h"
 #include "vouchers/OpeningVoucher.h"
 #include "vouchers/TemporaryClosingVoucher.h"
+#include "vouchers/VoucherWindow.h"
 #include "vouchers/YearEndChecks.h"
 
 #include <QBoxLayout>
@@ -156,8 +157,12 @@ void TemporaryClosingWindow::issueVoucher()
     if (voucher.issue(int(dateEdit->date()), descriptionEdit->text()) != yearend::TemporaryClosingVoucher::Outcome::Issued)
         return;
     // The voucher window shows the pending voucher for review.
-    if (s_Main)
+    if (s_Main) {
         s_Main->openVoucherWindow(nullptr);
+        // The bookkeeper goes on with the balancing row.
+        if (auto *vouchers = qobject_cast<VoucherWindow *>(s_Main->childWindow(u"H1C"_s)))
+            vouchers->takeKeyboardInFirstEmptyRow();
+    }
     closeWindow(this);
 }
 

@@ -4,9 +4,11 @@
 #include "accounts/AccountWindows.h"
 #include "data/session/LoginWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "shell/PelGrid.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/WindowFactories.h"
 #include "tests/vouchers/YearEndWindowFixture.h"
+#include "vouchers/VoucherRowModel.h"
 #include "vouchers/VoucherWindow.h"
 #include "vouchers/TemporaryClosingVoucher.h"
 #include "vouchers/VoucherWindows.h"
@@ -21,6 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableView>
+#include <QTest>
 
 using namespace yearendtest;
 using namespace Qt::StringLiterals;
@@ -112,4 +116,42 @@ TEST_F(YearEndWindowTest, ClosingAndOpeningFromTheirWindows)
     EXPECT_EQ(messages.last(), u"عمليات صدور سند افتتاحيه به پايان رسيد"_s);
     EXPECT_NE(voucherOfKind(1404, yearend::openingKind()), 0);
     EXPECT_NE(main->childWindow(u"H1C"_s), nullptr) << "the voucher window comes forward";
+}
+
+// Issued from its window by the keyboard, the temporary-closing voucher comes
+// forward with the keyboard in its rows: what is typed next goes into a row.
+TEST_F(YearEndWindowTest, TheTemporaryClosingVoucherTakesTheKeyboardInItsRows)
+{
+    generate(1403, 50);
+    auto *w = openFromMenu<TemporaryClosingWindow>(u"Action_M1382"_s, u"H1382C"_s);
+    ASSERT_NE(w, nullptr);
+    w->issueButton->setFocus();
+    QTest::keyClick(w->issueButton, Qt::Key_Space);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    auto *vouchers = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
+    ASSERT_NE(vouchers, nullptr) << messages.join('|').toStdString();
+    QTableView *rows = vouchers->rowsGrid->view();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused == rows || (focused && rows->isAncestorOf(focused)))
+        << (focused ? focused->metaObject()->className() : "no focus");
+    // Every generated row has its account: the keyboard waits on the last
+    // one's account, Down opens the new row and the typing goes there.
+    const int account = vouchers->rowsGrid->columnOfField(u"KCOD"_s);
+    const int generated = dm().sanad_d.recordCount();
+    ASSERT_GE(generated, 2);
+    EXPECT_EQ(rows->currentIndex().row(), generated - 1);
+    EXPECT_EQ(vouchers->rowsGrid->proxy()->mapToSource(rows->currentIndex()).column(), account);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(dm().sanad_d.recordCount(), generated + 1) << messages.join('|').toStdString();
+    for (const QChar c : u"6101"_s) // each key to the widget holding the keyboard then
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    const int last = vouchers->rowModel()->rowCount() - 1;
+    EXPECT_EQ(last, generated);
+    EXPECT_EQ(vouchers->rowModel()->index(last, account).data().toString(), u"6101"_s) << "the typed account is in the new row";
+    EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 6101);
+    EXPECT_EQ(dm().sanad_d.recNo(), last);
 }
