@@ -17,6 +17,7 @@
 // otherwise), to tell the pages the move must write from those a small
 // cache writes and reads again.
 #include "bench/BenchCompany.h"
+#include "bench/BenchGoals.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -137,13 +138,14 @@ int main(int argc, char **argv)
 
         int code = vouchers + 1;
         const int firstDay = bench::daysOfYear(kYear).front();
+        Measured lastSave;
         for (int i = 0; i < runs; ++i) {
-            print("(a) save a voucher dated on the year's first day", measure(db, [&] {
-                      fb::inTransaction(db, fb::TransactionOptions::update(), [&](fb::Transaction &tr) {
-                          bench::VoucherWriter(db, tr).write(code++, firstDay, true);
-                      });
-                  }),
-                  vouchers + i);
+            lastSave = measure(db, [&] {
+                fb::inTransaction(db, fb::TransactionOptions::update(), [&](fb::Transaction &tr) {
+                    bench::VoucherWriter(db, tr).write(code++, firstDay, true);
+                });
+            });
+            print("(a) save a voucher dated on the year's first day", lastSave, vouchers + i);
             print("    next read of the year", measure(db, [&] { readYear(db); }), vouchers + i);
         }
         const qint64 shifted = moved + runs;
@@ -161,6 +163,11 @@ int main(int argc, char **argv)
         for (const char *ix : SerialIndexes)
             run(db, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(QLatin1String(ix)));
         db.detach();
+        // The shift is one set-based update of the later headers: one record
+        // written per moved voucher, no row and no trigger writing more.
+        const qint64 movedBySave = vouchers + runs - 1;
+        bench::goal("records updated per moved voucher by a back-dated save",
+                    double(lastSave.work.recordUpdates) / double(movedBySave), "", 1.01);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_serial_shift failed: %s\n", e.what());
         return 1;
