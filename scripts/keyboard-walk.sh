@@ -271,7 +271,7 @@ shot temporary-closing-issued
 key Return                                 # the notice: the voucher waits in the voucher window
 sleep 2
 shot temporary-closing-voucher
-key Tab; key Tab; key Tab; key Tab; key Tab  # from the page tab through the header to the rows
+# the voucher comes forward with the keyboard in its rows
 key ctrl+End; key Down                     # a last row: profit and loss takes the balance
 typed "3201"; key Return
 typed "1"; key Return
