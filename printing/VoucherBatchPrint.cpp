@@ -146,7 +146,7 @@ QList<PrintColumn> VoucherBatchPrint::standardColumns()
 VoucherBatch VoucherBatchPrint::prepare(const VoucherBatchRange &range, VoucherBatchLayout layout, int year) const
 {
     VoucherBatch out;
-    if (!CanPrint) {
+    if (!NodeRights(RightsNode).CanPrint) {
         out.message = noRightText();
         return out;
     }

@@ -34,8 +34,12 @@ public:
     // `voucherHeaders`: the voucher window's header table, refused while it edits.
     VoucherBatchPrint(fb::Attachment &db, const fb::Dataset *voucherHeaders) : m_db(db), m_headers(voucherHeaders) {}
 
-    // The rows and request of a run; refuses without the print right, while
-    // a voucher is being edited, and for a range without vouchers.
+    // The batch print's own rights node (its menu item's).
+    static constexpr int RightsNode = 1362;
+
+    // The rows and request of a run; refuses without the print right of
+    // RightsNode (never the flags another window left), while a voucher is
+    // being edited, and for a range without vouchers.
     VoucherBatch prepare(const VoucherBatchRange &range, VoucherBatchLayout layout, int year) const;
     // prepare() and the print manager; false when nothing was shown.
     bool print(const VoucherBatchRange &range, VoucherBatchLayout layout, int year, QWidget *parent) const;

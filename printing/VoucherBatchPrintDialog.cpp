@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -51,6 +52,24 @@ VoucherBatchPrintDialog::VoucherBatchPrintDialog(QWidget *parent) : QDialog(pare
     buttons->addWidget(BitPrint);
     buttons->addWidget(exitButton);
     box->addLayout(buttons);
+    setObjectName(u"snd_prnC"_s);
+    for (auto [w, name] : {std::pair<QWidget *, const char *>{m_rangeKindChoice, "RadioGroup1"}, {m_layoutChoice, "RadioGroup2"},
+                           {s_shom, "s_shom"}, {e_shom, "e_shom"}, {DBStart, "DBStart"}, {DBEnd, "DBEnd"},
+                           {lfrom, "lfrom"}, {lto, "lto"}, {BitPrint, "BitPrint"}, {exitButton, "BitBtn3"}})
+        w->setObjectName(QLatin1String(name));
+    // The inputs' popup PMMove: Enter goes on to the next field.
+    auto *moves = new QMenu(this);
+    moves->setObjectName(u"PMMove"_s);
+    QAction *nextField = moves->addAction(u"فيلد بعدي"_s);
+    nextField->setObjectName(u"MNextfield"_s);
+    nextField->setShortcut(QKeySequence(Qt::Key_Return));
+    nextField->setShortcutContext(Qt::WidgetShortcut);
+    connect(nextField, &QAction::triggered, this, [this] { focusNextChild(); });
+    for (QWidget *input : {static_cast<QWidget *>(s_shom), static_cast<QWidget *>(e_shom),
+                           static_cast<QWidget *>(DBStart), static_cast<QWidget *>(DBEnd)}) {
+        input->addAction(nextField);
+        input->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
     connect(BitPrint, &QPushButton::clicked, this, &VoucherBatchPrintDialog::printClicked);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_rangeKindChoice, &RadioGroup::clicked, this, &VoucherBatchPrintDialog::modeChanged);

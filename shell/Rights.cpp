@@ -44,20 +44,40 @@ RightsFlags RightsFromMask(int mask, bool yearLocked, int node, const RightsFlag
     return f;
 }
 
-bool AccessValues(int node)
+namespace {
+
+// The flags of `node` over `previous`; `granted` tells whether a rights row was found.
+RightsFlags rightsOfNode(int node, const RightsFlags &previous, bool *granted)
 {
     const ShellHooks &h = shellHooks();
     const std::optional<int> mask = h.rightsMask ? h.rightsMask(node) : std::nullopt;
-    RightsFlags f = CurrentRights();
+    *granted = mask.has_value();
     if (mask) {
         const bool locked = h.fiscalYearLocked && h.fiscalYearLocked();
-        f = RightsFromMask(*mask, locked, node, f);
-        SetCurrentRights(f);
-        return f.CanAccess;
+        return RightsFromMask(*mask, locked, node, previous);
     }
+    RightsFlags f = previous;
     f.CanInsert = f.CanEdit = f.CanDelete = f.CanRight6 = f.CanPrint = true;
+    return f;
+}
+
+} // namespace
+
+bool AccessValues(int node)
+{
+    bool found = false;
+    const RightsFlags f = rightsOfNode(node, CurrentRights(), &found);
     SetCurrentRights(f);
-    return false;
+    return found && f.CanAccess;
+}
+
+RightsFlags NodeRights(int node)
+{
+    bool found = false;
+    RightsFlags f = rightsOfNode(node, CurrentRights(), &found);
+    if (!found)
+        f.CanAccess = true;
+    return f;
 }
 
 void saveCurrentRights() { savedRights = CurrentRights(); }

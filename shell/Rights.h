@@ -35,6 +35,10 @@ RightsFlags RightsFromMask(int mask, bool yearLocked, int node, const RightsFlag
 // value and the result is false.
 bool AccessValues(int node);
 
+// The flags of a node as AccessValues computes them, leaving the current
+// flags alone: for a command whose own node is not the active window's.
+RightsFlags NodeRights(int node);
+
 // The saved copy that wraps modal administration dialogs.
 void saveCurrentRights();
 void restoreSavedRights();

@@ -6,17 +6,25 @@
 #include "printing/ReportHeaders.h"
 #include "printing/ReportLayout.h"
 #include "printing/VoucherBatchPrint.h"
+#include "printing/VoucherBatchPrintDialog.h"
+#include "data/session/UserRights.h"
 #include "shell/RadioGroup.h"
 #include "shell/Rights.h"
+#include "shell/ShellHooks.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/FbTestSupport.h"
 #include "tests/common/MessageLog.h"
 #include "tests/common/PdfText.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -75,7 +83,12 @@ protected:
         voucher(2, 14030215, 2);
         voucher(3, 14030320, 2);
     }
-    void TearDown() override { CanPrint = false; }
+    void TearDown() override
+    {
+        CanPrint = false;
+        shellHooks().rightsMask = nullptr;
+        Session().Label_Code.clear();
+    }
     void voucher(int code, int date, int rows)
     {
         auto &c = company.company();
@@ -130,7 +143,11 @@ TEST_F(VoucherBatchPrintTest, BadRangesAndMissingRightPrintNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        CanPrint = c.right;
+        // The batch print's own node, viewed without (or with) the print right.
+        const int mask = c.right ? 1 | 16 : 1;
+        shellHooks().rightsMask = [mask](int node) -> std::optional<int> {
+            return node == VoucherBatchPrint::RightsNode ? std::optional<int>(mask) : std::nullopt;
+        };
         for (auto layout : {VoucherBatchLayout::Summary, VoucherBatchLayout::StandardBySubsidiary}) {
             testsupport::MessageLog log;
             EXPECT_FALSE(VoucherBatchPrint(company.dm().DB, &company.dm().sanad_m).print(c.range, layout, 1403, nullptr));
@@ -140,10 +157,76 @@ TEST_F(VoucherBatchPrintTest, BadRangesAndMissingRightPrintNothing)
         }
     }
     // A voucher being edited in the voucher window.
-    CanPrint = true;
+    shellHooks().rightsMask = nullptr;
     company.dm().sanad_m.edit();
     EXPECT_EQ(prepare(serials(u"1"_s, u"3"_s)).message, VoucherBatchPrint::editingText());
     company.dm().sanad_m.cancel();
+}
+
+// Two users, two rights on the batch print's node; the window active before
+// the print leaves the opposite print flag behind, and it changes nothing.
+TEST_F(VoucherBatchPrintTest, OnlyTheBatchPrintNodesOwnRightDecides)
+{
+    auto &c = company.company();
+    c.execute(u"INSERT INTO USERS (U_CODE, U_NAME) VALUES (5, 'حسابدار')"_s);
+    c.execute(u"INSERT INTO USERS (U_CODE, U_NAME) VALUES (6, 'انباردار')"_s);
+    // User 5 prints vouchers but not in the voucher window; user 6 the reverse.
+    for (const auto &[user, node, mask] : {std::tuple{5, 1362, 1 | 16}, std::tuple{5, 131, 1},
+                                          std::tuple{6, 1362, 1 | 4}, std::tuple{6, 131, 1 | 16}})
+        c.execute(u"INSERT INTO USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) VALUES (?, ?, ?)"_s, {user, node, mask});
+    shellHooks().rightsMask = [this](int node) -> std::optional<int> {
+        return UserRights::mask(company.dm().DB, Session().userCode(), node);
+    };
+    struct Case {
+        const char *user;
+        bool allowed;
+    };
+    for (const Case &u : {Case{"5", true}, Case{"6", false}}) {
+        SCOPED_TRACE(u.user);
+        Session().Label_Code = QString::fromLatin1(u.user);
+        AccessValues(131); // the voucher window was active last
+        EXPECT_EQ(CanPrint, !u.allowed);
+        for (auto layout : {VoucherBatchLayout::Summary, VoucherBatchLayout::StandardByGeneral}) {
+            const VoucherBatch batch = prepare(serials(u"1"_s, u"3"_s), layout);
+            EXPECT_EQ(batch.ok, u.allowed) << batch.message.toStdString();
+            EXPECT_EQ(batch.message, u.allowed ? QString() : VoucherBatchPrint::noRightText());
+        }
+        EXPECT_EQ(CanPrint, !u.allowed); // the active window's flags stay as they were
+    }
+}
+
+// The dialog's controls by name and caption, and its inputs' popup: Enter
+// goes on to the next field.
+TEST(VoucherBatchPrintDialogTest, ControlsAndTheNextFieldItem)
+{
+    VoucherBatchPrintDialog d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    EXPECT_EQ(d.windowTitle(), u"چاپ سند حسابداري"_s);
+    struct Button {
+        const char *name;
+        QString caption;
+    };
+    for (const Button &b : {Button{"BitPrint", u"چاپ "_s}, Button{"BitBtn3", u"خروج"_s}}) {
+        auto *button = d.findChild<QPushButton *>(QLatin1String(b.name));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), b.caption);
+    }
+    auto *from = d.findChild<QLineEdit *>(u"s_shom"_s);
+    auto *to = d.findChild<QLineEdit *>(u"e_shom"_s);
+    ASSERT_TRUE(from && to);
+    EXPECT_EQ(d.findChild<QLabel *>(u"lfrom"_s)->text(), u"از شماره :"_s);
+    EXPECT_EQ(d.findChild<QLabel *>(u"lto"_s)->text(), u"تا شماره :"_s);
+    const QList<QAction *> popup = from->actions();
+    ASSERT_EQ(popup.size(), 1);
+    EXPECT_EQ(popup[0]->objectName(), u"MNextfield"_s);
+    EXPECT_EQ(popup[0]->text(), u"فيلد بعدي"_s);
+    EXPECT_EQ(popup[0]->shortcut(), QKeySequence(Qt::Key_Return));
+    from->setFocus();
+    QTest::keyClicks(from, u"2"_s);
+    QTest::keyClick(from, Qt::Key_Return);
+    EXPECT_FALSE(from->hasFocus());
+    EXPECT_TRUE(d.isVisible()); // Enter moved on; it printed nothing
 }
 
 TEST_F(VoucherBatchPrintTest, SummaryPrintsEachVoucherOnItsOwnPagesNumberedWithinIt)
