@@ -18,7 +18,7 @@ ClosingVoucher::Outcome ClosingVoucher::issue(int date, const QString &rowDescri
 ClosingVoucher::Outcome ClosingVoucher::run(int date, const QString &rowDescription, bool byDetail)
 {
     const int year = Session().year();
-    if (showRefusal(rightsRefusal(m_dm, ClosingVoucherNode)))
+    if (showRefusal(lockedYearRefusal(m_dm)))
         return Outcome::Refused;
     if (showRefusal(dateOutsideYearRefusal(m_dm, date, year, QStringLiteral("  "))))
         return Outcome::Refused;

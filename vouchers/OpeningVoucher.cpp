@@ -18,7 +18,7 @@ OpeningVoucher::Outcome OpeningVoucher::issue(int date, const QString &sourceYea
 OpeningVoucher::Outcome OpeningVoucher::run(int date, const QString &sourceYear, const QString &rowDescription)
 {
     const int year = Session().year();
-    if (showRefusal(rightsRefusal(m_dm, OpeningVoucherNode)))
+    if (showRefusal(lockedYearRefusal(m_dm)))
         return Outcome::Refused;
     if (showRefusal(dateOutsideYearRefusal(m_dm, date, year, QStringLiteral("  "))))
         return Outcome::Refused;

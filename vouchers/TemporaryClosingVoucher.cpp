@@ -21,7 +21,7 @@ TemporaryClosingVoucher::Outcome TemporaryClosingVoucher::issue(int date, const 
 TemporaryClosingVoucher::Outcome TemporaryClosingVoucher::run(int date, const QString &rowDescription)
 {
     const int year = Session().year();
-    if (showRefusal(rightsRefusal(m_dm, TemporaryClosingNode)))
+    if (showRefusal(lockedYearRefusal(m_dm)))
         return Outcome::Refused;
     if (showRefusal(dateOutsideYearRefusal(m_dm, date, year, QStringLiteral(" "))))
         return Outcome::Refused;

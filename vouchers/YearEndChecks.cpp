@@ -5,26 +5,11 @@
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/Rights.h"
-#include "shell/ShellHooks.h"
 #include "shell/SilentAbort.h"
 
 namespace yearend {
 
-namespace {
-
-// The user's mask of a node; no rights row (or no user) leaves it unrestricted,
-// as for every other window.
-bool granted(int node, int bit)
-{
-    const ShellHooks &h = shellHooks();
-    const std::optional<int> mask = h.rightsMask ? h.rightsMask(node) : std::nullopt;
-    return !mask || MaskBit(*mask, bit);
-}
-
-} // namespace
-
-QString rightsRefusal(DataModule &dm, int node)
+QString lockedYearRefusal(DataModule &dm)
 {
     const int year = Session().year();
     bool locked = Session().yearLocked();
@@ -38,10 +23,6 @@ QString rightsRefusal(DataModule &dm, int node)
     }
     if (locked)
         return QStringLiteral("سال ") + QString::number(year) + QStringLiteral(" توسط مدير سيستم قفل شده است ");
-    if (!granted(node, 1))
-        return QStringLiteral("مجوز صدور سند توسط مدير سيستم داده نشده است");
-    if (!granted(VoucherNode, 2))
-        return QStringLiteral("مجوز ايجاد ركورد جديد توسط مدير سيستم داده نشده است");
     return {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The refusals the year-end vouchers share: the user's rights, a locked
-// fiscal year, a voucher pending in the data module, a date outside the
-// fiscal year. Each gives the message to show, or an empty text.
+// The refusals the year-end vouchers share: a locked fiscal year, a voucher
+// pending in the data module, a date outside the fiscal year. Each gives the
+// message to show, or an empty text.
 #include <QString>
 #include <exception>
 
@@ -13,13 +13,11 @@ namespace yearend {
 constexpr int OpeningVoucherNode = 1381;
 constexpr int TemporaryClosingNode = 1382;
 constexpr int ClosingVoucherNode = 1383;
-// The voucher window's node: a generated voucher is a new voucher.
-constexpr int VoucherNode = 131;
 
-// The user needs the access right of the command's node and the insert right
-// of vouchers; the login year must not be locked (in the session or, since
-// the login, in SAL_MALI).
-QString rightsRefusal(DataModule &dm, int node);
+// The menu item's right (its node's view bit) is what lets a user reach a
+// command; the command itself refuses only a locked login year (in the
+// session or, since the login, in SAL_MALI): nothing may be written into it.
+QString lockedYearRefusal(DataModule &dm);
 
 // A voucher is being entered or edited in the data module's voucher tables:
 // it must be saved or dropped before a generated voucher takes its place.

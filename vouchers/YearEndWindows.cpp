@@ -9,6 +9,7 @@
 #include "shell/PersianDateEdit.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgramValues.h"
+#include "shell/Rights.h"
 #include "shell/WindowFactories.h"
 #include "vouchers/ClosingVoucher.h"
 #include "vouchers/OpeningVoucher.h"
@@ -110,6 +111,11 @@ YearEndWindow::YearEndWindow(const QString &name, const QString &caption, int he
 bool YearEndWindow::startActivation()
 {
     ChildForm::activated();
+    // The window writes a voucher whatever the user's rights on the voucher
+    // window: reaching it through its menu item is the right to issue.
+    RightsFlags f = CurrentRights();
+    f.CanEdit = f.CanInsert = f.CanDelete = true;
+    SetCurrentRights(f);
     progressBar->setValue(0);
     if (!DM)
         return false;

@@ -1,5 +1,5 @@
 // The year-end vouchers refuse with their messages and write nothing: a
-// locked year, missing rights, a voucher pending in the voucher tables, a
+// locked year, a voucher pending in the voucher tables, a
 // year whose temporary-closing voucher is not saved, a year with an
 // unbalanced temporary voucher, bad dates and descriptions.
 #include "data/session/Locks.h"
@@ -74,22 +74,17 @@ protected:
     }
 };
 
-TEST_F(YearEndRefusalTest, LockedYearAndMissingRightsRefuseEveryCommand)
+TEST_F(YearEndRefusalTest, LockedYearRefusesEveryCommand)
 {
     prepareEveryCommand();
     struct Case {
         const char *what;
         std::function<void()> set;
-        QString message;
     };
     const QString locked = QStringLiteral("سال 1403 توسط مدير سيستم قفل شده است ");
     const Case cases[] = {
-        {"year locked in the session", [] { Session().Label_Lock = QStringLiteral("Y"); }, locked},
-        {"year locked since the login", [this] { execute("UPDATE SAL_MALI SET LOCKED = 'Y' WHERE SAL = 1403"); }, locked},
-        {"no access to the command", [this] { masks = {{1381, 0}, {1382, 0}, {1383, 0}}; },
-         QStringLiteral("مجوز صدور سند توسط مدير سيستم داده نشده است")},
-        {"no voucher insert right", [this] { masks = {{131, 1 | 4 | 8}}; },
-         QStringLiteral("مجوز ايجاد ركورد جديد توسط مدير سيستم داده نشده است")},
+        {"year locked in the session", [] { Session().Label_Lock = QStringLiteral("Y"); }},
+        {"year locked since the login", [this] { execute("UPDATE SAL_MALI SET LOCKED = 'Y' WHERE SAL = 1403"); }},
     };
     const int vouchers = voucherCount(), rows = rowCount();
     for (const Case &c : cases) {
@@ -98,16 +93,37 @@ TEST_F(YearEndRefusalTest, LockedYearAndMissingRightsRefuseEveryCommand)
             c.set();
             messages.clear();
             EXPECT_FALSE(run(command));
-            EXPECT_EQ(messages, QStringList{c.message});
+            EXPECT_EQ(messages, QStringList{locked});
             expectNothingWritten(vouchers, rows);
             Session().Label_Lock = QStringLiteral("N");
             execute("UPDATE SAL_MALI SET LOCKED = 'N'");
-            masks.clear();
         }
     }
-    // With the access and insert rights granted the commands run.
-    masks = {{1382, 1}, {131, 2}};
-    EXPECT_TRUE(run(Command::TemporaryClosing)) << messages.join('|').toStdString();
+}
+
+// The menu item's right is the only right a year-end command asks: a user who
+// reaches it issues the voucher without any right on the voucher window.
+TEST_F(YearEndRefusalTest, VoucherWindowRightsDoNotStopTheCommands)
+{
+    prepareEveryCommand();
+    struct Case {
+        const char *what;
+        Command command;
+        QHash<int, int> masks;
+    };
+    const Case cases[] = {
+        {"closing, voucher window viewed only", Command::Closing, {{1383, 1}, {131, 1}}},
+        {"opening, no voucher right at all", Command::Opening, {{1381, 1}, {131, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        masks = c.masks;
+        messages.clear();
+        const int vouchers = voucherCount();
+        EXPECT_TRUE(run(c.command)) << messages.join('|').toStdString();
+        EXPECT_EQ(voucherCount(), vouchers + 1);
+    }
+    masks.clear();
 }
 
 TEST_F(YearEndRefusalTest, DateOutsideTheYearAndEmptyDescription)
