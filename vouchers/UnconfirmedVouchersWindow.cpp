@@ -53,10 +53,14 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
     vouchersGrid->verticalHeader()->hide();
     vouchersGrid->horizontalHeader()->setSectionResizeMode(Description, QHeaderView::Stretch);
     confirmButton = new QPushButton(u"تائيد سند"_s, this);
+    confirmButton->setObjectName(u"BitBtn1"_s);
     returnToDraftButton = new QPushButton(u"بازگرداني"_s, this);
+    returnToDraftButton->setObjectName(u"BitBtn4"_s);
     returnToDraftButton->setEnabled(false);
     confirmAllButton = new QPushButton(u"تائيد همة اسناد"_s, this);
+    confirmAllButton->setObjectName(u"BitBtn2"_s);
     exitButton = new QPushButton(u"خروج"_s, this);
+    exitButton->setObjectName(u"BitBtn3"_s);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {confirmButton, returnToDraftButton, confirmAllButton})
         buttons->addWidget(b);
@@ -72,27 +76,22 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
     connect(confirmAllButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { letFinalisingIncludeDrafts(); }); });
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     connect(vouchersGrid, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
+    // The list's popup; each item runs the command its caption names.
+    gridMenu = new QMenu(this);
+    const auto menuItem = [this](const char *name, const QString &text, void (UnconfirmedVouchersWindow::*command)()) {
+        QAction *a = gridMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, command] { RunVoucherToolCommand([this, command] { (this->*command)(); }); });
+        return a;
+    };
+    confirmItem = menuItem("N1", u"تائيد سند"_s, &UnconfirmedVouchersWindow::confirmVoucher);
+    returnToDraftItem = menuItem("N2", u"بازگرداني"_s, &UnconfirmedVouchersWindow::returnToDraft);
+    menuItem("N3", u"تائيد همة اسناد"_s, &UnconfirmedVouchersWindow::letFinalisingIncludeDrafts);
+    menuItem("N5", u"مشاهدة سند"_s, &UnconfirmedVouchersWindow::viewVoucher);
     vouchersGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(vouchersGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        QMenu menu(this);
-        QAction *confirmItem = menu.addAction(u"تائيد سند"_s);
-        QAction *returnToDraftItem = menu.addAction(u"بازگرداني"_s);
-        QAction *confirmAllItem = menu.addAction(u"تائيد همة اسناد"_s);
-        QAction *viewVoucherItem = menu.addAction(u"مشاهدة سند"_s);
-        confirmItem->setEnabled(confirmButton->isEnabled());
-        returnToDraftItem->setEnabled(returnToDraftButton->isEnabled());
-        QAction *chosen = menu.exec(vouchersGrid->viewport()->mapToGlobal(p));
-        RunVoucherToolCommand([&] {
-            if (chosen == confirmItem)
-                confirmVoucher();
-            else if (chosen == returnToDraftItem)
-                returnToDraft();
-            else if (chosen == confirmAllItem)
-                letFinalisingIncludeDrafts();
-            else if (chosen == viewVoucherItem)
-                viewVoucher();
-        });
-    });
+    connect(vouchersGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { gridMenu->exec(vouchersGrid->viewport()->mapToGlobal(p)); });
+    returnToDraftItem->setEnabled(false);
 }
 
 bool UnconfirmedVouchersWindow::event(QEvent *e)
@@ -143,6 +142,8 @@ void UnconfirmedVouchersWindow::rowChanged()
     const bool draft = r >= 0 && vouchersGrid->item(r, State) && vouchersGrid->item(r, State)->text() == texts::stateDraft();
     confirmButton->setEnabled(r >= 0 && draft);
     returnToDraftButton->setEnabled(r >= 0 && !draft);
+    confirmItem->setEnabled(confirmButton->isEnabled());
+    returnToDraftItem->setEnabled(returnToDraftButton->isEnabled());
 }
 
 void UnconfirmedVouchersWindow::setState(const QString &state)
@@ -151,11 +152,8 @@ void UnconfirmedVouchersWindow::setState(const QString &state)
     if (code == 0 || !DM)
         return;
     voucher::VoucherRules &rules = voucher::InstallVoucherRules(*DM);
+    // The voucher save's own rules and lock decide; the list asks no right of its own.
     VoucherConfirmation c(rules.env);
-    if (const QString refusal = c.rightsRefusal(); !refusal.isEmpty()) {
-        MainWindow::showMessage(refusal, MsgErrorIn);
-        return;
-    }
     if (!DM->sanad_m.locate(u"CODE"_s, code))
         return;
     // The list's own copy shows the new state at once; the save's refusal is its own message.

@@ -28,6 +28,8 @@ public:
 
     QTableWidget *vouchersGrid;
     QPushButton *confirmButton, *returnToDraftButton, *confirmAllButton, *exitButton;
+    // The popup: N1 "تائيد سند", N2 "بازگرداني", N3 "تائيد همة اسناد", N5 "مشاهدة سند".
+    class QMenu *gridMenu;
 
 protected:
     bool event(QEvent *e) override;
@@ -37,4 +39,5 @@ private:
     void setState(const QString &state);
     int currentCode() const;
     int m_rangeEnd = 0;
+    class QAction *confirmItem, *returnToDraftItem;
 };

@@ -169,11 +169,12 @@ VoucherToolOutcome VoucherConfirmation::finaliseUpTo(int date, bool passOverDraf
         QStringLiteral("عمليات قطعي سازي اسناد به پايان رسيد"));
 }
 
+// Reverting needs no management right: the revert operation is open to
+// whoever reaches the window (only confirming and finalising wait for a
+// manager's clean check).
 VoucherToolOutcome VoucherConfirmation::revertFrom(int date, const VoucherKinds &kinds)
 {
     if (const QString r = dateRefusal(date); !r.isEmpty())
-        return VoucherToolOutcome::refused(r);
-    if (const QString r = rightsRefusal(); !r.isEmpty())
         return VoucherToolOutcome::refused(r);
     const QString finals = QStringLiteral("بعلت وجود اسناد قطعي در محدوده مورد نظر، بازگرداني امكانپذير نيست");
     if (finalFrom(date))

@@ -152,11 +152,10 @@ TEST(VoucherConfirmation, RevertFromADate)
     const int reverted = t.addPair(14030601, "10");
     VoucherConfirmation c(t.env());
     ASSERT_TRUE(c.confirmUpTo(14031201, VoucherKinds{}).done());
+    // Reverting asks no management right.
     t.canManage = false;
-    EXPECT_FALSE(c.revertFrom(14030501, VoucherKinds{}).done());
-    EXPECT_EQ(stateOf(t, from), u"تائيد"_s);
-    t.canManage = true;
     const VoucherToolOutcome out = c.revertFrom(14030501, VoucherKinds{});
+    t.canManage = true;
     ASSERT_TRUE(out.done()) << out.message.toStdString();
     EXPECT_EQ(out.message, u"عمليات بازگرداني اسناد به پايان رسيد"_s);
     EXPECT_EQ(stateOf(t, before), u"تائيد"_s);
