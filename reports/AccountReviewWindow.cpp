@@ -4,7 +4,7 @@
 #include "printing/ReportHeaders.h"
 #include "reports/AccountDetailWindow.h"
 #include "reports/AccountReviewLinesModel.h"
-#include "reports/GridRowNavigator.h"
+#include "shell/GridRowNavigator.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "shell/GridHelpers.h"

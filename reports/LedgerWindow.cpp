@@ -5,7 +5,7 @@
 #include "data/results/ResultTableModel.h"
 #include "reports/VoucherRowsWindow.h"
 #include "reports/BalanceNoticeDialog.h"
-#include "reports/GridRowNavigator.h"
+#include "shell/GridRowNavigator.h"
 #include "reports/MatchedRowsWindow.h"
 #include "printing/ReportHeaders.h"
 #include "reports/ReportPrintHandOff.h"

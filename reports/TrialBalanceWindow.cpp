@@ -5,7 +5,7 @@
 #include "data/SessionIdentity.h"
 #include "data/fb/DbError.h"
 #include "reports/AccountDetailWindow.h"
-#include "reports/GridRowNavigator.h"
+#include "shell/GridRowNavigator.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/TrialBalanceModel.h"

@@ -5,6 +5,11 @@
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
 #include "mainwindow/MainWindow.h"
+#include "printing/ModelPrintSource.h"
+#include "printing/PrintManager.h"
+#include "shell/GridHelpers.h"
+#include "shell/GridRowNavigator.h"
+#include "shell/PelGrid.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
@@ -25,11 +30,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -87,6 +90,11 @@ VoucherCheckWindow::VoucherCheckWindow(QWidget *parent)
     operationButton = new QPushButton(u"تائيد"_s, this);
     operationButton->setEnabled(false);
     exitButton = new QPushButton(u"خروج"_s, this);
+    for (auto [w, name] : {std::pair<QWidget *, const char *>{recheckConfirmedBox, "CheckConfirm"},
+                           {openingLinksBox, "CB_Control_Eft"}, {closingLinksBox, "CB_Control_Ekh"},
+                           {decimalsBox, "CB_AAshar"}, {kindsList, "CheckListBox1"}, {operationChoice, "RadioGroup1"},
+                           {dateLabel, "Label_date"}, {lastEnteredLabel, "Label1"}, {lastConfirmedLabel, "Label2"}})
+        w->setObjectName(QLatin1String(name));
     // Named as the shared keys look them up: F9 presses "BitBtn1".
     checkButton->setObjectName(u"Button_Control"_s);
     operationButton->setObjectName(u"BitBtn1"_s);
@@ -346,42 +354,65 @@ VoucherErrorListWindow::VoucherErrorListWindow(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     m_model = new QStandardItemModel(0, 1, this);
     m_model->setHorizontalHeaderLabels({u"شرح خطا"_s});
-    m_proxy = new QSortFilterProxyModel(this);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    errorsGrid = new QTableView(this);
+    errorsGrid = new PelGrid(this);
     errorsGrid->setObjectName(u"DBGrid1"_s);
-    errorsGrid->setModel(m_proxy);
-    errorsGrid->setSortingEnabled(true);
-    errorsGrid->sortByColumn(-1, Qt::AscendingOrder);
-    errorsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    errorsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    errorsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    errorsGrid->setAlternatingRowColors(true);
-    errorsGrid->horizontalHeader()->setStretchLastSection(true);
-    errorsGrid->verticalHeader()->setDefaultSectionSize(errorsGrid->fontMetrics().height() + 6);
-    FilterBox = new QLineEdit(this);
-    FilterBox->setPlaceholderText(u"فيلتر"_s);
-    connect(FilterBox, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
+    errorsGrid->setModel(m_model);
+    errorsGrid->setFilterRowVisible(true);
+    QTableView *view = errorsGrid->view();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    connect(errorsGrid, &PelGrid::filterApplied, this,
+            [this] { RunVoucherToolCommand([this] { gridhelpers::applyFilter(errorsGrid); }); });
+    connect(errorsGrid, &PelGrid::sortMarkingChanged, this,
+            [this] { RunVoucherToolCommand([this] { gridhelpers::sortVirtualTable(errorsGrid); }); });
+    m_navigator = new GridRowNavigator(view, this);
+    m_navigator->setObjectName(u"DS1"_s);
+
     openVoucherButton = new QPushButton(u"مشاهده سند حسابداري مرتبط با خطا"_s, this);
+    openVoucherButton->setObjectName(u"BitBtn1"_s);
+    printButton = new QPushButton(u"چاپ گزارش خطا"_s, this);
+    printButton->setObjectName(u"BitPrint"_s);
+    printButton->setProperty("reportName", reportId());
     connect(openVoucherButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
-    connect(errorsGrid, &QTableView::doubleClicked, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
-    errorsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(errorsGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        QMenu menu(this);
-        QAction *go = menu.addAction(u"مشاهده سند حسابداري مرتبط با خطا"_s);
-        if (menu.exec(errorsGrid->viewport()->mapToGlobal(p)) == go)
-            RunVoucherToolCommand([this] { openVoucherOfLine(); });
-    });
+    connect(printButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { print(true); }); });
+    connect(view, &QTableView::doubleClicked, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
+
+    gridMenu = new QMenu(this);
+    QAction *go = gridMenu->addAction(u"مشاهده سند حسابداري مرتبط با خطا"_s);
+    go->setObjectName(u"N1"_s);
+    connect(go, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { openVoucherOfLine(); }); });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { gridMenu->exec(errorsGrid->view()->viewport()->mapToGlobal(p)); });
+
     auto *outer = new QVBoxLayout(this);
-    outer->addWidget(FilterBox);
     outer->addWidget(errorsGrid, 1);
     auto *row = new QHBoxLayout;
     row->addWidget(openVoucherButton);
+    row->addWidget(printButton);
     row->addStretch(1);
     outer->addLayout(row);
     resize(720, 420);
 }
+
+void VoucherErrorListWindow::activated()
+{
+    ChildForm::activated();
+    printButton->setEnabled(CanPrint);
+    if (s_Main) {
+        s_Main->activePrintButton = printButton;
+        s_Main->scExcelDataset = m_navigator;
+        s_Main->setNavigatorSource(m_navigator);
+        s_Main->action1Update();
+    }
+    errorsGrid->view()->setFocus();
+}
+
+NavigableDataset *VoucherErrorListWindow::navigatorDataset() const { return m_navigator; }
 
 void VoucherErrorListWindow::setLines(const std::vector<VoucherCheck::ErrorLine> &lines)
 {
@@ -394,24 +425,47 @@ void VoucherErrorListWindow::setLines(const std::vector<VoucherCheck::ErrorLine>
         m_model->setItem(i, 0, item);
     }
     if (!lines.empty())
-        errorsGrid->setCurrentIndex(m_proxy->index(0, 0));
+        errorsGrid->view()->setCurrentIndex(errorsGrid->proxy()->index(0, 0));
+    emit m_navigator->changed();
 }
 
 int VoucherErrorListWindow::lineCount() const
 {
-    return m_proxy->rowCount();
+    return errorsGrid->proxy()->rowCount();
 }
 
 void VoucherErrorListWindow::openVoucherOfLine()
 {
-    const QModelIndex current = errorsGrid->currentIndex();
+    const QModelIndex current = errorsGrid->view()->currentIndex();
     if (!current.isValid())
         return;
-    const int code = current.data(Qt::UserRole + 1).toInt();
-    const int srt = current.data(Qt::UserRole + 2).toInt();
+    const QModelIndex line = current.siblingAtColumn(0);
+    const int code = line.data(Qt::UserRole + 1).toInt();
+    const int srt = line.data(Qt::UserRole + 2).toInt();
     const QString refusal = VoucherWindowOpening::show(code, srt, this);
     if (!refusal.isEmpty())
         MainWindow::showMessage(refusal, MsgErrorIn);
+}
+
+void VoucherErrorListWindow::print(bool showDialog)
+{
+    // The report's name rides on the print button for the main window's print popup.
+    if (!showDialog)
+        return;
+    ModelPrintSource source(*errorsGrid->proxy());
+    PrintRequest request;
+    request.reportId = reportId();
+    request.title = windowTitle();
+    PrintManager::instance().print(source, request, this);
+}
+
+void VoucherErrorListWindow::closeEvent(QCloseEvent *e)
+{
+    if (s_Main && s_Main->scExcelDataset == m_navigator) {
+        s_Main->scExcelDataset = nullptr;
+        s_Main->action1Update();
+    }
+    ChildForm::closeEvent(e);
 }
 
 void VoucherErrorListWindow::keyPressEvent(QKeyEvent *e)

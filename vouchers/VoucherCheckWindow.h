@@ -51,24 +51,36 @@ private:
 };
 
 // The voucher check's error list ViewErrorSanadC ("گزارش خطا"): one line per
-// defect; going to a line opens the voucher window on its voucher and row.
+// defect, with the grid's filter row and title sorting; going to a line opens
+// the voucher window on its voucher and row; "چاپ گزارش خطا" prints the list
+// as the report "ViewErrorSanad". The main window's navigator and spreadsheet
+// items work on its grid.
 class VoucherErrorListWindow : public ChildForm {
     Q_OBJECT
 public:
     explicit VoucherErrorListWindow(QWidget *parent = nullptr);
 
+    void activated() override;
+    NavigableDataset *navigatorDataset() const override;
+
     void setLines(const std::vector<VoucherCheck::ErrorLine> &lines);
     int lineCount() const;
     // openVoucherOfLine: the voucher of the current line.
     void openVoucherOfLine();
-    class QTableView *errorsGrid;
-    class QLineEdit *FilterBox;
-    QPushButton *openVoucherButton;
+    // The print handler: with `showDialog` false it only names the report.
+    void print(bool showDialog);
+
+    static QString reportId() { return QStringLiteral("ViewErrorSanad"); }
+
+    class PelGrid *errorsGrid;
+    QPushButton *openVoucherButton, *printButton;
+    class QMenu *gridMenu;
 
 protected:
     void keyPressEvent(class QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     class QStandardItemModel *m_model;
-    class QSortFilterProxyModel *m_proxy;
+    class GridRowNavigator *m_navigator;
 };

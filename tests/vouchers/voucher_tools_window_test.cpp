@@ -11,6 +11,9 @@
 #include "printing/ReportExport.h"
 #include "tests/common/PdfText.h"
 #include "vouchers/VoucherCheckWindow.h"
+#include "shell/NavigableDataset.h"
+#include "shell/PelGrid.h"
+#include "shell/SpreadsheetExport.h"
 #include "vouchers/VoucherViewPrint.h"
 #include "vouchers/VoucherHeaderCommands.h"
 #include "vouchers/VoucherMergeDialog.h"
@@ -38,6 +41,17 @@ protected:
         logIn(RightView | RightInsert | RightEdit | RightDelete | RightPrint | RightManage);
         company->company().execute("INSERT INTO USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) VALUES (5, 137, ?)",
                                    {RightView | RightManage});
+    }
+    // The check window from its menu item, the active window.
+    VoucherCheckWindow *openCheckWindow()
+    {
+        main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
+        auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
+        if (check) {
+            main->registerActiveChild(check);
+            check->activated();
+        }
+        return check;
     }
     QString stateOf(qint64 code)
     {
@@ -95,11 +109,8 @@ TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
     ASSERT_GT(code, 0);
     // A stored row without a description, as an older program may have left it.
     company->company().execute("UPDATE SANAD_D SET SHRH = ' ' WHERE SHOM = ? AND SRT = 2", {code});
-    main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
-    auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
+    VoucherCheckWindow *check = openCheckWindow();
     ASSERT_NE(check, nullptr);
-    main->registerActiveChild(check);
-    check->activated();
     check->dateEdit->setDate(14031230);
     messages.clear();
     check->runCheck(); // questions answered Yes
@@ -121,6 +132,154 @@ TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
     check->runChosenOperation();
     EXPECT_EQ(stateOf(code), u"تائيد"_s) << messages.join('|').toStdString();
     EXPECT_EQ(messages.last(), u"عمليات تائيد اسناد به پايان رسيد"_s);
+}
+
+// The error list's commands: its print button names and prints its report,
+// its popup item goes to the voucher, and the main window's navigator and
+// spreadsheet items work on its grid.
+TEST_F(VoucherToolsWindowTest, ErrorListPrintsExportsAndNavigates)
+{
+    VoucherWindow *w = openFromMenu();
+    const qint64 code = savedVoucher(w);
+    ASSERT_GT(code, 0);
+    company->company().execute("UPDATE SANAD_D SET SHRH = ' ' WHERE SHOM = ?", {code});
+    VoucherCheckWindow *check = openCheckWindow();
+    ASSERT_NE(check, nullptr);
+    check->dateEdit->setDate(14031230);
+    check->runCheck();
+    ASSERT_EQ(check->errors().size(), 2u) << messages.join('|').toStdString();
+    auto *list = qobject_cast<VoucherErrorListWindow *>(main->childWindow(u"ViewErrorSanadC"_s));
+    ASSERT_NE(list, nullptr);
+    main->registerActiveChild(list);
+    list->activated();
+
+    // Its controls and popup, by name and caption.
+    EXPECT_EQ(list->printButton->objectName(), u"BitPrint"_s);
+    EXPECT_EQ(list->printButton->text(), u"چاپ گزارش خطا"_s);
+    EXPECT_EQ(list->openVoucherButton->text(), u"مشاهده سند حسابداري مرتبط با خطا"_s);
+    const QList<QAction *> popup = list->gridMenu->actions();
+    ASSERT_EQ(popup.size(), 1);
+    EXPECT_EQ(popup[0]->objectName(), u"N1"_s);
+    EXPECT_EQ(popup[0]->text(), u"مشاهده سند حسابداري مرتبط با خطا"_s);
+
+    // The main window's print command and popup find the report by its name.
+    EXPECT_TRUE(main->activePrintButton.data() == list->printButton);
+    EXPECT_EQ(main->activePrintButton->property("reportName").toString(), u"ViewErrorSanad"_s);
+    EXPECT_TRUE(main->action(u"ActionPrint"_s)->isEnabled());
+
+    // The navigator walks the lines.
+    NavigableDataset *nav = main->navigatorSource();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav, list->navigatorDataset());
+    EXPECT_TRUE(nav->atFirst());
+    nav->next();
+    EXPECT_EQ(list->errorsGrid->view()->currentIndex().row(), 1);
+    EXPECT_TRUE(nav->atLast());
+
+    // The popup item goes to the voucher of the current line.
+    dm().sanad_m.first();
+    popup[0]->trigger();
+    EXPECT_EQ(dm().sanad_m.asInt("CODE"), code);
+    main->registerActiveChild(list);
+    list->activated();
+
+    // The spreadsheet items take the list's grid and its lines.
+    PelGrid *grid = spreadsheetexport::gridOf(list);
+    ASSERT_EQ(grid, list->errorsGrid);
+    const ExportTable table = spreadsheetexport::tableOfGrid(grid);
+    EXPECT_EQ(table.titles, QStringList{u"شرح خطا"_s});
+    ASSERT_EQ(table.texts.size(), 2);
+    EXPECT_TRUE(table.texts[0][0].contains(u"فاقد شرح سند مي باشد"_s)) << table.texts[0][0].toStdString();
+
+    // Printed as "ViewErrorSanad", the message column offered.
+    PrintManagerDialog dialog;
+    PrintManager::instance().setDialog(&dialog);
+    QString reportId;
+    QStringList columns;
+    int pages = 0;
+    QTimer::singleShot(0, &dialog, [&] {
+        reportId = dialog.reportId();
+        for (const ColumnSpec &c : dialog.columnList())
+            columns << c.label;
+        const LayoutOutcome out = dialog.build();
+        pages = out.status == LayoutOutcome::Laid ? out.report.pageCount() : 0;
+        dialog.reject();
+    });
+    list->printButton->setFocus();
+    QTest::keyClick(list->printButton, Qt::Key_Space);
+    PrintManager::instance().setDialog(nullptr);
+    EXPECT_EQ(reportId, u"ViewErrorSanad"_s) << messages.join('|').toStdString();
+    EXPECT_EQ(columns, QStringList{u"شرح خطا"_s});
+    EXPECT_EQ(pages, 1);
+}
+
+// Without the management right on the check window: confirming waits for a
+// manager's clean check, but reverting and the unconfirmed list's buttons
+// ask no such right.
+TEST_F(VoucherToolsWindowTest, RevertAndTheUnconfirmedListNeedNoManagementRight)
+{
+    company->company().execute("UPDATE USERDEF SET SELECTEDINDEX = ? WHERE U_CODE = 5 AND IMAGEINDEX = 137", {RightView});
+    VoucherWindow *w = openFromMenu();
+    const qint64 first = savedVoucher(w);
+    const qint64 second = savedVoucher(w);
+    ASSERT_GT(second, 0) << messages.join('|').toStdString();
+    VoucherCheckWindow *check = openCheckWindow();
+    ASSERT_NE(check, nullptr);
+    ASSERT_FALSE(CanRight6);
+    check->dateEdit->setDate(14031230);
+    messages.clear();
+    check->runCheck();
+    EXPECT_FALSE(check->operationButton->isEnabled());
+    EXPECT_EQ(messages.last(),
+              u"کنترل اسناد حسابداري بدون خطا به پايان رسيد، شما بدليل نداشتن مجوز مديريت قادر به تائيد اسناد نيستيد"_s);
+
+    // The list's buttons and popup: confirm one, return it to draft.
+    auto *list = new UnconfirmedVouchersWindow(main.get());
+    struct Named {
+        const char *name;
+        QString caption;
+    };
+    const QList<QAction *> popup = list->gridMenu->actions();
+    const Named items[] = {{"N1", u"تائيد سند"_s}, {"N2", u"بازگرداني"_s}, {"N3", u"تائيد همة اسناد"_s}, {"N5", u"مشاهدة سند"_s}};
+    ASSERT_EQ(popup.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(popup[i]->objectName(), QLatin1String(items[i].name));
+        EXPECT_EQ(popup[i]->text(), items[i].caption);
+    }
+    const Named buttons[] = {{"BitBtn1", u"تائيد سند"_s}, {"BitBtn4", u"بازگرداني"_s}, {"BitBtn2", u"تائيد همة اسناد"_s},
+                             {"BitBtn3", u"خروج"_s}};
+    for (const Named &b : buttons) {
+        auto *button = list->findChild<QPushButton *>(QLatin1String(b.name));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), b.caption);
+    }
+    list->setRangeEnd(14031230);
+    list->reload();
+    ASSERT_EQ(list->vouchersGrid->rowCount(), 2);
+    list->vouchersGrid->setCurrentCell(0, 0);
+    popup[0]->trigger();
+    EXPECT_EQ(stateOf(first), u"تائيد"_s) << messages.join('|').toStdString();
+    list->vouchersGrid->setCurrentCell(1, 0);
+    list->confirmButton->click();
+    EXPECT_EQ(stateOf(second), u"تائيد"_s) << messages.join('|').toStdString();
+    EXPECT_FALSE(popup[0]->isEnabled());
+    ASSERT_TRUE(popup[1]->isEnabled());
+    popup[1]->trigger();
+    EXPECT_EQ(stateOf(second), u"تنظيم"_s) << messages.join('|').toStdString();
+    delete list;
+
+    // Reverting: chosen, its button is enabled at once and it runs.
+    main->registerActiveChild(check);
+    check->activated();
+    check->operationChoice->setItemIndex(2);
+    check->operationChosen(true);
+    ASSERT_TRUE(check->operationButton->isEnabled());
+    check->dateEdit->setDate(14030101);
+    messages.clear();
+    check->runChosenOperation();
+    EXPECT_EQ(messages.last(), u"عمليات بازگرداني اسناد به پايان رسيد"_s);
+    EXPECT_EQ(stateOf(first), u"تنظيم"_s);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M WHERE USRC IS NOT NULL"), 0);
 }
 
 TEST_F(VoucherToolsWindowTest, MergeDialogMergesTheListedVouchers)

@@ -1,4 +1,4 @@
-#include "reports/GridRowNavigator.h"
+#include "shell/GridRowNavigator.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
