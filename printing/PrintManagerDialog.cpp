@@ -22,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -280,14 +281,28 @@ QWidget *PrintManagerDialog::columnsPage()
     m_columnColourChoice->addItems({u"(هيچ)"_s, u"سياه"_s, u"قهوه اي"_s, u"سبز"_s, u"زيتوني"_s, u"سرمه اي"_s, u"بنفش"_s,
                          u"سبز آبي"_s, u"خاكستري"_s, u"نقره اي"_s, u"قرمز"_s, u"سبز روشن"_s, u"زرد"_s, u"آبي"_s,
                          u"ارغواني"_s, u"فيروزه اي"_s, u"سفيد"_s});
+    for (auto [w, name] : {std::pair<QWidget *, const char *>{Col_Width, "Col_Width"}, {Col_FontName, "Col_FontName"},
+                           {Col_FontSize, "Col_FontSize"}, {Col_Text, "Col_Text"}, {Col_Parent, "Col_Parent"},
+                           {CBCol_Bold, "CBCol_Bold"}, {CBCol_Italic, "CBCol_Italic"},
+                           {CBCol_Underlined, "CBCol_Underlined"}, {CBCol_LeftAlign, "CBCol_LeftAlign"},
+                           {m_columnColourChoice, "ColorBox1"}})
+        w->setObjectName(QLatin1String(name));
+    auto *fontRow = new QHBoxLayout;
+    fontRow->addWidget(Col_FontName);
+    auto *fontPick = new QPushButton(u"..."_s, m_columnGroup);
+    fontPick->setObjectName(u"Col_FontSelect"_s);
+    fontRow->addWidget(fontPick);
+    Col_SampleFont = new QLabel(u"نمونه قـلـم انتخاب شده "_s, m_columnGroup);
+    Col_SampleFont->setObjectName(u"Col_SampleFont"_s);
     f->addRow(u"عرض "_s, Col_Width);
-    f->addRow(u"قلم"_s, Col_FontName);
+    f->addRow(u"قلم"_s, fontRow);
     f->addRow(u"اندازه قلم"_s, Col_FontSize);
     f->addRow(u"رنگ "_s, m_columnColourChoice);
     f->addRow(u"عنوان ستون"_s, Col_Text);
     f->addRow(u"عنوان گروه ستون"_s, Col_Parent);
     for (QCheckBox *c : {CBCol_Bold, CBCol_Italic, CBCol_Underlined, CBCol_LeftAlign})
         f->addRow(c);
+    f->addRow(Col_SampleFont);
     auto *clear = new QPushButton(u"خصوصيات تعريف شده جهت ستون پاك شود"_s, m_columnGroup);
     clear->setObjectName(u"SpeedButton1"_s);
     f->addRow(clear);
@@ -304,6 +319,18 @@ QWidget *PrintManagerDialog::columnsPage()
     for (QCheckBox *c : {CBCol_Bold, CBCol_Italic, CBCol_Underlined, CBCol_LeftAlign})
         connect(c, &QCheckBox::toggled, this, &PrintManagerDialog::storeColumnEdits);
     connect(m_columnColourChoice, &QComboBox::currentIndexChanged, this, &PrintManagerDialog::storeColumnEdits);
+    connect(fontPick, &QPushButton::clicked, this, &PrintManagerDialog::chooseColumnFont);
+    // The list's popup.
+    m_columnsList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto popupItem = [this](const char *name, const QString &text, auto command) {
+        auto *a = new QAction(text, m_columnsList);
+        a->setObjectName(QLatin1String(name));
+        m_columnsList->addAction(a);
+        connect(a, &QAction::triggered, this, command);
+    };
+    popupItem("N1", u"انتخاب همه"_s, [this] { setAllColumnsChecked(true); });
+    popupItem("N2", u"پاك كردن همه"_s, [this] { setAllColumnsChecked(false); });
+    popupItem("N4", u"پاك كردن فونت همه"_s, [this] { clearAllColumnFonts(); });
     connect(clear, &QPushButton::clicked, this, [this] {
         const int r = m_columnsList->currentRow();
         if (r < 0)
@@ -387,6 +414,12 @@ void PrintManagerDialog::buildUi()
         b->setToolTip(b->text().trimmed() + u" ("_s + QKeySequence(k).toString(QKeySequence::NativeText) + u")"_s);
     }
     v->addLayout(buttons);
+    PanelWait = new QLabel(u"محاسبة تعداد صفحات ..."_s, this);
+    PanelWait->setObjectName(u"PanelWait"_s);
+    PanelWait->setAlignment(Qt::AlignCenter);
+    PanelWait->setFrameShape(QFrame::Panel);
+    PanelWait->hide();
+    v->addWidget(PanelWait);
     connect(preview, &QPushButton::clicked, this, &PrintManagerDialog::preview);
     connect(print, &QPushButton::clicked, this, &PrintManagerDialog::sendToPrinter);
     connect(m_saveButton, &QPushButton::clicked, this, &PrintManagerDialog::saveClicked);
@@ -444,6 +477,7 @@ void PrintManagerDialog::prepare(const PrintSource &source, const PrintRequest &
     else if (!m_database)
         s = printsettings::loadFromFile(settingsFileInForce(), request.reportId);
     loadInto(s);
+    PanelWait->hide();
     listPrinters();
     Combosave->setCurrentIndex(slot);
     // The settings tabs and the save button follow the view right of node 117.
@@ -520,6 +554,7 @@ void PrintManagerDialog::showColumn(int r)
     CBCol_Underlined->setChecked(c.lastInStack);
     CBCol_LeftAlign->setChecked(c.leftAligned);
     m_columnColourChoice->setCurrentIndex(c.colour + 1);
+    showColumnSample();
     for (const char *name : {"SBFirst", "SBPrior", "SBNext", "SBLast"}) {
         auto *b = findChild<QPushButton *>(QString::fromLatin1(name));
         const bool up = qstrcmp(name, "SBFirst") == 0 || qstrcmp(name, "SBPrior") == 0;
@@ -546,6 +581,65 @@ void PrintManagerDialog::storeColumnEdits()
     c.lastInStack = CBCol_Underlined->isChecked();
     c.leftAligned = CBCol_LeftAlign->isChecked();
     c.colour = m_columnColourChoice->currentIndex() - 1;
+    showColumnSample();
+}
+
+void PrintManagerDialog::showColumnSample()
+{
+    const int r = m_columnsList->currentRow();
+    const ColumnSpec c = r >= 0 && r < m_columns.size() ? m_columns[r] : ColumnSpec();
+    QFont font;
+    bool ok = false;
+    if (!c.fontName.trimmed().isEmpty()) {
+        // The column's own font; a size that is no number reads as 8.
+        font = QFont(ProgramFont::installedPersianFamily(c.fontName));
+        const int points = c.fontSize.trimmed().toInt(&ok);
+        font.setPointSize(ok && points > 0 ? points : 8);
+        font.setBold(c.bold);
+    } else {
+        // The report's body font, without style.
+        font = QFont(ProgramFont::installedPersianFamily(m_edits.value(u"FontName"_s)->text()));
+        const int points = m_edits.value(u"FontSize"_s)->text().trimmed().toInt(&ok);
+        font.setPointSize(ok && points > 0 ? points : 8);
+    }
+    Col_SampleFont->setFont(font);
+    QPalette p = Col_SampleFont->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgb(ColumnColourOf(c.colour)));
+    Col_SampleFont->setPalette(p);
+}
+
+void PrintManagerDialog::chooseColumnFont()
+{
+    const int r = m_columnsList->currentRow();
+    if (r < 0 || r >= m_columns.size())
+        return;
+    bool ok = false;
+    const int points = Col_FontSize->text().trimmed().toInt();
+    QFont start(ProgramFont::installedPersianFamily(Col_FontName->text()), points > 0 ? points : 8);
+    start.setBold(CBCol_Bold->isChecked());
+    const QFont chosen = QFontDialog::getFont(&ok, start, this);
+    if (!ok)
+        return;
+    {
+        const QSignalBlocker quiet(CBCol_Bold);
+        Col_FontName->setText(ProgramFont::installedPersianFamily(chosen.family()));
+        Col_FontSize->setText(QString::number(chosen.pointSize()));
+        CBCol_Bold->setChecked(chosen.bold());
+    }
+    storeColumnEdits();
+}
+
+void PrintManagerDialog::setAllColumnsChecked(bool checked)
+{
+    for (int i = 0; i < m_columnsList->count(); ++i)
+        setColumnChecked(i, checked);
+}
+
+void PrintManagerDialog::clearAllColumnFonts()
+{
+    for (ColumnSpec &c : m_columns)
+        c.clearProperties();
+    showColumn(m_columnsList->currentRow());
 }
 
 void PrintManagerDialog::setColumnChecked(int item, bool checked)
@@ -598,6 +692,22 @@ LayoutOutcome PrintManagerDialog::build()
     if (!m_source)
         return {LayoutOutcome::Refused, PrintManager::emptyReportText(), {}, {}};
     using Choice = ReportLayoutEngine::NarrowPaperChoice;
+    // Page "# of ##" counts the pages first: the wait panel says so meanwhile.
+    struct WaitPanel {
+        QLabel *panel;
+        explicit WaitPanel(QLabel *p, bool shown) : panel(shown ? p : nullptr)
+        {
+            if (panel) {
+                panel->show();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
+        ~WaitPanel()
+        {
+            if (panel)
+                panel->hide();
+        }
+    } waiting(PanelWait, req.settings.flag(u"TedadSafhe"_s) && req.settings.flag(u"ChapSafhe"_s));
     LayoutOutcome out = ReportLayoutEngine().layOut(*m_source, req, [](const QStringList &dropped) {
         if (MainWindow::showMessage(ReportLayoutEngine::narrowPaperQuestionText(dropped), MsgWarningAsk) == MsgYes)
             return Choice::DropColumns;

@@ -36,6 +36,10 @@ public:
     PrintLayoutSettings currentSettings() const;
     QList<ColumnSpec> columnList() const { return m_columns; }
     void setColumnChecked(int item, bool checked);
+    // The column list's popup: every item checked or unchecked; every
+    // column's font, flags, colour and captions cleared.
+    void setAllColumnsChecked(bool checked);
+    void clearAllColumnFonts();
     void moveColumn(int from, int to);
     // Lays the report out with the boxes' settings; asks when the paper is too narrow.
     LayoutOutcome build();
@@ -74,6 +78,8 @@ private:
     void fillColumnList();
     void showColumn(int item);
     void storeColumnEdits();
+    void showColumnSample();
+    void chooseColumnFont();
     void listPrinters();
     void preview();
     void sendToPrinter();
@@ -102,6 +108,7 @@ private:
     QLineEdit *Col_Width = nullptr, *Col_FontName = nullptr, *Col_FontSize = nullptr, *Col_Text = nullptr,
               *Col_Parent = nullptr;
     QCheckBox *CBCol_Bold = nullptr, *CBCol_Italic = nullptr, *CBCol_Underlined = nullptr, *CBCol_LeftAlign = nullptr;
+    QLabel *Col_SampleFont = nullptr, *PanelWait = nullptr;
     QPushButton *m_saveButton = nullptr, *m_exportAllButton = nullptr, *m_importAllButton = nullptr, *m_folderButton = nullptr;
     QLabel *m_folderLabel = nullptr;
     QLineEdit *m_folderBox = nullptr;

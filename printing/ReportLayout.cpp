@@ -307,7 +307,7 @@ void Builder::measureItems()
         for (QChar ch : u"ضصثقفغعهخحجچشسیيبلاتنمکكگظطزرذدپوژئءآWM@%"_s)
             widest = qMax(widest, m_itemMetrics.last().horizontalAdvance(ch));
         m_itemWidest.append(widest * 1.25);
-        m_itemColours.append(c.colour >= 0 && c.colour < colourList().size() ? colourList()[c.colour] : 0);
+        m_itemColours.append(ColumnColourOf(c.colour));
     }
 }
 
@@ -986,6 +986,11 @@ LayoutOutcome Builder::run(const ReportLayoutEngine::NarrowPaperChooser &choose)
 }
 
 } // namespace
+
+QRgb ColumnColourOf(int index)
+{
+    return index >= 0 && index < colourList().size() ? colourList()[index] : 0;
+}
 
 QSizeF PaperSizeMm(int paperType, bool landscape, int userLength, int userWidth)
 {

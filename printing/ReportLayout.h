@@ -13,6 +13,9 @@
 #include <QImage>
 #include <functional>
 
+// The colour of a column's colour-box index (black for none).
+QRgb ColumnColourOf(int index);
+
 struct ReportRequest {
     QString reportId;
     QString title;
