@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -58,6 +59,25 @@ NameSearchWindow::NameSearchWindow(QWidget *parent) : QDialog(parent), m_rows(nu
     connect(resultGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { choose(); });
     nameEdit->installEventFilter(this);
     connect(searchButton, &QPushButton::clicked, this, &NameSearchWindow::search);
+
+    // The controls' menu: cancel, and the next and previous control.
+    controlsMenu = new QMenu(this);
+    controlsMenu->setObjectName(u"PM1"_s);
+    const auto menuItem = [this](const char *name, const QString &text, Qt::Key key, auto command) {
+        QAction *a = controlsMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, command);
+    };
+    menuItem("N2", u"انصراف"_s, Qt::Key_Escape, [this] { cancel(); });
+    menuItem("N3", u"بعدي"_s, Qt::Key_Left, [this] { focusNextChild(); });
+    menuItem("N30", u"قبلي"_s, Qt::Key_Right, [this] { focusPreviousChild(); });
+    for (QWidget *control : {static_cast<QWidget *>(nameEdit), static_cast<QWidget *>(levelsList),
+                             static_cast<QWidget *>(searchButton)}) {
+        control->addActions(controlsMenu->actions());
+        control->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
 
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(u"نام حساب شامل "_s), 0, 0);

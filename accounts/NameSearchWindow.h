@@ -29,6 +29,8 @@ public:
     QListWidget *levelsList; // general, subsidiary, sub-subsidiary
     QPushButton *searchButton;
     PelGrid *resultGrid;
+    // The controls' menu PM1: "انصراف" (Esc), "بعدي" (Left), "قبلي" (Right).
+    class QMenu *controlsMenu;
 
     // Runs the search; the focus goes to the results when there are some.
     void search();

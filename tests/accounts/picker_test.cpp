@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QApplication>
 
 namespace {
 
@@ -246,6 +250,62 @@ TEST_F(Picker, SearchWindowTicksDefaultsAndReturnsTheChosenRow)
     w.cancel();
     EXPECT_TRUE(w.result().LKoll.isEmpty());
     EXPECT_TRUE(w.result().LTfsl.isEmpty());
+}
+
+// The controls' menu PM1, item by item in its order with its key: the keys
+// move between the controls and Esc cancels, from the menu as from the keyboard.
+TEST_F(Picker, SearchWindowControlsMenuMovesAndCancels)
+{
+    NameSearchWindow w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    struct Item {
+        const char *name;
+        QString caption;
+        Qt::Key key;
+    };
+    const Item expected[] = {
+        {"N2", u"انصراف"_s, Qt::Key_Escape},
+        {"N3", u"بعدي"_s, Qt::Key_Left},
+        {"N30", u"قبلي"_s, Qt::Key_Right},
+    };
+    const QList<QAction *> items = w.controlsMenu->actions();
+    ASSERT_EQ(items.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(items[i]->objectName(), QLatin1String(expected[i].name));
+        EXPECT_EQ(items[i]->text(), expected[i].caption);
+        EXPECT_EQ(items[i]->shortcut(), QKeySequence(expected[i].key));
+    }
+    // Every control offers the menu.
+    for (QWidget *control : {static_cast<QWidget *>(w.nameEdit), static_cast<QWidget *>(w.levelsList),
+                             static_cast<QWidget *>(w.searchButton)}) {
+        EXPECT_EQ(control->contextMenuPolicy(), Qt::ActionsContextMenu);
+        EXPECT_EQ(control->actions(), items);
+    }
+    // Next and previous control, from the menu and by the keys on the kinds list.
+    w.nameEdit->setFocus();
+    items[1]->trigger();
+    QWidget *next = QApplication::focusWidget();
+    EXPECT_NE(next, w.nameEdit);
+    EXPECT_TRUE(w.isAncestorOf(next));
+    items[2]->trigger();
+    EXPECT_TRUE(w.nameEdit->hasFocus());
+    w.levelsList->setFocus();
+    QTest::keyClick(w.levelsList, Qt::Key_Left);
+    EXPECT_FALSE(w.levelsList->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(w.levelsList->hasFocus());
+    // Cancel after a search: nothing comes back.
+    w.nameEdit->setText(u"صندوق"_s);
+    w.search();
+    ASSERT_EQ(w.rows().count(), 1);
+    w.levelsList->setFocus();
+    QTest::keyClick(w.levelsList, Qt::Key_Escape);
+    EXPECT_EQ(w.Q_Select, u"False"_s);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.result().LKoll.isEmpty());
+    w.Q_Select = u"True"_s;
 }
 
 // ---------------------------------------------------------------- generic picker
