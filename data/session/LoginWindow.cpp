@@ -191,7 +191,9 @@ void LoginWindow::toWindow()
     fillBox(ComboYear, m_c->years, m_c->yearText);
     DBStart->setText(m_c->workingDate ? FormatDateInt(m_c->workingDate) : QString());
     statusLine->showMessage(leftToRight(m_c->statusHint));
-    ComboComp->setToolTip(leftToRight(m_c->statusHint));
+    // The chosen company's database path, as a tip of its own title.
+    if (!m_c->statusHint.isEmpty())
+        BalloonTips::AddToolTip(ComboComp, 1, leftToRight(m_c->statusHint), LoginWindow::companyPathTipTitle());
     m_filling = false;
 }
 

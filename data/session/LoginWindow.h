@@ -32,6 +32,8 @@ public:
     ~LoginWindow() override;
 
     LoginController &controller() { return *m_c; }
+    // The title of the company box's tip that shows the chosen database's path.
+    static QString companyPathTipTitle() { return QStringLiteral("مسير و نام بانک اطلاعاتي انتخاب  شده"); }
     DatabaseRegistry &companyRegistry() override;
     void followRenamedCaption(const QString &oldLabel, const QString &newLabel) override;
 

@@ -444,6 +444,10 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
     w.controller().setFolders(registryFile, dataDir);
     w.show();
     EXPECT_EQ(w.ComboComp->currentText(), unknownLabel());
+    // The chosen company's path is the box's tip, under its title (two blanks before its last word).
+    EXPECT_EQ(w.ComboComp->property("balloonTitle").toString(), QStringLiteral("مسير و نام بانک اطلاعاتي انتخاب  شده"));
+    EXPECT_TRUE(w.ComboComp->toolTip().contains(QStringLiteral("DEMO"), Qt::CaseInsensitive))
+        << w.ComboComp->toolTip().toStdString();
     EXPECT_TRUE(w.CheckComp->isChecked());
     EXPECT_EQ(w.ComboYear->currentText(), "1403");
     EXPECT_EQ(w.ComboUser->count(), 2);
