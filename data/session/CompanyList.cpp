@@ -67,6 +67,9 @@ Built build(DatabaseRegistry &reg, const QString &dataDir)
         r.SLabel = unknownLabel(base.toUpper());
         reg.append(r);
         known.insert(base.toUpper());
+        // Offered at once: a company just restored or copied into Data/ is
+        // chosen in the same showing of the login.
+        b.labels << r.SLabel;
     }
     return b;
 }

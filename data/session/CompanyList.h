@@ -23,7 +23,7 @@ struct Built {
 // existing file Data/<SNam>.gdb. Rows with a blank label or a missing file are
 // not listed but stay registered (a missing file may come back: a drive not
 // mounted, a folder being restored). Then appends a row for every Data/*.gdb
-// that has none (listed from the next build on).
+// that has none and lists it too.
 Built build(DatabaseRegistry &reg, const QString &dataDir);
 
 // Takes the company `label`: every earlier row loses its default mark; the

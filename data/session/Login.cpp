@@ -121,6 +121,12 @@ CompanyList::Built LoginController::listCompanies()
     return built;
 }
 
+void LoginController::refreshCompanies()
+{
+    companies = CompanyList::build(m_registry, m_dataDir).labels;
+    companies.sort();
+}
+
 void LoginController::calcCurrentDay(bool gregorian)
 {
     workingDate = gregorian ? TodayGregorianDate() : TodayDate();

@@ -55,6 +55,8 @@ public:
     void prepare();
     // ---- company box
     CompanyList::Built listCompanies();
+    // The company list built again (the box drops down); the choice stays.
+    void refreshCompanies();
     void companyChosen(const QString &label);
     bool dbConnect();
     void reloadYears();

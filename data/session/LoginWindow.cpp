@@ -48,6 +48,13 @@ void LoginDateBox::mouseDoubleClickEvent(QMouseEvent *e)
     openPicker();
 }
 
+void CompanyBox::showPopup()
+{
+    if (beforeDropDown)
+        beforeDropDown();
+    QComboBox::showPopup();
+}
+
 LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     : QDialog(parent), m_c(std::make_unique<LoginController>(std::move(backend)))
 {
@@ -58,7 +65,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     m_c->setMessageParent(this);
     CompanyRules::setLoginCompanyList(this);
 
-    ComboComp = new QComboBox(this);
+    ComboComp = new CompanyBox(this);
     ComboComp->setObjectName(QStringLiteral("ComboComp"));
     ComboComp->setPlaceholderText(LoginController::noCompanyText());
     CheckComp = new QCheckBox(QStringLiteral(" هنگام اجراي برنامه اين بانك اطلاعاتي انتخاب پيش فرض باشد"), this);
@@ -116,6 +123,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     BalloonTips::AddToolTip(CheckComp, 1, QStringLiteral("در صورتي که تيک شود همواره در زمان ورود به برنامه، بانک اطلاعاتي همين خواهد بود"), QStringLiteral(" هنگام اجراي برنامه اين بانك فعال شود"));
     BalloonTips::AddToolTip(ComboComp, 1, QStringLiteral("امکان انتخاب يک بانک اطلاعاتي از پيش ايجاد شده را فراهم مي نمايد"), QStringLiteral("انتخاب بانک اطلاعاتي"));
 
+    ComboComp->beforeDropDown = [this] { refreshCompanyBox(); };
     connect(ComboComp, &QComboBox::activated, this, [this] {
         if (!m_filling)
             companyChosen();
@@ -194,6 +202,17 @@ void LoginWindow::toWindow()
     // The chosen company's database path, as a tip of its own title.
     if (!m_c->statusHint.isEmpty())
         BalloonTips::AddToolTip(ComboComp, 1, leftToRight(m_c->statusHint), LoginWindow::companyPathTipTitle());
+    m_filling = false;
+}
+
+void LoginWindow::refreshCompanyBox()
+{
+    if (m_filling)
+        return;
+    const QString shown = ComboComp->currentIndex() >= 0 ? ComboComp->currentText() : QString();
+    m_c->refreshCompanies();
+    m_filling = true;
+    fillBox(ComboComp, m_c->companies, shown);
     m_filling = false;
 }
 

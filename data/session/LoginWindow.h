@@ -2,12 +2,13 @@
 #include "data/company/CompanyRules.h"
 #include "data/session/Login.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
 class QPushButton;
 class QStatusBar;
 
@@ -20,6 +21,16 @@ public slots:
     void openPicker();
 protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+};
+
+// The company box: the list is built again each time it drops down, so that a
+// company file put into Data/ meanwhile is offered.
+class CompanyBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforeDropDown;
+    void showPopup() override;
 };
 
 // The login window SlogC (help context 2005): company, user, password,
@@ -48,7 +59,7 @@ public:
     // company added is chosen.
     void addServerCompany();
 
-    QComboBox *ComboComp;
+    CompanyBox *ComboComp;
     QCheckBox *CheckComp;
     QComboBox *ComboUser;
     QLineEdit *Password;
@@ -66,6 +77,7 @@ protected:
 
 private:
     void toWindow();   // controller state -> boxes
+    void refreshCompanyBox();
     void fromWindow(); // boxes -> controller state
     void focus(LoginController::Focus f);
     std::unique_ptr<LoginController> m_c;
