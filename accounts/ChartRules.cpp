@@ -3,7 +3,9 @@
 #include "accounts/ChartHooks.h"
 #include "accounts/LinkList.h"
 #include "data/DataModule.h"
+#include "data/DbErrorMessages.h"
 #include "data/DbRefusal.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/SharedTableRules.h"
 #include "data/TableCaptions.h"
 #include "data/TextLists.h"
@@ -149,9 +151,20 @@ QList<QPair<QString, QVariant>> ownKey(const fb::Dataset &ds, const QStringList 
 
 [[noreturn]] void chartPostError(DataModule &dm, fb::Dataset &ds, const fb::DbError &e)
 {
-    Q_UNUSED(dm);
-    const QString message = chartPostErrorMessage(ds.table(), ClassifyDbError(e));
-    programEnvironment().message(message.isEmpty() ? e.text() : message, MsgErrorIn, tablerules::captionOf(ds));
+    // The chart's own sentence; any other refusal gets the data module's
+    // message, which names the field. The engine's text is never the message.
+    QString message = chartPostErrorMessage(ds.table(), ClassifyDbError(e));
+    QString focus;
+    if (message.isEmpty()) {
+        const DbErrorMessage m = PostErrorMessage(e, ds, dm.DB);
+        message = m.text;
+        focus = m.focusField;
+    } else {
+        fb::logDbError(e, message);
+    }
+    programEnvironment().message(message, MsgErrorIn, tablerules::captionOf(ds));
+    if (!focus.isEmpty() && dm.FocusField)
+        dm.FocusField(ds, focus);
     Abort(); // the row stays in edit
 }
 
@@ -329,6 +342,7 @@ QString chartPostErrorMessage(const QString &table, const DbRefusal &r)
         {"GRUP", RefusalKind::UniqueKey, "", "كد گروه حساب تكراري است"},
         {"GRUP", RefusalKind::Required, "CODE", "كد گروه حساب وارد نشده است"},
         {"GRUP", RefusalKind::Required, "NAME", "نام گروه حساب وارد نشده است"},
+        {"GRUP", RefusalKind::Required, "FTYPE", "كد سر گروه حساب وارد نشده است"},
         {"GRUP", RefusalKind::ForeignKeyTarget, "", "كد سر گروه حساب صحيح نيست"},
         {"KOLL", RefusalKind::UniqueKey, "", "كد وارد شده تكراري است"},
         {"KOLL", RefusalKind::Required, "KCOD", "كد حساب كل وارد نشده است"},

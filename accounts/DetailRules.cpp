@@ -1,6 +1,6 @@
 #include "accounts/DetailRules.h"
 
-#include "data/fb/DbErrorLog.h"
+#include "data/DbErrorMessages.h"
 #include "accounts/ChartHooks.h"
 #include "accounts/DetailKinds.h"
 #include "data/DataModule.h"
@@ -127,9 +127,7 @@ void personBeforePost(DataModule &dm, fb::Dataset &ds)
         personSaveSteps(dm, ds);
     } catch (const fb::DbError &e) {
         // The user learns why: a database error inside the steps is shown, not swallowed.
-        fb::logDbError(e, QStringLiteral("detail account"));
-        programEnvironment().message(QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + e.text(), MsgErrorIn,
-                       tablerules::captionOf(ds));
+        programEnvironment().message(PostErrorMessage(e, ds, dm.DB).text, MsgErrorIn, tablerules::captionOf(ds));
         showRecord();
         Abort();
     } catch (...) {

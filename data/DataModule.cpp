@@ -3,6 +3,7 @@
 #include "data/session/LockWait.h"
 
 #include "data/DbErrorMessages.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/SessionIdentity.h"
 #include "data/TableCaptions.h"
 #include "data/company/IndexStatistics.h"
@@ -378,7 +379,11 @@ void DataModule::InstallShellHooks()
     h.refreshWorkingDates = [this] { RefreshWorkingDates(); };
     h.errorText = [](const std::exception &e) {
         const auto *db = dynamic_cast<const fb::DbError *>(&e);
-        return db ? DbErrorSentence(*db) : QString();
+        if (!db)
+            return QString();
+        const QString sentence = DbErrorSentence(*db);
+        fb::logDbError(*db, sentence);
+        return sentence;
     };
     h.fiscalYear = [] { return Session().Label_Year; };
     h.fiscalYearLocked = [] { return Session().Label_Lock == QLatin1String("Y"); };

@@ -3,6 +3,9 @@
 #include "data/fb/DbErrorLog.h"
 #include "data/DbRefusal.h"
 #include "data/TableCaptions.h"
+#include "data/session/CompanyDatabaseKind.h"
+
+#include <ibase.h>
 
 namespace {
 
@@ -226,4 +229,21 @@ DbErrorMessage DeleteErrorMessage(const fb::DbError &e)
         break;
     }
     return m;
+}
+
+QString ConnectFailureSentence(const fb::DbError &e)
+{
+    if (e.hasCode(isc_login))
+        return QStringLiteral("نام كاربر يا رمز عبور برنامه براي ورود به سرور بانك اطلاعاتي صحيح نيست ، تنظيمات نصب برنامه را بررسي نمائيد");
+    if (e.hasCode(isc_io_error) && e.hasCode(isc_io_open_err))
+        return QStringLiteral("فايل بانك اطلاعاتي در مسير تعيين شده وجود ندارد يا قابل دسترسي نيست");
+    if (e.hasCode(isc_network_error) || e.hasCode(isc_unavailable))
+        return QStringLiteral("سرور بانك اطلاعاتي در دسترس نيست ، از روشن بودن رايانه سرور و برقراري ارتباط شبكه اطمينان حاصل نمائيد");
+    if (e.hasCode(isc_bad_db_format))
+        return NotACompanyDatabaseMessage();
+    // A file that opens but cannot be read whole (cut short, or its pages
+    // unreadable) is damaged, not a lost connection.
+    if (e.isDamagedFile() || e.hasCode(isc_io_error))
+        return damagedFileText();
+    return DbErrorSentence(e);
 }

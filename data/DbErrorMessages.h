@@ -31,3 +31,9 @@ QString TruncatedField(const fb::DbError &e, const fb::Dataset &ds);
 // login): a Persian sentence saying what happened and what to do; the
 // engine's text follows as detail only where no sentence of its own fits.
 QString DbErrorSentence(const fb::DbError &e);
+
+// Why a company database could not be opened, for the user: the program's
+// sign-in refused by the server, the file not found, the server out of reach,
+// a file that is no database or one the engine cannot read; any other error
+// as DbErrorSentence.
+QString ConnectFailureSentence(const fb::DbError &e);

@@ -594,6 +594,10 @@ void VoucherWindow::showEvent(QShowEvent *e)
     m_guard = false;
     pages->setCurrentWidget(editPage);
     headerChanged(fb::DatasetChange::Reset);
+    if (!m_keptNewOffered) {
+        m_keptNewOffered = true;
+        QTimer::singleShot(0, this, [this] { guarded([this] { offerKeptNewVoucher(); }); });
+    }
 }
 
 void VoucherWindow::activated()

@@ -126,6 +126,9 @@ public:
     bool loadRowsFrom(const QString &path, qint64 expectedCode = 0);
     // The recovery check that runs once after the header enters edit state.
     void recoveryCheck();
+    // Rows kept from a new voucher never saved (a logout while it was typed)
+    // are offered once when the window opens.
+    void offerKeptNewVoucher();
     // The data module has asked about this voucher's recovery file already.
     void markRecoveryOffered(qint64 code) { m_recoveryOffered = code; }
 
@@ -191,7 +194,7 @@ private:
     // A cell being typed gives its text to the row (before a command uses the row).
     void commitOpenCell();
     void cancelHeaderQuietly();
-    void runRestore(qint64 code, int choice, const QString &file);
+    bool runRestore(qint64 code, int choice, const QString &file);
     QString userName() const;
 
     std::unique_ptr<VoucherRowCommands> m_rows;
@@ -209,5 +212,6 @@ private:
     bool m_cancelling = false;
     bool m_followingRow = false;
     qint64 m_recoveryOffered = -1; // voucher whose recovery file was offered in this edit
+    bool m_keptNewOffered = false; // the kept rows of a new voucher were looked for
     QString m_lastColumn;
 };

@@ -9,6 +9,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 #include "vouchers/RecoveryDialog.h"
+#include "vouchers/UnsavedVoucher.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -164,18 +165,58 @@ void VoucherWindow::offerRecovery(qint64 code)
     runRestore(code, choice, dlg.file());
 }
 
-void VoucherWindow::runRestore(qint64 code, int choice, const QString &file)
+void VoucherWindow::offerKeptNewVoucher()
+{
+    if (!isVisible() || headerEditing() || !DM->DB.isAttached())
+        return;
+    const QList<qint64> kept = KeptNewVoucherCodes(DM->DB);
+    if (kept.isEmpty())
+        return;
+    // One at a time: the others come at the next opening.
+    const qint64 code = kept.constFirst();
+    const QString title = u"هشدار"_s;
+    if (MainWindow::showMessage(
+            u"براي سند جديدي كه ثبت نشده است فايل پشتيبان (Recovery File) وجود دارد که شامل اطلاعات ثبت نشده مي باشد، آيا مايليد اطلاعات مذکور را ملاحظه نمائيد؟"_s,
+            MsgWarningAsk, title)
+        == MsgNo) {
+        if (MainWindow::showMessage(u"آيا مايليد فايل پشتيبان (Recovery File) مذکور حذف شود؟"_s, MsgWarningAsk, title)
+            == MsgYes)
+            VoucherRowFile::deleteRecoveryFile(code);
+        return;
+    }
+    const VoucherRowFileRead read = VoucherRowFile::read(VoucherRowFile::recoveryPath(code), code);
+    if (!read.ok) {
+        MainWindow::showMessage(read.error, MsgPlainError);
+        return;
+    }
+    RecoveryDialog dlg(code, this);
+    const int choice = dlg.exec();
+    if (choice != RecoveryDialog::IntoCurrent && choice != RecoveryDialog::IntoNew)
+        return;
+    // No voucher is being edited: the rows always go into a new one.
+    const QString file = dlg.file();
+    if (!runRestore(code, RecoveryDialog::IntoNew, file) || !headerEditing())
+        return;
+    const qint64 newCode = DM->sanad_m.asInt(u"CODE"_s);
+    if (QFileInfo(file) == QFileInfo(VoucherRowFile::recoveryPath(code))) {
+        m_recoveryOffered = newCode;
+        if (!HandKeptRowsOver(code, newCode))
+            MainWindow::showMessage(VoucherRowFile::loadErrorText(QFileInfo(file).fileName()), MsgPlainError);
+    }
+}
+
+bool VoucherWindow::runRestore(qint64 code, int choice, const QString &file)
 {
     fb::Dataset &m = DM->sanad_m;
     const bool own = code != 0 && QFileInfo(file) == QFileInfo(VoucherRowFile::recoveryPath(code));
     const VoucherRowFileRead read = VoucherRowFile::read(file, own ? code : 0);
     if (!read.ok) {
         MainWindow::showMessage(read.error, MsgPlainError);
-        return;
+        return false;
     }
     if (choice == RecoveryDialog::IntoCurrent && !headerEditing()) {
         MainWindow::showMessage(kMustEdit, MsgErrorIn);
-        return;
+        return false;
     }
     if (choice == RecoveryDialog::IntoNew) {
         if (m.state() == fb::DatasetState::Edit)
@@ -189,4 +230,5 @@ void VoucherWindow::runRestore(qint64 code, int choice, const QString &file)
     }
     rowCommands().clipboard.clear();
     MainWindow::showMessage(kRestored, MsgNotice);
+    return true;
 }

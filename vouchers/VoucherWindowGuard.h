@@ -4,6 +4,7 @@
 // slot or event handler that ran the command.
 #include "data/DbErrorMessages.h"
 #include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
@@ -18,7 +19,9 @@ template <typename F> bool guarded(F &&f)
         return true;
     } catch (const SilentAbort &) {
     } catch (const fb::DbError &e) {
-        MainWindow::showMessage(DbErrorSentence(e), MsgErrorIn);
+        const QString sentence = DbErrorSentence(e);
+        fb::logDbError(e, sentence);
+        MainWindow::showMessage(sentence, MsgErrorIn);
     } catch (const std::exception &e) {
         MainWindow::showMessage(QString::fromUtf8(e.what()), MsgErrorIn);
     }

@@ -1,6 +1,9 @@
 #include "vouchers/YearEndChecks.h"
 
 #include "data/DataModule.h"
+#include "data/DbErrorMessages.h"
+#include "data/DbRefusal.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
@@ -69,7 +72,15 @@ QString balancesChangedRefusal()
 
 QString failureText(const std::exception &e)
 {
-    return QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what());
+    const QString failed = QStringLiteral("ثبت اطلاعات با مشكل مواجه گرديد      ");
+    // A database error is told in Persian where a sentence fits (a lost
+    // server, a damaged file, a refusal); only an unknown one carries the
+    // engine's text as detail.
+    if (const auto *db = dynamic_cast<const fb::DbError *>(&e)) {
+        fb::logDbError(*db);
+        return ClassifyDbError(*db).kind == RefusalKind::Other ? failed + db->text() : DbErrorSentence(*db);
+    }
+    return failed + QString::fromUtf8(e.what());
 }
 
 void showError(const QString &text) { programEnvironment().message(text, MsgErrorIn); }

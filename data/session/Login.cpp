@@ -220,8 +220,10 @@ bool LoginController::dbConnect()
                 m_b.startDatabaseService();
                 continue;
             }
+            const QString why = ConnectFailureSentence(e);
+            fb::logDbError(e, why);
             message(QStringLiteral("امكان اتصال به بانک اطلاعاتي وجود ندارد !، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
-            message(DbErrorSentence(e), MsgPlainError);
+            message(why, MsgPlainError);
             return false;
         }
     }

@@ -1,6 +1,8 @@
 #include "data/session/ServerCompany.h"
 
+#include "data/DbErrorMessages.h"
 #include "data/fb/DbError.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/session/DatabaseLocation.h"
 
@@ -25,8 +27,10 @@ Checked check(const QString &connection, const fb::Credentials &credentials)
     fb::Attachment db;
     try {
         db.attach(connection.trimmed(), credentials);
-    } catch (const fb::DbError &) {
-        out.message = QStringLiteral("امكان اتصال به بانک اطلاعاتي وجود ندارد !");
+    } catch (const fb::DbError &e) {
+        const QString why = ConnectFailureSentence(e);
+        fb::logDbError(e, why);
+        out.message = QStringLiteral("امكان اتصال به بانک اطلاعاتي وجود ندارد !") + u'\n' + why;
         return out;
     }
     try {

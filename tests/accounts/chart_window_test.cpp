@@ -8,6 +8,7 @@
 #include "data/session/DatasetNavigable.h"
 #include "mainwindow/MainWindow.h"
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/common/PrivateFirebirdServer.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -424,4 +425,69 @@ TEST_F(ChartWindowTest, NamesStopAtTheirColumnsLength)
         ASSERT_EQ(l.ds->state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
         EXPECT_EQ(value(l.stored).toString().trimmed(), typed.left(length));
     }
+}
+
+namespace {
+
+// The same window with the company on the tests' Firebird server.
+class ServedChartWindowTest : public ChartWindowTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::PrivateFirebirdServer &server = testsupport::PrivateFirebirdServer::shared();
+        testsupport::serveCompaniesThrough(server.address(), server.admin());
+        ChartWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ChartWindowTest::TearDown();
+        testsupport::serveCompaniesThrough({}, {});
+    }
+};
+
+// A group typed without its head group: the refusal names the field in
+// Persian, the row stays as typed and nothing is stored.
+void groupWithoutItsHeadIsRefusedInPersian(ChartWindow &w, fb::Dataset &grup, testsupport::MessageLog &log,
+                                           const std::function<int()> &groups)
+{
+    const int before = groups();
+    w.showPage(ChartWindow::GroupPage);
+    w.navigatorDataset()->append();
+    QApplication::processEvents();
+    ASSERT_EQ(grup.state(), fb::DatasetState::Insert);
+    const auto typeInto = [&](const char *field, const QString &text) {
+        QLineEdit *e = w.fieldEdit(ChartWindow::GroupPage, QString::fromLatin1(field));
+        ASSERT_NE(e, nullptr) << field;
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        typeText(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    typeInto("CODE", u"41"_s);
+    typeInto("NAME", u"سرمايه گذاري"_s);
+    typeInto("FTYPE", QString());
+    ASSERT_TRUE(grup.isNull(u"FTYPE"_s));
+    log.clear();
+    EXPECT_ANY_THROW(w.navigatorDataset()->post());
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_EQ(log.last().text, u"كد سر گروه حساب وارد نشده است"_s);
+    EXPECT_EQ(log.last().title, u"گروه حسابها"_s);
+    EXPECT_EQ(grup.state(), fb::DatasetState::Insert);
+    EXPECT_EQ(grup.asInt(u"CODE"_s), 41);
+    EXPECT_EQ(groups(), before);
+    grup.cancel();
+}
+
+} // namespace
+
+TEST_F(ChartWindowTest, AGroupWithoutItsHeadIsRefusedInPersian)
+{
+    groupWithoutItsHeadIsRefusedInPersian(*w, dm->grup, log, [this] { return count(u"Grup"_s); });
+}
+
+TEST_F(ServedChartWindowTest, AGroupWithoutItsHeadIsRefusedInPersianOverTheServer)
+{
+    groupWithoutItsHeadIsRefusedInPersian(*w, dm->grup, log, [this] { return count(u"Grup"_s); });
 }

@@ -14,11 +14,13 @@
 #include "data/SessionIdentity.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
+#include "tests/common/CategoryLog.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/data/FbTestSupport.h"
 #include "tests/data/ServiceTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -229,4 +231,64 @@ TEST_F(LoginOnFile, TheUsersTableStandsOnTheLoggedInUser)
     ASSERT_EQ(login.confirm().result, LoginController::Result::LoggedIn) << messages.join('\n').toStdString();
     ASSERT_TRUE(dm->User.isOpen());
     EXPECT_EQ(dm->User.asInt("U_CODE"), 7);
+}
+
+// Files registered as a company that are no database at all, or only the
+// start of one: the login says what the file is, logs the engine's code, and
+// writes nothing to the file.
+TEST_F(LoginOnFile, BadCompanyFilesAreToldAsSuchNotAsALostConnection)
+{
+    QByteArray company;
+    {
+        QFile f(templateFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        company = f.readAll();
+    }
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"text", QByteArray("this is a text file, not a company\n").repeated(40)},
+        {"zero bytes", QByteArray()},
+        {"truncated to half", company.left(company.size() / 2)},
+        {"truncated to 1 KiB", company.left(1024)},
+        {"random bytes", [] {
+             QByteArray b(64 * 1024, '\0');
+             quint32 x = 2463534242u;
+             for (char &c : b) {
+                 x ^= x << 13;
+                 x ^= x >> 17;
+                 x ^= x << 5;
+                 c = char(x & 0xff);
+             }
+             return b;
+         }()},
+    };
+    QDir().mkpath(work.filePath("Data"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = work.filePath("Data/BAD.gdb");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        QFile::remove(work.filePath("Databases.xml"));
+        registerCompany(work.filePath("Databases.xml"), "BAD", path);
+        messages.clear();
+        const CategoryLog log("pelmaraan.database");
+        LoginController login = makeLogin();
+        login.prepare();
+        EXPECT_FALSE(login.connected());
+        const QString all = messages.join('\n');
+        EXPECT_FALSE(all.contains(QStringLiteral("ارتباط با بانك اطلاعاتي قطع شده است"))) << all.toStdString();
+        EXPECT_TRUE(messages.contains(NotACompanyDatabaseMessage())
+                    || all.contains(QStringLiteral("فايل بانك اطلاعاتي آسيب ديده است")))
+            << all.toStdString();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("engine error "))) << log.text().toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << "nothing written to the file";
+    }
 }

@@ -9,6 +9,7 @@
 #include "data/fb/Transaction.h"
 #include "shell/LogCategories.h"
 #include "shell/MessageDialog.h"
+#include "tests/common/CategoryLog.h"
 #include "tests/common/MessageLog.h"
 #include "tests/data/AdminTestSupport.h"
 #include "tests/data/ServiceTestSupport.h"
@@ -42,34 +43,6 @@ bool rising(const std::vector<double> &v)
             return false;
     return true;
 }
-
-// Collects the messages of one logging category.
-class CategoryLog {
-public:
-    explicit CategoryLog(const char *category) : category_(category)
-    {
-        current() = this;
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &ctx, const QString &msg) {
-            if (current() && ctx.category && current()->category_ == ctx.category)
-                current()->lines << msg;
-        });
-    }
-    ~CategoryLog()
-    {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static CategoryLog *&current()
-    {
-        static CategoryLog *log = nullptr;
-        return log;
-    }
-    QByteArray category_;
-    QtMessageHandler previous_ = nullptr;
-};
 
 } // namespace
 

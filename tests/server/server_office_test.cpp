@@ -18,6 +18,7 @@
 #include "data/session/LoginWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
+#include "tests/common/CategoryLog.h"
 #include "tests/server/ServerOffice.h"
 
 #include <QDir>
@@ -173,7 +174,9 @@ TEST_F(ServerAdministration, UnreachableServerOrRefusedSignInGivesTheConnectionM
         const char *what;
         QString path;
         bool wrongPassword = false;
+        QString why; // the sentence that says which failure it is
     };
+    const QString unreachable = QStringLiteral("سرور بانك اطلاعاتي در دسترس نيست ، از روشن بودن رايانه سرور و برقراري ارتباط شبكه اطمينان حاصل نمائيد");
     const int closedPort = [] {
         // The private server's port is taken; one more server's worth above
         // it is, on a test machine, a port nobody listens on.
@@ -181,10 +184,12 @@ TEST_F(ServerAdministration, UnreachableServerOrRefusedSignInGivesTheConnectionM
         return s.port() == 65535 ? s.port() - 1 : s.port() + 1;
     }();
     const Case cases[] = {
-        {"wrong host", QStringLiteral("nohost.invalid/%1:%2").arg(server().port()).arg(file)},
-        {"closed port", QStringLiteral("127.0.0.1/%1:%2").arg(closedPort).arg(file)},
-        {"wrong administrator password", server().connection(file), true},
-        {"path the server cannot reach", server().connection(QStringLiteral("/no/such/folder/NET1.gdb"))},
+        {"wrong host", QStringLiteral("nohost.invalid/%1:%2").arg(server().port()).arg(file), false, unreachable},
+        {"closed port", QStringLiteral("127.0.0.1/%1:%2").arg(closedPort).arg(file), false, unreachable},
+        {"wrong administrator password", server().connection(file), true,
+         QStringLiteral("نام كاربر يا رمز عبور برنامه براي ورود به سرور بانك اطلاعاتي صحيح نيست ، تنظيمات نصب برنامه را بررسي نمائيد")},
+        {"path the server cannot reach", server().connection(QStringLiteral("/no/such/folder/NET1.gdb")), false,
+         QStringLiteral("فايل بانك اطلاعاتي در مسير تعيين شده وجود ندارد يا قابل دسترسي نيست")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,10 +208,15 @@ TEST_F(ServerAdministration, UnreachableServerOrRefusedSignInGivesTheConnectionM
         ASSERT_TRUE(reg.save());
         messages.clear();
 
+        const CategoryLog log("pelmaraan.database");
         auto login = loginController();
         EXPECT_EQ(logIn(*login, row.SLabel, kPassword), LoginController::Result::Refused);
         EXPECT_FALSE(dm->Connected());
         EXPECT_TRUE(messages.contains(kCannotConnect)) << messages.join(u'|').toStdString();
+        // Which failure it is, and the engine's code in the database log.
+        EXPECT_TRUE(messages.contains(c.why)) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(log.text().contains(QStringLiteral("engine error 3355"))) << log.text().toStdString();
+        EXPECT_TRUE(log.text().contains(c.why)) << log.text().toStdString();
 
         reg.remove(reg.indexOfLabel(row.SLabel));
         ASSERT_TRUE(reg.save());

@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -170,10 +171,9 @@ TEST(TerminationSignal, TheProgramEndsOnSigtermWithOrWithoutTheLoginOpen)
     }
 }
 
-TEST(TerminationSignal, AVoucherBeingTypedIsKeptAndTheDatabaseLeftClean)
+// The company the workers type into: two accounts and a user with the voucher right.
+static void prepareWorkerCompany(const testsupport::TempCompany &company)
 {
-    QTemporaryDir work;
-    testsupport::TempCompany company;
     company.addFiscalYear(1403, 14030101, 14031230);
     company.executeAll({
         u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (1, 'دارایی')"_s,
@@ -185,17 +185,32 @@ TEST(TerminationSignal, AVoucherBeingTypedIsKeptAndTheDatabaseLeftClean)
         u"INSERT INTO USERS (U_CODE, U_NAME) VALUES (5, 'حسابدار')"_s,
         u"INSERT INTO USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) VALUES (5, 131, 31)"_s,
     });
+}
 
-    QProcess worker;
+// A copy of this test program running one of the TerminationWorker tests over the company.
+static void startWorker(QProcess &worker, const char *test, const testsupport::TempCompany &company,
+                        const QString &workDir)
+{
     worker.setProgram(QCoreApplication::applicationFilePath());
-    worker.setArguments({u"--gtest_filter=TerminationWorker.TypeAVoucherAndWait"_s});
+    worker.setArguments({u"--gtest_filter=TerminationWorker."_s + QString::fromLatin1(test)});
     worker.setWorkingDirectory(QCoreApplication::applicationDirPath());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"PEL_TERMINATION_DB"_s, company.path());
     env.insert(u"PEL_TERMINATION_TEMPLATE"_s, company.templatePath());
-    env.insert(u"PEL_WORK_DIR"_s, work.path());
+    env.insert(u"PEL_WORK_DIR"_s, workDir);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     worker.setProcessEnvironment(env);
     worker.start();
+}
+
+TEST(TerminationSignal, AVoucherBeingTypedIsKeptAndTheDatabaseLeftClean)
+{
+    QTemporaryDir work;
+    testsupport::TempCompany company;
+    prepareWorkerCompany(company);
+
+    QProcess worker;
+    startWorker(worker, "TypeAVoucherAndWait", company, work.path());
     QByteArray out = waitForOutput(worker, "TYPING ", 90000);
     if (!out.contains("TYPING ")) {
         ensureGone(worker);
@@ -239,13 +254,12 @@ TEST(TerminationSignal, AVoucherBeingTypedIsKeptAndTheDatabaseLeftClean)
 // The worker side: the program's parts over the company the parent made, the
 // voucher window opened from its menu and a voucher typed; then the message
 // loop, until the signal ends it.
-TEST(TerminationWorker, TypeAVoucherAndWait)
+// The program's parts over the parent's company, logged in as user 5 in
+// year 1403, the main window shown; null when the company is not given.
+static MainWindow *startAsTheProgram(DataModule &dm)
 {
     const QString path = qEnvironmentVariable("PEL_TERMINATION_DB");
-    if (path.isEmpty())
-        GTEST_SKIP() << "started by the termination test only";
     testsupport::prepareTestEngine();
-    DataModule dm;
     InstallProgramParts(dm);
     dm.TemplatePath = qEnvironmentVariable("PEL_TERMINATION_TEMPLATE");
     dm.Connect(path);
@@ -253,19 +267,29 @@ TEST(TerminationWorker, TypeAVoucherAndWait)
     Session().Label_Year = u"1403"_s;
     Session().Label_Code = u"5"_s;
     Session().Label_User = u"حسابدار"_s;
-    ASSERT_TRUE(dm.openWorkingTables());
+    if (!dm.openWorkingTables())
+        return nullptr;
     dm.makeYearCurrent(u"1403"_s);
     dm.RefreshWorkingDates();
     WorkingDate = 14030510;
     voucher::InstallVoucherRules(dm).env.currentUser = [] { return 5; };
+    MainWindow *main = Startup::createWindows();
+    main->CurrentUser = 5;
+    main->show();
+    return main;
+}
+
+TEST(TerminationWorker, TypeAVoucherAndWait)
+{
+    if (qEnvironmentVariable("PEL_TERMINATION_DB").isEmpty())
+        GTEST_SKIP() << "started by the termination test only";
     QStringList messages;
     std::deque<int> answers;
     testsupport::answerFromQueue(messages, answers);
     ASSERT_TRUE(TerminationSignal::install());
-
-    MainWindow *main = Startup::createWindows();
-    main->CurrentUser = 5;
-    main->show();
+    DataModule dm;
+    MainWindow *main = startAsTheProgram(dm);
+    ASSERT_NE(main, nullptr);
     main->action(u"Action_M131"_s)->trigger();
     QApplication::processEvents();
     auto *w = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
@@ -303,4 +327,104 @@ TEST(TerminationWorker, TypeAVoucherAndWait)
     shellHooks() = ShellHooks();
     WindowFactories::clear();
     MessageDialog::setAnswerer(nullptr);
+}
+
+// The next start after the logout: the voucher window, opened from its menu,
+// offers the rows kept of the new voucher; Yes, then Enter in the recovery
+// dialog (its default: into a new voucher), then Ctrl+W saves it.
+TEST(TerminationWorker, TakeTheKeptVoucherBack)
+{
+    if (qEnvironmentVariable("PEL_TERMINATION_DB").isEmpty())
+        GTEST_SKIP() << "started by the termination test only";
+    QStringList messages;
+    std::deque<int> answers; // every question: Yes
+    testsupport::answerFromQueue(messages, answers);
+    DataModule dm;
+    MainWindow *main = startAsTheProgram(dm);
+    ASSERT_NE(main, nullptr);
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    int dialogs = 0;
+    QTimer enterInDialog;
+    enterInDialog.setInterval(20);
+    QObject::connect(&enterInDialog, &QTimer::timeout, [&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->objectName() == u"RecoveryC"_s && t->isVisible()) {
+                ++dialogs;
+                std::cout << "DIALOG ROWS " << t->findChild<QTableWidget *>()->rowCount() << std::endl;
+                QTest::keyClick(t, Qt::Key_Return);
+                return;
+            }
+    });
+    enterInDialog.start();
+    main->action(u"Action_M131"_s)->trigger();
+    auto *w = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
+    ASSERT_NE(w, nullptr);
+    main->registerActiveChild(w);
+    w->activated();
+    QDeadlineTimer deadline(20000);
+    while (dm.sanad_m.state() != fb::DatasetState::Insert && !deadline.hasExpired())
+        QTest::qWait(20);
+    enterInDialog.stop();
+    std::cout << "OFFERED " << dialogs << " " << messages.join('|').toStdString() << std::endl;
+    ASSERT_EQ(dm.sanad_m.state(), fb::DatasetState::Insert);
+    std::cout << "ROWS " << dm.sanad_d.recordCount() << std::endl;
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(w);
+    QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    std::cout << "AFTER SAVE " << (dm.sanad_m.state() == fb::DatasetState::Browse ? "browse" : "editing") << " "
+              << messages.join('|').toStdString() << std::endl;
+    delete main;
+    shellHooks() = ShellHooks();
+    WindowFactories::clear();
+    MessageDialog::setAnswerer(nullptr);
+}
+
+// A new voucher half typed at a logout comes back at the next start: the
+// rows are offered, taken back into a new voucher and saved, and no kept
+// file is left behind.
+TEST(TerminationSignal, AHalfTypedNewVoucherIsOfferedAtTheNextStartAndSaved)
+{
+    QTemporaryDir work;
+    testsupport::TempCompany company;
+    prepareWorkerCompany(company);
+
+    QProcess typing;
+    startWorker(typing, "TypeAVoucherAndWait", company, work.path());
+    QByteArray out = waitForOutput(typing, "TYPING ", 90000);
+    if (!out.contains("TYPING ")) {
+        ensureGone(typing);
+        FAIL() << out.toStdString() << typing.readAllStandardError().toStdString();
+    }
+    const qint64 code = out.mid(out.indexOf("TYPING ") + 7).split('\n').front().trimmed().toLongLong();
+    EXPECT_GE(terminateAndTime(typing), 0);
+    ensureGone(typing);
+    const QString kept = work.path() + u"/SaveTmp/"_s + VoucherRowFile::fileName(code);
+    ASSERT_TRUE(QFileInfo::exists(kept));
+
+    QProcess next;
+    startWorker(next, "TakeTheKeptVoucherBack", company, work.path());
+    const bool ended = next.waitForFinished(120000);
+    out = next.readAllStandardOutput();
+    const QByteArray err = next.readAllStandardError();
+    ensureGone(next);
+    ASSERT_TRUE(ended) << out.toStdString() << err.toStdString();
+    EXPECT_EQ(next.exitCode(), 0) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("OFFERED 1 ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("DIALOG ROWS 2")) << out.toStdString();
+    EXPECT_TRUE(out.contains("ROWS 2")) << out.toStdString();
+    EXPECT_TRUE(out.contains("AFTER SAVE browse")) << out.toStdString();
+
+    testsupport::prepareTestEngine();
+    fb::Attachment db;
+    db.attach(company.path(), {});
+    EXPECT_EQ(fb::queryValue(db, u"SELECT COUNT(*) FROM SANAD_M"_s).toInt(), 1);
+    EXPECT_EQ(fb::queryValue(db, u"SELECT COUNT(*) FROM SANAD_M WHERE SUMBEDH = 1250 AND SUMBEST = 1250"_s).toInt(), 1);
+    EXPECT_EQ(fb::queryValue(db, u"SELECT COUNT(*) FROM SANAD_D"_s).toInt(), 2);
+    EXPECT_EQ(fb::queryValue(db, u"SELECT COUNT(*) FROM SANAD_D WHERE KCOD = 1101 AND MCOD = 1 AND BEDH = 1250"_s).toInt(), 1);
+    EXPECT_EQ(fb::queryValue(db, u"SELECT COUNT(*) FROM SANAD_D WHERE KCOD = 1102 AND MCOD = 1 AND BEST = 1250"_s).toInt(), 1);
+    db.detach();
+    EXPECT_EQ(QDir(work.path() + u"/SaveTmp"_s).entryList({u"*.CDS"_s}, QDir::Files), QStringList())
+        << "the kept rows are saved and their file gone";
 }

@@ -12,6 +12,7 @@
 #include "shell/ColumnChooser.h"
 #include "shell/DateDialogs.h"
 #include "vouchers/RecoveryDialog.h"
+#include "vouchers/UnsavedVoucher.h"
 #include "vouchers/VoucherColumns.h"
 #include "vouchers/VoucherRowModel.h"
 #include "vouchers/VoucherBalance.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -390,6 +392,71 @@ TEST_F(VoucherWindowTest, RecoveryFileOfAnotherVoucherIsRefused)
     EXPECT_TRUE(messages.at(1).contains(u"مربوط به سند ديگري است"_s)) << messages.at(1).toStdString();
     EXPECT_EQ(dm().sanad_d.recordCount(), 2);
     EXPECT_EQ(amount(dm().sanad_m, "SUMBEDH"), Money::fromCents(1000));
+}
+
+// Rows kept of a new voucher that was never saved (a logout while it was
+// typed) have no voucher to be edited again: the window offers them when it
+// opens, once; refusing lets the user delete the file, taking them back puts
+// them into a new voucher whose save removes the file.
+TEST_F(VoucherWindowTest, RowsKeptOfANewVoucherAreOfferedWhenTheWindowOpens)
+{
+    const qint64 stored = [&] {
+        VoucherWindow *w = openFromMenu();
+        const qint64 code = savedVoucher(w);
+        w->close();
+        QApplication::processEvents();
+        return code;
+    }();
+    ASSERT_NE(stored, 0);
+    ASSERT_TRUE(AppPaths::ensureDir(AppPaths::saveTmpDir()));
+    // A stored voucher's file waits for its edit; the unsaved one is offered.
+    ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(stored), stored, {fileRow(1101, 1, 300, 0)}));
+    const qint64 unsaved = stored + 40;
+    ASSERT_TRUE(VoucherRowFile::write(VoucherRowFile::recoveryPath(unsaved), unsaved,
+                                      {fileRow(1101, 1, 700, 0), fileRow(1102, 1, 0, 700)}));
+    EXPECT_EQ(KeptNewVoucherCodes(dm().DB), QList<qint64>{unsaved});
+
+    // Refused: not viewed, not deleted; offered again at the next opening.
+    messages.clear();
+    answers = {MsgNo, MsgNo};
+    VoucherWindow *w = openFromMenu();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.value(0).contains(u"سند جديدي كه ثبت نشده است"_s));
+    EXPECT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse);
+    EXPECT_TRUE(QFile::exists(VoucherRowFile::recoveryPath(unsaved)));
+    w->close();
+    QApplication::processEvents();
+
+    // Taken back into a new voucher (the dialog's default button), then saved.
+    messages.clear();
+    answers = {MsgYes};
+    QTimer enterInDialog;
+    enterInDialog.setInterval(10);
+    QObject::connect(&enterInDialog, &QTimer::timeout, [&] {
+        if (RecoveryDialog *dlg = shownRecoveryDialog()) {
+            enterInDialog.stop();
+            QTest::keyClick(dlg, Qt::Key_Return);
+        }
+    });
+    enterInDialog.start();
+    w = openFromMenu();
+    for (int i = 0; i < 100 && dm().sanad_m.state() != fb::DatasetState::Insert; ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Insert) << messages.join('|').toStdString();
+    const qint64 code = dm().sanad_m.asInt(u"CODE"_s);
+    EXPECT_NE(code, unsaved);
+    EXPECT_EQ(dm().sanad_d.recordCount(), 2);
+    EXPECT_EQ(messages.last(), u"بازيابي رديفهاي ذخيره شده به پايان رسيد"_s);
+    // The kept rows are now the new voucher's own recovery file.
+    EXPECT_FALSE(QFile::exists(VoucherRowFile::recoveryPath(unsaved)));
+    const VoucherRowFileRead moved = VoucherRowFile::read(VoucherRowFile::recoveryPath(code), code);
+    EXPECT_TRUE(moved.ok) << moved.error.toStdString();
+    EXPECT_EQ(moved.rows.size(), 2);
+    EXPECT_TRUE(save()) << messages.join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(VoucherRowFile::recoveryPath(code)));
+    EXPECT_TRUE(KeptNewVoucherCodes(dm().DB).isEmpty());
+    EXPECT_TRUE(QFile::exists(VoucherRowFile::recoveryPath(stored))) << "a stored voucher's file is not touched";
 }
 
 TEST_F(VoucherWindowTest, LayoutIsSavedPerUser)
