@@ -633,6 +633,14 @@ bool ChartWindow::userChangePage(int page)
     return true;
 }
 
+bool ChartWindow::turnPageTo(QWidget *tabs, int index)
+{
+    if (tabs != pages)
+        return false;
+    userChangePage(index);
+    return true;
+}
+
 void ChartWindow::moveDown(int from, int to)
 {
     // Straight from a parent's page to its children's: the child table goes to

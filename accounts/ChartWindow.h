@@ -62,6 +62,8 @@ public:
     // about first and the child table moves under its parent's row. False
     // when the user kept the pending edits.
     bool userChangePage(int page);
+    // Ctrl+Tab and Ctrl+Shift+Tab on the main pages change them as a tab click does.
+    Q_INVOKABLE bool turnPageTo(QWidget *tabs, int index);
     // Shows a page the way the program does (no question).
     void showPage(int page);
     fb::Dataset *tableOf(int page) const;

@@ -87,9 +87,18 @@ void DetailKindsWindow::activated()
 
 void DetailKindsWindow::stateChanged()
 {
+    const auto state = DM->Persontype.state();
+    const bool typing = state == fb::DatasetState::Insert || state == fb::DatasetState::Edit;
+    // While a kind is typed the list is no box to type into (what it took
+    // was lost): Return from the description goes round to the code.
+    kindsGrid->view()->setFocusPolicy(typing ? Qt::NoFocus : Qt::StrongFocus);
     // A new kind is described first; its proposed code can then be typed over.
-    if (DM->Persontype.state() == fb::DatasetState::Insert)
+    if (state == fb::DatasetState::Insert) {
         descriptionEdit->setFocus();
+        descriptionEdit->selectAll();
+    } else if (typing && kindsGrid->view()->hasFocus()) {
+        codeEdit->setFocus();
+    }
 }
 
 void DetailKindsWindow::closeEvent(QCloseEvent *e)

@@ -99,7 +99,7 @@ const std::vector<EditItem> &hiddenEditItems()
         {"N98", u"حذف"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete), "DataSetDelete1"},
         {"N91", u"ثبت"_s, QKeySequence(Qt::CTRL | Qt::Key_W), "DataSetPost1"},
         {"N90", u"انصراف"_s, QKeySequence(Qt::CTRL | Qt::Key_U), "DataSetCancel1"},
-        {"N49", u"تازه سازي"_s, QKeySequence(), "DataSetRefresh1"},
+        {"N49", u"تازه سازي"_s, QKeySequence(Qt::CTRL | Qt::Key_F5), "DataSetRefresh1"},
         {"N93", u"قبلي"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp), "DataSetPrior1"},
         {"N94", u"بعدي"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown), "DataSetNext1"},
         {"N95", u"ابتدا"_s, QKeySequence(Qt::CTRL | Qt::Key_Home), "DataSetFirst1"},
@@ -277,6 +277,9 @@ void MainWindow::buildMenus()
         addAction(a);
         m_actions.insert(QLatin1String(e.item), a);
         const QString target = QLatin1String(e.executes);
+        // The toolbar's button names its key in its hint.
+        if (QAction *t = action(target); t && !e.key.isEmpty())
+            t->setToolTip(t->text() + u" ("_s + e.key.toString(QKeySequence::NativeText) + u")"_s);
         connect(a, &QAction::triggered, this, [this, target] {
             QAction *t = action(target);
             if (t && t->isEnabled())

@@ -111,6 +111,9 @@ bool Startup::showLoginIfDataFolder(MainWindow *main)
 
 int Startup::run(QApplication &app, const Options &options)
 {
+    // Messages before a login carry the program's Persian name (the login
+    // puts the company and year there).
+    QGuiApplication::setApplicationDisplayName(applicationTitle());
     prepareProcess(options);
     MainWindow *main = createWindows();
     prepareWorkingDates();

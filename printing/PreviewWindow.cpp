@@ -209,12 +209,36 @@ void PreviewWindow::buildUi()
     connect(Print, &QPushButton::clicked, this, &PreviewWindow::printClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbPrinters, &QComboBox::currentIndexChanged, this, [this] { cbPrinters->setToolTip(cbPrinters->currentText()); });
+    // Every button has its key, named in its hint.
+    save->setToolTip(u"ذخیره گزارش در فایل"_s);
+    goTo->setToolTip(u"برو به صفحه"_s);
+    Print->setToolTip(u"چاپ"_s);
+    close->setToolTip(u"خروج"_s);
+    setup->setToolTip(u"تنظيم چاپگر"_s);
     const QList<QPair<QKeySequence, QPushButton *>> keys = {{QKeySequence(Qt::CTRL | Qt::Key_Home), Speed_First},
                                                            {QKeySequence(Qt::CTRL | Qt::Key_PageUp), Speed_Prior},
                                                            {QKeySequence(Qt::CTRL | Qt::Key_PageDown), Speed_Next},
-                                                           {QKeySequence(Qt::CTRL | Qt::Key_End), Speed_Last}};
-    for (const auto &[key, b] : keys)
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_End), Speed_Last},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_Equal), in},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_Minus), out},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_0), full},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_1), whole},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_2), width},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_G), goTo},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_S), save},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_O), loadButton},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_T), setup},
+                                                           {QKeySequence(Qt::CTRL | Qt::Key_P), Print}};
+    for (const auto &[key, b] : keys) {
         connect(new QShortcut(key, this), &QShortcut::activated, b, &QPushButton::click);
+        b->setToolTip(b->toolTip() + u" ("_s + key.toString(QKeySequence::NativeText) + u")"_s);
+    }
+    close->setToolTip(close->toolTip() + u" (Esc)"_s);
+    // Tab walks the page boxes, the printer, its switches and the buttons in
+    // reading order (right to left).
+    QWidget *order[] = {m_zoomBox, PageStart, PageEnd, cbPrinters, setup, CB_LandScape, CB_Center, Print, close};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void PreviewWindow::setExportSource(const PrintSource *source, const QList<ColumnSpec> &columns, const QString &title)

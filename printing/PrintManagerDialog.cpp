@@ -409,10 +409,13 @@ void PrintManagerDialog::buildUi()
     QPushButton *exit = button(u"BitBtn4"_s, u" خروج"_s);
     print->setDefault(true);
     // The buttons' keys, named in their hints.
-    for (auto [b, k] : {std::pair{preview, Qt::Key_F5}, std::pair{print, Qt::Key_F6}, std::pair{m_saveButton, Qt::Key_F2}}) {
+    for (auto [b, k] : {std::pair{preview, Qt::Key_F5}, std::pair{print, Qt::Key_F6}, std::pair{m_saveButton, Qt::Key_F2},
+                        std::pair{reset, Qt::Key_F3}, std::pair{m_exportAllButton, Qt::Key_F7},
+                        std::pair{m_importAllButton, Qt::Key_F8}}) {
         b->setShortcut(QKeySequence(k));
         b->setToolTip(b->text().trimmed() + u" ("_s + QKeySequence(k).toString(QKeySequence::NativeText) + u")"_s);
     }
+    exit->setToolTip(exit->text().trimmed() + u" (Esc)"_s);
     v->addLayout(buttons);
     PanelWait = new QLabel(u"محاسبة تعداد صفحات ..."_s, this);
     PanelWait->setObjectName(u"PanelWait"_s);

@@ -8,8 +8,10 @@
 # an impossible date told when its box is left, the check window confirming,
 # the company closed with its windows and the login's Enter, a sale on a
 # temporary account, the temporary accounts closed (the profit row typed), the
-# closing voucher, a backup, and the next year's opening voucher after a login
-# into that year. A screenshot of each
+# closing voucher, a backup followed by more keys, and the next year's opening
+# voucher after a login into that year; an edit of the saved voucher (the
+# amount lands in the debit), the chart's pages by Ctrl+Tab and a detail kind
+# typed by keys. A screenshot of each
 # step goes to $SHOTS. Not run by CI; needs Xvfb, xdotool, scrot and
 # isql-fb (the chart is put in with SQL), and uses openbox when installed.
 #
@@ -34,7 +36,7 @@ PIDS=""
 cleanup() { for p in $PIDS; do kill "$p" 2> /dev/null || true; done; }
 trap cleanup EXIT INT TERM
 
-Xvfb "$DISPLAY_NUM" -screen 0 1400x1000x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY_NUM" -screen 0 "${SCREEN:-1366x768x24}" -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
 PIDS="$PIDS $!"
 sleep 2
 export DISPLAY="$DISPLAY_NUM"
@@ -137,6 +139,21 @@ key ctrl+w                                 # save
 sleep 3
 shot saved
 
+# ---- an edit of the saved voucher: the rows are entered at row 1's account
+# code, so the usual Returns reach the debit and the amount lands there
+key ctrl+e; sleep 1
+key Return; key Return; key Return         # description, group: the rows
+shot edit-in-rows
+key Return; key Return; key Return; key Return; key Return
+typed "2500000"                            # row 1's debit, its description kept
+shot edit-amount-typed
+key Down; key Down                         # the balancing row
+key Return                                 # its credit
+key F7
+key ctrl+w
+sleep 3
+shot edit-saved
+
 # ---- the browse page: Up from the first row reaches the header; Shift+Tab
 # goes back past the date to the page tabs, and Left is the next page
 key ctrl+Home; key Up; key Up; key Up
@@ -146,6 +163,31 @@ sleep 1
 key Left
 sleep 2
 shot browse-page
+
+# ---- Definitions > the chart of accounts: its pages by Ctrl+Tab and back
+key Escape; sleep 1
+key alt; key Left; key Down; key Return
+sleep 3
+shot chart-window
+key ctrl+Tab; sleep 1
+shot chart-next-page
+key ctrl+Tab; sleep 1
+shot chart-third-page
+key ctrl+shift+Tab; sleep 1
+shot chart-page-back
+
+# ---- Definitions > detail kinds: Ctrl+Insert, the name, Return to the code
+key Escape; sleep 1
+key alt; key Left; key Down; key Down; key Return
+sleep 3
+shot kinds-window
+key ctrl+Insert; sleep 1
+typed "مشتری"
+shot kind-name-typed
+key Return; typed "7"
+shot kind-code-typed
+key ctrl+w; sleep 2
+shot kind-saved
 
 # ---- Reports: the menu bar by Alt and the arrows; "گزارش" is the fourth
 # menu. report N opens its Nth item.
@@ -303,6 +345,10 @@ shot backup-done
 key Return
 sleep 2
 shot after-backup                          # the keyboard is back in the program
+key alt; key Down                          # more keys: the File menu, not a second backup
+shot file-menu-after-backup
+key Escape; key Escape
+sleep 1
 
 # ---- the next year: logged into 1406 on its first day, the opening voucher
 key alt; key Down; key Return              # File > close the database

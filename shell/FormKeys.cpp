@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QToolTip>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
@@ -22,6 +24,8 @@
 #include <QToolButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -32,6 +36,7 @@ namespace FormKeys {
 static const char *kUses = "pelFormKeys";
 static const char *kEnterPressesDefault = "enterPressesDefault";
 static const char *kPathBrowse = "pathBrowseButton";
+static const char *kMainButton = "formMainButton";
 static std::function<void(int)> g_help;
 
 void setHelpHandler(std::function<void(int)> handler) { g_help = std::move(handler); }
@@ -54,6 +59,18 @@ void use(QWidget *form)
 bool uses(const QWidget *form) { return form && form->property(kUses).toBool(); }
 
 void enterPressesDefault(QWidget *field) { field->setProperty(kEnterPressesDefault, true); }
+
+void mainButton(QWidget *form, QAbstractButton *button)
+{
+    form->setProperty(kMainButton, QVariant::fromValue(static_cast<QObject *>(button)));
+}
+
+static QAbstractButton *mainButtonOf(const QWidget *form)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(form->property(kMainButton).value<QObject *>()))
+        return b;
+    return form->findChild<QAbstractButton *>(QStringLiteral("BitBtn1"));
+}
 
 void pathBox(QWidget *box, QAbstractButton *browse)
 {
@@ -203,6 +220,63 @@ static bool isCheckList(QWidget *w)
     return w->property("checkList").toBool();
 }
 
+// The pages the keyboard is in: the nearest page control around the focused
+// field with more than one page shown, else the form's outermost one.
+static QTabWidget *pagesAround(QWidget *form, QWidget *field)
+{
+    auto shownPages = [](const QTabWidget *t) {
+        int n = 0;
+        for (int i = 0; i < t->count(); ++i)
+            n += t->isTabVisible(i) && t->isTabEnabled(i);
+        return n;
+    };
+    for (QWidget *w = field; w && w != form->parentWidget(); w = w->parentWidget())
+        if (auto *t = qobject_cast<QTabWidget *>(w); t && shownPages(t) > 1)
+            return t;
+    for (QTabWidget *t : form->findChildren<QTabWidget *>())
+        if (t->isVisibleTo(form) && shownPages(t) > 1)
+            return t;
+    return nullptr;
+}
+
+void turnPage(QWidget *form, QWidget *field, bool forward)
+{
+    QTabWidget *pages = pagesAround(form, field ? field : form);
+    if (!pages)
+        return;
+    const int n = pages->count();
+    int i = pages->currentIndex();
+    for (int step = 0; step < n; ++step) {
+        i = (i + (forward ? 1 : n - 1)) % n;
+        if (pages->isTabVisible(i) && pages->isTabEnabled(i))
+            break;
+    }
+    const bool onTabs = field == pages->tabBar();
+    // A form that guards its page changes (pending edits asked about first)
+    // turns the page itself.
+    bool turned = false;
+    if (form->metaObject()->indexOfMethod("turnPageTo(QWidget*,int)") >= 0)
+        QMetaObject::invokeMethod(form, "turnPageTo", Q_RETURN_ARG(bool, turned),
+                                  Q_ARG(QWidget *, pages), Q_ARG(int, i));
+    if (!turned)
+        pages->setCurrentIndex(i);
+    if (onTabs || pages->currentIndex() != i)
+        return;
+    // The keyboard goes to the page's first field (the focus must not stay
+    // behind on a page no longer shown).
+    QWidget *page = pages->currentWidget();
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            break;
+        if (focusable(w, form)) {
+            form->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+    pages->tabBar()->setFocus(Qt::TabFocusReason);
+}
+
 bool handleFormKey(QWidget *form, QKeyEvent *e)
 {
     const int key = e->key();
@@ -234,9 +308,14 @@ bool handleFormKey(QWidget *form, QKeyEvent *e)
     if ((enter || up || down) && (qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c)))
         return false; // 3: a memo keeps them
     if (key == Qt::Key_F9) { // 4
-        if (auto *b = form->findChild<QAbstractButton *>(QStringLiteral("BitBtn1")))
-            b->click();
+        if (QAbstractButton *b = mainButtonOf(form))
+            if (b->isVisible() && b->isEnabled())
+                b->click();
         return false;
+    }
+    if (ctrl && !alt && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        turnPage(form, c, key == Qt::Key_Tab && !shift);
+        return true;
     }
     auto *combo = qobject_cast<QComboBox *>(c);
     const bool comboOpen = combo && combo->view() && combo->view()->isVisible();
@@ -451,6 +530,60 @@ static bool isRecordCommandKey(const QKeyEvent *k)
     }
 }
 
+// A one-line box: Ctrl+Home and Ctrl+End mean no more than Home and End in
+// it, so they and Ctrl+PgUp / Ctrl+PgDn go to the first, last, previous and
+// next record (a memo keeps them for its lines).
+static bool isOneLineBox(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+static bool isRecordMoveKey(const QKeyEvent *k)
+{
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    switch (k->key()) {
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString fullBoxHint(int maxLength, int typed, int room)
+{
+    QString hint = QStringLiteral("حداکثر %1 حرف").arg(maxLength);
+    if (typed > room)
+        hint += QStringLiteral("؛ %1 حرف از متن چسبانده شده کوتاه شد").arg(typed - room);
+    return hint;
+}
+
+// A box that is full says so beside itself (the box takes no more letters
+// without a word otherwise); a pasted text that does not fit says how much
+// of it was cut.
+static void hintWhenBoxIsFull(QWidget *w, const QKeyEvent *k)
+{
+    auto *box = qobject_cast<QLineEdit *>(w);
+    if (!box || box->isReadOnly() || box->maxLength() >= 32767 || !box->inputMask().isEmpty())
+        return;
+    const int room = box->maxLength() - int(box->text().size() - box->selectedText().size());
+    int typed = 0;
+    if (k->matches(QKeySequence::Paste)) {
+        typed = int(QGuiApplication::clipboard()->text().size());
+    } else {
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return;
+        const QString t = k->text();
+        if (t.isEmpty() || !t.at(0).isPrint())
+            return;
+        typed = int(t.size());
+    }
+    if (typed <= room)
+        return;
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), fullBoxHint(box->maxLength(), typed, std::max(room, 0)),
+                       box);
+}
+
 bool Filter::eventFilter(QObject *watched, QEvent *event)
 {
     if (!watched->isWidgetType())
@@ -458,11 +591,14 @@ bool Filter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         // Not taken by the text box: the window's shortcut runs.
         auto *k = static_cast<QKeyEvent *>(event);
-        return isTextBox(static_cast<QWidget *>(watched)) && isRecordCommandKey(k);
+        auto *w = static_cast<QWidget *>(watched);
+        return (isTextBox(w) && isRecordCommandKey(k)) || (isOneLineBox(w) && isRecordMoveKey(k));
     }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *w = static_cast<QWidget *>(watched);
+    if (w == QApplication::focusWidget())
+        hintWhenBoxIsFull(w, static_cast<QKeyEvent *>(event));
     // Cancel never erases what was typed, even where no command takes it.
     if (isTextBox(w) && isRecordCommandKey(static_cast<QKeyEvent *>(event))
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_U)

@@ -42,6 +42,19 @@ void enterPressesDefault(QWidget *field);
 // Ctrl+Enter presses the button (the folder or file picker).
 void pathBox(QWidget *box, QAbstractButton *browse);
 
+// The button F9 presses in `form` (its confirming button) instead of the
+// one named "BitBtn1".
+void mainButton(QWidget *form, QAbstractButton *button);
+// Ctrl+Tab / Ctrl+Shift+Tab: the next or previous page of the page control
+// the keyboard is in (or the form's own), the keyboard on its first field.
+// A form with an invokable "bool turnPageTo(QWidget *pages, int index)"
+// that returns true changes the page itself (asking first, say).
+void turnPage(QWidget *form, QWidget *field, bool forward);
+
+// The hint beside a full box of `maxLength` letters: «حداکثر 40 حرف», and
+// when `typed` letters were pasted into `room`, how many of them were cut.
+QString fullBoxHint(int maxLength, int typed, int room);
+
 // The shared handler: true when the key was consumed.
 bool handleFormKey(QWidget *form, QKeyEvent *event);
 

@@ -7,6 +7,28 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace {
+
+// Key names in menus and hints as printed on the keys (Ctrl+Enter, Alt+F4),
+// as every Persian desktop program shows them, not translated into words.
+class KeyNamesAsOnKeys : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QShortcut") != 0 || !sourceText)
+            return {};
+        // The big key under Backspace is "Enter" on the keyboards sold here.
+        if (qstrcmp(sourceText, "Return") == 0)
+            return QStringLiteral("Enter");
+        return QString::fromLatin1(sourceText);
+    }
+};
+
+} // namespace
+
 QString ProgramTranslation::qtTranslationsDir()
 {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -27,5 +49,7 @@ bool ProgramTranslation::installQtPersian(const QString &dir)
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    // Installed last, asked first: the key names stay those on the keys.
+    QCoreApplication::installTranslator(new KeyNamesAsOnKeys(app));
     return true;
 }

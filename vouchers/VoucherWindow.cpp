@@ -740,6 +740,11 @@ void VoucherWindow::headerStateChanged()
         pages->setCurrentWidget(editPage);
         if (state == fb::DatasetState::Insert && before != fb::DatasetState::Insert && isVisible())
             descriptionEdit->setFocus();
+        // An edit enters the rows where a new voucher does: row 1's account
+        // code, not the cell last used (an amount typed after the usual
+        // Returns must land in an amount column).
+        if (state == fb::DatasetState::Edit && before == fb::DatasetState::Browse)
+            enterRowsAtFirstAccount();
     }
     pages->setTabVisible(1, !editingNow);
     applyReadOnly();

@@ -191,6 +191,7 @@ private:
     void showCurrentRowInGrid(int column = -1);
     // The keyboard back in the row grid once a picker or window has closed.
     void focusRowGridLater();
+    void enterRowsAtFirstAccount();
     // A cell being typed gives its text to the row (before a command uses the row).
     void commitOpenCell();
     void cancelHeaderQuietly();

@@ -163,6 +163,20 @@ void VoucherWindow::takeKeyboardInFirstEmptyRow()
     focusRowGridLater();
 }
 
+void VoucherWindow::enterRowsAtFirstAccount()
+{
+    fb::Dataset &d = DM->sanad_d;
+    const int account = rowsGrid->columnOfField(u"KCOD"_s);
+    if (!d.isOpen() || d.isEmpty() || account < 0)
+        return;
+    guarded([&d] { d.first(); });
+    if (d.recNo() != 0)
+        return;
+    m_followingRow = true;
+    rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->mapFromSource(m_rowModel->index(0, account)));
+    m_followingRow = false;
+}
+
 void VoucherWindow::focusRowGridLater()
 {
     QTimer::singleShot(0, this, [this] {

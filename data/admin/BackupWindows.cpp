@@ -67,6 +67,14 @@ BackupWindow::BackupWindow(QWidget *parent) : QDialog(parent)
     boxes->addWidget(progressBar);
     AdminWindow::formLayout(this, boxes, backupButton, cancelButton);
 
+    // The folder box takes the keyboard first: Enter goes on to the volumes
+    // box, Ctrl+Enter opens the folder picker ("..." is for the mouse).
+    folderEdit->setFocusPolicy(Qt::StrongFocus);
+    folderEdit->setToolTip(QStringLiteral("انتخاب پوشه: Ctrl+Enter"));
+    ChooseFolder->setFocusPolicy(Qt::ClickFocus);
+    ChooseFolder->setToolTip(folderEdit->toolTip());
+    FormKeys::pathBox(folderEdit, ChooseFolder);
+    folderEdit->setFocus();
     connect(ChooseFolder, &QToolButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("محل ايجاد فايل پشتيبان"), folderEdit->text());
         if (!dir.isEmpty())
@@ -150,6 +158,10 @@ RestoreWindow::RestoreWindow(QWidget *parent) : QDialog(parent)
             FileChosen(file);
     });
     FormKeys::pathBox(FileName, ChooseFile);
+    // Tab from the path goes on to the password; Ctrl+Enter opens the picker.
+    ChooseFile->setFocusPolicy(Qt::ClickFocus);
+    ChooseFile->setToolTip(QStringLiteral("انتخاب فايل: Ctrl+Enter"));
+    FileName->setToolTip(ChooseFile->toolTip());
     connect(FileName, &QLineEdit::editingFinished, this, [this] {
         const QString typed = QDir::fromNativeSeparators(FileName->text().trimmed());
         if (!typed.isEmpty())

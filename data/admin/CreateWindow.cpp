@@ -3,6 +3,7 @@
 #include "data/admin/AdminWindows.h"
 #include "data/admin/CompanyCreator.h"
 #include "data/session/DatabaseRegistry.h"
+#include "shell/FormKeys.h"
 #include "shell/KeyboardLayout.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -96,6 +97,8 @@ CreateCompanyWindow::CreateCompanyWindow(QWidget *parent) : QDialog(parent)
         connect(c, &QCheckBox::toggled, this, &CreateCompanyWindow::copyChoiceChanged);
     connect(sourceCompanyChoice, &QComboBox::currentIndexChanged, this, &CreateCompanyWindow::copyChoiceChanged);
     connect(createButton, &QPushButton::clicked, this, &CreateCompanyWindow::create);
+    // F9 confirms, as in every window: it creates, never drops what was typed.
+    FormKeys::mainButton(this, createButton);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // The file name is typed in Latin letters.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {

@@ -495,11 +495,38 @@ void VoucherHeaderRules::resumeEditing()
 
 // ---- cancel ----
 
+// A new voucher nothing was typed into (no description, no group, no row
+// with anything in it): dropping it loses nothing, so nothing is asked.
+bool VoucherHeaderRules::isUntouchedNewVoucher() const
+{
+    if (m_header.state() != fb::DatasetState::Insert)
+        return false;
+    for (const char *typed : {"SHRH", "GSND"})
+        if (!m_header.asString(QString::fromLatin1(typed)).trimmed().isEmpty())
+            return false;
+    if (!m_rows.isOpen())
+        return true;
+    if (m_rows.hasPendingUpdates())
+        return false;
+    if (m_rows.isEmpty())
+        return true;
+    // A first row being typed that has no account, description or amount yet is no row.
+    if (m_rows.state() != fb::DatasetState::Insert || m_rows.recordCount() > 1)
+        return false;
+    for (const char *typed : {"KCOD", "MCOD", "SHRH", "BEDH", "BEST"}) {
+        const QVariant v = m_rows.value(QString::fromLatin1(typed));
+        if (!v.isNull() && !v.toString().trimmed().isEmpty() && v.toString().trimmed() != QStringLiteral("0"))
+            return false;
+    }
+    return true;
+}
+
 void VoucherHeaderRules::beforeCancel()
 {
     if (m_cancelling)
         return;
-    if (headerTag() != -1 && m_env.message(QStringLiteral("صرف نظر از تغييرات اعمال شده ؟"), 2, title()) == 2)
+    if (headerTag() != -1 && !isUntouchedNewVoucher()
+        && m_env.message(QStringLiteral("صرف نظر از تغييرات اعمال شده ؟"), 2, title()) == 2)
         Abort();
     m_cancelCode = int(m_header.asInt(CODE));
     m_cancelling = true;

@@ -56,6 +56,7 @@ public:
 
 private:
     bool isNewVoucher() const;
+    bool isUntouchedNewVoucher() const;
     void afterInsert();
     void beforeEdit();
     void beforePost();

@@ -94,6 +94,23 @@ TEST(StandardDialogs, QtsPersianTranslationNamesTheStandardButtonsInPersian)
     EXPECT_TRUE(persianLabel);
 }
 
+// With Qt's Persian installed, menus and hints still name the keys as
+// printed on them.
+TEST(StandardDialogs, KeyNamesInMenusAndHintsAreThoseOnTheKeys)
+{
+    ASSERT_TRUE(ProgramTranslation::installQtPersian());
+    const struct {
+        QKeySequence keys;
+        const char *shown;
+    } cases[] = {{QKeySequence(Qt::CTRL | Qt::Key_Return), "Ctrl+Enter"},
+                 {QKeySequence(Qt::ALT | Qt::Key_F4), "Alt+F4"},
+                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), "Ctrl+Shift+Tab"},
+                 {QKeySequence(Qt::CTRL | Qt::Key_PageDown), "Ctrl+PgDown"},
+                 {QKeySequence(Qt::Key_F9), "F9"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c.keys.toString(QKeySequence::NativeText), QString::fromLatin1(c.shown)) << c.shown;
+}
+
 TEST(StandardDialogs, AMissingTranslationIsReportedNotFatal)
 {
     QTemporaryDir empty;

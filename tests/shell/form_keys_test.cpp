@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QIntValidator>
@@ -12,7 +13,9 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -313,4 +316,137 @@ TEST(FormKeys, RecordKeysFromInsideATextBox)
     w.removeAction(cancel);
     QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), "typed");
+}
+
+// Ctrl+Home / Ctrl+End / Ctrl+PgUp / Ctrl+PgDn in a one-line box reach the
+// window's record commands; a memo keeps them for its lines.
+TEST(FormKeys, RecordMovesFromAOneLineBoxButNotFromAMemo)
+{
+    QWidget w;
+    auto *edit = new QLineEdit(&w);
+    auto *memo = new QPlainTextEdit(&w);
+    auto *lay = new QVBoxLayout(&w);
+    lay->addWidget(edit);
+    lay->addWidget(memo);
+    QStringList ran;
+    for (auto [k, name] : {std::pair{Qt::Key_Home, "first"}, std::pair{Qt::Key_End, "last"},
+                           std::pair{Qt::Key_PageUp, "prior"}, std::pair{Qt::Key_PageDown, "next"}}) {
+        auto *a = new QAction(&w);
+        a->setShortcut(QKeySequence(Qt::CTRL | k));
+        QObject::connect(a, &QAction::triggered, [&ran, n = QString::fromLatin1(name)] { ran << n; });
+        w.addAction(a);
+    }
+    FormKeys::installFilter();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    edit->setFocus();
+    for (Qt::Key k : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
+        QTest::keyClick(edit, k, Qt::ControlModifier);
+    EXPECT_EQ(ran, QStringList({"first", "last", "prior", "next"}));
+    ran.clear();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+// F9 presses the button the form names as its confirming one, not a
+// "BitBtn1" that cancels; a hidden or disabled one is not pressed.
+TEST(FormKeys, F9PressesTheFormsConfirmingButton)
+{
+    Form f;
+    auto *create = new QPushButton("create", &f.w);
+    f.w.layout()->addWidget(create);
+    int created = 0;
+    QObject::connect(create, &QPushButton::clicked, [&] { ++created; });
+    FormKeys::mainButton(&f.w, create);
+    f.a->setFocus();
+    QTest::keyClicks(f.a, "typed");
+    f.key(f.a, Qt::Key_F9);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(f.clicks, 0);
+    EXPECT_EQ(f.a->text(), "typed");
+    create->setEnabled(false);
+    f.key(f.a, Qt::Key_F9);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(f.clicks, 0);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages round, the keyboard on the
+// page's first box; inside inner pages the inner ones turn.
+TEST(FormKeys, CtrlTabTurnsThePagesTheKeyboardIsIn)
+{
+    QDialog w;
+    auto *pages = new QTabWidget(&w);
+    (new QVBoxLayout(&w))->addWidget(pages);
+    QList<QLineEdit *> boxes;
+    for (int i = 0; i < 3; ++i) {
+        auto *page = new QWidget;
+        auto *box = new QLineEdit(page);
+        (new QVBoxLayout(page))->addWidget(box);
+        boxes << box;
+        pages->addTab(page, QString::number(i));
+    }
+    auto *inner = new QTabWidget;
+    auto *innerBox = new QLineEdit;
+    inner->addTab(innerBox, "a");
+    inner->addTab(new QLineEdit, "b");
+    boxes[2]->parentWidget()->layout()->addWidget(inner);
+    pages->setTabVisible(1, false);
+    FormKeys::use(&w);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    boxes[0]->setFocus();
+    QTest::keyClick(boxes[0], Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pages->currentIndex(), 2); // the hidden page is passed
+    EXPECT_EQ(QApplication::focusWidget(), boxes[2]);
+    QTest::keyClick(boxes[2], Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    QTest::keyClick(boxes[0], Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pages->currentIndex(), 2);
+    innerBox->setFocus();
+    QTest::keyClick(innerBox, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(inner->currentIndex(), 1);
+    EXPECT_EQ(pages->currentIndex(), 2);
+}
+
+// The hint of a full box, and of a pasted text that was cut.
+TEST(FormKeys, FullBoxHints)
+{
+    const struct {
+        int maxLength, typed, room;
+        const char *hint;
+    } cases[] = {{40, 1, 0, "حداکثر 40 حرف"},
+                 {200, 1, 0, "حداکثر 200 حرف"},
+                 {40, 50, 10, "حداکثر 40 حرف؛ 40 حرف از متن چسبانده شده کوتاه شد"},
+                 {40, 5, 4, "حداکثر 40 حرف؛ 1 حرف از متن چسبانده شده کوتاه شد"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FormKeys::fullBoxHint(c.maxLength, c.typed, c.room), QString::fromUtf8(c.hint)) << c.hint;
+}
+
+// Typing into a full box, or pasting more than fits, shows the hint beside
+// the box; typing that fits shows none.
+TEST(FormKeys, AFullBoxSaysSoBesideItself)
+{
+    QWidget w;
+    auto *box = new QLineEdit(&w);
+    box->setMaxLength(5);
+    (new QVBoxLayout(&w))->addWidget(box);
+    FormKeys::installFilter();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    box->setFocus();
+    QToolTip::hideText();
+    QTest::keyClicks(box, "abcde");
+    EXPECT_EQ(box->text(), "abcde");
+    EXPECT_TRUE(QToolTip::text().isEmpty()) << QToolTip::text().toStdString();
+    QTest::keyClicks(box, "f");
+    EXPECT_EQ(box->text(), "abcde");
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("حداکثر 5 حرف"));
+    QToolTip::hideText();
+    box->clear();
+    QGuiApplication::clipboard()->setText("123456789");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "12345");
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("حداکثر 5 حرف؛ 4 حرف از متن چسبانده شده کوتاه شد"));
 }

@@ -1,0 +1,125 @@
+// The administration dialogs driven by keys alone: F9 creates a company
+// (never throws the typed form away), the backup closes after its work so
+// the next keys go elsewhere, and Enter and Tab in the path boxes go on to
+// the next box (the pickers are Ctrl+Enter's).
+#include "data/admin/AdminWindows.h"
+#include "data/SessionIdentity.h"
+#include "data/session/DatabaseRegistry.h"
+#include "data/session/PasswordHash.h"
+#include "shell/AppPaths.h"
+#include "tests/common/KeyboardDriver.h"
+#include "tests/common/MessageLog.h"
+#include "tests/data/AdminTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class AdminKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppPaths::setWorkDir(f.ctx.workDir);
+        PasswordHash::setIterationsForNewHashes(1000);
+    }
+    void TearDown() override { AppPaths::setWorkDir(QString()); }
+    // Any file dialog that opened (the pickers must not open on Enter).
+    static bool aFileDialogOpened()
+    {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (qobject_cast<QFileDialog *>(t) && t->isVisible())
+                return true;
+        return false;
+    }
+    static void show(QWidget &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        settleKeys();
+    }
+    AdminFolders f;
+};
+
+} // namespace
+
+// The form typed by keys and F9: the company is made and registered, not
+// dropped.
+TEST_F(AdminKeysTest, F9InTheNewCompanyWindowCreatesWhatWasTyped)
+{
+    MessageLog log(MsgYes);
+    CreateCompanyWindow w;
+    show(w);
+    w.name->setFocus();
+    ASSERT_TRUE(typeKeys(QStringLiteral("شرکت کلید")));
+    ASSERT_TRUE(pressKey(Qt::Key_Return));
+    ASSERT_EQ(QApplication::focusWidget(), w.yearEdit) << focusedName();
+    ASSERT_TRUE(pressKey(Qt::Key_Return));
+    ASSERT_TRUE(pressKey(Qt::Key_Return));
+    ASSERT_EQ(QApplication::focusWidget(), w.Password) << focusedName();
+    ASSERT_TRUE(typeKeys(QStringLiteral("secret")));
+    ASSERT_TRUE(pressKey(Qt::Key_Return));
+    ASSERT_EQ(QApplication::focusWidget(), w.fileNameEdit) << focusedName();
+    w.fileNameEdit->selectAll();
+    ASSERT_TRUE(typeKeys(QStringLiteral("KEYS")));
+    ASSERT_TRUE(pressKey(Qt::Key_F9));
+    EXPECT_TRUE(QFile::exists(f.ctx.databaseFile(QStringLiteral("KEYS")))) << log.last().text.toStdString();
+    DatabaseRegistry reg;
+    reg.load(f.ctx.registryFile());
+    bool registered = false;
+    for (const RegistryRow &r : reg.rows())
+        registered = registered || r.SLabel == QStringLiteral("شرکت کلید");
+    EXPECT_TRUE(registered);
+    EXPECT_EQ(w.property("createdCompany").toString(), QStringLiteral("شرکت کلید"));
+}
+
+// The folder box has the keyboard first; Enter goes on without opening the
+// picker; F9 backs up once and the window closes, so the keys after it
+// reach no backup window.
+TEST_F(AdminKeysTest, TheBackupGoesOnFromThePathAndClosesAfterItsWork)
+{
+    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 2, QStringLiteral("pw"));
+    Session().Label_db = f.ctx.databaseFile(QStringLiteral("ACME"));
+    Session().Label_Alias = QStringLiteral("ACME");
+    const QString target = f.folder(QStringLiteral("target"));
+    MessageLog log(MsgYes);
+    BackupWindow w;
+    w.folderEdit->setText(target);
+    show(w);
+    EXPECT_EQ(QApplication::focusWidget(), w.folderEdit) << focusedName();
+    ASSERT_TRUE(pressKey(Qt::Key_Return));
+    EXPECT_FALSE(aFileDialogOpened());
+    EXPECT_EQ(QApplication::focusWidget(), w.volumesBox) << focusedName();
+    EXPECT_EQ(w.folderEdit->text(), target);
+    ASSERT_TRUE(pressKey(Qt::Key_F9));
+    EXPECT_TRUE(log.last().text.startsWith(QStringLiteral("تهيه پشتيبان به پايان رسيد"))) << log.last().text.toStdString();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("/ACME.g02")));
+}
+
+// Tab from the restore's path goes to the password, not to "...".
+TEST_F(AdminKeysTest, TabFromTheRestorePathGoesToThePassword)
+{
+    MessageLog log(MsgYes);
+    RestoreWindow w;
+    show(w);
+    w.FileName->setFocus();
+    settleKeys();
+    ASSERT_TRUE(pressKey(Qt::Key_Tab));
+    EXPECT_EQ(QApplication::focusWidget(), w.Password) << focusedName();
+    ASSERT_TRUE(pressKey(Qt::Key_Backtab, Qt::ShiftModifier));
+    EXPECT_EQ(QApplication::focusWidget(), w.FileName) << focusedName();
+    EXPECT_FALSE(aFileDialogOpened());
+}
