@@ -52,7 +52,7 @@ QString rtrim(const QString &s)
 
 LoginController::LoginController(LoginBackend backend) : m_b(std::move(backend))
 {
-    m_registryFile = QDir(AppPaths::workDir()).filePath(QStringLiteral("Databases.xml"));
+    m_registryFile = AppPaths::companyListFile();
     m_dataDir = AppPaths::dataDir();
 }
 
@@ -215,7 +215,8 @@ bool LoginController::dbConnect()
                 continue;
             }
             message(QStringLiteral("امكان اتصال به بانک اطلاعاتي وجود ندارد !، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
-            message(DbErrorSentence(e), MsgPlainError);
+            // The installation settings' own refusal names the file and its mending.
+            message(InstallSettings::IsSettingsRefusal(e) ? e.text() : DbErrorSentence(e), MsgPlainError);
             return false;
         }
     }
