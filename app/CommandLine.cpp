@@ -43,8 +43,8 @@ void DescribeProgram()
 {
     QCoreApplication::setApplicationName(QStringLiteral("pelmaraan"));
     QCoreApplication::setApplicationVersion(VersionText().trimmed());
-    // The desktop entry pelmaraan.desktop: its name and icon in task bars.
-    QGuiApplication::setDesktopFileName(QStringLiteral("pelmaraan"));
+    // The installed desktop entry (named by the AppStream id): its name and icon in task bars.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PEL_APP_ID));
 }
 
 std::optional<int> HandleCommandLine(int argc, char **argv)
@@ -56,13 +56,17 @@ std::optional<int> HandleCommandLine(int argc, char **argv)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("نرم افزار حسابداری پلماران"));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // The program's own help and version options: Qt's carry English descriptions
+    // (and a --help-all of Qt's options) that its translation does not cover.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("راهنمای گزینه‌های خط فرمان را نمایش می‌دهد."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("شماره نسخه برنامه را نمایش می‌دهد."));
     const QCommandLineOption workDir(
         QStringLiteral("work-dir"),
         QStringLiteral("پوشه کار: تنظیمات، بانکهای اطلاعاتی (Data) و پشتیبانها؛ به جای متغیر محیطی PEL_WORK_DIR"),
-        QStringLiteral("folder"));
-    parser.addOption(workDir);
+        QStringLiteral("پوشه"));
+    parser.addOptions({help, version, workDir});
     acceptQtOptions(parser);
 
     const QString usageHint = QStringLiteral("\nراهنما: pelmaraan --help\n");

@@ -22,7 +22,7 @@ double showOnce()
     MainWindow *main = Startup::createWindows();
     main->setAskOnExit(false);
     Startup::prepareWorkingDates();
-    Startup::showLoginIfDataFolder(main);
+    Startup::showLoginIfCompanies(main);
     bool shown = false;
     QObject::connect(main, &MainWindow::firstShown, [&] { shown = true; });
     main->showMaximized();

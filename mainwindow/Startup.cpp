@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProgramValues.h"
+#include "shell/SettingsFileCheck.h"
 #include "shell/ShellHooks.h"
 #include "shell/Splash.h"
 #include "shell/TerminationSignal.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <cfenv>
@@ -53,12 +55,21 @@ void Startup::prepareProcess(const Options &options)
 {
     maskFloatingPointExceptions();
     AppPaths::ensureDir(AppPaths::workDir());
-    if (options.checkDatabaseService && !DbService::ensureRunning(DbService::fromSettings())) {
+    const auto warn = [&options](const QString &text) {
         if (options.warn)
-            options.warn(DbService::notRunningText());
+            options.warn(text);
         else
-            QMessageBox::warning(nullptr, applicationTitle(), DbService::notRunningText());
+            QMessageBox::warning(nullptr, applicationTitle(), text);
+    };
+    // Settings that cannot be read are said at once: read as empty they would
+    // send new companies to the embedded engine instead of the server.
+    const QString settingsProblem = SettingsFileCheck::problem(AppPaths::installSettingsFile());
+    if (!settingsProblem.isEmpty()) {
+        qCWarning(lcSession).noquote() << settingsProblem;
+        warn(settingsProblem);
     }
+    if (options.checkDatabaseService && !DbService::ensureRunning(DbService::fromSettings()))
+        warn(DbService::notRunningText());
     SetDateFormats();
     KeyboardLayout::activatePersian();
 }
@@ -97,10 +108,13 @@ void Startup::prepareWorkingDates()
         shellHooks().refreshWorkingDates();
 }
 
-bool Startup::showLoginIfDataFolder(MainWindow *main)
+bool Startup::showLoginIfCompanies(MainWindow *main)
 {
-    if (!QDir(AppPaths::dataDir()).exists() || !shellHooks().showLogin)
+    // A workstation reaching its companies over the network has a list and no Data/.
+    const bool companies = QDir(AppPaths::dataDir()).exists() || QFileInfo::exists(AppPaths::companyListFile());
+    if (!companies || !shellHooks().showLogin)
         return false;
+    qCInfo(lcSession) << "login shown";
     try {
         shellHooks().showLogin(main);
     } catch (...) {
@@ -118,7 +132,7 @@ int Startup::run(QApplication &app, const Options &options)
     MainWindow *main = createWindows();
     prepareWorkingDates();
     if (options.showLogin)
-        showLoginIfDataFolder(main);
+        showLoginIfCompanies(main);
     // Without a window manager "maximised" means nothing: take the screen's free area.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         main->setGeometry(screen->availableGeometry());

@@ -37,9 +37,10 @@ public:
     // Creates the windows of the creation order; returns the main window.
     static MainWindow *createWindows();
     static void prepareWorkingDates();
-    // Shows the login window when the Data folder exists and a login is plugged in;
-    // its outcome does not stop the start-up. True when it was shown.
-    static bool showLoginIfDataFolder(MainWindow *main);
+    // Shows the login window when there are companies to log into (the Data
+    // folder, or the list of companies Databases.xml) and a login is plugged
+    // in; its outcome does not stop the start-up. True when it was shown.
+    static bool showLoginIfCompanies(MainWindow *main);
     // Everything above, then the message loop; returns the loop's exit code.
     static int run(QApplication &app, const Options &options = Options());
 

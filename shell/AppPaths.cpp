@@ -65,6 +65,7 @@ QString AppPaths::userDir(const QString &user)
 
 QString AppPaths::saveTmpDir() { return workDir() + QStringLiteral("SaveTmp/"); }
 QString AppPaths::settingsFile() { return workDir() + QStringLiteral("RptSettings.ini"); }
+QString AppPaths::companyListFile() { return workDir() + QStringLiteral("Databases.xml"); }
 QString AppPaths::installSettingsFile() { return workDir() + QStringLiteral("Pelmaraan.ini"); }
 QString AppPaths::reportSettingsSeed() { return programDir() + QStringLiteral("ReportSettings.Ini"); }
 QString AppPaths::localServerMarker() { return programDir() + QStringLiteral("LocalServer.Txt"); }

@@ -31,6 +31,7 @@ public:
     static QString saveTmpDir();                   // workDir + "SaveTmp/"
     static QString settingsFile();                 // workDir + "RptSettings.ini"
     static QString installSettingsFile();          // workDir + "Pelmaraan.ini" (database server, keyboard)
+    static QString companyListFile();              // workDir + "Databases.xml" (the login's companies)
     static QString reportSettingsSeed();           // programDir + "ReportSettings.Ini"
     static QString localServerMarker();            // programDir + "LocalServer.Txt"
     static QString helpFile();                     // programDir + "Help/Total.html"

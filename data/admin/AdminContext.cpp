@@ -15,6 +15,13 @@ AdminContext AdminContext::standard()
     c.workDir = AppPaths::workDir();
     c.dataDir = AppPaths::dataDir();
     c.programDir = AppPaths::programDir();
+    c.settingsProblem = InstallSettings::FileProblem();
+    if (!c.settingsProblem.isEmpty()) {
+        // Nothing of the file is used: nothing is made in a place it did not choose.
+        c.settingsRefusal = c.settingsProblem;
+        c.workingDate = WorkingDate;
+        return c;
+    }
     try {
         c.credentials = InstallSettings::DatabaseAdmin();
         c.owner = InstallSettings::DatabaseUser();

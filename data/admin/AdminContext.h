@@ -19,6 +19,9 @@ struct AdminContext {
     // Why the installation settings gave no password (a settings file others
     // can read); empty when they did.
     QString settingsRefusal;
+    // The settings file exists but cannot be read or parsed: no company is
+    // created or restored (the same message as settingsRefusal).
+    QString settingsProblem;
     // The server that serves the data folder's databases ("host" or
     // "host/port", a server on this machine); empty: the embedded engine.
     QString server;

@@ -126,6 +126,8 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
         ctx_.message(text, kind);
         return out;
     };
+    if (!ctx_.settingsProblem.isEmpty())
+        return refuse(ctx_.settingsProblem);
     if (r.name.trimmed().isEmpty())
         return refuse(QStringLiteral("نام شركت وارد نشده است"));
     if (r.yearText.trimmed().isEmpty())

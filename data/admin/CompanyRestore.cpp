@@ -60,6 +60,10 @@ QStringList CompanyRestore::backupSet(const QString &chosen, bool silent)
 RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
 {
     RestoreOutcome out;
+    if (!ctx_.settingsProblem.isEmpty()) {
+        ctx_.message(ctx_.settingsProblem, MsgErrorIn);
+        return out;
+    }
     if (r.backupFile.trimmed().isEmpty() || !QFileInfo(r.backupFile).isFile()) {
         ctx_.message(QStringLiteral("ابتدا محل فايل پشتيبان را مشخص نمائيد"), MsgErrorIn);
         return out;

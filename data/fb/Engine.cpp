@@ -1,16 +1,18 @@
 #include "data/fb/Engine.h"
 
 #include "data/fb/DbError.h"
+#include "shell/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QStandardPaths>
 #include <cstdio>
 #include <dlfcn.h>
 #include <ibase.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fb {
 
@@ -64,6 +66,19 @@ void ensureConf(const QString &path)
     }
 }
 
+// The engine root and its lock folder hold the engine's configuration and
+// lock tables of the user's companies: 0700 whatever the umask and the
+// working folder's group.
+void makePrivateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("cannot create the engine folder %1").arg(folder));
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700)
+        ::chmod(name.constData(), 0700);
+}
+
 } // namespace
 
 namespace {
@@ -94,10 +109,23 @@ QString firebirdInstallDir()
 
 QString defaultEngineRoot()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share/pelmaraan");
-    return base + QStringLiteral("/firebird");
+    return AppPaths::workDir() + QStringLiteral("firebird");
+}
+
+QString sharedLockFolder()
+{
+    const QString chosen = qEnvironmentVariable("FIREBIRD_LOCK");
+    return chosen.isEmpty() ? QStringLiteral("/tmp/firebird") : chosen;
+}
+
+bool canUseLockFolder(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::access(name.constData(), F_OK) == 0)
+        return ::access(name.constData(), R_OK | W_OK | X_OK) == 0;
+    // Missing: the engine makes it where its parent lets it.
+    const QByteArray parent = QFile::encodeName(QFileInfo(folder).absolutePath());
+    return ::access(parent.constData(), W_OK | X_OK) == 0;
 }
 
 QString engineRoot()
@@ -112,13 +140,23 @@ QString prepareEngine(const QString &folder)
     if (!chosenRoot.isEmpty())
         return chosenRoot;
     const QString root = QDir(folder.isEmpty() ? defaultEngineRoot() : folder).absolutePath();
-    if (!QDir().mkpath(root))
-        throw DbError(QStringLiteral("cannot create the engine folder %1").arg(root));
+    makePrivateFolder(root);
     const QString install = firebirdInstallDir();
     for (const char *name : kLinkedEntries)
         ensureLink(install + u'/' + QLatin1String(name), root + u'/' + QLatin1String(name));
     ensureConf(root + QStringLiteral("/firebird.conf"));
     qputenv("FIREBIRD", QFile::encodeName(root));
+    // Debian's server makes the engines' shared lock folder /tmp/firebird its
+    // own group's (0770): a user outside that group keeps the locks of the
+    // program's engine in the root's lock/ folder, which the README's isql-fb
+    // and gbak commands are given as FIREBIRD_LOCK too. Every process opening
+    // one file must use the same lock folder; a tool without it is refused
+    // by the shared one rather than opening the file beside the program.
+    if (!canUseLockFolder(sharedLockFolder())) {
+        const QString lock = root + QStringLiteral("/lock");
+        makePrivateFolder(lock);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+    }
     chosenRoot = root;
     return root;
 }

@@ -10,11 +10,18 @@ QString firebirdInstallDir();
 // firebird.conf ("ServerMode = SuperClassic", so several processes on this
 // machine can open one database file at once) and links to the installed
 // plugins, intl, UDF, lib, firebird.msg and plugins.conf.
-// Default location: "firebird" under the user's writable data folder.
+// Default location: "firebird" in the working folder in use, mode 0700.
 QString defaultEngineRoot();
 
+// The lock folder the engines of the machine share: FIREBIRD_LOCK, or
+// Firebird's own /tmp/firebird.
+QString sharedLockFolder();
+// True when this user may keep locks in `folder` (or make it).
+bool canUseLockFolder(const QString &folder);
+
 // Creates or completes the root in `folder` (default: defaultEngineRoot())
-// and points env FIREBIRD at it. Must run before the first fbclient call of
+// and points env FIREBIRD at it; where the shared lock folder is not this
+// user's to write, points FIREBIRD_LOCK at the root's own lock/ folder. Must run before the first fbclient call of
 // the process; later calls return the root already chosen and change nothing.
 // Throws DbError when the folder cannot be prepared.
 QString prepareEngine(const QString &folder = {});

@@ -3,6 +3,7 @@
 #include "data/session/InstallSecrets.h"
 #include "shell/AppPaths.h"
 #include "shell/DbService.h"
+#include "shell/SettingsFileCheck.h"
 
 #include <QSettings>
 
@@ -10,19 +11,35 @@ namespace InstallSettings {
 
 namespace {
 
+QString settingsContext() { return QStringLiteral("installation settings"); }
+
+// A settings file that exists but cannot be read refuses as a password
+// in a file others can read does.
+void refuseUnreadableFile()
+{
+    const QString problem = SettingsFileCheck::problem(AppPaths::installSettingsFile());
+    if (!problem.isEmpty())
+        throw fb::DbError(problem, settingsContext());
+}
+
 QString secret(const QString &key)
 {
     const QString file = AppPaths::installSettingsFile();
     const InstallSecrets::Secret s = InstallSecrets::read(file, key);
     if (s.refused())
-        throw fb::DbError(s.refusal, QStringLiteral("installation settings"));
+        throw fb::DbError(s.refusal, settingsContext());
     return s.value;
 }
 
 } // namespace
 
+QString FileProblem() { return SettingsFileCheck::problem(AppPaths::installSettingsFile()); }
+
+bool IsSettingsRefusal(const fb::DbError &e) { return e.primaryCode() == 0 && e.context() == settingsContext(); }
+
 fb::Credentials DatabaseAdmin()
 {
+    refuseUnreadableFile();
     QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
     fb::Credentials c;
     c.user = s.value(QStringLiteral("Database/AdminUser"), QStringLiteral("SYSDBA")).toString();
@@ -32,6 +49,7 @@ fb::Credentials DatabaseAdmin()
 
 fb::Credentials DatabaseUser()
 {
+    refuseUnreadableFile();
     QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
     const QString user = s.value(QStringLiteral("Database/User")).toString().trimmed();
     if (user.isEmpty())
@@ -40,6 +58,15 @@ fb::Credentials DatabaseUser()
     c.user = user;
     c.password = secret(QStringLiteral("Database/Password"));
     return c;
+}
+
+QString DatabaseUserName()
+{
+    if (!FileProblem().isEmpty())
+        return QStringLiteral("SYSDBA");
+    QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
+    const QString user = s.value(QStringLiteral("Database/User")).toString().trimmed();
+    return user.isEmpty() ? s.value(QStringLiteral("Database/AdminUser"), QStringLiteral("SYSDBA")).toString() : user;
 }
 
 QString DatabaseServer()

@@ -12,7 +12,21 @@ namespace InstallSettings {
 // and deletes and repairs companies; no workstation needs it.
 // Throws fb::DbError with the Persian refusal when the settings file holding
 // the password can be read by others.
+// Also throws when the settings file exists but cannot be read or parsed
+// (FileProblem()).
 fb::Credentials DatabaseAdmin();
+
+// The Persian message naming the settings file when it exists but cannot be
+// read or parsed; empty otherwise.
+QString FileProblem();
+
+// The refusal thrown by DatabaseAdmin() and DatabaseUser(): its text() is the message to show.
+bool IsSettingsRefusal(const fb::DbError &e);
+
+// The user name of the company sign-in without its password, for the embedded
+// engine, which needs no password: the settings' User, else AdminUser, else
+// SYSDBA (nothing of an unreadable file).
+QString DatabaseUserName();
 
 // The sign-in of this workstation to the company databases: the program's own
 // Firebird user (group "Database": User, and its Password kept as

@@ -52,7 +52,7 @@ QString rtrim(const QString &s)
 
 LoginController::LoginController(LoginBackend backend) : m_b(std::move(backend))
 {
-    m_registryFile = QDir(AppPaths::workDir()).filePath(QStringLiteral("Databases.xml"));
+    m_registryFile = AppPaths::companyListFile();
     m_dataDir = AppPaths::dataDir();
 }
 
@@ -223,7 +223,8 @@ bool LoginController::dbConnect()
             const QString why = ConnectFailureSentence(e);
             fb::logDbError(e, why);
             message(QStringLiteral("امكان اتصال به بانک اطلاعاتي وجود ندارد !، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
-            message(why, MsgPlainError);
+            // The installation settings' own refusal names the file and its mending.
+            message(InstallSettings::IsSettingsRefusal(e) ? e.text() : why, MsgPlainError);
             return false;
         }
     }

@@ -10,8 +10,11 @@
 #include "data/session/UsersWindow.h"
 
 #include "data/DataModule.h"
+#include "data/fb/Engine.h"
 #include "data/SessionIdentity.h"
 #include "shell/DbService.h"
+#include "shell/MessageKinds.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "shell/HintWindow.h"
@@ -315,7 +318,16 @@ LoginBackend DataModuleLoginBackend()
     b.connect = [](const QString &c) {
         if (!DM)
             throw fb::DbError(QStringLiteral("no data module"));
-        DM->Credentials = InstallSettings::DatabaseUser();
+        try {
+            DM->Credentials = InstallSettings::DatabaseUser();
+        } catch (const fb::DbError &e) {
+            // The embedded engine needs no password: its company still opens,
+            // and the refusal is said. A server's company cannot.
+            if (!InstallSettings::IsSettingsRefusal(e) || !fb::ConnectionTarget::parse(c).isEmbedded())
+                throw;
+            programEnvironment().message(e.text(), MsgErrorIn, QString(), nullptr);
+            DM->Credentials = fb::Credentials{InstallSettings::DatabaseUserName(), QString()};
+        }
         DM->Connect(c);
     };
     b.disconnect = [] {

@@ -2,12 +2,17 @@
 // prefix that starts on its own (the build tree out of its reach).
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,16 +56,23 @@ ProgramRun runProgram(const QString &program, const QStringList &args, const QPr
     return r;
 }
 
-// Starts the program offscreen, waits for its main window, returns its log, and ends it.
-QString startAndLog(const QString &program, const QProcessEnvironment &env, const QStringList &args = {})
+// Starts the program offscreen, waits for `marker` in its log (or its end),
+// returns the log, and ends it. `runAs` > 0 starts it as that user (setpriv).
+QString startUntil(const QString &program, const QProcessEnvironment &env, const QString &marker,
+                   const QStringList &args = {}, uid_t runAs = 0)
 {
     QProcess p;
     QProcessEnvironment e = env;
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(e);
-    p.start(program, args);
+    if (runAs > 0)
+        p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(runAs),
+                                                       QStringLiteral("--regid=%1").arg(runAs),
+                                                       QStringLiteral("--clear-groups"), program} + args);
+    else
+        p.start(program, args);
     QString log;
-    for (int waited = 0; waited < 60000 && !log.contains(QStringLiteral("main window shown")); waited += 100) {
+    for (int waited = 0; waited < 60000 && !log.contains(marker); waited += 100) {
         if (p.state() == QProcess::NotRunning)
             break;
         p.waitForReadyRead(100);
@@ -74,6 +86,31 @@ QString startAndLog(const QString &program, const QProcessEnvironment &env, cons
     return log + QString::fromUtf8(p.readAllStandardError());
 }
 
+// Starts the program offscreen, waits for its main window, returns its log, and ends it.
+QString startAndLog(const QString &program, const QProcessEnvironment &env, const QStringList &args = {})
+{
+    return startUntil(program, env, QStringLiteral("main window shown"), args);
+}
+
+// Every file and folder under `dir`, with its size and mode.
+QStringList listing(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        out << QStringLiteral("%1 %2 %3").arg(f.filePath()).arg(f.size()).arg(int(f.permissions()), 0, 16);
+    }
+    out.sort();
+    return out;
+}
+
+bool chownTo(const QString &path, uid_t uid)
+{
+    return ::chown(QFile::encodeName(path).constData(), uid, uid) == 0;
+}
+
 } // namespace
 
 TEST(CommandLine, HelpNamesTheOptionsWithoutADisplay)
@@ -83,6 +120,10 @@ TEST(CommandLine, HelpNamesTheOptionsWithoutADisplay)
     for (const char *option : {"--help", "--version", "--work-dir"})
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(option))) << option << "\n" << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("پلماران")));
+    // The whole help is Persian: no line of it describes an option in English.
+    static const QRegularExpression latinWords(QStringLiteral("[A-Za-z]{3,} [A-Za-z]{3,}"));
+    EXPECT_FALSE(r.out.contains(latinWords)) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("--help-all"))) << r.out.toStdString();
 }
 
 TEST(CommandLine, VersionPrintsTheProjectsVersion)
@@ -139,10 +180,10 @@ TEST(Install, TheInstalledProgramStartsFromItsPrefixAloneAndFindsItsFiles)
     ASSERT_TRUE(QDir().rename(prefix, moved));
     for (const char *file : {"bin/pelmaraan", "share/pelmaraan/System.gdb", "share/pelmaraan/company.sql",
                              "share/pelmaraan/ReportSettings.Ini", "share/pelmaraan/Help/Total.html",
-                             "share/applications/pelmaraan.desktop", "share/icons/hicolor/scalable/apps/pelmaraan.svg",
-                             "share/metainfo/pelmaraan.metainfo.xml"})
+                             "share/applications/" PEL_APP_ID ".desktop", "share/icons/hicolor/scalable/apps/pelmaraan.svg",
+                             "share/metainfo/" PEL_APP_ID ".metainfo.xml"})
         EXPECT_TRUE(QFileInfo::exists(moved + u'/' + QString::fromLatin1(file))) << file;
-    QFile metainfo(moved + QStringLiteral("/share/metainfo/pelmaraan.metainfo.xml"));
+    QFile metainfo(moved + QStringLiteral("/share/metainfo/" PEL_APP_ID ".metainfo.xml"));
     ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
     EXPECT_TRUE(metainfo.readAll().contains("<release version=\"" PEL_PROJECT_VERSION "\""));
 
@@ -161,4 +202,90 @@ TEST(Install, TheInstalledProgramStartsFromItsPrefixAloneAndFindsItsFiles)
     EXPECT_TRUE(log.contains(QStringLiteral("program files: ") + QDir::cleanPath(moved) + QStringLiteral("/share/pelmaraan/")))
         << log.toStdString();
     EXPECT_FALSE(log.contains(buildDir())) << log.toStdString();
+}
+
+// An installation settings file that exists but cannot be read (another
+// owner, 0600) or parsed (random bytes) is named in a Persian message at
+// start, and nothing is written: read as empty, it would send new companies
+// to the embedded engine instead of the server.
+TEST(ProgramSettings, ASettingsFileThatCannotBeReadIsNamedAndNothingIsWritten)
+{
+    constexpr uid_t kOtherUser = 47915;
+    struct Case {
+        const char *name;
+        bool unreadable; // root's 0600 file, the program run as another user
+    };
+    for (const Case c : {Case{"random bytes", false}, Case{"another owner's 0600 file", true}}) {
+        if (c.unreadable && ::geteuid() != 0) {
+            std::cout << "skipped: " << c.name << " (running the program as another user needs root)\n";
+            continue;
+        }
+        QTemporaryDir top;
+        ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+        const QString work = top.filePath(QStringLiteral("work"));
+        ASSERT_TRUE(QDir().mkpath(work));
+        const QString ini = work + QStringLiteral("/Pelmaraan.ini");
+        QByteArray bytes;
+        if (c.unreadable) {
+            bytes = "[Database]\nServer=localhost\nAdminPassword=secret\n";
+        } else {
+            for (int i = 0; i < 512; ++i)
+                bytes.append(char((i * 37 + 11) % 256));
+        }
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0600), 0);
+        if (c.unreadable)
+            ASSERT_TRUE(chownTo(work, kOtherUser)); // the folder is the user's, the file root's
+        const QStringList before = listing(work);
+
+        QProcessEnvironment env = bareEnvironment();
+        env.insert(QStringLiteral("PEL_WORK_DIR"), work);
+        env.insert(QStringLiteral("HOME"), work);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), top.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), top.filePath(QStringLiteral("data")));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        const QString expected = QStringLiteral("فايل تنظيمات ") + QDir::cleanPath(work) + QStringLiteral("/Pelmaraan.ini")
+            + (c.unreadable ? QStringLiteral(" قابل خواندن نيست ، مالك فايل و دسترسي آن را بررسي نمائيد")
+                            : QStringLiteral(" معتبر نيست و خوانده نشد ، آن را اصلاح يا حذف نمائيد"));
+        const QString log = startUntil(builtProgram(), env, expected, {}, c.unreadable ? kOtherUser : 0);
+        EXPECT_TRUE(log.contains(expected)) << c.name << "\n" << log.toStdString();
+        EXPECT_EQ(listing(work), before) << c.name;
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes) << c.name;
+    }
+}
+
+// A workstation reaches its companies over the network: its working folder
+// holds the list of companies and no Data/ folder, and the login still opens
+// at start. A working folder with neither starts without it.
+TEST(ProgramStart, TheLoginOpensWhenAListOfCompaniesExistsWithoutData)
+{
+    QTemporaryDir top;
+    const QString workstation = top.filePath(QStringLiteral("workstation"));
+    const QString fresh = top.filePath(QStringLiteral("fresh"));
+    ASSERT_TRUE(QDir().mkpath(workstation));
+    ASSERT_TRUE(QDir().mkpath(fresh));
+    {
+        QFile list(workstation + QStringLiteral("/Databases.xml"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("<z:row SNam='N~TACME' SLabel='ACME ( \xd8\xb4\xd8\xa8\xd9\x83\xd9\x87 )' "
+                   "Path='127.0.0.1/1:/srv/pelmaraan/Data/ACME.gdb'/>");
+    }
+    QProcessEnvironment env = bareEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), top.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("PEL_WORK_DIR"), workstation);
+    const QString log = startUntil(builtProgram(), env, QStringLiteral("login shown"));
+    EXPECT_TRUE(log.contains(QStringLiteral("login shown"))) << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(workstation + QStringLiteral("/Data")));
+
+    env.insert(QStringLiteral("PEL_WORK_DIR"), fresh);
+    const QString freshLog = startAndLog(builtProgram(), env);
+    EXPECT_TRUE(freshLog.contains(QStringLiteral("main window shown"))) << freshLog.toStdString();
+    EXPECT_FALSE(freshLog.contains(QStringLiteral("login shown"))) << freshLog.toStdString();
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QThread>
 #include <arpa/inet.h>
@@ -206,25 +207,36 @@ TEST_F(StartupTest, WindowsAreCreatedInTheFixedOrderAndMissingOnesSkipped)
     delete main;
 }
 
-TEST_F(StartupTest, LoginOnlyWhenTheDataFolderExists)
+TEST_F(StartupTest, LoginOnlyWhenThereAreCompanies)
 {
     int logins = 0;
     shellHooks().showLogin = [&](QWidget *) { ++logins; };
     ASSERT_FALSE(QDir(AppPaths::dataDir()).exists());
-    EXPECT_FALSE(Startup::showLoginIfDataFolder(nullptr));
+    EXPECT_FALSE(Startup::showLoginIfCompanies(nullptr));
     EXPECT_EQ(logins, 0);
 
+    // A workstation's list of network companies, without a Data folder.
+    {
+        QFile list(AppPaths::companyListFile());
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("<z:row SNam='N~TACME' SLabel='ACME' Path='server:/srv/pelmaraan/Data/ACME.gdb'/>");
+    }
+    EXPECT_TRUE(Startup::showLoginIfCompanies(nullptr));
+    EXPECT_EQ(logins, 1);
+    ASSERT_TRUE(QFile::remove(AppPaths::companyListFile()));
+    logins = 0;
+
     ASSERT_TRUE(AppPaths::ensureDir(AppPaths::dataDir()));
-    EXPECT_TRUE(Startup::showLoginIfDataFolder(nullptr));
+    EXPECT_TRUE(Startup::showLoginIfCompanies(nullptr));
     EXPECT_EQ(logins, 1);
 
     // A login that fails does not stop the start-up.
     shellHooks().showLogin = [](QWidget *) { throw std::runtime_error("no database"); };
-    EXPECT_TRUE(Startup::showLoginIfDataFolder(nullptr));
+    EXPECT_TRUE(Startup::showLoginIfCompanies(nullptr));
 
     // No login plugged in yet: nothing happens.
     shellHooks().showLogin = nullptr;
-    EXPECT_FALSE(Startup::showLoginIfDataFolder(nullptr));
+    EXPECT_FALSE(Startup::showLoginIfCompanies(nullptr));
 }
 
 TEST_F(StartupTest, FloatingPointExceptionsAreMasked)
