@@ -289,8 +289,8 @@ TEST_F(LedgerPopupsTest, StatisticsOverSelectedRowsAndFromTheFirstRowDown)
     w->rowsGrid->view()->selectionModel()->select(w->rowsGrid->proxy()->index(2, 0),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ShownFigures f;
-    catchStatistics(&f);
     pressKey(Qt::Key_Menu);
+    catchStatistics(&f); // after the popup's keys: the dialog's own loop takes it
     chooseFromPopup(u"N13"_s);
     EXPECT_EQ(f.caption, u"محاسبه مقادير براي 2 رديف"_s);
     EXPECT_EQ(f.sum, u"70"_s);
@@ -299,8 +299,8 @@ TEST_F(LedgerPopupsTest, StatisticsOverSelectedRowsAndFromTheFirstRowDown)
     EXPECT_EQ(f.minNoZero, u"70"_s);
 
     goToCell(w, 2, k.mandeh); // balances 70, (50), (130)
-    catchStatistics(&f);
     pressKey(Qt::Key_F10, Qt::ShiftModifier);
+    catchStatistics(&f);
     chooseFromPopup(u"N29"_s);
     EXPECT_EQ(f.sum, u"(110)"_s);
     EXPECT_EQ(f.count, u"3"_s);
