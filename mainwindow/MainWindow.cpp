@@ -530,21 +530,7 @@ QWidget *MainWindow::openChild(const QString &instance, QObject *sender)
         if (HelpContextOf(w) == 0)
             if (const WindowInfo *info = FindWindowInfo(instance))
                 SetHelpContext(w, info->helpContext);
-        sub = MdiArea->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        // The frame's menu keeps no shortcuts: Ctrl+W is the record post of
-        // the Edit menu, and a key belongs to one action at a time.
-        if (QMenu *frameMenu = sub->systemMenu())
-            for (QAction *a : frameMenu->actions())
-                a->setShortcut(QKeySequence());
-        sub->setWindowIcon(windowIcon());
-        sub->installEventFilter(this);
-        w->installEventFilter(this);
-        if (MainFormShown) {
-            const QSize area = MdiArea->viewport()->size();
-            sub->setGeometry(10, 10, qMax(200, area.width() - 20), qMax(150, area.height() - 45));
-        }
-        sub->show();
+        sub = adoptChild(w);
     } else {
         sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         if (sub && sub->isMinimized())
@@ -558,6 +544,34 @@ QWidget *MainWindow::openChild(const QString &instance, QObject *sender)
     if (auto *cf = qobject_cast<ChildForm *>(w))
         cf->openedBy(sender);
     return w;
+}
+
+QMdiSubWindow *MainWindow::adoptChild(QWidget *w)
+{
+    QMdiSubWindow *sub = MdiArea->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame's menu keeps no shortcuts: Ctrl+W is the record post of
+    // the Edit menu, and a key belongs to one action at a time.
+    if (QMenu *frameMenu = sub->systemMenu())
+        for (QAction *a : frameMenu->actions())
+            a->setShortcut(QKeySequence());
+    sub->setWindowIcon(windowIcon());
+    sub->installEventFilter(this);
+    w->installEventFilter(this);
+    if (MainFormShown) {
+        const QSize area = MdiArea->viewport()->size();
+        sub->setGeometry(10, 10, qMax(200, area.width() - 20), qMax(150, area.height() - 45));
+    }
+    sub->show();
+    return sub;
+}
+
+void MainWindow::showNewChild(QWidget *w)
+{
+    QMdiSubWindow *sub = adoptChild(w);
+    if (MdiArea->currentSubWindow() == sub && m_registered != w)
+        onSubWindowActivated(sub);
+    MdiArea->setActiveSubWindow(sub);
 }
 
 void MainWindow::onSubWindowActivated(QMdiSubWindow *sub)

@@ -55,6 +55,9 @@ public:
     // shows it or brings it to the front; nullptr (after a notice) when the window
     // is not available in this build.
     QWidget *openChild(const QString &instance, QObject *sender = nullptr);
+    // A window of which several may be open at once: always a child of its
+    // own, shown and brought to the front.
+    void showNewChild(QWidget *w);
     // Binds the record navigator and the ten record actions to a dataset (nullptr clears).
     void setNavigatorSource(NavigableDataset *ds);
     NavigableDataset *navigatorSource() const;
@@ -206,6 +209,8 @@ private:
     void runRecordAction(RecordAction a);
     void editCommand(const char *which);
     void onSubWindowActivated(QMdiSubWindow *sub);
+    // Puts a window into the workspace in a frame of its own and shows it.
+    QMdiSubWindow *adoptChild(QWidget *w);
     void syncTabBar();
     void keepTabBarSize();
     void tabClicked(int index);

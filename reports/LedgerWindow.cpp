@@ -1,5 +1,7 @@
 #include "reports/LedgerWindow.h"
 
+#include "accounts/AccountPickerWindow.h"
+#include "accounts/RangeGridPickers.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/results/ResultTableModel.h"
@@ -11,15 +13,19 @@
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/VoucherCallUp.h"
+#include "shell/FormKeys.h"
 #include "shell/GridHelpers.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/ProcessCancel.h"
+#include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
+#include "shell/StatisticsDialog.h"
+#include "shell/GridCommands.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -92,9 +98,22 @@ private:
     LedgerBook &m_book;
 };
 
+// A code box whose drop-down is its picker: the arrow, Ctrl+Enter and the
+// item «گـزينه ها» open it.
+class PickerCodeBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> pick;
+    void showPopup() override
+    {
+        if (pick)
+            pick();
+    }
+};
+
 QComboBox *codeBox(const char *name, QWidget *parent)
 {
-    auto *b = new QComboBox(parent);
+    auto *b = new PickerCodeBox(parent);
     b->setObjectName(QLatin1String(name));
     b->setEditable(true);
     b->setEditText(u"0"_s);
@@ -113,6 +132,13 @@ QLineEdit *nameField(const char *name, QWidget *parent)
 }
 
 bool ask(const QString &question) { return MainWindow::showMessage(question, MsgWarningAsk) != MsgNo; }
+
+qint64 boxNumber(const QComboBox *b)
+{
+    bool ok = false;
+    const qint64 v = b->currentText().trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
 
 } // namespace
 
@@ -220,15 +246,22 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     m_navigator = new GridRowNavigator(rowsGrid->view(), this);
 
     gridMenu = new QMenu(this);
-    const auto item = [this](const char *name, const QString &text, auto slot) {
+    const auto item = [this](const char *name, const QString &text, auto slot, const QKeySequence &key = {}) {
         QAction *a = gridMenu->addAction(text);
         a->setObjectName(QLatin1String(name));
         m_items.insert(QLatin1String(name), a);
+        if (!key.isEmpty()) {
+            // The key works while the grid has the focus, the popup closed.
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            rowsGrid->addAction(a);
+        }
         connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { slot(this); }); });
         return a;
     };
     item("N2", u"مشاهدة ريز حساب"_s, [](LedgerWindow *w) { w->drillDown(); });
     item("N1", u"تمام صفحه"_s, [](LedgerWindow *w) { w->toggleFullGrid(); })->setCheckable(true);
+    item("N8", u"جستجو"_s, [](LedgerWindow *w) { w->searchRows(); });
     item("N15", u"اعلاميه بدهکاري/بستانکاري"_s, [](LedgerWindow *w) { w->showBalanceNotice(); });
     gridMenu->addSeparator();
     item("N7", u"پاس شدن خودكار ارقام باز و مشابه بر حسب كدهاي پيگيري يكسان"_s, [](LedgerWindow *w) { w->matchByTrackingCode(); });
@@ -247,13 +280,24 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     gridMenu->addSeparator();
     item("N10", u"ذخيرة ستونبندي"_s, [](LedgerWindow *w) { w->saveLayout(); });
     item("N11", u"حذف ستونبندي"_s, [](LedgerWindow *w) { w->deleteLayout(); });
+    item("N13", u"محاسبه"_s, [](LedgerWindow *w) { ShowColumnStatistics(w->rowsGrid); }, QKeySequence(Qt::CTRL | Qt::Key_M));
+    item("N29", u"محاسبه از ابتدا تا اين رديف"_s, [](LedgerWindow *w) { ShowRunningStatistics(w->rowsGrid); },
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     item("N27", u"محاسبه مجدد ستون مانده"_s, [](LedgerWindow *w) { w->recomputeBalances(); });
     QMenu *edit = gridMenu->addMenu(u"ويرايش"_s);
     edit->setObjectName(u"N45"_s);
-    connect(edit->addAction(u"&Copy        ذخيره متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::copySelection(rowsGrid); }); });
-    connect(edit->addAction(u"Se&lect All   انتخاب همه متن"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::selectAll(rowsGrid); }); });
+    edit->menuAction()->setObjectName(u"N45"_s);
+    const auto editItem = [this, edit](const QString &text, auto command) {
+        connect(edit->addAction(text), &QAction::triggered, this,
+                [this, command] { RunReportCommand([this, command] { command(this); }); });
+    };
+    editItem(u"Cu&t          ذخيره و حذف متن انتخاب شده"_s, [](LedgerWindow *w) { gridhelpers::cutSelection(w->rowsGrid); });
+    editItem(u"&Copy        ذخيره متن انتخاب شده"_s, [](LedgerWindow *w) { gridhelpers::copySelection(w->rowsGrid); });
+    editItem(u"&Paste       چسباندن متن انتخاب شده"_s, [](LedgerWindow *w) { gridhelpers::pasteClipboard(w->rowsGrid); });
+    editItem(u"&Delete      حذف متن انتخاب شده"_s, [](LedgerWindow *w) { gridhelpers::deleteSelection(w->rowsGrid); });
+    editItem(u"Se&lect All   انتخاب همه متن"_s, [](LedgerWindow *w) { gridhelpers::selectAll(w->rowsGrid); });
+    edit->addSeparator();
+    editItem(u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s, [](LedgerWindow *w) { w->saveSelection(); });
 
     AttachGridPopup(rowsGrid, gridMenu, [this] { updatePopup(); });
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
@@ -272,6 +316,72 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
         {subSubsidiaryCodeBox, &LedgerWindow::checkSubSubsidiaryCode}, {detailCodeBox, &LedgerWindow::checkDetailCode}};
     for (const auto &[box, exit] : checks)
         connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, exit] { RunReportCommand([this, exit] { (this->*exit)(); }); });
+    for (int level = 1; level <= 4; ++level)
+        static_cast<PickerCodeBox *>(checks[level - 1].first)->pick = [this, level] {
+            RunReportCommand([this, level] { pickCode(level); });
+        };
+
+    // The small popup of the code boxes, the book type and the mode.
+    auto *choices = new QMenu(this);
+    choices->setObjectName(u"PMMove"_s);
+    QAction *open = choices->addAction(u"گـزينه ها"_s);
+    open->setObjectName(u"MMenu"_s);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return)); // shown; the shared keys run it
+    m_choicesField = nullptr;
+    connect(open, &QAction::triggered, this, [this] {
+        RunReportCommand([this] {
+            if (auto *box = qobject_cast<QComboBox *>(m_choicesField.data()))
+                box->showPopup();
+        });
+    });
+    for (QWidget *field : {static_cast<QWidget *>(generalCodeBox), static_cast<QWidget *>(subsidiaryCodeBox),
+                           static_cast<QWidget *>(subSubsidiaryCodeBox), static_cast<QWidget *>(detailCodeBox),
+                           static_cast<QWidget *>(modeChoice), static_cast<QWidget *>(bookKindChoice)}) {
+        QWidget *target = qobject_cast<QComboBox *>(field) && static_cast<QComboBox *>(field)->lineEdit()
+                              ? static_cast<QComboBox *>(field)->lineEdit()
+                              : field;
+        target->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(target, &QWidget::customContextMenuRequested, this, [this, field, target, choices](const QPoint &p) {
+            m_choicesField = field;
+            choices->popup(target->mapToGlobal(p));
+        });
+    }
+}
+
+void LedgerWindow::pickCode(int level)
+{
+    if (level == 4) {
+        if (!DM)
+            return;
+        if (const auto code = rangegrid::pickCode(DM->person, detailNameBox->text())) {
+            detailCodeBox->setEditText(*code);
+            checkDetailCode();
+        }
+        FormKeys::focusNext(this, true);
+        return;
+    }
+    ProgramEnvironment &program = programEnvironment();
+    if (!program.mainWindow())
+        return;
+    const QString masks[] = {u"10000"_s, u"11000"_s, u"11100"_s};
+    const qint64 tcod = boxNumber(subSubsidiaryCodeBox);
+    program.pickAccount(masks[level - 1], level, int(boxNumber(generalCodeBox)),
+                        level >= 2 ? int(boxNumber(subsidiaryCodeBox)) : 0,
+                        level >= 3 && tcod > 0 ? QVariant(tcod) : QVariant(), {}, {}, {});
+    // The boxes take what the picker holds, however it was closed.
+    const PickerResult &r = accountPicker()->result();
+    generalCodeBox->setEditText(r.LKoll);
+    generalNameBox->setText(r.LKollName);
+    if (level >= 2) {
+        subsidiaryCodeBox->setEditText(r.LMoin);
+        subsidiaryNameBox->setText(r.LMoinName);
+    }
+    if (level >= 3) {
+        subSubsidiaryCodeBox->setEditText(r.LTfsl);
+        subSubsidiaryNameBox->setText(r.LTfslName);
+    }
+    if (level >= 2)
+        FormKeys::focusNext(this, true);
 }
 
 // The grid's model listens to the book's table: it goes first, while the table still exists.
@@ -399,14 +509,6 @@ void LedgerWindow::selectBookByText(const QString &text)
         levelChosen(true);
 }
 
-namespace {
-qint64 boxNumber(const QComboBox *b)
-{
-    bool ok = false;
-    const qint64 v = b->currentText().trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-} // namespace
 
 bool LedgerWindow::codeCheck(QComboBox *box, QLineEdit *name, ledgerbook::CodeBox which, const QString &message,
                              const QString &allText)
@@ -878,6 +980,20 @@ void LedgerWindow::showUnmatchedLines()
     m_items.value(u"N22"_s)->setChecked(false);
     m_items.value(u"N23"_s)->setChecked(true);
     updateFooters();
+}
+
+void LedgerWindow::searchRows()
+{
+    if (QAction *search = s_Main ? s_Main->action(u"ActionSearch"_s) : nullptr)
+        if (search->isEnabled())
+            search->trigger();
+}
+
+void LedgerWindow::saveSelection()
+{
+    gridcommands::saveSelectedCells(rowsGrid);
+    if (rowsGrid->proxy()->rowCount() > 0)
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, m_book.columns().sharh));
 }
 
 void LedgerWindow::saveLayout() { SaveReportLayout(rowsGrid, layoutFileName()); }

@@ -12,6 +12,7 @@
 #include "shell/ChildForm.h"
 
 #include <QHash>
+#include <QPointer>
 #include <memory>
 
 class GridRowNavigator;
@@ -61,6 +62,9 @@ public:
     void checkSubsidiaryCode();
     void checkSubSubsidiaryCode();
     void checkDetailCode();
+    // The picker of a code box (1 general .. 3 sub-subsidiary: the account
+    // picker; 4: the detail accounts), then on to the next field.
+    void pickCode(int level);
     void drillDown();  // the voucher (detailed) or the voucher rows behind the line
     void toggleFullGrid();  // full grid
     void showBalanceNotice(); // debit and credit notice
@@ -75,6 +79,8 @@ public:
     void showAllLines(); // all lines
     void showMatchedLines(); // matched lines
     void showUnmatchedLines(); // unmatched lines
+    void searchRows(); // the main window's record search over the book
+    void saveSelection(); // the selection to a file; the book then shows its first row
     void saveLayout(); // save the layout
     void deleteLayout(); // delete the layout
     void recomputeBalances(); // recompute the balance column
@@ -139,4 +145,5 @@ private:
     bool m_firstActivation = true;
     bool m_allYears = false;
     MatchView m_view = MatchView::All;
+    QPointer<QWidget> m_choicesField; // the field «گـزينه ها» was asked for
 };

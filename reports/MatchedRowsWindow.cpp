@@ -1,11 +1,14 @@
 #include "reports/MatchedRowsWindow.h"
 
 #include "data/DataModule.h"
+#include "reports/GridRowNavigator.h"
 #include "reports/LedgerWindow.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/VoucherCallUp.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
+#include "shell/GridHelpers.h"
+#include "shell/PelGrid.h"
 #include "shell/PersianDate.h"
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
@@ -15,55 +18,77 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QStandardItemModel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 MatchedRowsWindow *MatchedRowsWindow::open(qint64 number)
 {
-    auto *w = new MatchedRowsWindow(number, s_Main);
-    w->show();
-    w->raise();
+    auto *w = new MatchedRowsWindow(number);
+    if (s_Main)
+        s_Main->showNewChild(w);
+    else
+        w->show();
     return w;
 }
 
-MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(parent, Qt::Window), m_number(number)
+MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent)
+    : ChildForm(u"View_TicC"_s, u"مشاهده رديفهاي پاس شده"_s, 9029, parent)
+    , m_number(number)
+    , m_ledgerRights(CurrentRights())
 {
-    setObjectName(u"View_TicC"_s);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(u"مشاهده رديفهاي پاس شده"_s);
     setLayoutDirection(Qt::RightToLeft);
     auto *lay = new QVBoxLayout(this);
     auto *group = new QGroupBox(u"مشاهده رديف اسنادي كه با هم پاس شده اند"_s, this);
+    group->setObjectName(u"GroupBox1"_s);
     auto *groupLay = new QHBoxLayout(group);
-    matchNumberLabel = new QLabel(group);
+    matchNumberLabel = new QLabel(u"شماره مرجع ارتباط بين رديفها:"_s, group);
+    matchNumberLabel->setObjectName(u"Label1"_s);
     printButton = new QPushButton(u"چــاپ     "_s, group);
+    printButton->setObjectName(u"BitPrint"_s);
     groupLay->addWidget(matchNumberLabel, 1);
     groupLay->addWidget(printButton);
     lay->addWidget(group);
 
-    rowsGrid = new QTableWidget(this);
-    rowsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    rowsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowsGrid = new PelGrid(this);
+    rowsGrid->setObjectName(u"DBGrid1"_s);
+    m_model = new QStandardItemModel(this);
+    rowsGrid->setModel(m_model);
+    rowsGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsGrid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    rowsGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridhelpers::installCurrentRowColours(rowsGrid->view());
     lay->addWidget(rowsGrid, 1);
+    m_navigator = new GridRowNavigator(rowsGrid->view(), this);
+    m_navigator->setObjectName(u"QS1"_s);
 
-    auto *panel = new QHBoxLayout;
-    differenceLabel = new QLabel(this);
-    unlinkButton = new QPushButton(u"لغو ارتباط ايجاد شده بين اقلام"_s, this);
-    panel->addWidget(differenceLabel, 1);
-    panel->addWidget(unlinkButton);
-    lay->addLayout(panel);
+    auto *panel = new QWidget(this);
+    panel->setObjectName(u"Panel1"_s);
+    auto *panelLay = new QHBoxLayout(panel);
+    differenceLabel = new QLabel(u"ميزان مغايرت بين اقلام:"_s, panel);
+    differenceLabel->setObjectName(u"Label2"_s);
+    unlinkButton = new QPushButton(u"لغو ارتباط ايجاد شده بين اقلام"_s, panel);
+    unlinkButton->setObjectName(u"BitBtn1"_s);
+    panelLay->addWidget(differenceLabel, 1);
+    panelLay->addWidget(unlinkButton);
+    lay->addWidget(panel);
 
     gridMenu = new QMenu(this);
-    connect(gridMenu->addAction(u"مشاهده رديف در دفتر"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
-    connect(gridMenu->addAction(u"مشاهدة سند حسابداري"_s), &QAction::triggered, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
-    rowsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(rowsGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { gridMenu->popup(rowsGrid->viewport()->mapToGlobal(p)); });
-    connect(rowsGrid, &QTableWidget::cellDoubleClicked, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
+    const auto item = [this](const char *name, const QString &text, void (MatchedRowsWindow::*command)()) {
+        QAction *a = gridMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, command] { RunReportCommand([this, command] { (this->*command)(); }); });
+    };
+    item("N3", u"مشاهده رديف در دفتر"_s, &MatchedRowsWindow::showRowInLedger);
+    item("N1", u"مشاهدة سند حسابداري"_s, &MatchedRowsWindow::showVoucherOfLine);
+    item("N2", u"مشاهده ضمائم"_s, &MatchedRowsWindow::showVoucherWindowAtCurrentRow);
+    AttachGridPopup(rowsGrid, gridMenu);
+    connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { showRowInLedger(); }); });
     connect(unlinkButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
     connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { unlink(); }); });
 
@@ -72,30 +97,59 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent) : QWidget(p
     const QStringList titles = {u"شمارة سند"_s, u"تاريخ"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s, u"شرح"_s,
                                 u"بدهكار"_s, u"بستانكار"_s, u"كد پيگيري"_s, u"كدشخص"_s, u"کدمطلق"_s, u"رديف"_s,
                                 u"سال"_s, u"نام كل"_s, u"نام معين"_s, u"نام شخص"_s};
-    rowsGrid->setColumnCount(int(titles.size()));
-    rowsGrid->setHorizontalHeaderLabels(titles);
-    rowsGrid->setRowCount(int(m_rows.size()));
+    m_model->setColumnCount(int(titles.size()));
+    m_model->setHorizontalHeaderLabels(titles);
     Money debit, credit;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const MatchedVoucherRow &r = m_rows[i];
+    for (const MatchedVoucherRow &r : std::as_const(m_rows)) {
         const auto code = [](qint64 v) { return v ? QString::number(v) : QString(); };
         const QStringList cells = {QString::number(r.shom), FormatDateInt(r.dat), code(r.kcod), code(r.mcod),
                                    code(r.tcod), r.sharh, r.debit.format(u"###,###,###,###;0; "_s),
                                    r.credit.format(u"###,###,###,###;0; "_s), r.pcod, code(r.bcod), QString::number(r.code),
                                    QString::number(r.srt), QString::number(r.fyear), r.kollName, r.moinName, r.personName};
-        for (int c = 0; c < cells.size(); ++c)
-            rowsGrid->setItem(i, c, new QTableWidgetItem(cells[c]));
+        QList<QStandardItem *> line;
+        for (const QString &c : cells)
+            line << new QStandardItem(c);
+        m_model->appendRow(line);
         debit += r.debit;
         credit += r.credit;
     }
+    if (m_model->rowCount() > 0)
+        rowsGrid->view()->setCurrentIndex(m_model->index(0, 0));
     matchNumberLabel->setText(u"شماره مرجع ارتباط بين رديفهاي پاس شده: "_s + QString::number(number));
     differenceLabel->setText(ledgermatching::differenceText(debit - credit));
     resize(900, 360);
 }
 
+void MatchedRowsWindow::activated()
+{
+    ChildForm::activated();
+    // The export, the navigator and the print button serve this window; the
+    // print button is the unlink (the window has no report of its own).
+    HandReportWindowToMain(printButton, m_navigator);
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->move(10, frame->y());
+}
+
+NavigableDataset *MatchedRowsWindow::navigatorDataset() const { return m_navigator; }
+
+void MatchedRowsWindow::showEvent(QShowEvent *e)
+{
+    ChildForm::showEvent(e);
+    // As wide as the workspace allows.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (QWidget *area = frame->parentWidget())
+            frame->resize(qMax(200, area->width() - 20), frame->height());
+}
+
+void MatchedRowsWindow::closeEvent(QCloseEvent *e)
+{
+    TakeReportWindowFromMain(this, m_navigator);
+    ChildForm::closeEvent(e);
+}
+
 int MatchedRowsWindow::currentRow() const
 {
-    const int r = rowsGrid->currentRow();
+    const int r = rowsGrid->view()->currentIndex().row();
     return r >= 0 && r < m_rows.size() ? r : -1;
 }
 
@@ -103,7 +157,7 @@ void MatchedRowsWindow::unlink()
 {
     if (MainWindow::showMessage(u"حذف ارتباط موجود بين اقلام نشان داده شده؟"_s, MsgWarningAsk) == MsgNo)
         Abort();
-    const QString refusal = ledgermatching::unlink(DM->DB, m_rows.isEmpty() ? 0 : m_number, CurrentRights());
+    const QString refusal = ledgermatching::unlink(DM->DB, m_rows.isEmpty() ? 0 : m_number, m_ledgerRights);
     if (!refusal.isEmpty()) {
         MainWindow::showMessage(refusal, MsgPlainError);
         Abort();
@@ -142,11 +196,4 @@ void MatchedRowsWindow::showVoucherOfLine()
     ShowVoucherOfLine(int(m_rows[r].code), int(m_rows[r].srt), true);
 }
 
-void MatchedRowsWindow::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
+void MatchedRowsWindow::showVoucherWindowAtCurrentRow() { ShowVoucherWindowAtCurrentRow(m_navigator); }

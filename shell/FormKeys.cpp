@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QToolTip>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QIntValidator>
@@ -196,6 +197,23 @@ static void openPicker(QWidget *w)
     QApplication::sendEvent(w, &dbl);
 }
 
+// The menu key and Shift+F10 open the field's popup menu as a right click
+// would: a grid's at its current cell, any other field's at its middle.
+static void openContextMenu(QWidget *w)
+{
+    QPoint at(w->width() / 2, w->height() / 2);
+    if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+        // A scroll area reports its popup's place in its viewport.
+        const QRect cell = view->visualRect(view->currentIndex());
+        at = cell.isValid() ? cell.center() : QPoint(0, 0);
+        QContextMenuEvent e(QContextMenuEvent::Keyboard, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(w, &e);
+        return;
+    }
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+}
+
 // Keys an open cell editor leaves to its grid: the rules' keys and the keys
 // that move between cells (typing, Left, Right, Home, End, Backspace and
 // Delete edit the cell).
@@ -305,6 +323,10 @@ bool handleFormKey(QWidget *form, QKeyEvent *e)
     }
     if (!c)
         c = form;
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && shift && !ctrl && !alt)) {
+        openContextMenu(c);
+        return true;
+    }
     if ((enter || up || down) && (qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c)))
         return false; // 3: a memo keeps them
     if (key == Qt::Key_F9) { // 4

@@ -11,9 +11,10 @@ class QWidget;
 // F1 help at the form's help context, Esc closes the form, F9 presses the
 // form's main button "BitBtn1", Enter and Down go to the next field, Up and
 // Shift+Enter to the previous one, Ctrl+Enter opens the field's list or
-// picker, keypad "/" and "*" type "00" and "000" in numeric fields; lists,
-// grids, trees and open drop-downs keep the arrows for themselves at their
-// inner positions.
+// picker, the menu key and Shift+F10 open the field's popup menu, keypad
+// "/" and "*" type "00" and "000" in numeric fields; lists, grids, trees
+// and open drop-downs keep the arrows for themselves at their inner
+// positions.
 //
 // A form opts in once with FormKeys::use(form); the filter installed on the
 // application then routes its key presses through handleFormKey. An open cell
