@@ -267,9 +267,12 @@ bool LoginController::dbConnect()
 
 void LoginController::reportDatabaseError(const fb::DbError &e)
 {
-    fb::logDbError(e, QStringLiteral("login"));
+    // Read while logging in: a file that cannot be read whole is damaged,
+    // not a lost connection.
+    const QString why = ConnectFailureSentence(e);
+    fb::logDbError(e, why);
     message(QStringLiteral("خطا در خواندن بانک اطلاعاتي، شرح خطا متعاقبا اعلام خواهد شد"), MsgErrorIn);
-    message(DbErrorSentence(e), MsgPlainError);
+    message(why, MsgPlainError);
 }
 
 void LoginController::ensureSupervisor()
