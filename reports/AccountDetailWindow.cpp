@@ -18,7 +18,9 @@
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,6 +36,11 @@ namespace {
 const QString LayoutFile = u"View_Detail1.ini"_s;
 const QString SumFormat = u" ###,###,###,###,### "_s;
 const QString BalanceFormat = u" ###,###,###,###,### ; (###,###,###,###,###) ; "_s;
+// The totals of the items (ViewDetailC's footers), in the columns' own formats.
+const QString ItemSumFormat = u" ###,###,###,###,###.##;0; "_s;
+const QString QuantitySumFormat = u" ###,###,###,###.###;( ###,###,###,###.###); "_s;
+// The printed report's title (the window's caption is "ريز حساب").
+const QString PrintedTitle = u"ريز حسابها"_s;
 } // namespace
 
 AccountDetailWindow::AccountDetailWindow(QWidget *parent)
@@ -81,30 +88,47 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
         const QModelIndex src = rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(row, 0));
         if (src.isValid())
             m_model->removeLine(src.row());
+        showItemSums();
     };
 
-    auto *bottom = new QHBoxLayout;
     printButton = new QPushButton(u"چــاپ     "_s, this);
     printButton->setObjectName(u"BitBtn1"_s);
     printCommandButton = new QPushButton(u"چــاپ     "_s, this);
     printCommandButton->setObjectName(u"BitPrint"_s);
-    printCommandButton->hide();
-    bottom->addWidget(printButton);
-    bottom->addStretch(1);
-    lay->addLayout(bottom);
+    if (m_runningColumns) {
+        // The print button under the grid; the main window's print command
+        // reaches the view through the hidden BitPrint.
+        auto *bottom = new QHBoxLayout;
+        printCommandButton->hide();
+        bottom->addWidget(printButton);
+        bottom->addStretch(1);
+        lay->addLayout(bottom);
+    } else {
+        // The box at the bottom: BitPrint and the totals of the items.
+        printButton->hide();
+        auto *box = new QGroupBox(this);
+        box->setObjectName(u"GroupBox1"_s);
+        auto *bottom = new QHBoxLayout(box);
+        bottom->addWidget(printCommandButton);
+        itemsSumCheck = new QCheckBox(u"مشاهده جمع اقلام"_s, box);
+        itemsSumCheck->setObjectName(u"CheckBox1"_s);
+        bottom->addWidget(itemsSumCheck);
+        bottom->addStretch(1);
+        lay->addWidget(box);
+        connect(itemsSumCheck, &QCheckBox::toggled, this, [this] { showItemSums(); });
+    }
     connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     connect(printCommandButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
 
     gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, auto slot) {
-        QAction *a = gridMenu->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
-        return a;
+        return AddGridPopupItem(gridMenu, rowsGrid, name, text, [this, slot] { (this->*slot)(); });
     };
     item("N1", u"مشاهدة سند حسابداري"_s, &AccountDetailWindow::showVoucherOfLine);
     item("N2", u"مشاهده ضمائم"_s, &AccountDetailWindow::showVoucherWindowAtCurrentRow);
     gridMenu->addSeparator();
+    if (m_runningColumns)
+        AddStatisticsItem(gridMenu, rowsGrid, "N6");
     item("N4", u"ذخیره ستون بندی"_s, &AccountDetailWindow::saveLayout);
     item("N5", u"حذف ستون بندی"_s, &AccountDetailWindow::deleteLayout);
     if (m_runningColumns) {
@@ -114,7 +138,10 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
     AttachGridPopup(rowsGrid, gridMenu);
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { showVoucherOfLine(); }); });
     connect(rowsGrid, &PelGrid::filterApplied, this, [this] {
-        RunReportCommand([this] { gridhelpers::applyFilter(rowsGrid); });
+        RunReportCommand([this] {
+            gridhelpers::applyFilter(rowsGrid);
+            showItemSums();
+        });
     });
     connect(rowsGrid, &PelGrid::sortMarkingChanged, this, [this] {
         RunReportCommand([this] { gridhelpers::sortClientDataset(rowsGrid, QString()); });
@@ -150,6 +177,7 @@ bool AccountDetailWindow::fill(const AccountDetailRequest &request)
             w->rowsGrid->view()->setUpdatesEnabled(true);
             if (w->m_model->rowCount() > 0)
                 w->rowsGrid->view()->setCurrentIndex(w->rowsGrid->proxy()->index(0, 0));
+            w->showItemSums();
             w->show();
             w->raise();
             if (s_Main) {
@@ -260,7 +288,9 @@ void AccountDetailWindow::showVoucherOfLine()
     if (row < 0 || row >= int(m_detail.lines().size()))
         return;
     const AccountDetailLine &l = m_detail.lines()[size_t(row)];
-    ShowVoucherOfLine(l.code, l.srt, false);
+    // The rows view reads the headers again first: the vouchers saved since
+    // the header table was opened are found too.
+    ShowVoucherOfLine(l.code, l.srt, !m_runningColumns);
 }
 
 void AccountDetailWindow::showVoucherWindowAtCurrentRow() { ShowVoucherWindowAtCurrentRow(m_navigator); }
@@ -293,11 +323,29 @@ void AccountDetailWindow::recomputeTotals()
         rowsGrid->view()->setCurrentIndex(keep);
 }
 
-void AccountDetailWindow::print(bool withSender)
+void AccountDetailWindow::showItemSums()
+{
+    if (!itemsSumCheck)
+        return;
+    QString debit, credit, quantity;
+    if (itemsSumCheck->isChecked()) {
+        const AccountDetailTotals t = m_detail.totalsOf(shownOrder());
+        debit = t.bedh.format(ItemSumFormat);
+        credit = t.best.format(ItemSumFormat);
+        quantity = FormatScaledNumber(t.vale.value, t.vale.scale, QuantitySumFormat);
+    }
+    rowsGrid->setFooterText(u"BEDH"_s, debit);
+    rowsGrid->setFooterText(u"BEST"_s, credit);
+    rowsGrid->setFooterText(u"VALE"_s, quantity);
+}
+
+void AccountDetailWindow::print(bool withSender) { HandToPrintManager(printRequest(), withSender, this); }
+
+ReportPrintRequest AccountDetailWindow::printRequest() const
 {
     ReportPrintRequest r;
     r.reportId = u"ViewDetail"_s;
-    r.title = windowTitle();
+    r.title = PrintedTitle;
     r.model = rowsGrid->proxy();
     for (int f = 0; f < AccountDetailModel::FieldCount; ++f)
         if (rowsGrid->view()->isColumnHidden(f))
@@ -306,5 +354,5 @@ void AccountDetailWindow::print(bool withSender)
     ReportRange chosenBy;
     chosenBy.criteria = m_detail.request().criteria;
     r.headerLines = reportheaders::rangeLines(r.reportId, chosenBy);
-    HandToPrintManager(r, withSender, this);
+    return r;
 }

@@ -4,10 +4,12 @@
 // report windows' drill-down.
 #include "reports/AccountDetail.h"
 #include "reports/AccountDetailModel.h"
+#include "reports/ReportPrintHandOff.h"
 #include "shell/ChildForm.h"
 
 class GridRowNavigator;
 class PelGrid;
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -39,12 +41,17 @@ public:
     void deleteLayout(); // delete the layout
     void recomputeTotals(); // totals and running balances again, in the grid's order
     void print(bool withSender);
+    // What the print hands over: the rows shown, under "ViewDetail".
+    ReportPrintRequest printRequest() const;
 
     PelGrid *rowsGrid;
     QWidget *progressPanel;
     QPushButton *cancelButton;
     QPushButton *printButton;
     QPushButton *printCommandButton;
+    // "مشاهده جمع اقلام" (the view without running columns only): the
+    // debit, credit and quantity footers show the sums of the lines shown.
+    QCheckBox *itemsSumCheck = nullptr;
     QMenu *gridMenu;
 
 protected:
@@ -58,6 +65,7 @@ protected:
 
 private:
     void setFooters(const AccountDetailTotals &t);
+    void showItemSums();
     std::vector<int> shownOrder() const;
 
     QString m_layoutFile;

@@ -139,9 +139,7 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
 
     gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, void (AccountReviewWindow::*run)()) {
-        QAction *a = gridMenu->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, run] { RunReportCommand([this, run] { (this->*run)(); }); });
+        AddGridPopupItem(gridMenu, rowsGrid, name, text, [this, run] { (this->*run)(); });
     };
     item("N2", u"مشاهدة ريز حساب"_s, &AccountReviewWindow::showVoucherRows);
     item("N3", u"ذخيرة ستونبندي"_s, &AccountReviewWindow::saveLayout);

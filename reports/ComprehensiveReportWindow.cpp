@@ -126,42 +126,26 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, void (ComprehensiveReportWindow::*slot)(),
                              const QKeySequence &key = {}) {
-        QAction *a = gridMenu->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            rowsGrid->addAction(a);
-        }
-        connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
-        return a;
+        return AddGridPopupItem(gridMenu, rowsGrid, name, text, [this, slot] { (this->*slot)(); }, key);
     };
-    showSubtree = gridMenu->addAction(u"نمايش زير شاخهها"_s);
-    showSubtree->setCheckable(true);
     connect(gridMenu, &QMenu::aboutToShow, this, [this] { popupShown(); });
     item("N2", u"مشاهدة ريز حساب"_s, &ComprehensiveReportWindow::drillDown);
-    gridMenu->addSeparator();
+    item("N1", u"تمام صفحه"_s, &ComprehensiveReportWindow::toggleFullGrid)->setCheckable(true);
+    item("N3", u"ذخيرة ستونبندي"_s, &ComprehensiveReportWindow::saveLayout);
+    item("N4", u"حذف ستونبندي"_s, &ComprehensiveReportWindow::deleteLayout);
     item("N6", u"محاسبه"_s, &ComprehensiveReportWindow::showColumnStatistics, QKeySequence(Qt::CTRL | Qt::Key_M));
+    gridMenu->addSeparator();
     item("N7", u"محاسبه مجدد مقادير"_s, &ComprehensiveReportWindow::appendTotalRows);
     gridMenu->addSeparator();
+    showSubtree = gridMenu->addAction(u"نمايش زير شاخهها"_s);
+    showSubtree->setCheckable(true);
     item("N10", u"توسعه همه"_s, &ComprehensiveReportWindow::unfoldAll, QKeySequence(Qt::CTRL | Qt::Key_A));
     item("N11", u"بستن همه"_s, &ComprehensiveReportWindow::foldAll, QKeySequence(Qt::CTRL | Qt::Key_Z));
     gridMenu->addSeparator();
     QAction *closingVoucher = gridMenu->addAction(u"ايجاد سند حسابداري براي صفر کردن ستونهاي مانده (بستن حسابها)"_s);
     closingVoucher->setObjectName(u"NB"_s);
     connect(closingVoucher, &QAction::triggered, this, [this] { RunReportCommand([this] { issueClosingVoucher(); }); });
-    gridMenu->addSeparator();
-    connect(gridMenu->addAction(u"ذخيرة ستونبندي"_s), &QAction::triggered, this, [this] {
-        RunReportCommand([this] {
-            gridlayouts::saveLayout(rowsGrid, Session().Label_User, layoutFileName(), StatusBarUser());
-        });
-    });
-    connect(gridMenu->addAction(u"حذف ستونبندي"_s), &QAction::triggered, this, [this] {
-        RunReportCommand([this] { gridlayouts::deleteLayout(Session().Label_User, layoutFileName()); });
-    });
-    rowsGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(rowsGrid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { gridMenu->popup(rowsGrid->view()->viewport()->mapToGlobal(p)); });
+    AttachGridPopup(rowsGrid, gridMenu);
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { RunReportCommand([this, i] { toggleRow(i.row()); }); });
 
@@ -366,6 +350,16 @@ void ComprehensiveReportWindow::appendTotalRows()
 }
 
 void ComprehensiveReportWindow::showColumnStatistics() { ShowColumnStatistics(rowsGrid); }
+
+void ComprehensiveReportWindow::saveLayout() { SaveReportLayout(rowsGrid, layoutFileName()); }
+
+void ComprehensiveReportWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); }
+
+void ComprehensiveReportWindow::toggleFullGrid()
+{
+    const QAction *full = gridMenu->findChild<QAction *>(u"N1"_s);
+    topPanel->setVisible(!(full && full->isChecked()));
+}
 
 void ComprehensiveReportWindow::popupShown()
 {

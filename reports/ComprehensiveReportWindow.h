@@ -36,6 +36,10 @@ public:
     // cannot be used gets its message and the filter stays as it was.
     void applyGridFilter();
     void showColumnStatistics();
+    void saveLayout();
+    void deleteLayout();
+    // "تمام صفحه": the grid fills the window (the top panel hidden) while checked.
+    void toggleFullGrid();
     // The report rows the grid shows, in its order.
     std::vector<int> gridReportRows() const;
     // The closing voucher of the shown rows, left pending in the voucher

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -67,11 +68,16 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     for (int f = 0; f < M::FieldCount; ++f)
         rowsGrid->view()->setColumnWidth(f, M::isAmount(f) ? 150 : f == M::Name ? 260 : 60);
     lay->addWidget(rowsGrid, 1);
+    gridMenu = new QMenu(this);
+    AddStatisticsItem(gridMenu, rowsGrid, "N1");
+    AttachGridPopup(rowsGrid, gridMenu);
 
     totalsPanel = new QWidget(this);
     totalsPanel->setObjectName(u"Panel2"_s);
     auto *bottom = new QHBoxLayout(totalsPanel);
     totalCaption = new QLabel(sheet ? u"جمع دارائي :"_s : QString(), totalsPanel);
+    if (!sheet)
+        totalCaption->setObjectName(u"Label1"_s);
     totalBox = new QLineEdit(totalsPanel);
     totalBox->setObjectName(u"MaskEdit1"_s);
     totalBox->setReadOnly(true);

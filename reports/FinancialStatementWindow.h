@@ -12,6 +12,7 @@ class PelGrid;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class ReportRangeControls;
 class StatementLinesModel;
@@ -43,6 +44,7 @@ public:
     QPushButton *buildButton;
     QPushButton *printButton;
     PelGrid *rowsGrid;
+    QMenu *gridMenu; // the grid's popup: "محاسبه"
     QWidget *totalsPanel;
     QLabel *totalCaption;
     QLineEdit *totalBox;

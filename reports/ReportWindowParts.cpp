@@ -17,9 +17,12 @@
 #include "shell/RadioGroup.h"
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
+#include "shell/StatisticsDialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,15 +115,78 @@ QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column)
     return combo;
 }
 
+namespace {
+
+// The keyboard's way to a grid's popup: the menu key or Shift+F10 opens it at
+// the current cell. The platform's own keyboard context-menu event is then
+// dropped, so one key press never opens the popup twice.
+class GridPopupKeys : public QObject {
+public:
+    GridPopupKeys(PelGrid *grid, std::function<void(const QPoint &)> open)
+        : QObject(grid->view()), m_grid(grid), m_open(std::move(open))
+    {
+        grid->view()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            const bool menuKey = k->key() == Qt::Key_Menu && k->modifiers() == Qt::NoModifier;
+            const bool shiftF10 = k->key() == Qt::Key_F10 && k->modifiers() == Qt::ShiftModifier;
+            if (menuKey || shiftF10) {
+                QTableView *view = m_grid->view();
+                const QModelIndex cur = view->currentIndex();
+                const QRect cell = cur.isValid() ? view->visualRect(cur) : QRect();
+                m_open(cell.isValid() ? cell.center() : QPoint(view->viewport()->width() / 2, 0));
+                return true;
+            }
+        } else if (e->type() == QEvent::ContextMenu) {
+            return static_cast<QContextMenuEvent *>(e)->reason() == QContextMenuEvent::Keyboard;
+        }
+        return false;
+    }
+
+private:
+    PelGrid *m_grid;
+    std::function<void(const QPoint &)> m_open;
+};
+
+} // namespace
+
 void AttachGridPopup(PelGrid *grid, QMenu *menu, std::function<void()> beforeShowing)
 {
     grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid->view(), &QWidget::customContextMenuRequested, menu,
-                     [grid, menu, beforeShowing = std::move(beforeShowing)](const QPoint &p) {
-                         if (beforeShowing)
-                             beforeShowing();
-                         menu->popup(grid->view()->viewport()->mapToGlobal(p));
-                     });
+    const auto open = [grid, menu, beforeShowing = std::move(beforeShowing)](const QPoint &p) {
+        if (beforeShowing)
+            beforeShowing();
+        menu->popup(grid->view()->viewport()->mapToGlobal(p));
+        // The keyboard stays in the menu: its first item is ready for Enter.
+        if (!menu->actions().isEmpty())
+            menu->setActiveAction(menu->actions().constFirst());
+    };
+    QObject::connect(grid->view(), &QWidget::customContextMenuRequested, menu, open);
+    new GridPopupKeys(grid, open);
+}
+
+QAction *AddGridPopupItem(QMenu *menu, PelGrid *grid, const char *name, const QString &text,
+                          std::function<void()> command, const QKeySequence &key)
+{
+    QAction *a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) {
+        // The key works wherever the grid has the keyboard, popup or not.
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        grid->addAction(a);
+    }
+    QObject::connect(a, &QAction::triggered, menu, [command = std::move(command)] { RunReportCommand(command); });
+    return a;
+}
+
+QAction *AddStatisticsItem(QMenu *menu, PelGrid *grid, const char *name, const QKeySequence &key)
+{
+    return AddGridPopupItem(menu, grid, name, u"محاسبه"_s, [grid] { ShowColumnStatistics(grid); }, key);
 }
 
 bool LoadReportLayout(PelGrid *grid, const QString &fileName)
@@ -133,7 +199,10 @@ void SaveReportLayout(PelGrid *grid, const QString &fileName)
     gridlayouts::saveLayout(grid, Session().Label_User, fileName, StatusBarUser());
 }
 
-void DeleteReportLayout(const QString &fileName) { gridlayouts::deleteLayout(Session().Label_User, fileName); }
+void DeleteReportLayout(const QString &fileName)
+{
+    gridlayouts::deleteLayout(Session().Label_User, fileName, gridlayouts::ReportLayoutNotices);
+}
 
 void HandPrintButtonToMain(QPushButton *print)
 {

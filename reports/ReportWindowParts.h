@@ -9,6 +9,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 
+#include <QKeySequence>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,7 @@ class NavigableDataset;
 class PelGrid;
 class QBoxLayout;
 class QHBoxLayout;
+class QAction;
 class QMenu;
 class QVBoxLayout;
 class PersianDateEdit;
@@ -145,8 +147,16 @@ ReportTopPanel AddReportTopPanel(QWidget *window);
 QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column);
 
 // The grid's context menu: `menu` pops up where the grid is right-clicked,
-// after `beforeShowing` (when given) has brought its items up to date.
+// or at the current cell by the menu key or Shift+F10, after `beforeShowing`
+// (when given) has brought its items up to date.
 void AttachGridPopup(PelGrid *grid, QMenu *menu, std::function<void()> beforeShowing = {});
+// One item of a grid's popup, named and captioned, running `command` as a
+// report command; its key (when given) works whenever the grid has the keyboard.
+QAction *AddGridPopupItem(QMenu *menu, PelGrid *grid, const char *name, const QString &text,
+                          std::function<void()> command, const QKeySequence &key = {});
+// The item "محاسبه": the column statistics of the grid's current column over
+// the selected rows (all rows when fewer than two are selected).
+QAction *AddStatisticsItem(QMenu *menu, PelGrid *grid, const char *name, const QKeySequence &key = {});
 
 // The user's saved column layout of a report grid, under the window's file name.
 bool LoadReportLayout(PelGrid *grid, const QString &fileName);

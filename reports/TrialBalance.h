@@ -51,6 +51,10 @@ public:
     // Folds every parent row whose general (or subsidiary) code is set.
     void foldToGeneral();
     void foldToSubsidiary();
+    // The same for sub-subsidiary and detail codes (the popup keeps these
+    // items disabled: no tree level has such parents).
+    void foldToSubSubsidiary();
+    void foldToDetail();
 
 private:
     int rangeEnd(int first) const;

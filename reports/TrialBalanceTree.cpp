@@ -165,3 +165,13 @@ void TrialBalance::foldToSubsidiary()
 {
     foldWhere([](const TrialBalanceRow &r) { return r.mcod != 0; });
 }
+
+void TrialBalance::foldToSubSubsidiary()
+{
+    foldWhere([](const TrialBalanceRow &r) { return r.tcod != 0; });
+}
+
+void TrialBalance::foldToDetail()
+{
+    foldWhere([](const TrialBalanceRow &r) { return r.bcod != 0; });
+}

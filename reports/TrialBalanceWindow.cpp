@@ -10,6 +10,7 @@
 #include "reports/ReportWindowParts.h"
 #include "reports/TrialBalanceModel.h"
 #include "reports/TrialBalanceSource.h"
+#include "shell/GridCommands.h"
 #include "shell/GridHelpers.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -124,16 +125,15 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
 
     gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, void (TrialBalanceWindow::*slot)()) {
-        QAction *a = gridMenu->addAction(text);
-        a->setObjectName(QLatin1String(name));
+        QAction *a = AddGridPopupItem(gridMenu, rowsGrid, name, text, [this, slot] { (this->*slot)(); });
         m_items.insert(QLatin1String(name), a);
-        connect(a, &QAction::triggered, this, [this, slot] { RunReportCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
     item("N2", u"مشاهدة ريز حساب"_s, &TrialBalanceWindow::drillDown);
     item("N1", u"تمام صفحه"_s, &TrialBalanceWindow::toggleFullGrid)->setCheckable(true);
     item("N3", u"ذخيرة ستونبندي"_s, &TrialBalanceWindow::saveLayout);
     item("N4", u"حذف ستونبندي"_s, &TrialBalanceWindow::deleteLayout);
+    m_items.insert(u"N6"_s, AddStatisticsItem(gridMenu, rowsGrid, "N6", QKeySequence(Qt::CTRL | Qt::Key_M)));
     gridMenu->addSeparator();
     item("N7", u"محاسبه مجدد مقادير"_s, &TrialBalanceWindow::recomputeBalances);
     gridMenu->addSeparator();
@@ -154,25 +154,33 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     item("N11", u"بستن همه"_s, &TrialBalanceWindow::foldAll);
     item("N12", u"بستن تا سطح کل"_s, &TrialBalanceWindow::foldToGeneral);
     item("N13", u"بستن تا سطح معين"_s, &TrialBalanceWindow::foldToSubsidiary);
-    QAction *n14 = gridMenu->addAction(u"بستن تا سطح جزء معين"_s);
-    n14->setObjectName(u"N14"_s);
-    m_items.insert(u"N14"_s, n14);
-    QAction *n15 = gridMenu->addAction(u"بستن تا سطح اشخاص"_s);
-    n15->setObjectName(u"N15"_s);
-    m_items.insert(u"N15"_s, n15);
+    item("N14", u"بستن تا سطح جزء معين"_s, &TrialBalanceWindow::foldToSubSubsidiary);
+    item("N15", u"بستن تا سطح اشخاص"_s, &TrialBalanceWindow::foldToDetail);
     gridMenu->addSeparator();
     QMenu *edit = gridMenu->addMenu(u"ويرايش"_s);
     edit->setObjectName(u"N19"_s);
-    connect(edit->addAction(u"Cu&t          ذخيره و حذف متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::cutSelection(rowsGrid); }); });
-    connect(edit->addAction(u"&Copy        ذخيره متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::copySelection(rowsGrid); }); });
-    connect(edit->addAction(u"&Paste       چسباندن متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::pasteClipboard(rowsGrid); updateFooters(); }); });
-    connect(edit->addAction(u"&Delete      حذف متن انتخاب شده"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::deleteSelection(rowsGrid); updateFooters(); }); });
-    connect(edit->addAction(u"Se&lect All   انتخاب همه متن"_s), &QAction::triggered, this,
-            [this] { RunReportCommand([this] { gridhelpers::selectAll(rowsGrid); }); });
+    const auto editItem = [this, edit](const char *name, const QString &text, std::function<void()> command) {
+        QAction *a = edit->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [command = std::move(command)] { RunReportCommand(command); });
+    };
+    editItem("ppmCut1", u"Cu&t          ذخيره و حذف متن انتخاب شده"_s, [this] { gridhelpers::cutSelection(rowsGrid); });
+    editItem("ppmCopy1", u"&Copy        ذخيره متن انتخاب شده"_s, [this] { gridhelpers::copySelection(rowsGrid); });
+    editItem("ppmPaste1", u"&Paste       چسباندن متن انتخاب شده"_s, [this] {
+        gridhelpers::pasteClipboard(rowsGrid);
+        updateFooters();
+    });
+    editItem("ppmDelete1", u"&Delete      حذف متن انتخاب شده"_s, [this] {
+        gridhelpers::deleteSelection(rowsGrid);
+        updateFooters();
+    });
+    editItem("ppmSelectAll1", u"Se&lect All   انتخاب همه متن"_s, [this] { gridhelpers::selectAll(rowsGrid); });
+    edit->addSeparator();
+    editItem("ppmSaveSelection1", u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s, [this] {
+        gridcommands::saveSelectedCells(rowsGrid);
+        if (rowsGrid->proxy()->rowCount() > 0)
+            rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, M::Name));
+    });
 
     AttachGridPopup(rowsGrid, gridMenu, [this] { updatePopup(); });
     connect(rowsGrid->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
@@ -500,6 +508,8 @@ void TrialBalanceWindow::unfoldAll() { treeCommand(&TrialBalance::unfoldAll); }
 void TrialBalanceWindow::foldAll() { treeCommand(&TrialBalance::foldAll); }
 void TrialBalanceWindow::foldToGeneral() { treeCommand(&TrialBalance::foldToGeneral); }
 void TrialBalanceWindow::foldToSubsidiary() { treeCommand(&TrialBalance::foldToSubsidiary); }
+void TrialBalanceWindow::foldToSubSubsidiary() { treeCommand(&TrialBalance::foldToSubSubsidiary); }
+void TrialBalanceWindow::foldToDetail() { treeCommand(&TrialBalance::foldToDetail); }
 
 void TrialBalanceWindow::updatePopup()
 {

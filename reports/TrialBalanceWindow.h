@@ -40,6 +40,8 @@ public:
     void foldAll(); // fold all
     void foldToGeneral(); // fold to general accounts
     void foldToSubsidiary(); // fold to subsidiaries
+    void foldToSubSubsidiary(); // fold to sub-subsidiaries
+    void foldToDetail(); // fold to detail accounts
     void saveLayout();  // save the layout
     void deleteLayout();  // delete the layout
     void toggleFullGrid();  // full grid

@@ -3,16 +3,18 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/Decimal.h"
-#include "reports/AccountDetailWindow.h"
+#include "reports/VoucherRowsWindow.h"
 #include "reports/FieldColumnsModel.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
+#include "shell/PersianDateEdit.h"
 #include "shell/ProcessCancel.h"
 #include "shell/RadioGroup.h"
 #include "shell/Rights.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -122,8 +124,29 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     n1->setObjectName(u"N1"_s);
     n1->setCheckable(true);
     connect(n1, &QAction::triggered, this, [this](bool full) { topPanel->setVisible(!full); });
+    AddStatisticsItem(gridMenu, rowsGrid, "N3");
     AttachGridPopup(rowsGrid, gridMenu);
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
+
+    // "گـزينه ها": the date picker of the start date, or the list of voucher groups.
+    auto *choicesMenu = new QMenu(this);
+    choicesMenu->setObjectName(u"PMMove"_s);
+    QAction *choices = choicesMenu->addAction(u"گـزينه ها"_s);
+    choices->setObjectName(u"MMenu"_s);
+    connect(choices, &QAction::triggered, this, [this] {
+        QWidget *f = QApplication::focusWidget();
+        if (f && (f == range->fromDateEdit || range->fromDateEdit->isAncestorOf(f)) && s_Main)
+            s_Main->pickDateInto(range->fromDateEdit);
+        else if (f == voucherGroupChoice)
+            voucherGroupChoice->showPopup();
+    });
+    for (QWidget *w : {static_cast<QWidget *>(voucherGroupChoice), static_cast<QWidget *>(range->fromDateEdit)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [w, choicesMenu](const QPoint &p) {
+            w->setFocus();
+            choicesMenu->popup(w->mapToGlobal(p));
+        });
+    }
 
     ConnectReportButtons(this, {buildButton, printButton});
     connect(levelChoice, &RadioGroup::clicked, this, [this] { announceReportId(); });
@@ -247,9 +270,10 @@ void TurnoverVoucherWindow::drillDown()
     const QModelIndex cur = rowsGrid->view()->currentIndex();
     if (!cur.isValid() || !m_voucher.isBuilt())
         return;
+    // The rows as read, in the list over the voucher view (ViewDetailC).
     AccountDetailRequest request;
     request.selection = drillDownSelection(rowsGrid->proxy()->mapToSource(cur).row());
-    AccountDetailWindow::openFilled(request);
+    VoucherRowsWindow::openWithRows(request);
 }
 
 void TurnoverVoucherWindow::print(bool withSender)

@@ -67,15 +67,20 @@ bool loadLayout(PelGrid *grid, const QString &userName, const QString &fileName)
     return grid->restoreColumns(f.readAll());
 }
 
-void deleteLayout(const QString &userName, const QString &xFile)
+const DeleteNotices ColumnLayoutNotices{QStringLiteral("تنظيمات ستون بندي حذف شد"),
+                                        QStringLiteral("تنظيمات ستون بندي وجود ندارد"), MsgErrorIn};
+const DeleteNotices ReportLayoutNotices{QStringLiteral("تنظيمات ستون بندي گزارش مذكور حذف شد"),
+                                        QStringLiteral("تنظيمات ستون بندي گزارش مذكور وجود ندارد"), MsgNotice};
+
+void deleteLayout(const QString &userName, const QString &xFile, const DeleteNotices &notices)
 {
     ensureUserFolder(userName);
     const QString path = layoutFile(userName, xFile);
     if (QFile::exists(path)) {
         QFile::remove(path);
-        programEnvironment().message(QStringLiteral("تنظيمات ستون بندي حذف شد"), MsgNotice);
+        programEnvironment().message(notices.deleted, MsgNotice);
     } else {
-        programEnvironment().message(QStringLiteral("تنظيمات ستون بندي وجود ندارد"), MsgErrorIn);
+        programEnvironment().message(notices.missing, notices.missingKind);
     }
 }
 

@@ -25,8 +25,20 @@ void saveLayout(const PelGrid *grid, const QString &userName, const QString &fil
 // Reads the layout file into the grid's columns when it exists; false (and
 // the designed columns stay) otherwise.
 bool loadLayout(PelGrid *grid, const QString &userName, const QString &fileName);
+// What a delete tells the user: the layout was deleted, or there was none
+// (with the kind of that message).
+struct DeleteNotices {
+    QString deleted;
+    QString missing;
+    int missingKind;
+};
+// The main window's own delete (the voucher window's layouts).
+extern const DeleteNotices ColumnLayoutNotices;
+// The report windows and detail views: both are notices naming the report.
+extern const DeleteNotices ReportLayoutNotices;
+
 // Deletes a saved layout: "layout deleted" or "no saved layout".
-void deleteLayout(const QString &userName, const QString &xFile);
+void deleteLayout(const QString &userName, const QString &xFile, const DeleteNotices &notices = ColumnLayoutNotices);
 
 QString folderFailureMessage(const QString &folder);
 
