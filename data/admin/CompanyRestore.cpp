@@ -8,6 +8,7 @@
 #include "data/admin/AdminFiles.h"
 #include "data/admin/BackupFiles.h"
 #include "data/admin/DatabaseFiles.h"
+#include "data/admin/RestoreCheck.h"
 #include "data/fb/DbErrorLog.h"
 #include "data/fb/Services.h"
 #include "data/admin/ServiceWork.h"
@@ -84,28 +85,12 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         ctx_.message(AdminChecks::inUseText(name), MsgErrorIn);
         return out;
     }
-    if (!r.silent) {
-        if (ctx_.message(QStringLiteral(" بازيابي فايل پشتيبان "), MsgConfirmAsk) == MsgNo)
-            return out;
-        if (targetExists
-            && (ctx_.message(QStringLiteral("فايل مشابه در حال حاضر وجود دارد ، در صورت ادامه فايل مذكور جايگزين خواهد شد ، ادامه ؟"),
-                             MsgWarningAsk)
-                    == MsgNo
-                || ctx_.message(QStringLiteral("آخرين هشدار ،  در صورت ادامه اطلاعات شركت با نام ") + name
-                                    + QStringLiteral(".GDB جايگزين خواهد شد ، ادامه ؟"),
-                                MsgWarningAsk)
-                       == MsgNo))
-            return out;
-    }
-    // The supervisor of the database being replaced must agree; a database
-    // that does not open (or none) leaves the check to the restored copy.
-    std::optional<bool> allowed;
-    if (targetExists && !(allowed = supervisorAllows(out.target, r.password)).value_or(true))
-        return out;
+    // The file is looked at before anything is asked: it is restored into a
+    // file of its own beside the company's database and checked whole; the
+    // company's database stays as it is until then, and after any refusal.
     const QStringList set = backupSet(r.backupFile, r.silent);
     if (set.isEmpty())
         return out;
-    Session().Label_Alias = name;
     out.started = true;
 
     if (!QDir().mkpath(ctx_.dataDir)) {
@@ -113,49 +98,34 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
                      MsgErrorIn);
         return out;
     }
-    // The backup goes into a file of its own; the company's database stays
-    // as it is until the restore has worked.
     const QString restored = joinPath(ctx_.dataDir, name + QStringLiteral(".restoring.gdb"));
     QFile::remove(restored);
-    const fb::Credentials credentials = ctx_.companyOwner();
-    const QString current = targetExists ? ctx_.database(out.target) : QString();
-    const QString into = ctx_.database(restored);
-    try {
-        qCInfo(lcAdministration).noquote() << "restore of" << set.join(QStringLiteral(", ")) << "for" << out.target;
-        BackgroundWork::run(
-            [&](BackgroundWork &work) {
-                // The company's tables as its current database holds them measure the work.
-                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Restore,
-                                             current.isEmpty() ? fb::ServiceProgress::Measure()
-                                                               : ServiceWork::measureOf(current, credentials));
-                fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress);
-                if (!cancelRequested)
-                    run.cancelRequested = {};
-                fb::ServiceManager(credentials).restore(set, into, {}, run);
-                // Measured again, whatever the backup's engine left in the catalogue.
-                try {
-                    IndexStatistics::refreshFile(restored, credentials);
-                } catch (const fb::DbError &) {
-                }
-                if (onProgress)
-                    work.post([this] { onProgress(1.0); });
-            },
-            cancelRequested);
-    } catch (const fb::ServiceCancelled &) {
-        qCInfo(lcAdministration) << "restore stopped by the user; the company's database is as it was";
-        QFile::remove(restored);
-        out.cancelled = true;
-        ctx_.message(QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"), MsgNotice);
+    if (!restoreWhole(set, restored, targetExists ? ctx_.database(out.target) : QString(), out))
         return out;
-    } catch (const fb::DbError &e) {
-        fb::logDbError(e, QStringLiteral("restore"));
+    if (!r.silent) {
+        const bool go =
+            ctx_.message(QStringLiteral(" بازيابي فايل پشتيبان "), MsgConfirmAsk) != MsgNo
+            && (!targetExists
+                || (ctx_.message(QStringLiteral("فايل مشابه در حال حاضر وجود دارد ، در صورت ادامه فايل مذكور جايگزين خواهد شد ، ادامه ؟"),
+                                 MsgWarningAsk)
+                        != MsgNo
+                    && ctx_.message(QStringLiteral("آخرين هشدار ،  در صورت ادامه اطلاعات شركت با نام ") + name
+                                        + QStringLiteral(".GDB جايگزين خواهد شد ، ادامه ؟"),
+                                    MsgWarningAsk)
+                           != MsgNo));
+        if (!go) {
+            QFile::remove(restored);
+            return out;
+        }
+    }
+    // The supervisor of the database being replaced must agree; a database
+    // that does not open (or none) leaves the check to the restored copy.
+    std::optional<bool> allowed;
+    if (targetExists && !(allowed = supervisorAllows(out.target, r.password)).value_or(true)) {
         QFile::remove(restored);
-        out.serverError = e.text();
-        ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
         return out;
     }
-    if (ctx_.server.isEmpty())
-        PrivateFiles::restrict(restored); // the server road's files are the server's (0660)
+    Session().Label_Alias = name;
     if (!allowed) {
         const std::optional<bool> ok = supervisorAllows(restored, r.password);
         if (!ok)
@@ -184,6 +154,77 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         ctx_.message(notice, MsgNotice);
     }
     return out;
+}
+
+bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restored, const QString &current,
+                                  RestoreOutcome &out)
+{
+    const fb::Credentials credentials = ctx_.companyOwner();
+    const QString into = ctx_.database(restored);
+    RestoreLog log;
+    QString lacking;
+    try {
+        qCInfo(lcAdministration).noquote() << "restore of" << set.join(QStringLiteral(", ")) << "for" << out.target;
+        BackgroundWork::run(
+            [&](BackgroundWork &work) {
+                // The company's tables as its current database holds them measure the work.
+                fb::ServiceProgress progress(fb::ServiceProgress::Kind::Restore,
+                                             current.isEmpty() ? fb::ServiceProgress::Measure()
+                                                               : ServiceWork::measureOf(current, credentials));
+                fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress);
+                run.onLine = [&log, shown = run.onLine](const QString &line) {
+                    log.take(line);
+                    shown(line);
+                };
+                if (!cancelRequested)
+                    run.cancelRequested = {};
+                fb::ServiceManager(credentials).restore(set, into, {}, run);
+                // The whole backup, or nothing: what the output named must be there.
+                {
+                    fb::Attachment db;
+                    db.attach(into, credentials);
+                    lacking = RestoreCheck::missing(db, log);
+                    db.detach();
+                }
+                if (!lacking.isEmpty())
+                    return;
+                // Measured again, whatever the backup's engine left in the catalogue.
+                try {
+                    IndexStatistics::refreshFile(restored, credentials);
+                } catch (const fb::DbError &) {
+                }
+                if (onProgress)
+                    work.post([this] { onProgress(1.0); });
+            },
+            cancelRequested);
+    } catch (const fb::ServiceCancelled &) {
+        qCInfo(lcAdministration) << "restore stopped by the user; the company's database is as it was";
+        QFile::remove(restored);
+        out.cancelled = true;
+        ctx_.message(QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"), MsgNotice);
+        return false;
+    } catch (const fb::DbError &e) {
+        fb::logDbError(e, QStringLiteral("restore"));
+        if (log.hasErrors())
+            qCWarning(lcAdministration).noquote() << "restore output:" << log.errorText();
+        QFile::remove(restored);
+        out.serverError = e.text();
+        ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + RestoreCheck::failureText(log, &e),
+                     MsgPlainError);
+        return false;
+    }
+    if (!lacking.isEmpty()) {
+        qCWarning(lcAdministration).noquote() << "restore of" << set.join(QStringLiteral(", "))
+                                              << "did not finish whole:" << lacking;
+        QFile::remove(restored);
+        out.serverError = lacking;
+        ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + RestoreCheck::failureText(log, nullptr),
+                     MsgPlainError);
+        return false;
+    }
+    if (ctx_.server.isEmpty())
+        PrivateFiles::restrict(restored); // the server road's files are the server's (0660)
+    return true;
 }
 
 std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, const QString &password)

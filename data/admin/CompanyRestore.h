@@ -11,7 +11,8 @@
 //
 // The company is named by the backup file (ACME.g01 -> ACME) and its database
 // is dataDir/ACME.gdb. The backup is restored into a new file beside it
-// first; only when that worked does the existing database move into a dated
+// first and checked whole (RestoreCheck) before any question is asked; only
+// when that worked and the user agreed does the existing database move into a dated
 // keeping folder (dataDir/yyyymmdd_n) and the new file take its place. A
 // database someone still has open is not replaced.
 //
@@ -63,6 +64,10 @@ private:
     // The supervisor's password against `database`: Matches, or refused with
     // its message; nullopt when the database does not open.
     std::optional<bool> supervisorAllows(const QString &database, const QString &password);
+    // Restores `set` into the new file `restored` and checks that it holds
+    // the whole backup; false (the file removed, the reason told) otherwise.
+    // `current` is the company's database (the measure of the progress).
+    bool restoreWhole(const QStringList &set, const QString &restored, const QString &current, RestoreOutcome &out);
     // Moves the existing database aside and puts the restored file in its place.
     bool swapIn(const QString &restored, const QString &target, RestoreOutcome &out);
 

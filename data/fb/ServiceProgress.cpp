@@ -10,16 +10,15 @@
 
 namespace fb {
 
-namespace {
-
-// The service's lines start with "gbak:" and are indented by their level.
-QString body(const QString &line)
+QString serviceLineBody(const QString &line)
 {
     QString s = line.trimmed();
     if (s.startsWith(QLatin1String("gbak:")))
         s = s.mid(5).trimmed();
     return s;
 }
+
+namespace {
 
 constexpr double kMetadataShare = 0.05;
 constexpr double kAlmostDone = 0.99;
@@ -53,7 +52,7 @@ void ServiceProgress::closeCurrent()
 bool ServiceProgress::take(const QString &line)
 {
     static const QRegularExpression records(QStringLiteral("^(\\d+) records (written|restored)$"));
-    const QString s = body(line);
+    const QString s = serviceLineBody(line);
     const QString dataLine = kind_ == Kind::Backup ? QStringLiteral("writing data for table ")
                                                    : QStringLiteral("restoring data for table ");
     if (s.startsWith(dataLine)) {

@@ -6,6 +6,10 @@ namespace fb {
 
 class Attachment;
 
+// A line of the backup and restore services without its "gbak:" and the
+// indent of its level.
+QString serviceLineBody(const QString &line);
+
 // How far a backup or a restore has come, read from the service's output
 // (the engine prints a line per table it starts and one per so many records,
 // see ServiceManager's progress interval) and counted against the rows each

@@ -134,7 +134,7 @@ protected:
     void open(const QString &user, const QString &password)
     {
         login->prepare();
-        if (!login->connected()) { // first showing: the database found in Data/ is listed from the next build on
+        if (!login->connected()) { // the database found in Data/ has no row yet: listed, not chosen
             login->listCompanies();
             login->companyChosen(login->companies.value(0));
         }
@@ -150,8 +150,9 @@ protected:
 TEST_F(LoginTest, RightPasswordOpensTheSession)
 {
     login->prepare();
-    // A database found in Data/ gets a row; the next list shows it, named by the company.
-    ASSERT_TRUE(login->companies.isEmpty());
+    // A database found in Data/ gets a row and is listed at once; chosen, it
+    // is named by the company.
+    ASSERT_EQ(login->companies, QStringList{CompanyList::unknownLabel(QStringLiteral("DEMO"))});
     login->listCompanies();
     ASSERT_EQ(login->companies.size(), 1);
     login->companyChosen(login->companies.first());
