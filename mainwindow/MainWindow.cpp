@@ -277,8 +277,8 @@ void MainWindow::buildMenus()
         addAction(a);
         m_actions.insert(QLatin1String(e.item), a);
         const QString target = QLatin1String(e.executes);
-        // The toolbar's button names its key in its hint.
-        if (QAction *t = action(target); t && !e.key.isEmpty())
+        // The toolbar's button names its key in its hint (unless its hint already does).
+        if (QAction *t = action(target); t && !e.key.isEmpty() && !t->toolTip().endsWith(u')'))
             t->setToolTip(t->text() + u" ("_s + e.key.toString(QKeySequence::NativeText) + u")"_s);
         connect(a, &QAction::triggered, this, [this, target] {
             QAction *t = action(target);

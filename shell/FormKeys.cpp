@@ -331,8 +331,7 @@ bool handleFormKey(QWidget *form, QKeyEvent *e)
         return false; // 3: a memo keeps them
     if (key == Qt::Key_F9) { // 4
         if (QAbstractButton *b = mainButtonOf(form))
-            if (b->isVisible() && b->isEnabled())
-                b->click();
+            b->click(); // a disabled button takes no click
         return false;
     }
     if (ctrl && !alt && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {

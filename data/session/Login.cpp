@@ -452,7 +452,6 @@ void LoginController::applyYearState()
     SessionIdentity &s = Session();
     fb::Attachment &a = *db();
     s.Label_Lock = QStringLiteral("N");
-    bool moved = false;
     readWrite(a, [&](fb::Transaction &tr) {
         const auto rows = fb::queryRows(a, tr, QStringLiteral("select SDAT, EDAT, LOCKED from SAL_MALI where SAL = ?"),
                                         {s.year()});
@@ -474,16 +473,9 @@ void LoginController::applyYearState()
         else if (sdat && chosen < sdat)
             chosen = sdat;
         WorkingDate = int(chosen);
-        moved = chosen != workingDate;
         if (m_b.setWorkingDates)
             m_b.setWorkingDates(WorkingDate, sdat, edat, std::min<qint64>(edat, WorkingDate));
     });
-    // A working date typed outside the chosen year is not taken without a word.
-    if (moved)
-        programEnvironment().message(QStringLiteral("تاريخ جاري در محدودة تاريخهاي تعيين شده جهت آغاز و پايان سال مالي ")
-                                         + s.Label_Year + QStringLiteral("  نيست، تاريخ جاري ")
-                                         + MaskDateInt(WorkingDate) + QStringLiteral(" در نظر گرفته شد"),
-                                     MsgNotice, QString());
 }
 
 void LoginController::applyMenuRights()

@@ -8,6 +8,7 @@
 #include "accounts/ChartWindow.h"
 #include "accounts/KindsWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "shell/PelGrid.h"
 #include "tests/common/KeyboardDriver.h"
 
 #include <QLineEdit>

@@ -7,6 +7,7 @@
 #include "data/session/DatabaseRegistry.h"
 #include "data/session/PasswordHash.h"
 #include "shell/AppPaths.h"
+#include "shell/MessageKinds.h"
 #include "tests/common/KeyboardDriver.h"
 #include "tests/common/MessageLog.h"
 #include "tests/data/AdminTestSupport.h"

@@ -351,7 +351,7 @@ TEST(FormKeys, RecordMovesFromAOneLineBoxButNotFromAMemo)
 }
 
 // F9 presses the button the form names as its confirming one, not a
-// "BitBtn1" that cancels; a hidden or disabled one is not pressed.
+// "BitBtn1" that cancels; a disabled one is not pressed.
 TEST(FormKeys, F9PressesTheFormsConfirmingButton)
 {
     Form f;
