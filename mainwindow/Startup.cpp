@@ -3,6 +3,7 @@
 #include "shell/AboutBox.h"
 #include "shell/AppPaths.h"
 #include "shell/DbService.h"
+#include "shell/FileDialogDates.h"
 #include "shell/KeyboardLayout.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -71,6 +72,7 @@ void Startup::prepareProcess(const Options &options)
     if (options.checkDatabaseService && !DbService::ensureRunning(DbService::fromSettings()))
         warn(DbService::notRunningText());
     SetDateFormats();
+    filedialogdates::install(QCoreApplication::instance());
     KeyboardLayout::activatePersian();
 }
 

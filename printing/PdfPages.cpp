@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <cairo-pdf.h>
+#include <hb.h>
 #include <map>
 #include <memory>
 #include <pango/pangocairo.h>
@@ -238,6 +239,8 @@ private:
         } else {
             pango_layout_set_width(layout, -1);
         }
+        if (item.text.contains(QChar(0x200C)) || item.text.contains(QChar(0x200D)))
+            keepJoinerGlyphs(layout, utf8);
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         const double width = double(logical.width) / PANGO_SCALE, height = double(logical.height) / PANGO_SCALE;
@@ -257,6 +260,36 @@ private:
             y = item.rect.top() + (item.rect.height() - height) / 2;
         cairo_move_to(m_cr, x, y - double(logical.y) / PANGO_SCALE);
         pango_cairo_show_layout(m_cr, layout);
+    }
+
+    // The shaper draws the zero-width non-joiner and joiner as no glyph at
+    // all, so the PDF's text would lose them ("هزینهها" for "هزینه‌ها"): each
+    // gets the font's own zero-width glyph, nudged a hair towards the text
+    // after it so that a reader keeps it in its place between the letters.
+    static void keepJoinerGlyphs(PangoLayout *layout, const QByteArray &utf8)
+    {
+        for (GSList *l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+            auto *line = static_cast<PangoLayoutLine *>(l->data);
+            for (GSList *r = line->runs; r; r = r->next) {
+                auto *run = static_cast<PangoGlyphItem *>(r->data);
+                PangoGlyphString *glyphs = run->glyphs;
+                hb_font_t *font = run->item->analysis.font ? pango_font_get_hb_font(run->item->analysis.font) : nullptr;
+                if (!font)
+                    continue;
+                const bool rtl = run->item->analysis.level % 2;
+                for (int g = 0; g < glyphs->num_glyphs; ++g) {
+                    if (glyphs->glyphs[g].glyph != PANGO_GLYPH_EMPTY)
+                        continue;
+                    const gunichar ch = g_utf8_get_char(utf8.constData() + run->item->offset + glyphs->log_clusters[g]);
+                    hb_codepoint_t glyph = 0;
+                    if ((ch != 0x200C && ch != 0x200D) || !hb_font_get_nominal_glyph(font, ch, &glyph))
+                        continue;
+                    glyphs->glyphs[g].glyph = glyph;
+                    glyphs->glyphs[g].geometry.width = 0;
+                    glyphs->glyphs[g].geometry.x_offset = rtl ? -PANGO_SCALE / 10 : PANGO_SCALE / 10;
+                }
+            }
+        }
     }
 
     void line(const PageItem &item)

@@ -335,6 +335,7 @@ QString Builder::captionOf(const ColumnSpec &spec, const QString &group) const
 
 QList<Column> Builder::stackColumns() const
 {
+    const QFontMetricsF head(r.fonts[m_colHeadBold], measuringDevice());
     const auto itemWidth = [&](const ColumnSpec &c) {
         const PrintColumn &col = m_cols[c.fieldIndex];
         int chars = col.displayWidth;
@@ -346,8 +347,14 @@ QList<Column> Builder::stackColumns() const
         if (c.width > 0)
             chars = c.width;
         double w = chars * (col.kind == PrintColumnKind::Text ? m_textUnit : m_digitUnit);
-        if (c.width == 0)
+        if (c.width == 0) {
             w = qMax(w, c.label.size() * m_textUnit + 10);
+            // The caption wraps at blanks, but a word of it is never cut:
+            // measured in the bold column-header font it stands in.
+            const QString group = c.groupCaption.isEmpty() ? col.groupCaption : c.groupCaption;
+            for (const QString &word : captionOf(c, group).split(u' ', Qt::SkipEmptyParts))
+                w = qMax(w, head.horizontalAdvance(word) + 8);
+        }
         return w;
     };
     QList<Column> out;
@@ -374,7 +381,6 @@ QList<Column> Builder::stackColumns() const
                         && m_cols[col.items.first().field].kind == PrintColumnKind::Text;
         col.narrowest = col.width;
         if (wraps) {
-            const QFontMetricsF head(r.fonts[m_colHeadBold], measuringDevice());
             double word = 0;
             for (const QString &w : captionOf(first, col.group).split(u' ', Qt::SkipEmptyParts))
                 word = qMax(word, head.horizontalAdvance(w) + 8);
@@ -396,12 +402,22 @@ static bool placeFromRight(QList<Column> &columns, double room)
     return s <= room;
 }
 
-// The room the columns leave at the left goes to the last column, so that no
-// empty column remains at the page's edge.
+// The room the columns leave at the left is shared by the columns in
+// proportion to their widths, so that no empty column remains at the page's
+// edge and no one column takes it all; the last column takes what rounding
+// leaves.
 static void fillTheWidth(QList<Column> &columns, double room)
 {
     if (columns.isEmpty() || columns.last().offset >= room)
         return;
+    const double spare = room - columns.last().offset;
+    double widths = 0;
+    for (const Column &c : columns)
+        widths += c.width;
+    if (widths > 0)
+        for (Column &c : columns)
+            c.width += spare * c.width / widths;
+    placeFromRight(columns, room);
     columns.last().width += room - columns.last().offset;
     placeFromRight(columns, room);
 }

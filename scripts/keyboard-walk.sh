@@ -15,7 +15,7 @@
 # step goes to $SHOTS. Not run by CI; needs Xvfb, xdotool, scrot and
 # isql-fb (the chart is put in with SQL), and uses openbox when installed.
 #
-# usage: scripts/keyboard-walk.sh [display]      (default :17)
+# usage: scripts/keyboard-walk.sh [display]      (default :17; SCREEN=1920x1080 for another screen size, 1366x768 unless told)
 set -eu
 
 DISPLAY_NUM=${1:-:17}
@@ -36,7 +36,7 @@ PIDS=""
 cleanup() { for p in $PIDS; do kill "$p" 2> /dev/null || true; done; }
 trap cleanup EXIT INT TERM
 
-Xvfb "$DISPLAY_NUM" -screen 0 "${SCREEN:-1366x768x24}" -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY_NUM" -screen 0 "${SCREEN:-1366x768}x24" -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
 PIDS="$PIDS $!"
 sleep 2
 export DISPLAY="$DISPLAY_NUM"
@@ -221,6 +221,11 @@ key ctrl+2
 key F9
 sleep 3
 shot trial-balance-general
+
+# ---- the ledger window, on its vouchers page: every box and caption whole
+report 1
+sleep 2
+shot ledger-window
 
 # ---- record keys from inside a text box, a date checked when it is left
 key Escape; sleep 1

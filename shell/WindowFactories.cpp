@@ -20,6 +20,13 @@ void WindowFactories::remove(const QString &instance) { factories().remove(insta
 
 bool WindowFactories::has(const QString &instance) { return factories().contains(instance); }
 
+QStringList WindowFactories::names()
+{
+    QStringList list = factories().keys();
+    list.sort();
+    return list;
+}
+
 QObject *WindowFactories::create(const QString &instance, QWidget *parent)
 {
     const auto it = factories().constFind(instance);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QObject;
@@ -18,6 +19,8 @@ public:
     static void add(const QString &instance, WindowFactory factory);
     static void remove(const QString &instance);
     static bool has(const QString &instance);
+    // The registered instance names, sorted.
+    static QStringList names();
     // A new object, or nullptr when no factory is registered. The created object's
     // objectName is set to the instance name when it has none.
     static QObject *create(const QString &instance, QWidget *parent);

@@ -379,7 +379,9 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     namesTable->horizontalHeader()->setStretchLastSection(true);
     namesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     namesTable->setColumnWidth(0, 110);
-    namesTable->setMaximumHeight(4 * 26 + 4);
+    namesTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    namesTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitNamesTable();
     np->addWidget(namesTable);
     NamesPanel->hide();
 
@@ -625,7 +627,21 @@ void VoucherWindow::activated()
         m_bcodRow = next++;
         namesTable->setItem(m_bcodRow, 0, new QTableWidgetItem(rules().rows.bcodLabel()));
     }
+    fitNamesTable();
     refreshNames();
+}
+
+// The names panel shows every level's row whole, the detail account's
+// included: it is as tall as its rows, never a scroll bar over the last one.
+void VoucherWindow::fitNamesTable()
+{
+    const int rowHeight = namesTable->fontMetrics().height() + 8;
+    int height = 2 * namesTable->frameWidth();
+    for (int r = 0; r < namesTable->rowCount(); ++r) {
+        namesTable->setRowHeight(r, rowHeight);
+        height += rowHeight;
+    }
+    namesTable->setFixedHeight(height);
 }
 
 void VoucherWindow::closeEvent(QCloseEvent *e)

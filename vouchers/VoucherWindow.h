@@ -138,6 +138,7 @@ public:
     void showTotals();
     // Column-exit check of a row-grid column; false when it refuses.
     bool columnExit(const QString &field);
+    void fitNamesTable();
     // The names panel from the current row.
     void refreshNames();
     // Selection moves on past the code columns (after the pickers and the

@@ -334,3 +334,39 @@ TEST(PrintedTrialBalanceTest, ReportNameWithADateStillNamesItsSheet)
     EXPECT_TRUE(zipEntryText(path, u"xl/workbook.xml"_s).contains(u"name=\"تراز آزمايشي تا 1404 12 29 "_s))
         << zipEntryText(path, u"xl/workbook.xml"_s).toStdString();
 }
+
+// The trial balance's narrow code columns and its amounts: every word of a
+// caption fits its column in its own font, and the room the columns leave is
+// shared by them (two amount columns of one width stay of one width), in
+// portrait and in landscape.
+TEST(PrintedTrialBalanceTest, CaptionsFitAndSpareWidthIsShared)
+{
+    QList<PrintColumn> cols = {textColumn(u"GRUP"_s, u"گروه"_s, 2), textColumn(u"KOLL"_s, u"كل"_s, 3),
+                               textColumn(u"MOIN"_s, u"معين"_s, 2), textColumn(u"NAME"_s, u"نام حساب"_s, 20),
+                               amountColumn(u"BED"_s, u"مانده بدهكار"_s), amountColumn(u"BES"_s, u"مانده بستانكار"_s)};
+    TablePrintSource src(cols);
+    for (int r = 0; r < 5; ++r)
+        src.addRow({u"1"_s, u"10%1"_s.arg(r), u"%1"_s.arg(r + 1), u"حساب %1"_s.arg(r + 1), u"%1.00"_s.arg(r * 1000 + 5),
+                    u"%1.00"_s.arg(r * 700 + 3)});
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        const LayoutOutcome out = layOutWithoutAsking(src, requestFor(src, landscape));
+        ASSERT_EQ(out.status, LayoutOutcome::Laid);
+        const PreparedPage &page = out.report.pages[0];
+        for (const PrintColumn &c : cols) {
+            const PageItem *caption = itemWithText(page, c.caption);
+            ASSERT_TRUE(caption) << c.caption.toStdString();
+            const QFontMetricsF fm(out.report.fonts[caption->font]);
+            for (const QString &word : c.caption.split(u' '))
+                EXPECT_LE(fm.horizontalAdvance(word), caption->rect.width()) << word.toStdString();
+        }
+        const PageItem *debit = itemWithText(page, u"مانده بدهكار"_s);
+        const PageItem *credit = itemWithText(page, u"مانده بستانكار"_s);
+        EXPECT_NEAR(debit->rect.width(), credit->rect.width(), 1.0);
+        // The code columns got their share too: wider than their captions need.
+        const PageItem *group = itemWithText(page, u"گروه"_s);
+        const PageItem *name = itemWithText(page, u"نام حساب"_s);
+        EXPECT_GT(name->rect.width(), group->rect.width());
+        EXPECT_LT(credit->rect.width(), 3 * debit->rect.width());
+    }
+}

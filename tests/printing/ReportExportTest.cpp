@@ -167,3 +167,31 @@ TEST(ReportExportTest, SpreadsheetReadBackHoldsNumbersAndTexts)
         EXPECT_EQ(fb::Decimal::parse(cells.value(u"C"_s + row)).value_or(fb::Decimal(1, 9)), src->amount(r, 3));
     }
 }
+
+// Words written with the zero-width non-joiner keep it in the PDF's text, in
+// the title, the captions and the cells, single-line and wrapped, so a search
+// for the word as typed finds it.
+TEST(ReportExportTest, PdfKeepsTheZeroWidthNonJoiner)
+{
+    const QString expenses = u"هزینه\u200Cها"_s, going = u"می\u200Cروم"_s;
+    TablePrintSource src({textColumn(u"NAME"_s, u"شرح هزینه\u200Cها"_s, 20), textColumn(u"SHRH"_s, u"توضیح"_s, 12)});
+    src.addRow({expenses, going});
+    src.addRow({u"جمع "_s + expenses + u" اداری"_s, u"بابت "_s + expenses + u" و پرداخت\u200Cهای جاری سال گذشته"_s});
+    ReportRequest req;
+    req.reportId = u"XSearch"_s;
+    req.title = u"صورت "_s + expenses;
+    req.columns = BuildColumnList(src.columns(), {});
+    const LayoutOutcome out = ReportLayoutEngine().layOut(src, req);
+    ASSERT_EQ(out.status, LayoutOutcome::Laid);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"zwnj.pdf"_s);
+    QString message;
+    ASSERT_TRUE(reportexport::writePdf(out.report, pdf, &message)) << message.toStdString();
+    const std::optional<QString> read = PdfText(pdf);
+    if (!read)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const QString &word : {u"صورت "_s + expenses, u"شرح "_s + expenses, going, u"جمع "_s + expenses,
+                                u"پرداخت\u200Cهای"_s})
+        EXPECT_TRUE(read->contains(word)) << word.toStdString() << " in " << read->toStdString();
+    EXPECT_FALSE(read->contains(u"هزینهها"_s));
+}

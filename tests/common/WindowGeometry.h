@@ -1,0 +1,20 @@
+#pragma once
+// Geometry checks of a shown window, as the user sees it: every visible
+// widget lies whole inside the window (and inside every frame around it, up to
+// the top-level window; the content of a scroll area is reached by scrolling),
+// no two visible siblings overlap, and no caption of a label, button, check
+// box or group box is wider or taller than its widget. Each fault is one line
+// naming the widget by its path of object names or captions.
+#include <QStringList>
+
+class QWidget;
+
+namespace windowgeometry {
+
+QStringList faults(QWidget *window);
+
+// The name a fault gives a widget: its object name, or its caption, or its
+// class.
+QString widgetName(const QWidget *w);
+
+} // namespace windowgeometry

@@ -1,0 +1,228 @@
+// Every registered window and the long-lived dialogs fit a screen of
+// 1366x768 and of 1920x1080, maximised and at their own size: nothing cut off,
+// no two fields over each other, no caption wider than its box. The screen
+// size is the offscreen platform's own, so each size runs this program again
+// on a screen of that size.
+#include "data/ReferenceWindows.h"
+#include "data/YearSettingsWindows.h"
+#include "data/admin/AdminWindows.h"
+#include "printing/PrintWindows.h"
+#include "reports/ReportWindows.h"
+#include "shell/AboutBox.h"
+#include "shell/MessageDialog.h"
+#include "tests/common/WindowGeometry.h"
+#include "tests/vouchers/YearEndWindowFixture.h"
+#include "vouchers/VoucherToolWindows.h"
+#include "vouchers/VoucherWindow.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace yearendtest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr const char *ScreenVariable = "PEL_FIT_SCREEN";
+
+// Runs this program's EveryWindow test on an offscreen screen of the size.
+void runOnScreen(int width, int height)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath(u"screen.json"_s);
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                           R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                .arg(width)
+                .arg(height)
+                .toUtf8());
+    f.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config);
+    env.insert(QString::fromLatin1(ScreenVariable), QStringLiteral("%1x%2").arg(width).arg(height));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=WindowsOnTheScreen.EveryWindow"_s});
+    ASSERT_TRUE(p.waitForFinished(600000));
+    const QString output = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
+}
+
+class WindowsOnTheScreen : public YearEndWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(ScreenVariable))
+            GTEST_SKIP() << "run by WindowsFitTheScreen on a screen of its size";
+        YearEndWindowTest::SetUp();
+        RegisterReferenceWindows();
+        RegisterYearAndSettingsWindows();
+        RegisterAdminWindows();
+        RegisterPrintWindows();
+        RegisterVoucherToolWindows();
+        RegisterReportWindows();
+        screen = QGuiApplication::primaryScreen()->availableGeometry();
+        main->showNormal();
+        main->setGeometry(screen);
+        QApplication::processEvents();
+    }
+
+    // The window as shown, then each page of its page controls in turn.
+    void expectFits(QWidget *window, const QString &how)
+    {
+        QApplication::processEvents();
+        QStringList found = windowgeometry::faults(window);
+        for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+            const int shown = tabs->currentIndex();
+            for (int page = 0; page < tabs->count(); ++page) {
+                if (page == shown || !tabs->isVisible())
+                    continue;
+                tabs->setCurrentIndex(page);
+                QApplication::processEvents();
+                for (const QString &fault : windowgeometry::faults(window))
+                    found << u"page "_s + tabs->tabText(page) + u": "_s + fault;
+            }
+            tabs->setCurrentIndex(shown);
+        }
+        found.removeDuplicates();
+        for (const QString &fault : found)
+            ADD_FAILURE() << qPrintable(screenName() + u' ' + window->objectName() + u' ' + how + u": "_s + fault);
+    }
+    QString screenName() const { return QString::fromLocal8Bit(qgetenv(ScreenVariable)); }
+
+    // A child window of the main window, maximised and at its own size.
+    void checkChild(QWidget *w)
+    {
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        ASSERT_NE(sub, nullptr) << w->objectName().toStdString();
+        sub->showMaximized();
+        expectFits(w, u"maximised"_s);
+        sub->showNormal();
+        sub->move(0, 0);
+        const QSize area = main->findChild<QMdiArea *>()->viewport()->size();
+        if (sub->width() > area.width() || sub->height() > area.height())
+            ADD_FAILURE() << qPrintable(screenName() + u' ' + w->objectName() +
+                                        QStringLiteral(": its own size %1x%2 is larger than the window area %3x%4")
+                                            .arg(sub->width())
+                                            .arg(sub->height())
+                                            .arg(area.width())
+                                            .arg(area.height()));
+        expectFits(w, u"own size"_s);
+    }
+
+    // A dialog at its own size, then as large as the screen lets it be.
+    void checkDialog(QWidget *d)
+    {
+        d->show();
+        QApplication::processEvents();
+        const QSize own = d->frameGeometry().size();
+        if (own.width() > screen.width() || own.height() > screen.height())
+            ADD_FAILURE() << qPrintable(screenName() + u' ' + d->objectName() +
+                                        QStringLiteral(": its own size %1x%2 is larger than the screen")
+                                            .arg(own.width())
+                                            .arg(own.height()));
+        expectFits(d, u"own size"_s);
+        if (d->maximumSize() != d->minimumSize()) {
+            d->resize(screen.size().boundedTo(d->maximumSize()));
+            expectFits(d, u"maximised"_s);
+        }
+        d->hide();
+    }
+
+    QRect screen;
+};
+
+} // namespace
+
+TEST(WindowsFitTheScreen, At1366x768) { runOnScreen(1366, 768); }
+
+TEST(WindowsFitTheScreen, At1920x1080) { runOnScreen(1920, 1080); }
+
+TEST_F(WindowsOnTheScreen, EveryWindow)
+{
+    const QStringList names = WindowFactories::names();
+    ASSERT_GT(names.size(), 40);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QObject *o = WindowFactories::create(name, main.get());
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w)
+            continue;
+        if (w->isWindow()) {
+            checkDialog(w);
+            continue;
+        }
+        // A child window: opened by the main window as the menu opens it.
+        delete w;
+        QWidget *child = main->openChild(name);
+        ASSERT_NE(child, nullptr);
+        child->setObjectName(name);
+        checkChild(child);
+        delete child->parentWidget();
+        QApplication::processEvents();
+    }
+    AboutBox about(main.get());
+    about.setObjectName(u"AboutC"_s);
+    checkDialog(&about);
+    QWidget *message = messageDialog();
+    message->setObjectName(u"S_QUESTION"_s);
+    checkDialog(message);
+}
+
+// The restore's last warning and a message with a long path: the message
+// dialog holds every line of its text whole, the file name at the line's
+// left end included.
+class WindowsHoldTheirText : public YearEndWindowTest {};
+
+TEST_F(WindowsHoldTheirText, MessagesHoldTheirWholeText)
+{
+    QStringList found;
+    MessageDialog::setAnswerer([&](int, const QString &, const QString &) {
+        MessageDialog *d = messageDialog();
+        d->adjustSize();
+        d->show();
+        QApplication::processEvents();
+        found << windowgeometry::faults(d);
+        d->hide();
+        return int(MsgNo);
+    });
+    for (const QString &text :
+         {u"آخرين هشدار ،  در صورت ادامه اطلاعات شركت با نام ACME.GDB جايگزين خواهد شد ، ادامه ؟"_s,
+          u"فايل مشابه در حال حاضر وجود دارد ، در صورت ادامه فايل /home/user/.local/share/pelmaraan/Data/ACME.gdb "
+          u"جايگزين خواهد شد ، ادامه ؟"_s}) {
+        found.clear();
+        MainWindow::showMessage(text, MsgWarningAsk);
+        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    }
+}
+
+// The voucher window's names panel shows every level's name whole, the
+// detail account's (the last row) included, with no scroll bar over it.
+TEST_F(WindowsHoldTheirText, VoucherNamesPanelShowsTheDetailRow)
+{
+    auto *w = openFromMenu<VoucherWindow>(u"Action_M131"_s, u"H1C"_s);
+    ASSERT_NE(w, nullptr);
+    w->parentWidget()->showMaximized();
+    w->NamesPanel->show();
+    QApplication::processEvents();
+    QTableWidget *names = w->namesTable;
+    ASSERT_EQ(names->rowCount(), 4); // general, subsidiary, sub-subsidiary and detail levels are on
+    for (int r = 0; r < names->rowCount(); ++r) {
+        const QRect cell = names->visualRect(names->model()->index(r, 1));
+        EXPECT_TRUE(names->viewport()->rect().contains(cell)) << "row " << r;
+    }
+    EXPECT_FALSE(names->verticalScrollBar()->isVisible());
+}
