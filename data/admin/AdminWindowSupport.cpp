@@ -66,7 +66,7 @@ bool openWithDataModule(const QString &database)
     if (!DM)
         return true;
     try {
-        DM->Credentials = InstallSettings::DatabaseUser();
+        DM->Credentials = InstallSettings::DatabaseUserFor(database);
         DM->Connect(database);
         const bool ok = DM->openWorkingTables();
         DM->Disconnect();
@@ -83,7 +83,7 @@ void runMaintenance(const QString &database)
     if (!company || !DM)
         return;
     try {
-        DM->Credentials = InstallSettings::DatabaseUser();
+        DM->Credentials = InstallSettings::DatabaseUserFor(database);
         DM->Connect(database);
         if (DM->openWorkingTables())
             CompanyMaintenance::Run(*DM); // by code: without the menu's notice

@@ -38,7 +38,7 @@ void RunLoginUpgradeCheck()
         // login goes on with the upgraded file at the old path.
         AdminWindow::runMaintenance(path);
         try {
-            DM->Credentials = InstallSettings::DatabaseUser();
+            DM->Credentials = InstallSettings::DatabaseUserFor(path);
             DM->Connect(path);
             DM->openOrRepairTable(DM->User);
             DM->openOrRepairTable(DM->sal);

@@ -1,5 +1,6 @@
 #include "data/session/InstallSettings.h"
 #include "data/fb/DbError.h"
+#include "data/fb/Engine.h"
 #include "data/session/InstallSecrets.h"
 #include "shell/AppPaths.h"
 #include "shell/DbService.h"
@@ -60,13 +61,24 @@ fb::Credentials DatabaseUser()
     return c;
 }
 
-QString DatabaseUserName()
+fb::Credentials DatabaseUserFor(const QString &connection, QString *refusal)
 {
-    if (!FileProblem().isEmpty())
-        return QStringLiteral("SYSDBA");
-    QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
-    const QString user = s.value(QStringLiteral("Database/User")).toString().trimmed();
-    return user.isEmpty() ? s.value(QStringLiteral("Database/AdminUser"), QStringLiteral("SYSDBA")).toString() : user;
+    try {
+        return DatabaseUser();
+    } catch (const fb::DbError &e) {
+        if (!IsSettingsRefusal(e) || !fb::ConnectionTarget::parse(connection).isEmbedded())
+            throw;
+        if (refusal)
+            *refusal = e.text();
+        fb::Credentials c;
+        c.user = QStringLiteral("SYSDBA");
+        if (FileProblem().isEmpty()) {
+            QSettings s(AppPaths::installSettingsFile(), QSettings::IniFormat);
+            const QString user = s.value(QStringLiteral("Database/User")).toString().trimmed();
+            c.user = user.isEmpty() ? s.value(QStringLiteral("Database/AdminUser"), c.user).toString() : user;
+        }
+        return c;
+    }
 }
 
 QString DatabaseServer()

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/fb/Attachment.h"
+#include "data/fb/DbError.h"
 #include <QString>
 
 // Settings of the installation (Pelmaraan.ini in the working folder) that
@@ -23,10 +24,11 @@ QString FileProblem();
 // The refusal thrown by DatabaseAdmin() and DatabaseUser(): its text() is the message to show.
 bool IsSettingsRefusal(const fb::DbError &e);
 
-// The user name of the company sign-in without its password, for the embedded
-// engine, which needs no password: the settings' User, else AdminUser, else
-// SYSDBA (nothing of an unreadable file).
-QString DatabaseUserName();
+// The sign-in to the company database `connection`: DatabaseUser(). The
+// embedded engine needs no password, so for a local file a refusal of the
+// settings does not stop it: the user name alone (User, else AdminUser, else
+// SYSDBA) and the refusal's text in `refusal`. A server's company throws.
+fb::Credentials DatabaseUserFor(const QString &connection, QString *refusal = nullptr);
 
 // The sign-in of this workstation to the company databases: the program's own
 // Firebird user (group "Database": User, and its Password kept as

@@ -10,7 +10,6 @@
 #include "data/session/UsersWindow.h"
 
 #include "data/DataModule.h"
-#include "data/fb/Engine.h"
 #include "data/SessionIdentity.h"
 #include "shell/DbService.h"
 #include "shell/MessageKinds.h"
@@ -318,16 +317,11 @@ LoginBackend DataModuleLoginBackend()
     b.connect = [](const QString &c) {
         if (!DM)
             throw fb::DbError(QStringLiteral("no data module"));
-        try {
-            DM->Credentials = InstallSettings::DatabaseUser();
-        } catch (const fb::DbError &e) {
-            // The embedded engine needs no password: its company still opens,
-            // and the refusal is said. A server's company cannot.
-            if (!InstallSettings::IsSettingsRefusal(e) || !fb::ConnectionTarget::parse(c).isEmbedded())
-                throw;
-            programEnvironment().message(e.text(), MsgErrorIn, QString(), nullptr);
-            DM->Credentials = fb::Credentials{InstallSettings::DatabaseUserName(), QString()};
-        }
+        // An embedded company opens whatever the settings' password; their refusal is said.
+        QString refusal;
+        DM->Credentials = InstallSettings::DatabaseUserFor(c, &refusal);
+        if (!refusal.isEmpty())
+            programEnvironment().message(refusal, MsgErrorIn, QString(), nullptr);
         DM->Connect(c);
     };
     b.disconnect = [] {
