@@ -239,11 +239,11 @@ static QTabWidget *pagesAround(QWidget *form, QWidget *field)
     return nullptr;
 }
 
-void turnPage(QWidget *form, QWidget *field, bool forward)
+bool turnPage(QWidget *form, QWidget *field, bool forward)
 {
     QTabWidget *pages = pagesAround(form, field ? field : form);
     if (!pages)
-        return;
+        return false;
     const int n = pages->count();
     int i = pages->currentIndex();
     for (int step = 0; step < n; ++step) {
@@ -261,7 +261,7 @@ void turnPage(QWidget *form, QWidget *field, bool forward)
     if (!turned)
         pages->setCurrentIndex(i);
     if (onTabs || pages->currentIndex() != i)
-        return;
+        return true;
     // The keyboard goes to the page's first field (the focus must not stay
     // behind on a page no longer shown).
     QWidget *page = pages->currentWidget();
@@ -271,10 +271,11 @@ void turnPage(QWidget *form, QWidget *field, bool forward)
         if (focusable(w, form)) {
             form->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
+            return true;
         }
     }
     pages->tabBar()->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 bool handleFormKey(QWidget *form, QKeyEvent *e)
@@ -312,10 +313,9 @@ bool handleFormKey(QWidget *form, QKeyEvent *e)
             b->click(); // a disabled button takes no click
         return false;
     }
-    if (ctrl && !alt && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-        turnPage(form, c, key == Qt::Key_Tab && !shift);
-        return true;
-    }
+    // Without pages the key is left to the window area (the next window).
+    if (ctrl && !alt && (key == Qt::Key_Tab || key == Qt::Key_Backtab))
+        return turnPage(form, c, key == Qt::Key_Tab && !shift);
     auto *combo = qobject_cast<QComboBox *>(c);
     const bool comboOpen = combo && combo->view() && combo->view()->isVisible();
     if ((up || down) && (qobject_cast<QListView *>(c) && !isCheckList(c)))
