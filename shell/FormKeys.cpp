@@ -549,11 +549,11 @@ static bool isRecordMoveKey(const QKeyEvent *k)
     }
 }
 
-QString fullBoxHint(int maxLength, int typed, int room)
+QString fullBoxHint(int maxLength, int pastedLettersCut)
 {
     QString hint = QStringLiteral("حداکثر %1 حرف").arg(maxLength);
-    if (typed > room)
-        hint += QStringLiteral("؛ %1 حرف از متن چسبانده شده کوتاه شد").arg(typed - room);
+    if (pastedLettersCut > 0)
+        hint += QStringLiteral("؛ %1 حرف از متن چسبانده شده کوتاه شد").arg(pastedLettersCut);
     return hint;
 }
 
@@ -567,7 +567,8 @@ static void hintWhenBoxIsFull(QWidget *w, const QKeyEvent *k)
         return;
     const int room = box->maxLength() - int(box->text().size() - box->selectedText().size());
     int typed = 0;
-    if (k->matches(QKeySequence::Paste)) {
+    const bool paste = k->matches(QKeySequence::Paste);
+    if (paste) {
         typed = int(QGuiApplication::clipboard()->text().size());
     } else {
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -579,8 +580,8 @@ static void hintWhenBoxIsFull(QWidget *w, const QKeyEvent *k)
     }
     if (typed <= room)
         return;
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), fullBoxHint(box->maxLength(), typed, std::max(room, 0)),
-                       box);
+    const int cut = paste ? typed - std::max(room, 0) : 0;
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), fullBoxHint(box->maxLength(), cut), box);
 }
 
 bool Filter::eventFilter(QObject *watched, QEvent *event)

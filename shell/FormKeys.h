@@ -53,8 +53,8 @@ void mainButton(QWidget *form, QAbstractButton *button);
 bool turnPage(QWidget *form, QWidget *field, bool forward);
 
 // The hint beside a full box of `maxLength` letters: «حداکثر 40 حرف», and
-// when `typed` letters were pasted into `room`, how many of them were cut.
-QString fullBoxHint(int maxLength, int typed, int room);
+// how many letters of a pasted text were cut, when some were.
+QString fullBoxHint(int maxLength, int pastedLettersCut);
 
 // The shared handler: true when the key was consumed.
 bool handleFormKey(QWidget *form, QKeyEvent *event);
