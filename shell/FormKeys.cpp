@@ -257,11 +257,11 @@ static QTabWidget *pagesAround(QWidget *form, QWidget *field)
     return nullptr;
 }
 
-void turnPage(QWidget *form, QWidget *field, bool forward)
+bool turnPage(QWidget *form, QWidget *field, bool forward)
 {
     QTabWidget *pages = pagesAround(form, field ? field : form);
     if (!pages)
-        return;
+        return false;
     const int n = pages->count();
     int i = pages->currentIndex();
     for (int step = 0; step < n; ++step) {
@@ -279,7 +279,7 @@ void turnPage(QWidget *form, QWidget *field, bool forward)
     if (!turned)
         pages->setCurrentIndex(i);
     if (onTabs || pages->currentIndex() != i)
-        return;
+        return true;
     // The keyboard goes to the page's first field (the focus must not stay
     // behind on a page no longer shown).
     QWidget *page = pages->currentWidget();
@@ -289,10 +289,11 @@ void turnPage(QWidget *form, QWidget *field, bool forward)
         if (focusable(w, form)) {
             form->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
+            return true;
         }
     }
     pages->tabBar()->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 bool handleFormKey(QWidget *form, QKeyEvent *e)
@@ -334,10 +335,9 @@ bool handleFormKey(QWidget *form, QKeyEvent *e)
             b->click(); // a disabled button takes no click
         return false;
     }
-    if (ctrl && !alt && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-        turnPage(form, c, key == Qt::Key_Tab && !shift);
-        return true;
-    }
+    // Without pages the key is left to the window area (the next window).
+    if (ctrl && !alt && (key == Qt::Key_Tab || key == Qt::Key_Backtab))
+        return turnPage(form, c, key == Qt::Key_Tab && !shift);
     auto *combo = qobject_cast<QComboBox *>(c);
     const bool comboOpen = combo && combo->view() && combo->view()->isVisible();
     if ((up || down) && (qobject_cast<QListView *>(c) && !isCheckList(c)))
@@ -571,11 +571,11 @@ static bool isRecordMoveKey(const QKeyEvent *k)
     }
 }
 
-QString fullBoxHint(int maxLength, int typed, int room)
+QString fullBoxHint(int maxLength, int pastedLettersCut)
 {
     QString hint = QStringLiteral("حداکثر %1 حرف").arg(maxLength);
-    if (typed > room)
-        hint += QStringLiteral("؛ %1 حرف از متن چسبانده شده کوتاه شد").arg(typed - room);
+    if (pastedLettersCut > 0)
+        hint += QStringLiteral("؛ %1 حرف از متن چسبانده شده کوتاه شد").arg(pastedLettersCut);
     return hint;
 }
 
@@ -589,7 +589,8 @@ static void hintWhenBoxIsFull(QWidget *w, const QKeyEvent *k)
         return;
     const int room = box->maxLength() - int(box->text().size() - box->selectedText().size());
     int typed = 0;
-    if (k->matches(QKeySequence::Paste)) {
+    const bool paste = k->matches(QKeySequence::Paste);
+    if (paste) {
         typed = int(QGuiApplication::clipboard()->text().size());
     } else {
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -601,8 +602,8 @@ static void hintWhenBoxIsFull(QWidget *w, const QKeyEvent *k)
     }
     if (typed <= room)
         return;
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), fullBoxHint(box->maxLength(), typed, std::max(room, 0)),
-                       box);
+    const int cut = paste ? typed - std::max(room, 0) : 0;
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), fullBoxHint(box->maxLength(), cut), box);
 }
 
 bool Filter::eventFilter(QObject *watched, QEvent *event)

@@ -50,11 +50,12 @@ void mainButton(QWidget *form, QAbstractButton *button);
 // the keyboard is in (or the form's own), the keyboard on its first field.
 // A form with an invokable "bool turnPageTo(QWidget *pages, int index)"
 // that returns true changes the page itself (asking first, say).
-void turnPage(QWidget *form, QWidget *field, bool forward);
+// False when the form has no pages to turn.
+bool turnPage(QWidget *form, QWidget *field, bool forward);
 
 // The hint beside a full box of `maxLength` letters: «حداکثر 40 حرف», and
-// when `typed` letters were pasted into `room`, how many of them were cut.
-QString fullBoxHint(int maxLength, int typed, int room);
+// how many letters of a pasted text were cut, when some were.
+QString fullBoxHint(int maxLength, int pastedLettersCut);
 
 // The shared handler: true when the key was consumed.
 bool handleFormKey(QWidget *form, QKeyEvent *event);

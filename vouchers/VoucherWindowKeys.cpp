@@ -169,6 +169,10 @@ void VoucherWindow::enterRowsAtFirstAccount()
     const int account = rowsGrid->columnOfField(u"KCOD"_s);
     if (!d.isOpen() || d.isEmpty() || account < 0)
         return;
+    // An edit resumed with changes pending (after a refused save) keeps the
+    // row and cell the refusal pointed at.
+    if (d.hasPendingUpdates() || DM->sanad_m.hasPendingUpdates() || d.state() != fb::DatasetState::Browse)
+        return;
     guarded([&d] { d.first(); });
     if (d.recNo() != 0)
         return;

@@ -414,14 +414,14 @@ TEST(FormKeys, CtrlTabTurnsThePagesTheKeyboardIsIn)
 TEST(FormKeys, FullBoxHints)
 {
     const struct {
-        int maxLength, typed, room;
+        int maxLength, cut;
         const char *hint;
-    } cases[] = {{40, 1, 0, "حداکثر 40 حرف"},
-                 {200, 1, 0, "حداکثر 200 حرف"},
-                 {40, 50, 10, "حداکثر 40 حرف؛ 40 حرف از متن چسبانده شده کوتاه شد"},
-                 {40, 5, 4, "حداکثر 40 حرف؛ 1 حرف از متن چسبانده شده کوتاه شد"}};
+    } cases[] = {{40, 0, "حداکثر 40 حرف"},
+                 {200, 0, "حداکثر 200 حرف"},
+                 {40, 40, "حداکثر 40 حرف؛ 40 حرف از متن چسبانده شده کوتاه شد"},
+                 {40, 1, "حداکثر 40 حرف؛ 1 حرف از متن چسبانده شده کوتاه شد"}};
     for (const auto &c : cases)
-        EXPECT_EQ(FormKeys::fullBoxHint(c.maxLength, c.typed, c.room), QString::fromUtf8(c.hint)) << c.hint;
+        EXPECT_EQ(FormKeys::fullBoxHint(c.maxLength, c.cut), QString::fromUtf8(c.hint)) << c.hint;
 }
 
 // Typing into a full box, or pasting more than fits, shows the hint beside
