@@ -71,11 +71,14 @@ TEST(OfficeServerScript, ASecondRunKeepsOwnersPasswordsAndSections)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the script runs as root only";
+    // getpwnam and getgrnam answer in static buffers: each answer is copied at once.
     const group *firebird = ::getgrnam("firebird");
-    const passwd *admin = ::getpwnam("nobody");
-    if (!firebird || !::getpwnam("firebird") || !admin)
-        GTEST_SKIP() << "needs the firebird user and group (firebird3.0-server) and the user nobody";
+    if (!firebird || !::getpwnam("firebird"))
+        GTEST_SKIP() << "needs the firebird user and group (firebird3.0-server)";
     const gid_t firebirdGid = firebird->gr_gid;
+    const passwd *admin = ::getpwnam("nobody");
+    if (!admin)
+        GTEST_SKIP() << "needs the user nobody";
     const uid_t adminUid = admin->pw_uid;
 
     QTemporaryDir root;
