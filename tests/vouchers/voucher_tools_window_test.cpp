@@ -13,6 +13,7 @@
 #include "vouchers/VoucherCheckWindow.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"
+#include "shell/RadioGroup.h"
 #include "shell/SpreadsheetExport.h"
 #include "vouchers/VoucherViewPrint.h"
 #include "vouchers/VoucherHeaderCommands.h"

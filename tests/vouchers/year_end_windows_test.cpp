@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDateEdit.h"
+#include "shell/Rights.h"
 #include "shell/WindowFactories.h"
 #include "tests/vouchers/YearEndWindowFixture.h"
 #include "vouchers/VoucherRowModel.h"
@@ -154,4 +155,24 @@ TEST_F(YearEndWindowTest, TheTemporaryClosingVoucherTakesTheKeyboardInItsRows)
     EXPECT_EQ(vouchers->rowModel()->index(last, account).data().toString(), u"6101"_s) << "the typed account is in the new row";
     EXPECT_EQ(dm().sanad_d.asInt("KCOD"), 6101);
     EXPECT_EQ(dm().sanad_d.recNo(), last);
+}
+
+// The windows give themselves edit, insert and delete once registered, with
+// the rights flags of their own nodes (view only) computed first.
+TEST_F(YearEndWindowTest, WindowsGrantEditInsertAndDeleteWhenActivated)
+{
+    masks = {{1381, 1}, {1382, 1}, {1383, 1}, {131, 1}};
+    struct Case {
+        const char *action;
+        const char *name;
+    };
+    for (const Case &c : {Case{"Action_M1382", "H1382C"}, Case{"Action_M1383", "H1383C"}, Case{"Action_M1381", "H1381C"}}) {
+        SCOPED_TRACE(c.name);
+        auto *w = openFromMenu<YearEndWindow>(QString::fromLatin1(c.action), QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(CanEdit && CanInsert && CanDelete);
+        EXPECT_FALSE(CanPrint); // the node's own flags stand otherwise
+        delete w->parentWidget();
+    }
+    masks.clear();
 }
