@@ -7,6 +7,8 @@
 #include "accounts/RecordSearchWindow.h"
 #include "reports/LedgerWindow.h"
 #include "reports/MatchedRowsWindow.h"
+#include "reports/ReportWindowParts.h"
+#include "shell/PersianDateEdit.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"
 #include "shell/RadioGroup.h"
