@@ -1,7 +1,7 @@
 #include "reports/MatchedRowsWindow.h"
 
 #include "data/DataModule.h"
-#include "reports/GridRowNavigator.h"
+#include "shell/GridRowNavigator.h"
 #include "reports/LedgerWindow.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/VoucherCallUp.h"
