@@ -347,14 +347,13 @@ QList<Column> Builder::stackColumns() const
         if (c.width > 0)
             chars = c.width;
         double w = chars * (col.kind == PrintColumnKind::Text ? m_textUnit : m_digitUnit);
-        if (c.width == 0) {
+        if (c.width == 0)
             w = qMax(w, c.label.size() * m_textUnit + 10);
-            // The caption wraps at blanks, but a word of it is never cut:
-            // measured in the bold column-header font it stands in.
-            const QString group = c.groupCaption.isEmpty() ? col.groupCaption : c.groupCaption;
-            for (const QString &word : captionOf(c, group).split(u' ', Qt::SkipEmptyParts))
-                w = qMax(w, head.horizontalAdvance(word) + 8);
-        }
+        // The caption wraps at blanks, but a word of it is never cut, whatever
+        // width was chosen: measured in the bold column-header font.
+        const QString group = c.groupCaption.isEmpty() ? col.groupCaption : c.groupCaption;
+        for (const QString &word : captionOf(c, group).split(u' ', Qt::SkipEmptyParts))
+            w = qMax(w, head.horizontalAdvance(word) + 8);
         return w;
     };
     QList<Column> out;

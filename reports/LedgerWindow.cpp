@@ -42,6 +42,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -239,6 +240,7 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     buildButton = buttons.build;
     printButton = buttons.print;
     lay->addWidget(topPanel);
+    topStrip = AddSideScrollingPanel(frame);
 
     m_model = new LedgerBookModel(m_book, this);
     rowsGrid = MakeResultGrid(this, m_model);
@@ -853,7 +855,7 @@ void LedgerWindow::drillDown()
     VoucherRowsWindow::openWithRows(request);
 }
 
-void LedgerWindow::toggleFullGrid() { topPanel->setVisible(!m_items.value(u"N1"_s)->isChecked()); }
+void LedgerWindow::toggleFullGrid() { topStrip->setVisible(!m_items.value(u"N1"_s)->isChecked()); }
 
 void LedgerWindow::showBalanceNotice()
 {

@@ -27,6 +27,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class QScrollArea;
 class QTabWidget;
 class RadioGroup;
 class ReportRangeControls;
@@ -104,6 +105,7 @@ public:
     NavigableDataset *navigatorDataset() const override;
 
     QWidget *topPanel;
+    QScrollArea *topStrip = nullptr; // holds topPanel
     QGroupBox *bookOptionsGroup;
     RadioGroup *bookKindChoice;
     QComboBox *modeChoice;

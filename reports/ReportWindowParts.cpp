@@ -33,6 +33,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -102,6 +104,57 @@ ReportTopPanel AddReportTopPanel(QWidget *window)
     t.row = new QHBoxLayout(t.panel);
     t.row->setContentsMargins(0, 0, 0, 0);
     return t;
+}
+
+namespace {
+
+// As tall as its panel, plus the sideways scroll bar when the panel is wider
+// than the strip.
+class SideScrollArea : public QScrollArea {
+public:
+    explicit SideScrollArea(QWidget *parent) : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {content.width(), height(width())};
+    }
+    QSize minimumSizeHint() const override { return {0, height(width())}; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QScrollArea::resizeEvent(e);
+        if (minimumHeight() != height(width()))
+            setFixedHeight(height(width()));
+    }
+
+private:
+    int height(int width) const
+    {
+        if (!widget())
+            return 0;
+        const bool scrolls = widget()->minimumSizeHint().width() > width;
+        return widget()->sizeHint().height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
+};
+
+} // namespace
+
+QScrollArea *AddSideScrollingPanel(const ReportTopPanel &top)
+{
+    auto *strip = new SideScrollArea(top.panel->parentWidget());
+    strip->setObjectName(u"Panel1Strip"_s);
+    top.window->removeWidget(top.panel);
+    strip->setWidget(top.panel);
+    strip->setFixedHeight(strip->sizeHint().height());
+    top.window->insertWidget(0, strip);
+    return strip;
 }
 
 QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column)

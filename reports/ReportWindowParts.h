@@ -68,6 +68,8 @@ QString DetailAccountCaption();
 // The caption of the voucher rows' sub-subsidiary column ("جزء معين").
 QString SubSubsidiaryCaption();
 
+class QScrollArea;
+
 class ReportRangeControls : public QWidget {
     Q_OBJECT
 public:
@@ -142,6 +144,13 @@ struct ReportTopPanel {
     QHBoxLayout *row;
 };
 ReportTopPanel AddReportTopPanel(QWidget *window);
+
+// The top panel in a strip that keeps every control at its full size: on a
+// window narrower than the panel it scrolls sideways (the field with the
+// keyboard is scrolled into view) rather than squeezing the controls over
+// each other or pushing the window's side past the screen. Added to the
+// window's column in the panel's place; hide the strip to hide the panel.
+QScrollArea *AddSideScrollingPanel(const ReportTopPanel &top);
 
 // The voucher group choice (box "گروه سند" with DBLookupComboBox1) added to `column`.
 QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column);

@@ -29,6 +29,7 @@ TEST(FileDialogDates, EveryShownDialogsDateColumnReadsLeftToRight)
     QFile f(dir.filePath(u"ACME.g01"_s));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("backup");
+    f.flush(); // the write's own time comes before the one set
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 12, 17), QTime(1, 29, 56)), QFileDevice::FileModificationTime));
     f.close();
 
