@@ -71,8 +71,8 @@ NameSearchWindow::NameSearchWindow(QWidget *parent) : QDialog(parent), m_rows(nu
         connect(a, &QAction::triggered, this, command);
     };
     menuItem("N2", u"انصراف"_s, Qt::Key_Escape, [this] { cancel(); });
-    menuItem("N3", u"بعدي"_s, Qt::Key_Left, [this] { focusNextChild(); });
-    menuItem("N30", u"قبلي"_s, Qt::Key_Right, [this] { focusPreviousChild(); });
+    menuItem("N3", u"بعدي"_s, Qt::Key_Left, [this] { moveAmongControls(1); });
+    menuItem("N30", u"قبلي"_s, Qt::Key_Right, [this] { moveAmongControls(-1); });
     for (QWidget *control : {static_cast<QWidget *>(nameEdit), static_cast<QWidget *>(levelsList),
                              static_cast<QWidget *>(searchButton)}) {
         control->addActions(controlsMenu->actions());
@@ -89,7 +89,29 @@ NameSearchWindow::NameSearchWindow(QWidget *parent) : QDialog(parent), m_rows(nu
     g->addWidget(resultGrid, 2, 0, 1, 4);
     g->setColumnStretch(1, 1);
     g->setRowStretch(2, 1);
+    // The controls in the order they are used: the text, the kinds, the
+    // search, then the rows found.
+    setTabOrder(nameEdit, levelsList);
+    setTabOrder(levelsList, searchButton);
+    setTabOrder(searchButton, resultGrid);
     resize(620, 460);
+}
+
+// The next (step 1) or previous (step -1) control in the order of use,
+// round the window: the text, the kinds, the search, the rows found.
+void NameSearchWindow::moveAmongControls(int step)
+{
+    const QList<QWidget *> controls{nameEdit, levelsList, searchButton, resultGrid->view()};
+    qsizetype at = controls.indexOf(QApplication::focusWidget());
+    if (at < 0)
+        at = step > 0 ? controls.size() - 1 : 0;
+    for (qsizetype i = 1; i <= controls.size(); ++i) {
+        QWidget *c = controls[(at + step * i + controls.size() * 2) % controls.size()];
+        if (c->isVisible() && c->isEnabled()) {
+            c->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 std::array<bool, 3> NameSearchWindow::ticks() const

@@ -48,6 +48,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void moveAmongControls(int step);
     QueryRows m_rows;
     NameSearchResult m_result;
 };

@@ -3,7 +3,6 @@
 #include "data/fb/DbErrorLog.h"
 #include "data/DbRefusal.h"
 #include "data/TableCaptions.h"
-#include "data/session/CompanyDatabaseKind.h"
 
 #include <ibase.h>
 
@@ -239,10 +238,9 @@ QString ConnectFailureSentence(const fb::DbError &e)
         return QStringLiteral("فايل بانك اطلاعاتي در مسير تعيين شده وجود ندارد يا قابل دسترسي نيست");
     if (e.hasCode(isc_network_error) || e.hasCode(isc_unavailable))
         return QStringLiteral("سرور بانك اطلاعاتي در دسترس نيست ، از روشن بودن رايانه سرور و برقراري ارتباط شبكه اطمينان حاصل نمائيد");
-    if (e.hasCode(isc_bad_db_format))
-        return NotACompanyDatabaseMessage();
-    // A file that opens but cannot be read whole (cut short, or its pages
-    // unreadable) is damaged, not a lost connection.
+    // A file the engine cannot read as a database (its header garbled, cut
+    // short, or its pages unreadable) is damaged, not a lost connection; a
+    // sound database of another program is told apart after the attach.
     if (e.isDamagedFile() || e.hasCode(isc_io_error))
         return damagedFileText();
     return DbErrorSentence(e);

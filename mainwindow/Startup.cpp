@@ -131,6 +131,10 @@ int Startup::run(QApplication &app, const Options &options)
     // puts the company and year there).
     QGuiApplication::setApplicationDisplayName(applicationTitle());
     prepareProcess(options);
+    // Asked to end while a start-up warning was open: no window is built and
+    // nothing is written.
+    if (TerminationSignal::requested())
+        return 0;
     MainWindow *main = createWindows();
     prepareWorkingDates();
     if (options.showLogin)

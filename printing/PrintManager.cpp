@@ -42,6 +42,8 @@ QString PrintManager::unknownReportText(const QString &reportId)
 
 QString PrintManager::emptyReportText() { return u"اطلاعاتي جهت چاپ وجود ندارد"_s; }
 
+void PrintManager::setDialog(PrintManagerDialog *dialog) { m_dialog = dialog; }
+
 PrintManagerDialog *PrintManager::dialog(QWidget *parent)
 {
     if (!m_dialog) {

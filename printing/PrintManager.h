@@ -10,6 +10,7 @@
 #include "printing/PrintSource.h"
 #include "printing/ReportBandEvents.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -40,10 +41,10 @@ public:
     static QString emptyReportText();
 
     // The dialog the next print uses (created on first use when none is installed).
-    void setDialog(PrintManagerDialog *dialog) { m_dialog = dialog; }
+    void setDialog(PrintManagerDialog *dialog);
     PrintManagerDialog *dialog(QWidget *parent);
 
 private:
     int m_nextSlot = 0;
-    PrintManagerDialog *m_dialog = nullptr;
+    QPointer<PrintManagerDialog> m_dialog; // gone with its parent window, made again on the next print
 };

@@ -114,7 +114,7 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent)
         credit += r.credit;
     }
     if (m_model->rowCount() > 0)
-        rowsGrid->view()->setCurrentIndex(m_model->index(0, 0));
+        rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, 0)); // the view shows the proxy
     matchNumberLabel->setText(u"شماره مرجع ارتباط بين رديفهاي پاس شده: "_s + QString::number(number));
     differenceLabel->setText(ledgermatching::differenceText(debit - credit));
     resize(900, 360);

@@ -171,8 +171,10 @@ QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column)
 namespace {
 
 // The keyboard's way to a grid's popup: the menu key or Shift+F10 opens it at
-// the current cell. The platform's own keyboard context-menu event is then
-// dropped, so one key press never opens the popup twice.
+// the current cell. The shared form keys take those keys first and send the
+// grid a keyboard context-menu event instead; that opens it at the current
+// cell too. A key press taken here is not passed on, so no context-menu event
+// follows it and one key press never opens the popup twice.
 class GridPopupKeys : public QObject {
 public:
     GridPopupKeys(PelGrid *grid, std::function<void(const QPoint &)> open)
@@ -188,19 +190,26 @@ public:
             const bool menuKey = k->key() == Qt::Key_Menu && k->modifiers() == Qt::NoModifier;
             const bool shiftF10 = k->key() == Qt::Key_F10 && k->modifiers() == Qt::ShiftModifier;
             if (menuKey || shiftF10) {
-                QTableView *view = m_grid->view();
-                const QModelIndex cur = view->currentIndex();
-                const QRect cell = cur.isValid() ? view->visualRect(cur) : QRect();
-                m_open(cell.isValid() ? cell.center() : QPoint(view->viewport()->width() / 2, 0));
+                openAtCurrentCell();
                 return true;
             }
-        } else if (e->type() == QEvent::ContextMenu) {
-            return static_cast<QContextMenuEvent *>(e)->reason() == QContextMenuEvent::Keyboard;
+        } else if (e->type() == QEvent::ContextMenu
+                   && static_cast<QContextMenuEvent *>(e)->reason() == QContextMenuEvent::Keyboard) {
+            openAtCurrentCell();
+            return true;
         }
         return false;
     }
 
 private:
+    void openAtCurrentCell()
+    {
+        QTableView *view = m_grid->view();
+        const QModelIndex cur = view->currentIndex();
+        const QRect cell = cur.isValid() ? view->visualRect(cur) : QRect();
+        m_open(cell.isValid() ? cell.center() : QPoint(view->viewport()->width() / 2, 0));
+    }
+
     PelGrid *m_grid;
     std::function<void(const QPoint &)> m_open;
 };

@@ -33,8 +33,20 @@ QString AppPaths::findProgramFilesDir(const QString &programFileDir, const QStri
     return withSlash(programFileDir);
 }
 
+namespace {
+QString &programDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+void AppPaths::setProgramDir(const QString &dir) { programDirOverride() = dir; }
+
 QString AppPaths::programDir()
 {
+    if (!programDirOverride().isEmpty())
+        return withSlash(programDirOverride());
     static const QString dir = findProgramFilesDir(
         QCoreApplication::applicationDirPath(),
         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));

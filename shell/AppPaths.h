@@ -16,8 +16,10 @@ public:
     //   - <prefix>/share/pelmaraan of the prefix the program is installed in
     //     (the program file in <prefix>/bin),
     //   - pelmaraan/ in Qt's standard data folders (XDG_DATA_HOME, XDG_DATA_DIRS);
-    // else the program file's own folder. Found once and kept.
+    // else the program file's own folder. Found once and kept; a folder given
+    // to setProgramDir() (a test's build folder) goes before it.
     static QString programDir();
+    static void setProgramDir(const QString &dir);
     // The same search over given folders (for tests): `programFileDir` is the
     // program file's folder, `standardDataDirs` Qt's standard data folders.
     static QString findProgramFilesDir(const QString &programFileDir, const QStringList &standardDataDirs);

@@ -330,6 +330,8 @@ bool handleFormKey(QWidget *form, QKeyEvent *e)
     }
     if ((enter || up || down) && (qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c)))
         return false; // 3: a memo keeps them
+    if (enter && c->property("pelColumn").isValid())
+        return false; // a grid's filter cell applies its filter on Enter
     if (key == Qt::Key_F9) { // 4
         if (QAbstractButton *b = mainButtonOf(form))
             b->click(); // a disabled button takes no click

@@ -213,6 +213,9 @@ void VoucherCheckWindow::showLastVoucherDates()
 
 void VoucherCheckWindow::runCheck()
 {
+    // The management right of this window's own node: the question and the
+    // progress window below take the toolbar and its rights flags meanwhile.
+    const bool canManage = NodeRights(helpContext()).CanRight6;
     const int date = chosenDate();
     if (const QString refusal = VoucherConfirmation::dateRefusal(date); !refusal.isEmpty()) {
         MainWindow::showMessage(refusal, MsgErrorIn);
@@ -242,7 +245,7 @@ void VoucherCheckWindow::runCheck()
     if (progressOpen)
         progressWindow()->EndProcess(!result.cancelled);
     m_errors = result.lines;
-    const VoucherCheck::Verdict verdict = VoucherCheck::verdictOf(result, CanRight6);
+    const VoucherCheck::Verdict verdict = VoucherCheck::verdictOf(result, canManage);
     // Only a clean run of a manager opens the way to confirming or finalising.
     operationButton->setEnabled(verdict.enableConfirm || operationChoice->itemIndex() == 2);
     if (verdict.offerList) {

@@ -32,6 +32,10 @@ qint64 checkedAdd(qint64 a, qint64 b)
     return r;
 }
 
+// A decimal held in a QVariant (a report model's cell) reads as its plain
+// text, exactly: the grids' filter row and sorting compare cells that way.
+const bool s_textConverter = QMetaType::registerConverter<Decimal, QString>(&Decimal::toString);
+
 } // namespace
 
 std::optional<Decimal> Decimal::parse(const QString &text)

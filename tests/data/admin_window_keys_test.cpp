@@ -32,9 +32,14 @@ protected:
     void SetUp() override
     {
         AppPaths::setWorkDir(f.ctx.workDir);
+        AppPaths::setProgramDir(f.ctx.programDir); // the build's System.gdb and company.sql
         PasswordHash::setIterationsForNewHashes(1000);
     }
-    void TearDown() override { AppPaths::setWorkDir(QString()); }
+    void TearDown() override
+    {
+        AppPaths::setWorkDir(QString());
+        AppPaths::setProgramDir(QString());
+    }
     // Any file dialog that opened (the pickers must not open on Enter).
     static bool aFileDialogOpened()
     {
@@ -65,7 +70,7 @@ TEST_F(AdminKeysTest, F9InTheNewCompanyWindowCreatesWhatWasTyped)
     ASSERT_TRUE(typeKeys(QStringLiteral("شرکت کلید")));
     ASSERT_TRUE(pressKey(Qt::Key_Return));
     ASSERT_EQ(QApplication::focusWidget(), w.yearEdit) << focusedName();
-    ASSERT_TRUE(pressKey(Qt::Key_Return));
+    // The supervisor's name is shown, not typed: Enter passes it.
     ASSERT_TRUE(pressKey(Qt::Key_Return));
     ASSERT_EQ(QApplication::focusWidget(), w.Password) << focusedName();
     ASSERT_TRUE(typeKeys(QStringLiteral("secret")));

@@ -309,7 +309,10 @@ TEST_F(WindowsTest, BackupWindowFromTheKeyboardStaysResponsiveAndEscStopsIt)
                 ++ticksWhileShown;
         });
         ticker.start();
-        QTest::keyClick(&w, Qt::Key_F9); // the form's main button
+        // F9 where the keyboard is (the folder box takes it first) presses
+        // the form's main button.
+        ASSERT_EQ(w.focusWidget(), w.folderEdit);
+        QTest::keyClick(w.folderEdit, Qt::Key_F9);
         ticker.stop();
         EXPECT_TRUE(log.last().text.startsWith(QStringLiteral("تهيه پشتيبان به پايان رسيد"))) << log.last().text.toStdString();
         EXPECT_TRUE(QFile::exists(target + QStringLiteral("/ACME.g01")));
@@ -333,7 +336,10 @@ TEST_F(WindowsTest, BackupWindowFromTheKeyboardStaysResponsiveAndEscStopsIt)
                 QTest::keyClick(&w, Qt::Key_Escape);
             }
         });
-        QTest::keyClick(&w, Qt::Key_F9); // the form's main button
+        // F9 where the keyboard is (the folder box takes it first) presses
+        // the form's main button.
+        ASSERT_EQ(w.focusWidget(), w.folderEdit);
+        QTest::keyClick(w.folderEdit, Qt::Key_F9);
         EXPECT_TRUE(escPressed);
         EXPECT_EQ(log.last().text, QStringLiteral("عمليات تهيه پشتيبان متوقف شد"));
         EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());

@@ -108,7 +108,8 @@ TEST_F(LayoutTabOrderWindows, RestoreDialogFromThePathToItsButtons)
     d.show();
     QApplication::setActiveWindow(&d);
     focusOn(&d, d.FileName);
-    EXPECT_EQ(tabWalk(4), "FileName|...|Password|BitBtn1|BitBtn2");
+    // The "..." is reached by its own key, not by Tab.
+    EXPECT_EQ(tabWalk(4), "FileName|Password|BitBtn1|BitBtn2|FileName");
 }
 
 TEST_F(LayoutTabOrderWindows, NewCompanyDialogTopToBottom)

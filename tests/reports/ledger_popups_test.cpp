@@ -193,8 +193,17 @@ protected:
         ReportWindowFixture::TearDown();
     }
 
+    // The standard vouchers and a confirmed debit of 70 to 1101/1 (the
+    // standard one of 70 is temporary and stays out of the ledger).
+    void addData(testsupport::TempCompany &company, VoucherMaker &maker) override
+    {
+        ReportWindowFixture::addData(company, maker);
+        maker.voucher(14030525, Confirmed, {{1101, 1, 0, 0, 70, 0}, {1102, 1, 2, 0, 0, 70}});
+    }
+
     // The detailed ledger of 1101/1 over 1403/04/01..12/29 without an
-    // opening row: a debit of 70, then credits of 120 and 80.
+    // opening row and without the closing voucher: a debit of 70, then
+    // credits of 120 and 80.
     LedgerWindow *builtLedger()
     {
         auto *w = open<LedgerWindow>(u"H32C"_s);
@@ -208,14 +217,19 @@ protected:
         dm().TD.FDay = 14030401;
         dm().TD.TDay = 14031229;
         w->openingRowCheck->setChecked(false);
+        w->range->closingVoucherCheck->setChecked(false);
         if (!w->build() || w->book().table().rowCount() != 3)
             return nullptr;
         w->rowsGrid->view()->setFocus();
         QApplication::processEvents();
         return w;
     }
+    // The keyboard back in the ledger's grid: after a closed dialog the main
+    // window is active again (a window manager's work, none offscreen).
     void goToCell(LedgerWindow *w, int row, int column)
     {
+        main->activateWindow();
+        QApplication::setActiveWindow(main.get());
         QTableView *v = w->rowsGrid->view();
         v->setFocus();
         v->setCurrentIndex(w->rowsGrid->proxy()->index(row, column));

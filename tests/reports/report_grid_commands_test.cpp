@@ -520,8 +520,11 @@ TEST_F(ReportGridCommandsTest, ReviewAndComprehensivePopupsInOrder)
                                         Separator,
                                         {u"NB"_s, u"ايجاد سند حسابداري براي صفر کردن ستونهاي مانده (بستن حسابها)"_s},
                                     });
+    // The report needs its levels chosen before it builds.
+    report->setLevelChecked(ComprehensiveLevel::General, true);
+    report->setLevelChecked(ComprehensiveLevel::Subsidiary, true);
     report->buildButton->click();
-    ASSERT_GT(report->rowsGrid->proxy()->rowCount(), 0);
+    ASSERT_GT(report->rowsGrid->proxy()->rowCount(), 0) << (messages.count() == 0 ? std::string() : messages.last().text.toStdString());
     focusGrid(report->rowsGrid, 0);
     QMenu *menu = openPopupByKey(report->rowsGrid, Qt::Key_Menu);
     ASSERT_EQ(menu, report->gridMenu);

@@ -10,6 +10,7 @@
 #include "reports/ReportWindows.h"
 #include "shell/AboutBox.h"
 #include "shell/MessageDialog.h"
+#include "shell/SilentAbort.h"
 #include "tests/common/WindowGeometry.h"
 #include "tests/vouchers/YearEndWindowFixture.h"
 #include "vouchers/VoucherToolWindows.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -108,8 +110,11 @@ protected:
     {
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         ASSERT_NE(sub, nullptr) << w->objectName().toStdString();
+        QPointer<QMdiSubWindow> open(sub);
         sub->showMaximized();
         expectFits(w, u"maximised"_s);
+        if (!open || !open->isVisible())
+            return; // it closed itself, as the report builder without a table does
         sub->showNormal();
         sub->move(0, 0);
         const QSize area = main->findChild<QMdiArea *>()->viewport()->size();
@@ -159,21 +164,38 @@ TEST_F(WindowsOnTheScreen, EveryWindow)
     ASSERT_GT(names.size(), 40);
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
-        QObject *o = WindowFactories::create(name, main.get());
+        QObject *o = nullptr;
+        try {
+            o = WindowFactories::create(name, main.get());
+        } catch (const SilentAbort &) {
+            continue; // refused alone, its message shown: it opens only over a working window (the record search)
+        }
         auto *w = qobject_cast<QWidget *>(o);
         if (!w)
             continue;
         if (w->isWindow()) {
             checkDialog(w);
+            // A dialog made for the main window goes now: it watches the
+            // company's data, which closes before the main window does.
+            if (w->parent() == main.get())
+                delete w;
             continue;
         }
         // A child window: opened by the main window as the menu opens it.
         delete w;
         QWidget *child = main->openChild(name);
         ASSERT_NE(child, nullptr);
-        child->setObjectName(name);
-        checkChild(child);
-        delete child->parentWidget();
+        // A window with nothing to show alone (the report builder without a
+        // table) closes itself once its message is shown.
+        QPointer<QWidget> opened(child);
+        QApplication::processEvents();
+        if (opened && child->parentWidget()->isVisible()) {
+            child->setObjectName(name);
+            checkChild(child);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (opened)
+            delete child->parentWidget();
         QApplication::processEvents();
     }
     AboutBox about(main.get());

@@ -53,23 +53,31 @@ protected:
         BcodLevelActive = true;
         TcodLevelActive = true;
         voucher::InstallVoucherRules(dm()).env.currentUser = [] { return 5; };
+        answerRightsFromMasks();
+        testsupport::answerFromQueue(messages, answers);
+    }
+    // The rights rows come from `masks`; again after anything that installs the
+    // program's own lookup (registering the session windows does).
+    void answerRightsFromMasks()
+    {
         shellHooks().rightsMask = [this](int node) -> std::optional<int> {
             if (!masks.contains(node))
                 return std::nullopt;
             return masks.value(node);
         };
-        testsupport::answerFromQueue(messages, answers);
     }
     void TearDown() override
     {
-        fb::Dataset &m = dm().sanad_m;
-        if (m.state() == fb::DatasetState::Edit || m.state() == fb::DatasetState::Insert) {
-            dm().snd_ms.Tag = -1;
-            try {
-                m.cancel();
-            } catch (...) {
+        if (company) { // none when the set-up stopped early
+            fb::Dataset &m = dm().sanad_m;
+            if (m.state() == fb::DatasetState::Edit || m.state() == fb::DatasetState::Insert) {
+                dm().snd_ms.Tag = -1;
+                try {
+                    m.cancel();
+                } catch (...) {
+                }
+                dm().snd_ms.Tag = 0;
             }
-            dm().snd_ms.Tag = 0;
         }
         MessageDialog::setAnswerer(nullptr);
         shellHooks() = ShellHooks();

@@ -32,11 +32,14 @@ protected:
         RegisterAccountWindows();
         RegisterVoucherWindows();
         RegisterYearEndWindows();
+        answerRightsFromMasks();
     }
     void TearDown() override
     {
-        for (QWidget *w : main->childWindows())
-            delete w->parentWidget();
+        // A set-up stopped early (skipped or failed) left no main window.
+        if (main)
+            for (QWidget *w : main->childWindows())
+                delete w->parentWidget();
         YearEndTest::TearDown(); // drops a pending voucher before the windows go
         main.reset();
         s_Main = nullptr;

@@ -366,6 +366,11 @@ TEST(TerminationWorker, TakeTheKeptVoucherBack)
     while (dm.sanad_m.state() != fb::DatasetState::Insert && !deadline.hasExpired())
         QTest::qWait(20);
     enterInDialog.stop();
+    // The offscreen platform gives the activation back to no window when the
+    // dialog closes, as a window manager would: the main window takes it again.
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    QApplication::processEvents();
     std::cout << "OFFERED " << dialogs << " " << messages.join('|').toStdString() << std::endl;
     ASSERT_EQ(dm.sanad_m.state(), fb::DatasetState::Insert);
     std::cout << "ROWS " << dm.sanad_d.recordCount() << std::endl;

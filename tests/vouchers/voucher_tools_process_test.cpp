@@ -38,6 +38,8 @@ std::unique_ptr<QProcess> startWorker(VoucherTools &t, const QString &role, cons
     auto p = std::make_unique<QProcess>();
     p->setProgram(QCoreApplication::applicationFilePath());
     p->setArguments({"--gtest_filter=VoucherToolWorker.Run"});
+    // An earlier test's work folder may have been the current one and be gone.
+    p->setWorkingDirectory(QCoreApplication::applicationDirPath());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PEL_TOOL_ROLE", role);
     env.insert("PEL_TOOL_DB", t.files().path());

@@ -106,6 +106,9 @@ TEST_F(YearEndRefusalTest, LockedYearRefusesEveryCommand)
 TEST_F(YearEndRefusalTest, VoucherWindowRightsDoNotStopTheCommands)
 {
     prepareEveryCommand();
+    // Temporary accounts closed by a saved voucher, so that the closing voucher would run.
+    ASSERT_TRUE(run(Command::TemporaryClosing));
+    ASSERT_TRUE(balanceAndSavePending());
     struct Case {
         const char *what;
         Command command;
