@@ -56,5 +56,8 @@ int main(int argc, char **argv)
     std::printf("startup: cold, entry to main window shown %.1f ms (goal < 300 ms)\n", appMs + cold);
     std::printf("startup: warm, windows built and shown again: median %.1f ms, max %.1f ms\n",
                 warm[warm.size() / 2], warm.back());
+    const double coldMs = appMs + cold;
+    std::printf("goal: cold start, entry to main window shown %.1f ms (target 300 ms) %s\n", coldMs,
+                coldMs < 300.0 ? "met" : "missed");
     return 0;
 }
