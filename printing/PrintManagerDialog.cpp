@@ -128,10 +128,13 @@ QWidget *PrintManagerDialog::paperPage()
     m_tableStyleChoice->setObjectName(u"RG_Cross"_s);
     m_tableStyleChoice->addItems({u"جدولي"_s, u"ســاده"_s});
     form->addRow(u"نحوة چاپ"_s, m_tableStyleChoice);
-    form->addRow(makeFlag(m_flags, u"HorizonLine"_s, u"خطوط افقي بين سطرها"_s, w, u"CB_horline"_s));
+    // The lines, the printer and the settings file sit under the fonts, so
+    // that the page fits a screen 768 high.
+    auto *outputForm = new QFormLayout;
+    outputForm->addRow(makeFlag(m_flags, u"HorizonLine"_s, u"خطوط افقي بين سطرها"_s, w, u"CB_horline"_s));
     cbPrinters = new QComboBox(w);
     cbPrinters->setObjectName(u"cbPrinters"_s);
-    form->addRow(u"چاپگر"_s, cbPrinters);
+    outputForm->addRow(u"چاپگر"_s, cbPrinters);
     auto *folderRow = new QHBoxLayout;
     auto *folder = new QLineEdit(w);
     folder->setObjectName(u"ReportSettingsFileDir"_s);
@@ -141,7 +144,7 @@ QWidget *PrintManagerDialog::paperPage()
     folderRow->addWidget(folder);
     folderRow->addWidget(chooseFolder);
     m_folderLabel = new QLabel(u"فايل تنظيم گزارش"_s, w);
-    form->addRow(m_folderLabel, folderRow);
+    outputForm->addRow(m_folderLabel, folderRow);
     m_folderBox = folder;
     m_folderButton = chooseFolder;
     connect(chooseFolder, &QPushButton::clicked, this, [this] {
@@ -184,7 +187,11 @@ QWidget *PrintManagerDialog::paperPage()
             size->setText(QString::number(chosen.pointSize()));
         });
     }
-    g->addWidget(fonts, 0, 1, Qt::AlignTop);
+    auto *rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(fonts);
+    rightColumn->addLayout(outputForm);
+    rightColumn->addStretch(1);
+    g->addLayout(rightColumn, 0, 1);
     // A continuous form brings its own length and width into the boxes.
     const auto applyPaper = [this] {
         const int type = Page_type->currentIndex();

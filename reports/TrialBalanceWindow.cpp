@@ -65,11 +65,11 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     auto *shape = new QHBoxLayout;
     levelChoice = new RadioGroup(u"تهيه تراز در سطح"_s,
                              {u"گروه حسابها"_s, u"كــل"_s, u"معين"_s, u"جزء معين"_s, u"تفصیلی"_s, u"حساب، تفصیلی"_s},
-                             6, topPanel);
+                             3, topPanel); // two rows of three: the window fits a screen 1366 wide
     levelChoice->setObjectName(u"RG_Sath"_s);
     levelChoice->setItemIndex(3);
     shape->addWidget(levelChoice);
-    columnsChoice = new RadioGroup(u"نوع تراز"_s, {u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s}, 4,
+    columnsChoice = new RadioGroup(u"نوع تراز"_s, {u"4   ستوني"_s, u"8   ستوني"_s, u"12 ستوني"_s, u" ريالي - ارزي"_s}, 2,
                              topPanel);
     columnsChoice->setObjectName(u"RG_Cols"_s);
     columnsChoice->setItemIndex(0);

@@ -141,8 +141,7 @@ shot saved
 
 # ---- an edit of the saved voucher: the rows are entered at row 1's account
 # code, so the usual Returns reach the debit and the amount lands there
-key ctrl+e; sleep 1
-key Return; key Return; key Return         # description, group: the rows
+key ctrl+e; sleep 1                        # the keyboard is in row 1's account code
 shot edit-in-rows
 key Return; key Return; key Return; key Return; key Return
 typed "2500000"                            # row 1's debit, its description kept

@@ -91,6 +91,10 @@ PelGrid::PelGrid(QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
+    // The strips follow the rows' sideways scroll: a cell of a column scrolled
+    // out of the view lies outside its strip, as the column does.
+    m_filterStrip->setObjectName(QStringLiteral("FilterRow"));
+    m_footerStrip->setObjectName(QStringLiteral("FooterRow"));
     const int h = fontMetrics().height() + 8;
     m_filterStrip->setFixedHeight(h);
     m_footerStrip->setFixedHeight(h);

@@ -46,7 +46,6 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("HProgressC"));
-    setFixedSize(369, 68);
     auto *panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -61,7 +60,6 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     ProgressBar = new QProgressBar(panel);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setTextVisible(false);
-    ProgressBar->setFixedWidth(352);
     ButtonCancel = new QPushButton(QStringLiteral("انصراف"), panel);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     auto *row = new QHBoxLayout;
@@ -69,6 +67,8 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     row->addWidget(ButtonCancel);
     lay->addWidget(ProgressLabel);
     lay->addLayout(row);
+    // The bar takes the width the cancel button leaves; the height is what the label and the row need.
+    setFixedSize(369, qMax(68, outer->sizeHint().height()));
     // The button only raises the flag; the running operation sees it and ends.
     connect(ButtonCancel, &QPushButton::clicked, this, [] { ProcessCancelled = true; });
 

@@ -83,6 +83,14 @@ bool seenWhole(const QWidget *w)
         const bool scrolls = scroll && scroll->viewport() == p &&
                              (scroll->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ||
                               scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+        // A grid's filter and footer rows scroll sideways with its columns.
+        const bool gridStrip = p->objectName() == QLatin1String("FilterRow") ||
+                               p->objectName() == QLatin1String("FooterRow");
+        if (gridStrip) {
+            seen = QRect(p->mapTo(w->window(), QPoint(0, 0)), p->size());
+            r = seen;
+            continue;
+        }
         if (scrolls) {
             // Reached by scrolling: from here on the scroll area is what must be seen.
             seen = QRect(scroll->mapTo(w->window(), QPoint(0, 0)), scroll->size());
@@ -164,8 +172,14 @@ QString captionFault(const QWidget *w)
         if (!button->icon().isNull() && !qobject_cast<const QCheckBox *>(button) &&
             !qobject_cast<const QRadioButton *>(button))
             need += button->iconSize().width() + 4;
-        const int lines = int(button->text().count(u'\n')) + 1;
-        if (need > room.width() || fm.height() * lines > button->height())
+        // Height: the ink of the caption's letters, not the font's line
+        // height (a Persian font's line is far taller than its letters).
+        int ink = 0;
+        const QStringList lines = plainText(button->text()).split(u'\n');
+        for (const QString &line : lines)
+            ink = qMax(ink, fm.tightBoundingRect(line).height());
+        const int tall = lines.size() == 1 ? ink : fm.height() * int(lines.size());
+        if (need > room.width() || tall > button->height())
             return QStringLiteral("caption %1 wide in room of %2 (button %3x%4)")
                 .arg(need)
                 .arg(room.width())

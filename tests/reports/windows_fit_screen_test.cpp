@@ -56,6 +56,7 @@ void runOnScreen(int width, int height)
     env.insert(QString::fromLatin1(ScreenVariable), QStringLiteral("%1x%2").arg(width).arg(height));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(QCoreApplication::applicationDirPath()); // an earlier test's folder may be gone
     p.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=WindowsOnTheScreen.EveryWindow"_s});
     ASSERT_TRUE(p.waitForFinished(600000));
     const QString output = QString::fromUtf8(p.readAll());
@@ -94,14 +95,26 @@ protected:
                     continue;
                 tabs->setCurrentIndex(page);
                 QApplication::processEvents();
-                for (const QString &fault : windowgeometry::faults(window))
+                const QStringList pageFaults = windowgeometry::faults(window);
+                for (const QString &fault : pageFaults)
                     found << u"page "_s + tabs->tabText(page) + u": "_s + fault;
+                if (!pageFaults.isEmpty())
+                    savePicture(window, how + u" page "_s + QString::number(page));
             }
             tabs->setCurrentIndex(shown);
         }
         found.removeDuplicates();
+        savePicture(window, how);
         for (const QString &fault : found)
             ADD_FAILURE() << qPrintable(screenName() + u' ' + window->objectName() + u' ' + how + u": "_s + fault);
+    }
+    // PEL_FIT_SHOTS names a folder for a picture of each window as checked.
+    void savePicture(QWidget *window, const QString &how) const
+    {
+        const QString shots = qEnvironmentVariable("PEL_FIT_SHOTS");
+        if (!shots.isEmpty())
+            window->window()->grab().save(shots + u'/' + screenName() + u'-' + window->objectName() + u'-' +
+                                          QString(how).replace(u' ', u'-') + u".png"_s);
     }
     QString screenName() const { return QString::fromLocal8Bit(qgetenv(ScreenVariable)); }
 
@@ -152,11 +165,10 @@ protected:
 
 } // namespace
 
-// Off until the windows it names are mended: run it by hand with
-// --gtest_also_run_disabled_tests to get their list.
-TEST(WindowsFitTheScreen, DISABLED_At1366x768) { runOnScreen(1366, 768); }
+// PEL_FIT_SHOTS=folder keeps a picture of each window for a look by eye.
+TEST(WindowsFitTheScreen, At1366x768) { runOnScreen(1366, 768); }
 
-TEST(WindowsFitTheScreen, DISABLED_At1920x1080) { runOnScreen(1920, 1080); }
+TEST(WindowsFitTheScreen, At1920x1080) { runOnScreen(1920, 1080); }
 
 TEST_F(WindowsOnTheScreen, EveryWindow)
 {
@@ -211,9 +223,7 @@ TEST_F(WindowsOnTheScreen, EveryWindow)
 // left end included.
 class WindowsHoldTheirText : public YearEndWindowTest {};
 
-// Off until run and mended: the restore's last warning was seen cut at the
-// dialog's left edge.
-TEST_F(WindowsHoldTheirText, DISABLED_MessagesHoldTheirWholeText)
+TEST_F(WindowsHoldTheirText, MessagesHoldTheirWholeText)
 {
     QStringList found;
     MessageDialog::setAnswerer([&](int, const QString &, const QString &) {
