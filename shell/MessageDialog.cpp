@@ -94,6 +94,10 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, kFlags)
     Text_label->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
     Text_label->setMinimumSize(kTextWidth, 71);
     Text_label->setTextFormat(Qt::PlainText);
+    // A right-to-left line that ends in Latin letters (a file name) is drawn
+    // a little wider than it is measured: room at the line's end keeps its
+    // last letters inside the label.
+    Text_label->setContentsMargins(QFontMetrics(QApplication::font()).averageCharWidth() * 2, 0, 2, 0);
 
     MsgeText = new QLineEdit(this);
     MsgeText->setObjectName(QStringLiteral("MsgeText"));
@@ -280,7 +284,8 @@ void MessageDialog::fitWidthToPaths(const QStringList &paths)
     int widest = 0;
     for (const QString &path : paths)
         widest = std::max(widest, metrics.horizontalAdvance(path) + 2 * metrics.averageCharWidth());
-    int width = std::max(kDialogWidth, kDialogWidth - kTextWidth + widest);
+    const QMargins room = Text_label->contentsMargins();
+    int width = std::max(kDialogWidth, kDialogWidth - kTextWidth + widest + room.left() + room.right());
     if (const QScreen *s = screen())
         width = std::min(width, s->availableGeometry().width());
     setFixedWidth(width);

@@ -452,6 +452,7 @@ void LoginController::applyYearState()
     SessionIdentity &s = Session();
     fb::Attachment &a = *db();
     s.Label_Lock = QStringLiteral("N");
+    qint64 movedInto = 0;
     readWrite(a, [&](fb::Transaction &tr) {
         const auto rows = fb::queryRows(a, tr, QStringLiteral("select SDAT, EDAT, LOCKED from SAL_MALI where SAL = ?"),
                                         {s.year()});
@@ -473,9 +474,20 @@ void LoginController::applyYearState()
         else if (sdat && chosen < sdat)
             chosen = sdat;
         WorkingDate = int(chosen);
+        if (chosen != workingDate)
+            movedInto = chosen;
         if (m_b.setWorkingDates)
             m_b.setWorkingDates(WorkingDate, sdat, edat, std::min<qint64>(edat, WorkingDate));
     });
+    // A date outside the chosen year is not taken without a word: the
+    // bookkeeper learns which date new vouchers will carry.
+    if (movedInto) {
+        programEnvironment().setWorkingDatePanel(WorkingDate);
+        message(QStringLiteral("تاريخ جاري در محدودة تاريخهاي تعيين شده جهت آغاز و پايان سال مالي ") + s.Label_Year +
+                    QStringLiteral(" نيست ، تاريخ ") + FormatDateInt(movedInto) +
+                    QStringLiteral(" به عنوان تاريخ جاري در نظر گرفته شد"),
+                MsgNotice);
+    }
 }
 
 void LoginController::applyMenuRights()

@@ -18,6 +18,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -226,12 +227,29 @@ class WindowsHoldTheirText : public YearEndWindowTest {};
 TEST_F(WindowsHoldTheirText, MessagesHoldTheirWholeText)
 {
     QStringList found;
+    int pictures = 0;
     MessageDialog::setAnswerer([&](int, const QString &, const QString &) {
         MessageDialog *d = messageDialog();
         d->adjustSize();
         d->show();
         QApplication::processEvents();
         found << windowgeometry::faults(d);
+        const QString shots = qEnvironmentVariable("PEL_FIT_SHOTS");
+        if (!shots.isEmpty())
+            d->grab().save(shots + QStringLiteral("/message-%1.png").arg(pictures++));
+        // The letters themselves: no ink on the label's own edges, where a
+        // line drawn wider than it was measured is cut.
+        if (auto *label = d->findChild<QLabel *>(u"Text_label"_s)) {
+            const QImage picture = d->grab().toImage();
+            const QRect rows(label->mapTo(d, QPoint(0, 0)), label->size());
+            const QRgb paper = picture.pixel(rows.left(), rows.top());
+            bool inked = false;
+            for (int y = rows.top(); y <= rows.bottom() && !inked; ++y)
+                for (int x : {rows.left(), rows.left() + 1, rows.right() - 1, rows.right()})
+                    inked = inked || picture.pixel(x, y) != paper;
+            if (inked)
+                found << QStringLiteral("the text is cut at the edge of its label");
+        }
         d->hide();
         return int(MsgNo);
     });
