@@ -104,13 +104,24 @@ AccountPickerWindow::AccountPickerWindow(QWidget *parent)
         m_boxes[i] = box;
     }
 
+    // The grids' menu; its keys work in whichever grid has the focus.
     gridMenu = new QMenu(this);
-    gridMenu->addAction(u"انتخاب"_s, this, [this] { choose(); });
-    gridMenu->addAction(u"انصراف"_s, this, [this] { cancelChoice(); });
-    gridMenu->addAction(u"بعدي"_s, this, [this] { nextGrid(); });
-    gridMenu->addAction(u"قبلي"_s, this, [this] { previousGrid(); });
-    gridMenu->addAction(u"جستجو بر حسب نام حساب"_s, this, [this] { searchByName(); });
+    gridMenu->setObjectName(u"PM1"_s);
+    const auto menuItem = [this](const char *name, const QString &text, Qt::Key key, auto command) {
+        QAction *a = gridMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setShortcutVisibleInContextMenu(true);
+        connect(a, &QAction::triggered, this, command);
+    };
+    menuItem("N1", u"انتخاب"_s, Qt::Key_Return, [this] { choose(); });
+    menuItem("N2", u"انصراف"_s, Qt::Key_Escape, [this] { cancelChoice(); });
+    menuItem("N3", u"بعدي"_s, Qt::Key_Left, [this] { nextGrid(); });
+    menuItem("N30", u"قبلي"_s, Qt::Key_Right, [this] { previousGrid(); });
+    menuItem("N8", u"جستجو بر حسب نام حساب"_s, Qt::Key_F3, [this] { searchByName(); });
     for (PelGrid *g : m_grids) {
+        g->view()->addActions(gridMenu->actions());
         g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g->view(), &QWidget::customContextMenuRequested, this,
                 [this, g](const QPoint &p) { gridMenu->exec(g->view()->viewport()->mapToGlobal(p)); });
@@ -224,7 +235,10 @@ void AccountPickerWindow::focusGrid(int i)
 
 int AccountPickerWindow::focusedGrid() const
 {
+    // While a popup of the picker is open, the grid the keyboard returns to.
     const QWidget *f = QApplication::focusWidget();
+    if (!f || !isAncestorOf(f))
+        f = focusWidget();
     for (int i = 0; i < 6; ++i)
         if (f && (f == m_grids[i]->view() || m_grids[i]->isAncestorOf(f)))
             return i;

@@ -30,7 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -88,6 +90,7 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
 {
     setLayoutDirection(Qt::RightToLeft);
     auto *levels = new QGroupBox(u"سطح حساب"_s, this);
+    levels->setObjectName(u"RG_Sath"_s);
     auto *levelsLay = new QVBoxLayout(levels);
     levelChoice = new QButtonGroup(this);
     for (int i = 0; i <= int(TitleLevel::Detail); ++i) {
@@ -100,12 +103,17 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
 
     showHeadingsBox = new QCheckBox(u"نمايش سرگروه حساب"_s, this);
     showGroupsBox = new QCheckBox(u"نمايش گروه حساب"_s, this);
+    showHeadingsBox->setObjectName(u"CB_Tree"_s);
+    showGroupsBox->setObjectName(u"CBGruh"_s);
     showGroupsBox->setChecked(true);
     turnoverChoice = new QComboBox(this);
+    turnoverChoice->setObjectName(u"CB_Attr"_s);
     turnoverChoice->addItems({u"کليه اقلام"_s, u"اقلام داراي گردش"_s, u"اقلام بدون گردش"_s});
     connect(turnoverChoice, &QComboBox::currentIndexChanged, this, [this] { levelChanged(); });
     startDateEdit = new PersianDateEdit(this);
     endDateEdit = new PersianDateEdit(this);
+    startDateEdit->setObjectName(u"DBStart"_s);
+    endDateEdit->setObjectName(u"DBEnd"_s);
     startDateLabel = new QLabel(u"از تاريخ"_s, this);
     endDateLabel = new QLabel(u"تا تاريخ"_s, this);
 
@@ -169,6 +177,7 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     buildButton = new QPushButton(u"تهيه فهرست"_s, this);
     buildButton->setObjectName(u"BitBtn1"_s); // F9 builds the list
     printButton = new QPushButton(u"چاپ فهرست"_s, this);
+    printButton->setObjectName(u"BitPrint"_s);
     connect(buildButton, &QPushButton::clicked, this, [this] { runCommand([this] { buildList(); }); });
     connect(printButton, &QPushButton::clicked, this, [this] { runCommand([this] { printList(); }); });
 
@@ -183,10 +192,13 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     listGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listGrid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QMenu *menu = gridPopup(listGrid);
-    addPopupItem(menu, listGrid, u"مشاهدة ريز حساب"_s, {}, [this] { showVoucherRows(); });
+    menu->setObjectName(u"ListMenu"_s);
+    addPopupItem(menu, listGrid, u"مشاهدة ريز حساب"_s, {}, [this] { showVoucherRows(); })->setObjectName(u"VoucherRows"_s);
     fullGridAction = addPopupItem(menu, listGrid, u"تمام صفحه"_s, {}, [this] { setFullGrid(fullGridAction->isChecked()); });
+    fullGridAction->setObjectName(u"FullScreen"_s);
     fullGridAction->setCheckable(true);
-    addPopupItem(menu, listGrid, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(listGrid); });
+    addPopupItem(menu, listGrid, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(listGrid); })
+        ->setObjectName(u"Statistics"_s);
 
     auto *choices = new QGridLayout;
     choices->addWidget(showHeadingsBox, 0, 0, 1, 2);
@@ -213,6 +225,18 @@ AccountTitleListWindow::AccountTitleListWindow(QWidget *parent)
     top->addStretch();
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(choicesPanel);
+    // Shown while a list is being built.
+    auto *progressPanel = new QWidget(this);
+    progressPanel->setObjectName(u"ProgressPanel"_s);
+    auto *progressLay = new QHBoxLayout(progressPanel);
+    progressLay->setContentsMargins(0, 0, 0, 0);
+    progressLay->addWidget(new QLabel(u"در حال پردازش"_s, progressPanel));
+    auto *progressBar = new QProgressBar(progressPanel);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressLay->addWidget(progressBar, 1);
+    progressPanel->hide();
+    lay->addWidget(progressPanel);
     lay->addWidget(listGrid, 1);
     fillKinds();
     levelChanged();
@@ -318,6 +342,10 @@ void AccountTitleListWindow::buildList()
 {
     if (!DM)
         return;
+    auto *progressPanel = findChild<QWidget *>(u"ProgressPanel"_s);
+    progressPanel->show();
+    progressPanel->repaint();
+    const auto hidePanel = qScopeGuard([progressPanel] { progressPanel->hide(); });
     m_rows = titlelist::build(DM->DB, request());
     fillModel();
 }

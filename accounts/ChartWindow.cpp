@@ -100,6 +100,10 @@ void ChartWindow::buildMenus()
     allowCodeAndNameChangeAction = pageRowMenu->addAction(u"مجوز تغيير کد و نام حساب"_s);
     allowCodeAndNameChangeAction->setCheckable(true);
     connect(allowCodeAndNameChangeAction, &QAction::triggered, this, [this] { toggleNameEditing(); });
+    pageRowMenu->setObjectName(u"PMH"_s);
+    pageRowTurnoverAction->setObjectName(u"NX1"_s);
+    pageRowLedgerAction->setObjectName(u"NX2"_s);
+    allowCodeAndNameChangeAction->setObjectName(u"NLicense"_s);
     connect(pageRowMenu, &QMenu::aboutToShow, this, [this] {
         allowCodeAndNameChangeAction->setEnabled(CanRight6);
         const int p = currentPage();
@@ -118,10 +122,27 @@ void ChartWindow::buildMenus()
     collapseAction = treeMenu->addAction(u"بستن گره"_s, this, [this] { accountTree->collapse(accountTree->currentIndex()); });
     expandAllAction = treeMenu->addAction(u"گشايش همه"_s, this, [this] { accountTree->expandAll(); });
     collapseAllAction = treeMenu->addAction(u"بستن همه"_s, this, [this] { accountTree->collapseAll(); });
+    treeMenu->setObjectName(u"PopupMenu1"_s);
+    viewDefinitionAction->setObjectName(u"N5"_s);
+    sendToVoucherRowAction->setObjectName(u"NSend"_s);
+    createItemAction->setObjectName(u"NCreate"_s);
+    ledgerAction->setObjectName(u"N1"_s);
+    turnoverAction->setObjectName(u"N2"_s);
+    rebuildTreeAction->setObjectName(u"N6"_s);
+    expandAction->setObjectName(u"ExpandNode"_s);
+    collapseAction->setObjectName(u"CollapseNode"_s);
+    expandAllAction->setObjectName(u"ExpandAll"_s);
+    collapseAllAction->setObjectName(u"CollapseAll"_s);
     connect(treeMenu, &QMenu::aboutToShow, this, &ChartWindow::preparePopup);
 
-    openListAction = new QAction(u"گـزينه ها"_s, this);
+    // The edit boxes' menu: the focused box's list. Their popup also offers
+    // the page's commands below it, so that the keyboard reaches those too.
+    auto *editBoxMenu = new QMenu(this);
+    editBoxMenu->setObjectName(u"PMMove"_s);
+    openListAction = editBoxMenu->addAction(u"گـزينه ها"_s);
+    openListAction->setObjectName(u"MMenu"_s);
     openListAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    openListAction->setShortcutVisibleInContextMenu(true);
     connect(openListAction, &QAction::triggered, this, [this] { openList(focusWidget()); });
 }
 

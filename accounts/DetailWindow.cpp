@@ -16,10 +16,12 @@
 #include "data/fb/DatasetModel.h"
 #include "data/session/DatasetNavigable.h"
 #include "shell/ChoiceListDelegate.h"
+#include "shell/FieldKeysMenu.h"
 #include "shell/KeyboardLayout.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
+#include "shell/PelGridCellDelegate.h"
 #include "shell/PersianDate.h"
 #include "shell/PickListDialog.h"
 #include "shell/Rights.h"
@@ -30,6 +32,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +45,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,6 +71,81 @@ std::optional<QVariant> dateValue(const QString &text)
 // The window while it is open (one at a time).
 QPointer<DetailAccountsWindow> openWindow;
 
+bool personEditing() { return DM->person.state() == fb::DatasetState::Edit || DM->person.state() == fb::DatasetState::Insert; }
+
+// Enter in the address grid: the next visible column; after the last one a
+// new address starts while the detail account is being edited.
+void addressEnter(PelGrid *grid)
+{
+    QTableView *v = grid->view();
+    QAbstractItemModel *model = grid->sourceModel();
+    const QList<int> cols = grid->visibleColumns();
+    const int at = int(cols.indexOf(grid->proxy()->mapToSource(v->currentIndex()).column()));
+    if (at >= 0 && at + 1 < cols.size())
+        v->setCurrentIndex(grid->proxy()->mapFromSource(
+            model->index(model->rowCount() ? qMax(0, DM->address.recNo()) : 0, cols[at + 1])));
+    else if (personEditing())
+        runCommand([] { DM->address.append(); });
+}
+
+// A cell with a pick list of its own: its editor carries the "..." button
+// that opens the list (as Ctrl+Enter does), with what was typed kept.
+template <typename Base> class WithPickButton : public Base {
+public:
+    template <typename... Args>
+    explicit WithPickButton(std::function<void()> pick, Args &&...args)
+        : Base(std::forward<Args>(args)...), m_pick(std::move(pick))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = Base::createEditor(parent, option, index);
+        auto *box = qobject_cast<QLineEdit *>(editor);
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            box = combo->lineEdit();
+        if (!box)
+            return editor;
+        auto *more = new QToolButton(box);
+        more->setObjectName(u"PickButton"_s);
+        more->setText(u"..."_s);
+        more->setFocusPolicy(Qt::NoFocus);
+        more->setCursor(Qt::ArrowCursor);
+        const int width = box->fontMetrics().horizontalAdvance(u"..."_s) + 10;
+        more->setFixedWidth(width);
+        auto *lay = new QHBoxLayout(box); // the button at the box's far end
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addStretch();
+        lay->addWidget(more);
+        if (box->isRightToLeft())
+            box->setTextMargins(width, 0, 0, 0);
+        else
+            box->setTextMargins(0, 0, width, 0);
+        auto *self = const_cast<WithPickButton *>(this);
+        QObject::connect(more, &QToolButton::clicked, editor, [self, editor] {
+            emit self->commitData(editor);
+            emit self->closeEditor(editor);
+            QMetaObject::invokeMethod(self, self->m_pick, Qt::QueuedConnection);
+        });
+        return editor;
+    }
+
+private:
+    std::function<void()> m_pick;
+};
+
+// A menu item that shows its key; the key itself is the window's (or the
+// shared key handling's), so the item runs the command only when chosen.
+QAction *addKeyedItem(QMenu *menu, const QString &text, const QKeySequence &key, const std::function<void()> &command)
+{
+    QAction *a = menu->addAction(text);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    a->setShortcutVisibleInContextMenu(true);
+    QObject::connect(a, &QAction::triggered, menu, [command] { runCommand(command); });
+    return a;
+}
+
 
 } // namespace
 
@@ -82,6 +161,12 @@ DetailAccountsWindow::DetailAccountsWindow(QWidget *parent)
     allowCodeAndNameChangeAction->setCheckable(true);
     connect(allowCodeAndNameChangeAction, &QAction::triggered, this, [this] { toggleNameEditing(); });
     mergeAction = commandsMenu->addAction(u"ادغام گردش در حساب ديگر"_s, this, [this] { mergeAccounts(); });
+    commandsMenu->setObjectName(u"WindowMenu"_s);
+    turnoverAction->setObjectName(u"Turnover"_s);
+    ledgerAction->setObjectName(u"Ledger"_s);
+    balanceAction->setObjectName(u"BalanceAndCredit"_s);
+    allowCodeAndNameChangeAction->setObjectName(u"NLicense"_s);
+    mergeAction->setObjectName(u"MergeTurnover"_s);
     connect(commandsMenu, &QMenu::aboutToShow, this, &DetailAccountsWindow::prepareMenu);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
@@ -111,12 +196,24 @@ DetailAccountsWindow::DetailAccountsWindow(QWidget *parent)
     m_addresses->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_addresses->view()->setColumnWidth(3, 260);
     // The place of an address: the usual ones offered, any other typed (or picked from "AddressType").
+    // Place, province and city also open their pick lists from a "..." button.
+    const auto pick = [this] { addressPickList(); };
     m_addresses->view()->setItemDelegateForColumn(
-        0, new ChoiceListDelegate({u"دفتر مركزي"_s, u"كارخانه"_s, u"دفتر فروش"_s, u"محل تحويل كالا"_s}, m_addresses));
+        0, new WithPickButton<ChoiceListDelegate>(
+               pick, QStringList{u"دفتر مركزي"_s, u"كارخانه"_s, u"دفتر فروش"_s, u"محل تحويل كالا"_s}, m_addresses));
+    for (int column : {1, 2})
+        m_addresses->view()->setItemDelegateForColumn(column, new WithPickButton<PelGridCellDelegate>(pick, m_addresses));
     m_addresses->view()->installEventFilter(this);
     m_addresses->view()->viewport()->installEventFilter(this);
     m_addresses->setMinimumHeight(150);
     m_addressLink = new DatasetGridLink(m_addresses, DM->address, this);
+    // The address grid's menu: the column's pick list, and on to the next column.
+    QMenu *addressMenu = gridPopup(m_addresses);
+    addressMenu->setObjectName(u"AddressGridMenu"_s);
+    addKeyedItem(addressMenu, u"انتخاب گزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { addressPickList(); })
+        ->setObjectName(u"AddressPickList"_s);
+    addKeyedItem(addressMenu, u"حركت"_s, QKeySequence(Qt::Key_Return), [this] { addressEnter(m_addresses); })
+        ->setObjectName(u"AddressNextColumn"_s);
     connect(m_addresses->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
         // An address needs a stored detail account: a new one with no code yet is saved first.
         if (editing() && m_person.isNull(u"CODE"_s))
@@ -126,6 +223,19 @@ DetailAccountsWindow::DetailAccountsWindow(QWidget *parent)
             });
     });
     lay->addWidget(m_addresses, 1);
+
+    // The other boxes offer the window's menu.
+    for (QLineEdit *box : std::as_const(m_edits)) {
+        if (box->objectName() == u"ATTR"_s || box->objectName() == u"GSND"_s || box->objectName() == u"NFLT"_s)
+            continue;
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this,
+                [this, box](const QPoint &p) { commandsMenu->exec(box->mapToGlobal(p)); });
+    }
+    // The menu of the boxes with a list: that box's list (as Ctrl+Enter).
+    FieldKeysMenu::showOver(FieldKeysMenu::make(this, u"FieldListMenu"_s,
+                                                {{u"OpenList"_s, u"انتخاب گزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return)}}),
+                            {edit(u"ATTR"_s), m_personality, edit(u"GSND"_s), m_status, edit(u"NFLT"_s)});
 
     connect(m_mapper, &FieldMapper::stateChanged, this, &DetailAccountsWindow::stateChanged);
     connect(m_mapper, &FieldMapper::rowChanged, this, &DetailAccountsWindow::rowChanged);
@@ -565,23 +675,13 @@ bool DetailAccountsWindow::eventFilter(QObject *o, QEvent *e)
         }
         if (e->type() == QEvent::KeyPress && o == m_addresses->view()) {
             auto *k = static_cast<QKeyEvent *>(e);
-            QTableView *v = m_addresses->view();
             const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
             if (enter && (k->modifiers() & Qt::ControlModifier)) {
                 addressPickList();
                 return true;
             }
             if (enter) { // (keys of an open cell editor go to the editor)
-                // Enter goes to the next column; after the last one a new address starts.
-                const QList<int> cols = m_addresses->visibleColumns();
-                const int src = m_addresses->proxy()->mapToSource(v->currentIndex()).column();
-                const int at = int(cols.indexOf(src));
-                if (at >= 0 && at + 1 < cols.size()) {
-                    v->setCurrentIndex(m_addresses->proxy()->mapFromSource(
-                        m_addressModel->index(m_addressModel->rowCount() ? qMax(0, DM->address.recNo()) : 0, cols[at + 1])));
-                } else if (editing()) {
-                    runCommand([] { DM->address.append(); });
-                }
+                addressEnter(m_addresses);
                 return true;
             }
         }

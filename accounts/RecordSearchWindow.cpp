@@ -138,12 +138,18 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     connect(resultGrid, &PelGrid::sortMarkingChanged, this, [this] { runCommand([this] { gridhelpers::sortClientDataset(resultGrid, {}); }); });
     connect(resultGrid, &PelGrid::filterApplied, this, [this] { runCommand([this] { gridhelpers::applyFilter(resultGrid); }); });
     QMenu *menu = gridPopup(resultGrid);
-    addPopupItem(menu, resultGrid, u"انتخاب"_s, QKeySequence(Qt::Key_Return), [this] {
+    menu->setObjectName(u"ResultMenu"_s);
+    QAction *choose = addPopupItem(menu, resultGrid, u"انتخاب"_s, QKeySequence(Qt::Key_Return), [this] {
         chooseCurrentRow();
         jumpToCurrent(false);
     });
-    addPopupItem(menu, resultGrid, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { ShowColumnStatistics(resultGrid); });
-    connect(menu->addAction(u"ارسال به Excel"_s), &QAction::triggered, this, [this] {
+    choose->setObjectName(u"N_Choose"_s);
+    QAction *statistics = addPopupItem(menu, resultGrid, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M),
+                                       [this] { ShowColumnStatistics(resultGrid); });
+    statistics->setObjectName(u"N_Statistics"_s);
+    QAction *excel = menu->addAction(u"ارسال به Excel"_s);
+    excel->setObjectName(u"N_Excel"_s);
+    connect(excel, &QAction::triggered, this, [this] {
         runCommand([this] {
             const QString chosen = QFileDialog::getSaveFileName(this, u"ارسال به Excel"_s, QString(), u"Excel (*.xlsx)"_s);
             if (!chosen.isEmpty())
@@ -153,7 +159,10 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
     // Ctrl+P is taken by the window's own key handling (the main window's
     // print item serves the window being searched).
     QAction *print = menu->addAction(u"چاپ"_s);
+    print->setObjectName(u"N_Print"_s);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    for (QAction *a : menu->actions())
+        a->setShortcutVisibleInContextMenu(true);
     connect(print, &QAction::triggered, this, [this] { runCommand([this] { printResult(); }); });
     connect(printButton, &QPushButton::clicked, this, [this] { runCommand([this] { printResult(); }); });
 
@@ -167,8 +176,11 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
 
     // The menu of the other controls: the keys the window answers, as items.
     auto *controlsMenu = new QMenu(this);
-    const auto keyItem = [this, controlsMenu](const QString &text, const QKeySequence &key, int k, Qt::KeyboardModifiers m) {
+    controlsMenu->setObjectName(u"ControlsMenu"_s);
+    const auto keyItem = [this, controlsMenu](const char *name, const QString &text, const QKeySequence &key, int k,
+                                              Qt::KeyboardModifiers m) {
         QAction *a = controlsMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
         a->setShortcut(key);
         a->setShortcutVisibleInContextMenu(true);
         connect(a, &QAction::triggered, this, [k, m] {
@@ -178,13 +190,13 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
             }
         });
     };
-    keyItem(u"فيلد قبـلي"_s, QKeySequence(Qt::Key_Up), Qt::Key_Up, Qt::NoModifier);
-    keyItem(u"فيلد بعدي"_s, QKeySequence(Qt::Key_Down), Qt::Key_Down, Qt::NoModifier);
-    keyItem(u"گـزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), Qt::Key_Return, Qt::ControlModifier);
+    keyItem("N_PriorField", u"فيلد قبـلي"_s, QKeySequence(Qt::Key_Up), Qt::Key_Up, Qt::NoModifier);
+    keyItem("N_NextField", u"فيلد بعدي"_s, QKeySequence(Qt::Key_Down), Qt::Key_Down, Qt::NoModifier);
+    keyItem("N_Options", u"گـزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), Qt::Key_Return, Qt::ControlModifier);
     for (QWidget *w : std::initializer_list<QWidget *>{fieldChoice1, fieldChoice2, fieldChoice3, operatorButton1, operatorButton2, operatorButton3, valueEdit1, valueEdit2, valueEdit3, EditAll}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
-                [w, controlsMenu](const QPoint &at) { w->setFocus(); controlsMenu->exec(w->mapToGlobal(at)); });
+                [w, controlsMenu](const QPoint &at) { w->setFocus(); controlsMenu->popup(w->mapToGlobal(at)); });
     }
 }
 

@@ -54,6 +54,15 @@ TurnoverWindow::TurnoverWindow(QWidget *parent) : QDialog(parent)
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(u"999,999,999,999,999"_s) + 16);
     }
 
+    rangeChoice->setObjectName(u"RadioGroup1"_s);
+    startDateEdit->setObjectName(u"DBStart"_s);
+    endDateEdit->setObjectName(u"DBEnd"_s);
+    computeButton->setObjectName(u"BitBtn2"_s);
+    debitEdit->setObjectName(u"MBedh"_s);
+    creditEdit->setObjectName(u"MBest"_s);
+    balanceEdit->setObjectName(u"MMand"_s);
+    balanceSideEdit->setObjectName(u"MTash"_s);
+
     auto *g = new QGridLayout(this);
     g->addWidget(rangeChoice, 0, 0, 1, 4);
     g->addWidget(startDateLabel, 1, 0);

@@ -30,6 +30,7 @@ QAction *addPopupItem(QMenu *menu, PelGrid *grid, const QString &text, const QKe
     QAction *a = menu->addAction(text);
     a->setShortcut(key);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    a->setShortcutVisibleInContextMenu(true);
     grid->addAction(a);
     QObject::connect(a, &QAction::triggered, menu, [command] { runCommand(command); });
     return a;

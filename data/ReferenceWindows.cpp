@@ -6,6 +6,7 @@
 #include "data/fb/DatasetModel.h"
 #include "data/session/DatasetNavigable.h"
 #include "mainwindow/MainWindow.h"
+#include "shell/FieldKeysMenu.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDate.h"
 #include "shell/PickListDialog.h"
@@ -43,25 +44,15 @@ QLineEdit *box(QWidget *parent, fb::Dataset &ds, const QString &field, bool nume
     return e;
 }
 
-// "فيلد بعدي" (Enter), "آيتم بعدي" (Down) and "فيلد قبـلي" (Up) on the boxes.
+// The boxes' popup: "فيلد بعدي" (Enter), "آيتم بعدي" (Down) and "فيلد قبـلي"
+// (Up), the window's own keys in the box that has the keyboard.
 void addMovePopup(QWidget *form, const QList<QLineEdit *> &boxes)
 {
-    for (QLineEdit *e : boxes) {
-        e->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(e, &QLineEdit::customContextMenuRequested, form, [form, e](const QPoint &p) {
-            QMenu m;
-            const auto next = [e] { e->nextInFocusChain()->setFocus(Qt::TabFocusReason); };
-            QObject::connect(m.addAction(QStringLiteral("فيلد بعدي")), &QAction::triggered, form, next);
-            QObject::connect(m.addAction(QStringLiteral("آيتم بعدي")), &QAction::triggered, form, next);
-            QObject::connect(m.addAction(QStringLiteral("فيلد قبـلي")), &QAction::triggered, form,
-                             [e] { e->previousInFocusChain()->setFocus(Qt::BacktabFocusReason); });
-            const QList<QAction *> items = m.actions();
-            items[0]->setShortcut(QKeySequence(Qt::Key_Return));
-            items[1]->setShortcut(QKeySequence(Qt::Key_Down));
-            items[2]->setShortcut(QKeySequence(Qt::Key_Up));
-            m.exec(e->mapToGlobal(p));
-        });
-    }
+    QMenu *menu = FieldKeysMenu::make(form, QStringLiteral("PopupMenu1"),
+                                      {{QStringLiteral("N_NextField"), QStringLiteral("فيلد بعدي"), QKeySequence(Qt::Key_Return)},
+                                       {QStringLiteral("N_NextItem"), QStringLiteral("آيتم بعدي"), QKeySequence(Qt::Key_Down)},
+                                       {QStringLiteral("N_PriorField"), QStringLiteral("فيلد قبـلي"), QKeySequence(Qt::Key_Up)}});
+    FieldKeysMenu::showOver(menu, QList<QWidget *>(boxes.begin(), boxes.end()));
 }
 
 bool editing(const fb::Dataset &ds)
@@ -143,7 +134,10 @@ CurrenciesWindow::CurrenciesWindow(QWidget *parent)
     ratesGrid->view()->setColumnWidth(1, 102);
     ratesGrid->view()->installEventFilter(this);
     auto *pick = new QAction(QStringLiteral("انتخاب گزینه ها"), ratesGrid->view());
+    pick->setObjectName(QStringLiteral("N_PickDate"));
     pick->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    pick->setShortcutContext(Qt::WidgetShortcut);
+    pick->setShortcutVisibleInContextMenu(true);
     connect(pick, &QAction::triggered, this, &CurrenciesWindow::pickRateDate);
     ratesGrid->view()->addAction(pick);
     ratesGrid->view()->setContextMenuPolicy(Qt::ActionsContextMenu);

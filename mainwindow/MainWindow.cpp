@@ -124,6 +124,7 @@ QString NotAvailableText() { return u"اين بخش هنوز در دسترس ن�
 // ---------------------------------------------------------------- creation
 
 void installFormHelp(MainWindow *main); // MainWindowServices.cpp
+void addTabPlaceItems(MainWindow *main, QMenu *place, bool withOff); // MainWindowSettings.cpp
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -189,7 +190,7 @@ void MainWindow::buildActions()
         {"ActionSearch", u"جستجو"_s, "search"},
         {"ActionList", u"طراحي و ايجاد گزارش (Ctrl+L)"_s, "list"},
         {"ActionPrint", u"چاپ"_s, "print"},
-        {"Action6", u"ارسال اطلاعات به Excel"_s, "excel"},
+        {"Action6", u"ارسال به Excel"_s, "excel"},
         {"HelpContents1", u"راهنما"_s, "help"},
         {"ActionCloseWindow", u"بستن پنجره فعال"_s, "close"},
         {"EditCopy1", u"كپي"_s, "copy"},
@@ -384,12 +385,10 @@ void MainWindow::buildCentre()
     auto *popup = new QMenu(this);
     popup->setObjectName(u"Popup_TabMenu"_s);
     QAction *closeActive = popup->addAction(u"بستن پنجره فعال"_s, this, &MainWindow::closeActiveChild);
-    QMenu *place = popup->addMenu(u"نمایش منوی مدیریت پنجره ها"_s);
-    place->addAction(u"راست"_s, this, [this] { chooseTabPlace(TabPlace::Right); });
-    place->addAction(u"چپ"_s, this, [this] { chooseTabPlace(TabPlace::Left); });
-    place->addAction(u"پایین"_s, this, [this] { chooseTabPlace(TabPlace::Down); });
-    place->addAction(u"بالا"_s, this, [this] { chooseTabPlace(TabPlace::Up); });
-    popup->addAction(u"بستن منوی مدیریت پنجره ها"_s, this, [this] { chooseTabPlace(TabPlace::Disable); });
+    closeActive->setObjectName(u"N_CloseActive"_s);
+    addTabPlaceItems(this, popup->addMenu(u"نمایش منوی مدیریت پنجره ها"_s), false);
+    popup->addAction(u"بستن منوی مدیریت پنجره ها"_s, this, [this] { chooseTabPlace(TabPlace::Disable); })
+        ->setObjectName(u"N_TabsOff"_s);
     connect(Tab_MDI, &QWidget::customContextMenuRequested, this, [this, popup, closeActive](const QPoint &p) {
         closeActive->setEnabled(!childWindows().isEmpty());
         popup->popup(Tab_MDI->mapToGlobal(p));
@@ -453,11 +452,14 @@ void MainWindow::buildStatusBar()
     mainStatusBar->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *pm3 = new QMenu(this);
     pm3->setObjectName(u"PM3"_s);
-    pm3->addAction(u"تغيير تاريـخ جـاري"_s, this, [this] { guarded([this] { showModal(u"CurDateC"_s, false); }); });
+    pm3->addAction(u"تغيير تاريـخ جـاري"_s, this, [this] { guarded([this] { showModal(u"CurDateC"_s, false); }); })
+        ->setObjectName(u"N_WorkingDate"_s);
     QAction *year = pm3->addAction(u"تغيير ســال مــالـي"_s, this, [this] {
         guarded([this] { manageFiscalYears(); RefreshWorkingDates(); reactivateActiveChild(); });
     });
-    pm3->addAction(u"تغيير شركت / كاربر"_s, this, [this] { guarded([this] { openCompany(); }); });
+    year->setObjectName(u"N_FiscalYear"_s);
+    pm3->addAction(u"تغيير شركت / كاربر"_s, this, [this] { guarded([this] { openCompany(); }); })
+        ->setObjectName(u"N_Company"_s);
     connect(mainStatusBar, &QWidget::customContextMenuRequested, this, [this, pm3, year](const QPoint &p) {
         const ShellHooks &h = shellHooks();
         year->setEnabled(h.isCompanyConnectionOpen && h.isCompanyConnectionOpen());

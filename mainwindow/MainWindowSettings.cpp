@@ -56,6 +56,24 @@ void MainWindow::chooseTabPlace(TabPlace place)
     WriteValue(UserValue::TabPosition, CurrentUser, QLatin1String(tabPlaceValue(place)));
 }
 
+// The tab-bar places as items of a popup's submenu; the background's also
+// offers switching the bar off.
+void addTabPlaceItems(MainWindow *main, QMenu *place, bool withOff)
+{
+    place->setObjectName(u"N_TabPlaces"_s);
+    const struct { const char *name; QString caption; MainWindow::TabPlace where; } items[] = {
+        {"N_TabRight", u"راست"_s, MainWindow::TabPlace::Right}, {"N_TabLeft", u"چپ"_s, MainWindow::TabPlace::Left},
+        {"N_TabDown", u"پایین"_s, MainWindow::TabPlace::Down},  {"N_TabUp", u"بالا"_s, MainWindow::TabPlace::Up},
+        {"N_TabsOff", u"غیر فعال"_s, MainWindow::TabPlace::Disable}};
+    for (const auto &it : items) {
+        if (it.where == MainWindow::TabPlace::Disable && !withOff)
+            break;
+        const MainWindow::TabPlace where = it.where;
+        place->addAction(it.caption, main, [main, where] { main->chooseTabPlace(where); })
+            ->setObjectName(QLatin1String(it.name));
+    }
+}
+
 void MainWindow::buildBackgroundPopup()
 {
     backgroundPicture = new BackgroundPicture(MdiArea);
@@ -84,12 +102,7 @@ void MainWindow::buildBackgroundPopup()
     centre->setCheckable(true);
     centre->setChecked(true);
     backgroundMenu->addAction(u"Font        فونت برنامه"_s, this, &MainWindow::chooseProgramFont)->setObjectName(u"N_Font"_s);
-    QMenu *place = backgroundMenu->addMenu(u"نمایش منوی مدیریت پنجره ها"_s);
-    place->addAction(u"راست"_s, this, [this] { chooseTabPlace(TabPlace::Right); });
-    place->addAction(u"چپ"_s, this, [this] { chooseTabPlace(TabPlace::Left); });
-    place->addAction(u"پایین"_s, this, [this] { chooseTabPlace(TabPlace::Down); });
-    place->addAction(u"بالا"_s, this, [this] { chooseTabPlace(TabPlace::Up); });
-    place->addAction(u"غیر فعال"_s, this, [this] { chooseTabPlace(TabPlace::Disable); });
+    addTabPlaceItems(this, backgroundMenu->addMenu(u"نمایش منوی مدیریت پنجره ها"_s), true);
     m_actions.insert(u"N_Stretch"_s, stretch);
     m_actions.insert(u"N_Centre"_s, centre);
     m_actions.insert(u"N_ChoosePicture"_s, choose);
@@ -102,9 +115,14 @@ void MainWindow::buildBackgroundPopup()
         choose->setEnabled(connected);
         remove->setEnabled(connected);
     });
-    MdiArea->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(MdiArea->viewport(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { backgroundMenu->popup(MdiArea->viewport()->mapToGlobal(p)); });
+    // The area answers for its viewport (the background): its own policy
+    // decides. A request from inside a child window is not the background's.
+    MdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MdiArea, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QWidget *viewport = MdiArea->viewport();
+        if (!viewport->childAt(p))
+            backgroundMenu->popup(viewport->mapToGlobal(p));
+    });
 }
 
 void MainWindow::choosePicture(const QString &fileName)

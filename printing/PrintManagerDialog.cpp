@@ -187,6 +187,13 @@ QWidget *PrintManagerDialog::paperPage()
             size->setText(QString::number(chosen.pointSize()));
         });
     }
+    // The sample of the body font, under the font rows.
+    TestLabel = new QLabel(u"نمونه قـلـم متن گزارش"_s, fonts);
+    TestLabel->setObjectName(u"TestLabel"_s);
+    fg->addWidget(TestLabel, int(elements.size()), 0, 1, 4);
+    const auto showBodyFont = [this] { TestLabel->setFont(bodyFont()); };
+    connect(m_edits.value(u"FontName"_s), &QLineEdit::textChanged, this, showBodyFont);
+    connect(m_edits.value(u"FontSize"_s), &QLineEdit::textChanged, this, showBodyFont);
     auto *rightColumn = new QVBoxLayout;
     rightColumn->addWidget(fonts);
     rightColumn->addLayout(outputForm);
@@ -594,6 +601,16 @@ void PrintManagerDialog::storeColumnEdits()
     showColumnSample();
 }
 
+QFont PrintManagerDialog::bodyFont() const
+{
+    // The report's body font, without style; a size that is no number reads as 8.
+    QFont font(ProgramFont::installedPersianFamily(m_edits.value(u"FontName"_s)->text()));
+    bool ok = false;
+    const int points = m_edits.value(u"FontSize"_s)->text().trimmed().toInt(&ok);
+    font.setPointSize(ok && points > 0 ? points : 8);
+    return font;
+}
+
 void PrintManagerDialog::showColumnSample()
 {
     const int r = m_columnsList->currentRow();
@@ -607,10 +624,7 @@ void PrintManagerDialog::showColumnSample()
         font.setPointSize(ok && points > 0 ? points : 8);
         font.setBold(c.bold);
     } else {
-        // The report's body font, without style.
-        font = QFont(ProgramFont::installedPersianFamily(m_edits.value(u"FontName"_s)->text()));
-        const int points = m_edits.value(u"FontSize"_s)->text().trimmed().toInt(&ok);
-        font.setPointSize(ok && points > 0 ? points : 8);
+        font = bodyFont();
     }
     Col_SampleFont->setFont(font);
     QPalette p = Col_SampleFont->palette();

@@ -20,6 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
+class QFont;
 class QLabel;
 
 class PrintManagerDialog : public QDialog {
@@ -79,6 +80,7 @@ private:
     void showColumn(int item);
     void storeColumnEdits();
     void showColumnSample();
+    QFont bodyFont() const; // the body font boxes' font
     void chooseColumnFont();
     void listPrinters();
     void preview();
@@ -109,6 +111,7 @@ private:
               *Col_Parent = nullptr;
     QCheckBox *CBCol_Bold = nullptr, *CBCol_Italic = nullptr, *CBCol_Underlined = nullptr, *CBCol_LeftAlign = nullptr;
     QLabel *Col_SampleFont = nullptr, *PanelWait = nullptr;
+    QLabel *TestLabel = nullptr; // the paper tab's sample of the body font
     QPushButton *m_saveButton = nullptr, *m_exportAllButton = nullptr, *m_importAllButton = nullptr, *m_folderButton = nullptr;
     QLabel *m_folderLabel = nullptr;
     QLineEdit *m_folderBox = nullptr;

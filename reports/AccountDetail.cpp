@@ -22,10 +22,10 @@ namespace {
 const char *const Columns[] = {
     "vs.FYEAR", "vs.SHOM", "vs.CODE", "vs.SATF", "vs.DAT", "vs.KCOD", "vs.MCOD", "vs.TCOD", "vs.BCOD",
     "vs.SHRH", "vs.BEDH", "vs.BEST", "vs.VALE", "vs.PCOD", "vs.PDAT", "vs.SRT", "vs.M_SHRH", "vs.ATTR",
-    "vs.TYPZ", "vs.BEDZ", "vs.BESZ"};
+    "vs.TYPZ", "vs.BEDZ", "vs.BESZ", "vs.GSND"};
 enum Col {
     cFyear, cShom, cCode, cSatf, cDat, cKcod, cMcod, cTcod, cBcod, cShrh, cBedh, cBest, cVale, cPcod, cPdat, cSrt,
-    cMShrh, cAttr, cTypz, cBedz, cBesz
+    cMShrh, cAttr, cTypz, cBedz, cBesz, cGsnd
 };
 
 // The name column of sub-subsidiary and detail accounts in a voucher view.
@@ -93,6 +93,7 @@ std::unique_ptr<results::ResultTable> newLineTable()
     amount("MANDEH", 2);
     amount("MANDEHZ", 2);
     amount("MANDVALE", 3);
+    integer("GSND");
     Q_ASSERT(t->columnCount() == AccountDetail::ColumnCount);
     return t;
 }
@@ -205,6 +206,7 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
                 integer(row, Typz, cTypz);
                 amount(row, Bedz, cBedz);
                 amount(row, Besz, cBesz);
+                integer(row, Gsnd, cGsnd);
             }
         });
     } catch (const fb::DbError &e) {

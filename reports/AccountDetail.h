@@ -125,7 +125,7 @@ public:
     // The columns of the lines' table, in this order.
     enum Column {
         Fyear, Shom, Code, Satf, Dat, Kcod, Mcod, Tcod, Bcod, Shrh, Bedh, Best, Vale, Pcod, Pdat, Srt, MShrh, Attr,
-        Typz, Bedz, Besz, Mandeh, MandehZ, MandVale, ColumnCount
+        Typz, Bedz, Besz, Mandeh, MandehZ, MandVale, Gsnd, ColumnCount
     };
 
     // Polled every 2000 lines read and every 500 lines of the running

@@ -14,7 +14,7 @@ const char *const FieldNames[] = {"FYEAR", "SHOM", "CODE", "SATF", "DAT", "KCOD"
                                   "SHRH", "BEDH", "BEST", "MANDEH", "VALE", "MANDVALE", "PCOD", "PDAT",
                                   "SRT", "M_SHRH", "ATTR", "GRPDF_NAME", "GRUP_NAME", "KOLL_NAME",
                                   "KOLL_FTYPE", "MOIN_NAME", "TFSL_NAME", "PERSON_NAME", "TYPZ", "ARZNAME",
-                                  "BEDZ", "BESZ", "MANDEHZ"};
+                                  "BEDZ", "BESZ", "MANDEHZ", "GSND"};
 
 const QString AmountFormat = u" ###,###,###,###,###.##;0; "_s;
 const QString BalanceFormat = u" ###,###,###,###,###.##;( ###,###,###,###,###.##);  "_s;
@@ -138,6 +138,7 @@ QVariant AccountDetailModel::data(const QModelIndex &index, int role) const
     case BEDZ: return money(AccountDetail::Bedz, CurrencyFormat);
     case BESZ: return money(AccountDetail::Besz, CurrencyFormat);
     case MANDEHZ: return money(AccountDetail::MandehZ, CurrencyFormat);
+    case GSND: return whole(d.number(row, AccountDetail::Gsnd));
     default: return {};
     }
 }

@@ -10,7 +10,7 @@ public:
     enum Field {
         FYEAR, SHOM, CODE, SATF, DAT, KCOD, MCOD, TCOD, BCOD, SHRH, BEDH, BEST, MANDEH, VALE, MANDVALE, PCOD,
         PDAT, SRT, M_SHRH, ATTR, GRPDF_NAME, GRUP_NAME, KOLL_NAME, KOLL_FTYPE, MOIN_NAME, TFSL_NAME, PERSON_NAME,
-        TYPZ, ARZNAME, BEDZ, BESZ, MANDEHZ, FieldCount
+        TYPZ, ARZNAME, BEDZ, BESZ, MANDEHZ, GSND, FieldCount
     };
     static QString fieldName(int field);
 

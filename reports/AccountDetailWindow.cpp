@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 #include "data/fb/DbError.h"
+#include "shell/BdDBNavigator.h"
 #include "shell/GridRowNavigator.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/ReportPrintHandOff.h"
@@ -83,6 +84,8 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
     if (!m_runningColumns)
         for (int f : {AccountDetailModel::MANDEH, AccountDetailModel::MANDVALE})
             rowsGrid->view()->setColumnHidden(f, true);
+    // The voucher group is a field of the rows view only, and not a column of its grid.
+    rowsGrid->view()->setColumnHidden(AccountDetailModel::GSND, true);
     m_navigator = new GridRowNavigator(rowsGrid->view(), this);
     m_navigator->removeRow = [this](int row) {
         const QModelIndex src = rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(row, 0));
@@ -95,16 +98,23 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
     printButton->setObjectName(u"BitBtn1"_s);
     printCommandButton = new QPushButton(u"چــاپ     "_s, this);
     printCommandButton->setObjectName(u"BitPrint"_s);
+    // The view's own navigator: first, prior, next, last and delete.
+    rowNavigator = new RecordNavigator(this);
+    rowNavigator->setObjectName(u"DBNavigator1"_s);
+    rowNavigator->setVisibleButtons({RecordNavigator::First, RecordNavigator::Prior, RecordNavigator::Next,
+                                     RecordNavigator::Last, RecordNavigator::Delete});
+    rowNavigator->setDataset(m_navigator);
     if (m_runningColumns) {
-        // The print button under the grid; the main window's print command
-        // reaches the view through the hidden BitPrint.
+        // The print button and the navigator under the grid; the main
+        // window's print command reaches the view through the hidden BitPrint.
         auto *bottom = new QHBoxLayout;
         printCommandButton->hide();
         bottom->addWidget(printButton);
+        bottom->addWidget(rowNavigator);
         bottom->addStretch(1);
         lay->addLayout(bottom);
     } else {
-        // The box at the bottom: BitPrint and the totals of the items.
+        // The box at the bottom: BitPrint, the totals of the items and the navigator.
         printButton->hide();
         auto *box = new QGroupBox(this);
         box->setObjectName(u"GroupBox1"_s);
@@ -113,9 +123,18 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
         itemsSumCheck = new QCheckBox(u"مشاهده جمع اقلام"_s, box);
         itemsSumCheck->setObjectName(u"CheckBox1"_s);
         bottom->addWidget(itemsSumCheck);
+        bottom->addWidget(rowNavigator);
         bottom->addStretch(1);
         lay->addWidget(box);
         connect(itemsSumCheck, &QCheckBox::toggled, this, [this] { showItemSums(); });
+        // The rows view's own captions of the voucher view's columns.
+        const std::pair<int, QString> captions[] = {
+            {AccountDetailModel::TYPZ, u"کد ارز"_s},         {AccountDetailModel::BEDZ, u"بدهکار ارزی"_s},
+            {AccountDetailModel::BESZ, u"بستانکار ارزی"_s},  {AccountDetailModel::SRT, u"سورت"_s},
+            {AccountDetailModel::GRPDF_NAME, u"نام سرگروه"_s},
+        };
+        for (const auto &[field, caption] : captions)
+            m_model->setCaption(field, caption);
     }
     connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     connect(printCommandButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
@@ -347,9 +366,16 @@ ReportPrintRequest AccountDetailWindow::printRequest() const
     r.reportId = u"ViewDetail"_s;
     r.title = PrintedTitle;
     r.model = rowsGrid->proxy();
-    for (int f = 0; f < AccountDetailModel::FieldCount; ++f)
-        if (rowsGrid->view()->isColumnHidden(f))
+    for (int f = 0; f < AccountDetailModel::FieldCount; ++f) {
+        // The rows view holds the voucher group (printable, not in its
+        // grid) and none of the running columns.
+        const bool running = f == AccountDetailModel::MANDEH || f == AccountDetailModel::MANDVALE
+                             || f == AccountDetailModel::MANDEHZ;
+        const bool held = f == AccountDetailModel::GSND ? !m_runningColumns
+                                                        : !rowsGrid->view()->isColumnHidden(f) && (m_runningColumns || !running);
+        if (!held)
             r.hiddenColumns << f;
+    }
     r.amountColumns = {AccountDetailModel::BEDH, AccountDetailModel::BEST, AccountDetailModel::VALE};
     ReportRange chosenBy;
     chosenBy.criteria = m_detail.request().criteria;

@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class RecordNavigator;
 
 class AccountDetailWindow : public ChildForm {
     Q_OBJECT
@@ -52,6 +53,7 @@ public:
     // "مشاهده جمع اقلام" (the view without running columns only): the
     // debit, credit and quantity footers show the sums of the lines shown.
     QCheckBox *itemsSumCheck = nullptr;
+    RecordNavigator *rowNavigator; // DBNavigator1 over the grid's rows
     QMenu *gridMenu;
 
 protected:

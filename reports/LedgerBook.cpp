@@ -5,6 +5,8 @@
 #include "data/results/VoucherRowSource.h"
 #include "data/fb/RowStream.h"
 #include "data/fb/Transaction.h"
+#include "shell/Digits.h"
+#include "shell/PersianDate.h"
 
 #include <QHash>
 #include <stdexcept>
@@ -940,6 +942,71 @@ void LedgerBook::recomputeBalances(bool marks)
     }
 }
 
+bool LedgerBook::isEditableColumn(int column) const
+{
+    const Columns &k = m_cols;
+    return column >= 0 && column < m_table.columnCount() && column != k.radif && column != k.tic
+           && column != k.code && column != k.radf && column != k.ticChange && column != k.noShow
+           && column != k.shomX;
+}
+
+QString LedgerBook::setCellText(int row, int column, const QString &typed)
+{
+    if (!isEditableColumn(column) || row < 0 || row >= m_table.rowCount())
+        return RefusedCharacterText();
+    const QString text = ToLatinDigits(typed).trimmed();
+    if (text.isEmpty()) {
+        m_table.setNull(row, column);
+        return {};
+    }
+    switch (m_table.column(column).kind) {
+    case ColumnKind::Text: {
+        const Columns &k = m_cols;
+        // The widths of the book's text fields.
+        const int width = column == k.sharh                                  ? 200
+                          : column == k.flag || column == k.flagZ            ? 2
+                          : column == k.pcod || column == k.ftype            ? 15
+                                                                             : 60;
+        m_table.setText(row, column, typed.trimmed().left(width));
+        return {};
+    }
+    case ColumnKind::Date: {
+        bool ok = false;
+        const qint64 d = QString(text).remove(u'/').toLongLong(&ok);
+        if (!ok || d <= 0 || !IsValidDate(d))
+            return RefusedCharacterText();
+        m_table.setDate(row, column, d);
+        return {};
+    }
+    case ColumnKind::Integer: {
+        bool ok = false;
+        const qint64 v = text.toLongLong(&ok);
+        if (!ok)
+            return RefusedCharacterText();
+        m_table.setInt(row, column, v);
+        return {};
+    }
+    case ColumnKind::Amount: {
+        // As the grid shows it: thousands separators, a negative in parentheses.
+        QString plain = text;
+        plain.remove(u',').remove(u'\u066C').remove(u'\u060C').replace(u'\u066B', u'.');
+        const bool negative = plain.startsWith(u'(') && plain.endsWith(u')');
+        if (negative)
+            plain = u'-' + plain.mid(1, plain.size() - 2).trimmed();
+        const std::optional<fb::Decimal> v = fb::Decimal::parse(plain);
+        if (!v)
+            return RefusedCharacterText();
+        try {
+            m_table.setAmount(row, column, *v);
+        } catch (const std::exception &) {
+            return RefusedCharacterText(); // more decimals than the column keeps, or too large
+        }
+        return {};
+    }
+    }
+    return RefusedCharacterText();
+}
+
 namespace ledgerbook {
 
 std::optional<QString> codeBoxName(fb::Attachment &db, CodeBox box, const std::array<qint64, 4> &codes)
@@ -963,6 +1030,129 @@ std::optional<QString> codeBoxName(fb::Attachment &db, CodeBox box, const std::a
     if (rows.empty())
         return std::nullopt;
     return rows.front().value(0).toString().trimmed();
+}
+
+namespace {
+
+// One level of the chart as the spinners walk it: its table, its key
+// columns (whole numbers) in order.
+struct ChartLevel {
+    const char *table;
+    QStringList keys;
+};
+
+ChartLevel chartLevel(CodeBox box)
+{
+    switch (box) {
+    case CodeBox::General: return {"KOLL", {u"KCOD"_s}};
+    case CodeBox::Subsidiary: return {"MOIN", {u"KCOD"_s, u"MCOD"_s}};
+    case CodeBox::SubSubsidiary: return {"TFSL", {u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}};
+    case CodeBox::Detail: break;
+    }
+    return {"PERSON", {u"CODE"_s}};
+}
+
+// The first account of `level` after (or before) `key` in code order, or the
+// first or last of all when `key` is empty, among those whose leading keys
+// equal `under`.
+std::optional<std::array<qint64, 3>> neighbour(fb::Attachment &db, const ChartLevel &level, const QVariantList &key,
+                                               bool before, const QVariantList &under = {})
+{
+    QStringList select, order;
+    for (const QString &k : level.keys) {
+        select << u"Cast("_s + k + u" As BigInt)"_s;
+        order << k + (before ? u" Desc"_s : u" Asc"_s);
+    }
+    QStringList where;
+    QVariantList params;
+    for (int i = 0; i < under.size(); ++i) {
+        where << level.keys[i] + u" = ?"_s;
+        params << under[i];
+    }
+    if (!key.isEmpty()) {
+        // Lexicographic: (a, b) < (x, y) is a < x Or (a = x And b < y).
+        QStringList alternatives;
+        for (int i = 0; i < key.size(); ++i) {
+            QStringList parts;
+            for (int j = 0; j < i; ++j) {
+                parts << level.keys[j] + u" = ?"_s;
+                params << key[j];
+            }
+            parts << level.keys[i] + (before ? u" < ?"_s : u" > ?"_s);
+            params << key[i];
+            alternatives << u"("_s + parts.join(u" And "_s) + u")"_s;
+        }
+        where << u"("_s + alternatives.join(u" Or "_s) + u")"_s;
+    }
+    const QString sql = u"Select First 1 "_s + select.join(u", "_s) + u" From "_s + QLatin1String(level.table)
+                        + (where.isEmpty() ? QString() : u" Where "_s + where.join(u" And "_s)) + u" Order By "_s
+                        + order.join(u", "_s);
+    const std::vector<QVariantList> rows = fb::queryRows(db, sql, params);
+    if (rows.empty())
+        return std::nullopt;
+    std::array<qint64, 3> out{0, 0, 0};
+    for (int i = 0; i < level.keys.size(); ++i)
+        out[size_t(i)] = rows.front().value(i).toLongLong();
+    return out;
+}
+
+bool inChart(fb::Attachment &db, const ChartLevel &level, const QVariantList &key)
+{
+    QStringList where;
+    for (const QString &k : level.keys)
+        where << k + u" = ?"_s;
+    return !fb::queryRows(db, u"Select 1 From "_s + QLatin1String(level.table) + u" Where "_s + where.join(u" And "_s), key)
+                .empty();
+}
+
+} // namespace
+
+std::optional<std::array<qint64, 3>> stepAccount(fb::Attachment &db, CodeBox box, const std::array<qint64, 4> &codes,
+                                                 const std::array<bool, 4> &emptyBoxes, bool up)
+{
+    const ChartLevel level = chartLevel(box);
+    QVariantList key;
+    if (box == CodeBox::Detail)
+        key << codes[3];
+    else
+        for (int i = 0; i <= int(box); ++i)
+            key << codes[size_t(i)];
+    if (inChart(db, level, key)) {
+        if (auto next = neighbour(db, level, key, up))
+            return next;
+        std::array<qint64, 3> same{0, 0, 0}; // at the first or last: it stays
+        for (int i = 0; i < key.size(); ++i)
+            same[size_t(i)] = key[i].toLongLong();
+        return same;
+    }
+    switch (box) {
+    case CodeBox::General: return up ? neighbour(db, level, {}, false) : std::nullopt;
+    case CodeBox::Detail: return neighbour(db, level, {}, !up);
+    case CodeBox::Subsidiary:
+    case CodeBox::SubSubsidiary: {
+        // The first account under the boxes above; the first of all when one is empty.
+        QVariantList under;
+        bool anyEmpty = false;
+        for (int i = 0; i < int(box); ++i) {
+            under << codes[size_t(i)];
+            anyEmpty = anyEmpty || emptyBoxes[size_t(i)];
+        }
+        return neighbour(db, level, {}, false, anyEmpty ? QVariantList() : under);
+    }
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> firstSubsidiary(fb::Attachment &db, qint64 kcod)
+{
+    const auto a = neighbour(db, chartLevel(CodeBox::Subsidiary), {}, false, {kcod});
+    return a ? std::optional<qint64>((*a)[1]) : std::nullopt;
+}
+
+std::optional<qint64> firstSubSubsidiary(fb::Attachment &db, qint64 kcod, qint64 mcod)
+{
+    const auto a = neighbour(db, chartLevel(CodeBox::SubSubsidiary), {}, false, {kcod, mcod});
+    return a ? std::optional<qint64>((*a)[2]) : std::nullopt;
 }
 
 QVariant voucherRowOrder(fb::Attachment &db, qint64 voucher, qint64 row)

@@ -103,6 +103,23 @@ enum class CodeBox { General = 0, Subsidiary, SubSubsidiary, Detail };
 // above it (`codes`: general, subsidiary, sub-subsidiary, detail; 0 when not
 // a number); nullopt when there is no such account.
 std::optional<QString> codeBoxName(fb::Attachment &db, CodeBox box, const std::array<qint64, 4> &codes);
+// The spinners beside the code boxes: one step through the chart's accounts
+// of a box's level in code order (general: KOLL; subsidiary: MOIN;
+// sub-subsidiary: TFSL; detail: PERSON). `codes` as the boxes read (0 when
+// not a number), `emptyBoxes` which boxes hold nothing. Up goes to the
+// previous account, down to the next, staying on the first or last. An
+// account that is not in the chart: up goes to the first account; down does
+// not move (general), goes to the last (detail); the subsidiary and
+// sub-subsidiary spinners go to the first account under the boxes above in
+// either direction (the first of all when a box above is empty). The codes
+// of the account stepped to (general, subsidiary, sub-subsidiary; the
+// detail account's code first), or nothing when the spinner does not move.
+std::optional<std::array<qint64, 3>> stepAccount(fb::Attachment &db, CodeBox box, const std::array<qint64, 4> &codes,
+                                                 const std::array<bool, 4> &emptyBoxes, bool up);
+// The first subsidiary of a general account, the first sub-subsidiary of a pair.
+std::optional<qint64> firstSubsidiary(fb::Attachment &db, qint64 kcod);
+std::optional<qint64> firstSubSubsidiary(fb::Attachment &db, qint64 kcod, qint64 mcod);
+
 // The row order (SRT) of a voucher's row; null when the row is gone.
 QVariant voucherRowOrder(fb::Attachment &db, qint64 voucher, qint64 row);
 
@@ -154,6 +171,16 @@ public:
     // rows in the table's current view, no restart between accounts; with
     // `marks` also the debit/credit mark.
     void recomputeBalances(bool marks);
+
+    // Editing the shown book (the grid, under the edit right). The book is
+    // never written back; the match number and the voucher row it is saved
+    // into (Tic, Code, Radf) change only through the matching commands, and
+    // the row counter and the hidden marks not at all.
+    bool isEditableColumn(int column) const;
+    // The typed text into a cell: empty when taken, else the refusal (the
+    // cell keeps its value). Amounts and quantities exactly, dates as
+    // "yyyy/mm/dd" or yyyymmdd, texts cut to the column's width.
+    QString setCellText(int row, int column, const QString &text);
 
     // Column indexes of `Daftar`.
     struct Columns {

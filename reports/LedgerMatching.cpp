@@ -293,7 +293,9 @@ QVector<MatchedVoucherRow> readMatchedRows(fb::Attachment &db, qint64 number)
     fb::RowStream s(db,
                     u"Select vs.SHOM, vs.CODE, vs.DAT, Cast(vs.RADF As Integer) As RADF, vs.SRT, vs.FYEAR, vs.KCOD, "
                     "vs.MCOD, Cast(Coalesce(vs.TCOD, 0) As BigInt) As TCOD, Cast(Coalesce(vs.BCOD, 0) As BigInt) As BCOD, "
-                    "vs.SHRH, vs.PCOD, vs.KOLL_NAME, vs.MOIN_NAME, vs.PERSON_NAME, vs.BEDH, vs.BEST "
+                    "vs.SHRH, vs.PCOD, vs.KOLL_NAME, vs.MOIN_NAME, vs.PERSON_NAME, vs.BEDH, vs.BEST, "
+                    "Cast(Coalesce(vs.ZCOD, 0) As BigInt) As ZCOD, Cast(vs.VALE As Numeric(18,3)) As VALE, vs.M_SHRH, vs.ATTR, vs.GRPDF_NAME, "
+                    "vs.GRUP_NAME, vs.TFSL_NAME, vs.MRKZ_NAME, vs.MRKZ_CNAM, vs.KOLL_FTYPE, vs.GRUP, vs.GRUPDEF "
                     "From V_SANAD vs Where vs.TICK = ? Order By vs.FYEAR, vs.SHOM, vs.RADF"_s,
                     {number});
     while (s.next()) {
@@ -315,6 +317,18 @@ QVector<MatchedVoucherRow> readMatchedRows(fb::Attachment &db, qint64 number)
         r.personName = s.text(14).trimmed();
         r.debit = s.isNull(15) ? Money() : Money::fromScaled(s.decimal(15).value, s.decimal(15).scale);
         r.credit = s.isNull(16) ? Money() : Money::fromScaled(s.decimal(16).value, s.decimal(16).scale);
+        r.zcod = s.intValue(17);
+        r.quantity = s.isNull(18) ? fb::Decimal(0, 3) : s.decimal(18);
+        r.voucherDescription = s.text(19).trimmed();
+        r.state = s.text(20).trimmed();
+        r.groupTypeName = s.text(21).trimmed();
+        r.groupName = s.text(22).trimmed();
+        r.subSubsidiaryName = s.text(23).trimmed();
+        r.centreName = s.text(24).trimmed();
+        r.centreCode = s.text(25).trimmed();
+        r.generalKind = s.text(26).trimmed();
+        r.group = int(s.intValue(27));
+        r.groupType = int(s.intValue(28));
         rows.push_back(r);
     }
     return rows;

@@ -6,6 +6,7 @@
 // chosen lines by hand and clearing; the numbers reach the vouchers only by
 // save(), in one transaction, under the edit right and never in a locked year.
 #include "reports/LedgerBook.h"
+#include "data/fb/Decimal.h"
 #include "shell/Money.h"
 
 #include <QString>
@@ -91,9 +92,13 @@ private:
 struct MatchedVoucherRow {
     qint64 shom = 0, code = 0, dat = 0, radf = 0, srt = 0, fyear = 0;
     int kcod = 0, mcod = 0;
-    qint64 tcod = 0, bcod = 0;
+    qint64 tcod = 0, bcod = 0, zcod = 0;
     QString sharh, pcod, kollName, moinName, personName;
     Money debit, credit;
+    fb::Decimal quantity{0, 3}; // VALE
+    QString voucherDescription, state; // M_SHRH, ATTR
+    QString groupTypeName, groupName, subSubsidiaryName, centreName, centreCode, generalKind;
+    int group = 0, groupType = 0; // GRUP, GRUPDEF
 };
 
 namespace ledgermatching {

@@ -1,6 +1,7 @@
 #include "reports/LedgerWindow.h"
 
 #include "accounts/AccountPickerWindow.h"
+#include "accounts/AccountTitleListWindow.h"
 #include "accounts/RangeGridPickers.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
+#include "shell/PersianDate.h"
 #include "shell/ProcessCancel.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
@@ -27,6 +29,7 @@
 #include "shell/StatisticsDialog.h"
 #include "shell/GridCommands.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,7 +46,12 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -95,8 +103,47 @@ public:
         return ResultTableModel::data(index, role);
     }
 
+    // Under the edit right the user may change the shown book: a typed cell,
+    // a paste, a cut or a delete of lines. Only the table in memory changes.
+    void setEditable(bool on) { m_editable = on; }
+    bool isEditable() const { return m_editable; }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = ResultTableModel::flags(index);
+        if (m_editable && index.isValid() && m_book.isEditableColumn(index.column()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        const int row = index.isValid() ? tableRow(index.row()) : -1;
+        if (role != Qt::EditRole || !m_editable || row < 0 || !m_book.isEditableColumn(index.column()))
+            return false;
+        const QString refusal = m_book.setCellText(row, index.column(), value.toString());
+        if (!refusal.isEmpty()) {
+            MainWindow::showMessage(refusal, MsgPlainError);
+            return false;
+        }
+        emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));
+        return true;
+    }
+    bool removeRows(int first, int count, const QModelIndex &parent) override
+    {
+        if (!m_editable || parent.isValid() || first < 0 || count <= 0 || first + count > rowCount())
+            return false;
+        std::vector<int> rows;
+        for (int r = first; r < first + count; ++r)
+            rows.push_back(tableRow(r));
+        // From the last table row back, so the others keep their numbers.
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int r : rows)
+            table().removeRow(r);
+        return true;
+    }
+
 private:
     LedgerBook &m_book;
+    bool m_editable = false;
 };
 
 // A code box whose drop-down is its picker: the arrow, Ctrl+Enter and the
@@ -110,6 +157,28 @@ public:
         if (pick)
             pick();
     }
+};
+
+// A spinner beside a code box (UpDown1 .. UpDownBCod): its arrows step
+// through the chart's accounts of the box's level; it keeps no value of its
+// own and, as the arrows beside a box, is no stop of the Tab key.
+class AccountSpinner : public QAbstractSpinBox {
+public:
+    AccountSpinner(const char *name, QWidget *parent) : QAbstractSpinBox(parent)
+    {
+        setObjectName(QLatin1String(name));
+        setFocusPolicy(Qt::NoFocus);
+        setFixedWidth(20);
+    }
+    std::function<void(bool up)> step;
+    void stepBy(int steps) override
+    {
+        if (step)
+            step(steps >= 0);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override { return isEnabled() ? StepUpEnabled | StepDownEnabled : StepNone; }
 };
 
 QComboBox *codeBox(const char *name, QWidget *parent)
@@ -182,9 +251,17 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
         {subSubsidiaryCaptionLabel, subSubsidiaryCodeBox, subSubsidiaryNameBox},
         {detailCaptionLabel, detailCodeBox, detailNameBox},
     }};
+    const char *spinnerNames[] = {"UpDown1", "UpDown2", "UpDown3", "UpDownBCod"};
     for (int r = 0; r < 4; ++r) {
         opt->addWidget(std::get<0>(rows[size_t(r)]), 2 + r, 0);
-        opt->addWidget(std::get<1>(rows[size_t(r)]), 2 + r, 1);
+        auto *boxAndSpinner = new QHBoxLayout;
+        boxAndSpinner->setSpacing(0);
+        boxAndSpinner->addWidget(std::get<1>(rows[size_t(r)]));
+        auto *spinner = new AccountSpinner(spinnerNames[r], bookOptionsGroup);
+        spinner->step = [this, r](bool up) { RunReportCommand([this, r, up] { stepCodeBox(r + 1, up); }); };
+        boxAndSpinner->addWidget(spinner);
+        codeSpinners[size_t(r)] = spinner;
+        opt->addLayout(boxAndSpinner, 2 + r, 1);
         opt->addWidget(std::get<2>(rows[size_t(r)]), 2 + r, 2, 1, 2);
     }
     top->addWidget(bookOptionsGroup);
@@ -209,24 +286,43 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     otherLay->addStretch(1);
     optionTabs->addTab(other, u"ساير"_s);
 
-    trackingRangeGrid = new QTableWidget(3, 4, optionTabs);
-    trackingRangeGrid->setObjectName(u"SG1"_s);
-    trackingRangeGrid->horizontalHeader()->hide();
-    trackingRangeGrid->verticalHeader()->hide();
-    const QStringList captions = {u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
+    // The range grid: ten rows, the captions in row 0 and column 0.
+    // Its pickers answer a double-click, Ctrl+Enter and «گـزينه ها».
+    auto *pickingGrid = new TitleRangeGrid(LedgerRangeRows, 4, optionTabs);
+    connect(pickingGrid, &TitleRangeGrid::pickerAsked, this,
+            [this](int row, int column) { RunReportCommand([this, row, column] { pickRangeCell(row, column); }); });
+    rangeGrid = pickingGrid;
+    rangeGrid->setObjectName(u"SG1"_s);
+    rangeGrid->horizontalHeader()->hide();
+    rangeGrid->verticalHeader()->hide();
+    rangeGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rangeGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    rangeGrid->verticalHeader()->setMinimumSectionSize(10);
+    rangeGrid->verticalHeader()->setDefaultSectionSize(19);
+    rangeGrid->horizontalHeader()->setMinimumSectionSize(20);
+    const int widths[] = {57, 52, 50, 54};
     for (int c = 0; c < 4; ++c)
-        trackingRangeGrid->setItem(0, c, new QTableWidgetItem(captions[c]));
-    trackingRangeGrid->setItem(1, 0, new QTableWidgetItem(u"كدپيگيري"_s));
-    trackingRangeGrid->setItem(2, 0, new QTableWidgetItem(u"تاريخ پيگيري"_s));
-    for (int r = 0; r < 3; ++r)
-        trackingRangeGrid->item(r, 0)->setFlags(Qt::ItemIsEnabled);
-    for (int c = 1; c < 4; ++c)
-        trackingRangeGrid->item(0, c)->setFlags(Qt::ItemIsEnabled);
-    optionTabs->addTab(trackingRangeGrid, u"محدوده"_s);
+        rangeGrid->setColumnWidth(c, widths[c]);
+    for (int r = 0; r < LedgerRangeRows; ++r)
+        for (int c = 0; c < 4; ++c)
+            rangeGrid->setItem(r, c, new QTableWidgetItem);
+    writeRangeCaptions();
+    connect(rangeGrid, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { RunReportCommand([this, row, column] { pickRangeCell(row, column); }); });
+    // A click or a key in the grid writes the column captions again.
+    connect(rangeGrid, &QTableWidget::cellClicked, this, [this] { writeRangeCaptions(); });
+    connect(rangeGrid, &QTableWidget::cellChanged, this, [this](int row) {
+        if (row > 0)
+            writeRangeCaptions();
+    });
+    optionTabs->addTab(rangeGrid, u"محدوده"_s);
 
     auto *vouchers = new QWidget(optionTabs);
     auto *vouchersLay = new QVBoxLayout(vouchers);
     range = new ReportRangeControls(vouchers);
+    // The ledger's own range grid is on the page «محدوده»; the frame's stays unused.
+    range->rangeGrid->hide();
+    range->rangeGrid->setObjectName(QString());
     vouchersLay->addWidget(range);
     openingRowCheck = new QCheckBox(u"گردش اول دوره"_s, vouchers);
     openingRowCheck->setObjectName(u"CB_First"_s);
@@ -244,7 +340,12 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
 
     m_model = new LedgerBookModel(m_book, this);
     rowsGrid = MakeResultGrid(this, m_model);
+    rowsGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers); // until the edit right is known
+    CommitCellEditOnEnter(rowsGrid);
     lay->addWidget(rowsGrid, 1);
+    // An edited amount or a removed line shows in the footers at once.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateFooters(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateFooters(); });
     m_navigator = new GridRowNavigator(rowsGrid->view(), this);
 
     gridMenu = new QMenu(this);
@@ -317,7 +418,13 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
         {generalCodeBox, &LedgerWindow::checkGeneralCode}, {subsidiaryCodeBox, &LedgerWindow::checkSubsidiaryCode},
         {subSubsidiaryCodeBox, &LedgerWindow::checkSubSubsidiaryCode}, {detailCodeBox, &LedgerWindow::checkDetailCode}};
     for (const auto &[box, exit] : checks)
-        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, exit] { RunReportCommand([this, exit] { (this->*exit)(); }); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, exit] {
+            // A box the focus leaves because a check puts it back on another
+            // box is not checked then: two wrong codes would send the focus
+            // back and forth for ever.
+            if (!m_refocusing)
+                RunReportCommand([this, exit] { (this->*exit)(); });
+        });
     for (int level = 1; level <= 4; ++level)
         static_cast<PickerCodeBox *>(checks[level - 1].first)->pick = [this, level] {
             RunReportCommand([this, level] { pickCode(level); });
@@ -334,11 +441,14 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
         RunReportCommand([this] {
             if (auto *box = qobject_cast<QComboBox *>(m_choicesField.data()))
                 box->showPopup();
+            else if (m_choicesField == rangeGrid)
+                pickRangeCell(rangeGrid->currentRow(), rangeGrid->currentColumn());
         });
     });
     for (QWidget *field : {static_cast<QWidget *>(generalCodeBox), static_cast<QWidget *>(subsidiaryCodeBox),
                            static_cast<QWidget *>(subSubsidiaryCodeBox), static_cast<QWidget *>(detailCodeBox),
-                           static_cast<QWidget *>(modeChoice), static_cast<QWidget *>(bookKindChoice)}) {
+                           static_cast<QWidget *>(modeChoice), static_cast<QWidget *>(bookKindChoice),
+                           static_cast<QWidget *>(rangeGrid)}) {
         QWidget *target = qobject_cast<QComboBox *>(field) && static_cast<QComboBox *>(field)->lineEdit()
                               ? static_cast<QComboBox *>(field)->lineEdit()
                               : field;
@@ -407,9 +517,11 @@ void LedgerWindow::firstActivation()
     auto &t = m_book.table();
     t.setCaption(m_book.columns().dtcod, subSubsidiaryCaption());
     t.setCaption(m_book.columns().dbcod, detailCaption());
-    for (QWidget *w : {static_cast<QWidget *>(subSubsidiaryCodeBox), static_cast<QWidget *>(subSubsidiaryCaptionLabel), static_cast<QWidget *>(subSubsidiaryNameBox)})
+    for (QWidget *w : {static_cast<QWidget *>(subSubsidiaryCodeBox), static_cast<QWidget *>(subSubsidiaryCaptionLabel),
+                       static_cast<QWidget *>(subSubsidiaryNameBox), static_cast<QWidget *>(codeSpinners[2])})
         w->setVisible(TcodLevelActive);
-    for (QWidget *w : {static_cast<QWidget *>(detailCodeBox), static_cast<QWidget *>(detailCaptionLabel), static_cast<QWidget *>(detailNameBox)})
+    for (QWidget *w : {static_cast<QWidget *>(detailCodeBox), static_cast<QWidget *>(detailCaptionLabel),
+                       static_cast<QWidget *>(detailNameBox), static_cast<QWidget *>(codeSpinners[3])})
         w->setVisible(BcodLevelActive);
     range->rangeKindChosen();
     openingRowCheck->setVisible(range->rangeKindChoice->itemIndex() != int(ReportRangeKind::All));
@@ -429,12 +541,17 @@ void LedgerWindow::activated()
     ChildForm::activated();
     if (m_firstActivation)
         firstActivation();
+    writeRangeCaptions();
     range->checkAllStates();
     currencyCheck->setVisible(ArzActive);
     if (!ArzActive)
         currencyCheck->setChecked(false);
     HandReportWindowToMain(printButton, m_navigator);
     levelChosen(false);
+    // The grid takes edits exactly under the edit right.
+    static_cast<LedgerBookModel *>(m_model)->setEditable(CanEdit);
+    rowsGrid->view()->setEditTriggers(CanEdit ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                              : QAbstractItemView::NoEditTriggers);
     range->showWorkingDates();
 }
 
@@ -487,6 +604,7 @@ void LedgerWindow::levelChosen(bool fromClick)
     QLineEdit *names[4] = {generalNameBox, subsidiaryNameBox, subSubsidiaryNameBox, detailNameBox};
     for (int l = 0; l < 4; ++l) {
         boxes[l]->setEnabled(enabled[size_t(l)]);
+        codeSpinners[size_t(l)]->setEnabled(enabled[size_t(l)]);
         if (!enabled[size_t(l)]) {
             boxes[l]->setEditText(QString());
             names[l]->clear();
@@ -526,11 +644,68 @@ bool LedgerWindow::codeCheck(QComboBox *box, QLineEdit *name, ledgerbook::CodeBo
     if (!found) {
         name->clear();
         MainWindow::showMessage(message, MsgErrorIn);
+        const bool refocusing = std::exchange(m_refocusing, true);
         box->setFocus();
+        m_refocusing = refocusing;
         return false;
     }
     name->setText(*found);
     return true;
+}
+
+void LedgerWindow::stepCodeBox(int level, bool up)
+{
+    if (!DM || level < 1 || level > 4)
+        return;
+    QComboBox *boxes[4] = {generalCodeBox, subsidiaryCodeBox, subSubsidiaryCodeBox, detailCodeBox};
+    std::array<qint64, 4> codes{};
+    std::array<bool, 4> empty{};
+    for (int i = 0; i < 4; ++i) {
+        codes[size_t(i)] = boxNumber(boxes[i]);
+        empty[size_t(i)] = boxes[i]->currentText().trimmed().isEmpty();
+    }
+    const auto to = ledgerbook::stepAccount(DM->DB, ledgerbook::CodeBox(level - 1), codes, empty, up);
+    if (!to)
+        return;
+    const auto number = [](qint64 v) { return QString::number(v); };
+    switch (level) {
+    case 1:
+        generalCodeBox->setEditText(number((*to)[0]));
+        subsidiaryCodeBox->setEditText(QString());
+        subSubsidiaryCodeBox->setEditText(QString());
+        checkGeneralCode();
+        if (const auto m = ledgerbook::firstSubsidiary(DM->DB, (*to)[0])) {
+            subsidiaryCodeBox->setEditText(number(*m));
+            if (const auto t = ledgerbook::firstSubSubsidiary(DM->DB, (*to)[0], *m))
+                subSubsidiaryCodeBox->setEditText(number(*t));
+        }
+        checkSubSubsidiaryCode();
+        checkSubsidiaryCode();
+        break;
+    case 2:
+        subSubsidiaryCodeBox->setEditText(QString());
+        generalCodeBox->setEditText(number((*to)[0]));
+        subsidiaryCodeBox->setEditText(number((*to)[1]));
+        checkSubsidiaryCode();
+        checkGeneralCode();
+        if (const auto t = ledgerbook::firstSubSubsidiary(DM->DB, (*to)[0], (*to)[1]))
+            subSubsidiaryCodeBox->setEditText(number(*t));
+        checkSubSubsidiaryCode();
+        checkSubsidiaryCode();
+        break;
+    case 3:
+        generalCodeBox->setEditText(number((*to)[0]));
+        subsidiaryCodeBox->setEditText(number((*to)[1]));
+        subSubsidiaryCodeBox->setEditText(number((*to)[2]));
+        checkGeneralCode();
+        checkSubsidiaryCode();
+        checkSubSubsidiaryCode();
+        break;
+    case 4:
+        detailCodeBox->setEditText(number((*to)[0]));
+        checkDetailCode();
+        break;
+    }
 }
 
 void LedgerWindow::checkGeneralCode()
@@ -636,8 +811,9 @@ LedgerChoice LedgerWindow::currentChoice() const
     c.type = bookType().value_or(LedgerBookType::Journal);
     c.mode = LedgerMode(std::max(0, modeChoice->currentIndex()));
     c.codes = {generalCodeBox->currentText(), subsidiaryCodeBox->currentText(), subSubsidiaryCodeBox->currentText(), detailCodeBox->currentText()};
-    const auto cell = [this](int r, int col) { return trackingRangeGrid->item(r, col) ? trackingRangeGrid->item(r, col)->text() : QString(); };
-    c.tracking = {cell(1, 1), cell(1, 2), cell(1, 3), cell(2, 1), cell(2, 2), cell(2, 3)};
+    const auto cell = [this](int r, int col) { return rangeGrid->item(r, col) ? rangeGrid->item(r, col)->text() : QString(); };
+    c.tracking = {cell(TrackingCodeRow, 1), cell(TrackingCodeRow, 2), cell(TrackingCodeRow, 3),
+                  cell(TrackingDateRow, 1), cell(TrackingDateRow, 2), cell(TrackingDateRow, 3)};
     c.currency = currencyCheck->isVisible() && currencyCheck->isChecked();
     c.separateGroups = separateGroupsCheck->isChecked();
     c.dividingLines = dividingLinesCheck->isChecked();
@@ -647,13 +823,66 @@ LedgerChoice LedgerWindow::currentChoice() const
     return c;
 }
 
+ReportChoice LedgerWindow::frameChoice() const
+{
+    ReportChoice frame = range->choice();
+    // Rows 1 to 6 and 9 of the ledger's range grid are the report frame's rows.
+    const int rows[RangeGridRows] = {1, 2, 3, 4, 5, 6, DetailKindRow};
+    for (int r = 0; r < RangeGridRows; ++r)
+        for (int col = 0; col < 3; ++col) {
+            const QTableWidgetItem *it = rangeGrid->item(rows[r], col + 1);
+            frame.grid[size_t(r)][size_t(col)] = it ? it->text().trimmed() : QString();
+        }
+    return frame;
+}
+
+void LedgerWindow::writeRangeCaptions()
+{
+    const QSignalBlocker quiet(rangeGrid);
+    const QStringList columns = {u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
+    const QStringList rows = {u"گروه"_s, u"كل"_s, u"معين"_s, SubSubsidiaryCaption(), DetailAccountCaption(),
+                              u"گروه سند"_s, u"كدپيگيري"_s, u"تاريخ پيگيري"_s, u"نوع تفصیلی"_s};
+    for (int c = 0; c < 4; ++c) {
+        rangeGrid->item(0, c)->setText(columns[c]);
+        rangeGrid->item(0, c)->setFlags(Qt::ItemIsEnabled);
+    }
+    for (int r = 1; r < LedgerRangeRows; ++r) {
+        rangeGrid->item(r, 0)->setText(rows[r - 1]);
+        rangeGrid->item(r, 0)->setFlags(Qt::ItemIsEnabled);
+    }
+}
+
+void LedgerWindow::pickRangeCell(int row, int column)
+{
+    if (!DM || row < 1 || column < 1 || column > 3)
+        return;
+    QTableWidgetItem *cell = rangeGrid->item(row, column);
+    if (row <= rangegrid::VoucherGroupRow) {
+        rangegrid::pickForCell(rangeGrid, row, column); // the account rows, detail accounts and voucher groups
+    } else if (row == TrackingDateRow) {
+        // The date picker on the cell's date; the cell takes the date's digits.
+        QLineEdit date;
+        bool ok = false;
+        const qint64 typed = cell->text().trimmed().toLongLong(&ok);
+        date.setText(ok && typed > 0 ? FormatDateInt(typed) : QString());
+        if (s_Main)
+            s_Main->pickDateInto(&date);
+        const QString digits = date.text().remove(u'/').trimmed();
+        if (!digits.isEmpty() && digits.toLongLong() > 0)
+            cell->setText(digits);
+    } else if (row == DetailKindRow && rangeGrid->item(row, 0)->text() == u"نوع تفصیلی"_s) {
+        if (const auto code = rangegrid::pickCode(DM->Persontype, cell->text()))
+            cell->setText(*code);
+    }
+}
+
 bool LedgerWindow::build()
 {
     if (!bookType()) {
         MainWindow::showMessage(u"نوع دفتر انتخاب نشده است"_s, MsgPlainError);
         return false;
     }
-    const ReportChoice frame = range->choice();
+    const ReportChoice frame = frameChoice();
     const LedgerChoice choice = currentChoice();
     const QString refusal = LedgerBook::checkChoice(frame, choice);
     if (!refusal.isEmpty()) {

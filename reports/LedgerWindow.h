@@ -13,11 +13,13 @@
 
 #include <QHash>
 #include <QPointer>
+#include <array>
 #include <memory>
 
 class GridRowNavigator;
 class LedgerHeading;
 class PelGrid;
+class QAbstractSpinBox;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -66,6 +68,10 @@ public:
     // The picker of a code box (1 general .. 3 sub-subsidiary: the account
     // picker; 4: the detail accounts), then on to the next field.
     void pickCode(int level);
+    // A spinner's step (1 general .. 4 detail account): the box takes the
+    // previous (up) or next account of the chart, the boxes below follow and
+    // the code checks run.
+    void stepCodeBox(int level, bool up);
     void drillDown();  // the voucher (detailed) or the voucher rows behind the line
     void toggleFullGrid();  // full grid
     void showBalanceNotice(); // debit and credit notice
@@ -112,11 +118,20 @@ public:
     QComboBox *generalCodeBox, *subsidiaryCodeBox, *subSubsidiaryCodeBox, *detailCodeBox;
     QLineEdit *generalNameBox, *subsidiaryNameBox, *subSubsidiaryNameBox, *detailNameBox;
     QLabel *subSubsidiaryCaptionLabel, *detailCaptionLabel;
+    std::array<QAbstractSpinBox *, 4> codeSpinners{}; // UpDown1, UpDown2, UpDown3, UpDownBCod
     QPushButton *buildButton;
     QPushButton *printButton;
     QTabWidget *optionTabs;
     QCheckBox *currencyCheck, *separateGroupsCheck, *dividingLinesCheck, *voucherPhraseCheck, *rowsWithoutCodeCheck, *openingRowCheck;
-    QTableWidget *trackingRangeGrid; // the ledger's rows of the range grid: tracking code and date
+    // The range grid SG1: row 0 the captions; rows 1..9 group, general,
+    // subsidiary, sub-subsidiary, detail account, voucher group, tracking
+    // code, tracking date, detail kind; columns from, to, starting with.
+    QTableWidget *rangeGrid;
+    static constexpr int LedgerRangeRows = 10, TrackingCodeRow = 7, TrackingDateRow = 8, DetailKindRow = 9;
+    // The picker of a range cell (its double-click, and «گـزينه ها» on the grid).
+    void pickRangeCell(int row, int column);
+    // The report frame's choice, its range rows taken from the ledger's grid.
+    ReportChoice frameChoice() const;
     ReportRangeControls *range;
     PelGrid *rowsGrid;
     QMenu *gridMenu;
@@ -127,6 +142,7 @@ protected:
 
 private:
     void firstActivation();
+    void writeRangeCaptions();
     void showColumns();
     void updateFooters();
     void updatePopup();
@@ -145,6 +161,7 @@ private:
     GridRowNavigator *m_navigator;
     QHash<QString, QAction *> m_items;
     bool m_firstActivation = true;
+    bool m_refocusing = false; // a failed code check is putting the focus back on its box
     bool m_allYears = false;
     MatchView m_view = MatchView::All;
     QPointer<QWidget> m_choicesField; // the field «گـزينه ها» was asked for

@@ -94,18 +94,38 @@ MatchedRowsWindow::MatchedRowsWindow(qint64 number, QWidget *parent)
 
     if (DM)
         m_rows = ledgermatching::readMatchedRows(DM->DB, number);
-    const QStringList titles = {u"شمارة سند"_s, u"تاريخ"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s, u"شرح"_s,
-                                u"بدهكار"_s, u"بستانكار"_s, u"كد پيگيري"_s, u"كدشخص"_s, u"کدمطلق"_s, u"رديف"_s,
-                                u"سال"_s, u"نام كل"_s, u"نام معين"_s, u"نام شخص"_s};
-    m_model->setColumnCount(int(titles.size()));
-    m_model->setHorizontalHeaderLabels(titles);
+    // The columns in their order: field and title.
+    const std::pair<const char *, QString> columns[] = {
+        {"SHOM", u"شمارة سند"_s},     {"DAT", u"تاريخ"_s},          {"KCOD", u"كل"_s},
+        {"MCOD", u"معين"_s},          {"TCOD", u"جزء معين"_s},      {"SHRH", u"شرح"_s},
+        {"BEDH", u"بدهكار"_s},        {"BEST", u"بستانكار"_s},      {"PCOD", u"كد پيگيري"_s},
+        {"ZCOD", u"مركز"_s},          {"VALE", u"مقدار"_s},         {"BCOD", u"كدشخص"_s},
+        {"CODE", u"کدمطلق"_s},        {"SRT", u"رديف"_s},           {"FYEAR", u"سال"_s},
+        {"M_SHRH", u"شرح خلاصه"_s},   {"ATTR", u"وضعيت"_s},         {"GRPDF_NAME", u"نام حساب اصلي"_s},
+        {"GRUP_NAME", u"نام گروه"_s}, {"KOLL_NAME", u"نام كل"_s},   {"MOIN_NAME", u"نام معين"_s},
+        {"TFSL_NAME", u"نام جزء"_s},  {"MRKZ_NAME", u"نام تفصيلي"_s}, {"MRKZ_CNAM", u"كد تفصيلي"_s},
+        {"PERSON_NAME", u"نام شخص"_s}, {"RADF", u"رديف سند"_s},     {"GRUP", u"كد گروه"_s},
+        {"GRUPDEF", u"كد سرگروه"_s},  {"KOLL_FTYPE", u"ماهيت حساب"_s},
+    };
+    m_model->setColumnCount(int(std::size(columns)));
+    for (int c = 0; c < int(std::size(columns)); ++c) {
+        auto *title = new QStandardItem(columns[c].second);
+        title->setData(QLatin1String(columns[c].first), Qt::UserRole); // the grid finds columns by field
+        m_model->setHorizontalHeaderItem(c, title);
+    }
+    const QString AmountFormat = u"###,###,###,###;0; "_s;
+    const QString QuantityFormat = u"###,###,###,###.###;(###,###,###,###.###); "_s;
     Money debit, credit;
     for (const MatchedVoucherRow &r : std::as_const(m_rows)) {
         const auto code = [](qint64 v) { return v ? QString::number(v) : QString(); };
         const QStringList cells = {QString::number(r.shom), FormatDateInt(r.dat), code(r.kcod), code(r.mcod),
-                                   code(r.tcod), r.sharh, r.debit.format(u"###,###,###,###;0; "_s),
-                                   r.credit.format(u"###,###,###,###;0; "_s), r.pcod, code(r.bcod), QString::number(r.code),
-                                   QString::number(r.srt), QString::number(r.fyear), r.kollName, r.moinName, r.personName};
+                                   code(r.tcod), r.sharh, r.debit.format(AmountFormat), r.credit.format(AmountFormat),
+                                   r.pcod, code(r.zcod), FormatScaledNumber(r.quantity.value, r.quantity.scale, QuantityFormat),
+                                   code(r.bcod), QString::number(r.code), QString::number(r.srt),
+                                   QString::number(r.fyear), r.voucherDescription, r.state, r.groupTypeName,
+                                   r.groupName, r.kollName, r.moinName, r.subSubsidiaryName, r.centreName,
+                                   r.centreCode, r.personName, QString::number(r.radf), code(r.group),
+                                   code(r.groupType), r.generalKind};
         QList<QStandardItem *> line;
         for (const QString &c : cells)
             line << new QStandardItem(c);

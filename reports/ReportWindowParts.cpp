@@ -28,15 +28,22 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QPushButton>
 
@@ -72,6 +79,39 @@ PelGrid *MakeResultGrid(QWidget *parent, QAbstractItemModel *model)
     grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     return grid;
+}
+
+namespace {
+
+class CellEditCommit : public QObject {
+public:
+    explicit CellEditCommit(QAbstractItemView *view) : QObject(view), m_view(view) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_view || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        // An open editor is the focused widget on the view's viewport.
+        QWidget *editor = QApplication::focusWidget();
+        if (!editor || !m_view->viewport()->isAncestorOf(editor))
+            return false;
+        QAbstractItemDelegate *delegate = m_view->itemDelegateForIndex(m_view->currentIndex());
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    }
+
+private:
+    QAbstractItemView *m_view;
+};
+
+} // namespace
+
+void CommitCellEditOnEnter(PelGrid *grid)
+{
+    grid->view()->installEventFilter(new CellEditCommit(grid->view()));
 }
 
 ReportButtons AddReportButtons(QWidget *parent, QBoxLayout *row, const QString &buildCaption)
@@ -116,8 +156,10 @@ public:
     {
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        if (parent)
+            parent->installEventFilter(this);
     }
     QSize sizeHint() const override
     {
@@ -130,17 +172,33 @@ protected:
     void resizeEvent(QResizeEvent *e) override
     {
         QScrollArea::resizeEvent(e);
-        if (minimumHeight() != height(width()))
-            setFixedHeight(height(width()));
+        fitHeight();
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == parentWidget() && e->type() == QEvent::Resize)
+            fitHeight();
+        return QScrollArea::eventFilter(o, e);
     }
 
 private:
+    void fitHeight()
+    {
+        if (minimumHeight() != height(width()))
+            setFixedHeight(height(width()));
+    }
+    // The panel's own height, but never more than half of a short window:
+    // the rows below keep the other half, and the panel scrolls.
     int height(int width) const
     {
         if (!widget())
             return 0;
         const bool scrolls = widget()->minimumSizeHint().width() > width;
-        return widget()->sizeHint().height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+        const int whole = widget()->sizeHint().height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+        const int window = parentWidget() ? parentWidget()->height() : 0;
+        if (window <= 0 || whole <= window / 2)
+            return whole;
+        return std::max(window / 2, 4 * fontMetrics().height());
     }
 };
 
@@ -154,6 +212,11 @@ QScrollArea *AddSideScrollingPanel(const ReportTopPanel &top)
     strip->setWidget(top.panel);
     strip->setFixedHeight(strip->sizeHint().height());
     top.window->insertWidget(0, strip);
+    // The box with the keyboard is scrolled into sight.
+    QObject::connect(qApp, &QApplication::focusChanged, strip, [strip](QWidget *, QWidget *now) {
+        if (now && strip->widget() && strip->widget()->isAncestorOf(now))
+            strip->ensureWidgetVisible(now, 4, 4);
+    });
     return strip;
 }
 
@@ -538,7 +601,8 @@ ReportChoice ReportRangeControls::choice() const
     return c;
 }
 
-ReportBuildRun::ReportBuildRun(QWidget *topPanel) : m_panel(topPanel)
+ReportBuildRun::ReportBuildRun(QWidget *topPanel)
+    : m_panel(topPanel), m_keyboard(topPanel ? topPanel->window()->focusWidget() : nullptr)
 {
     ProcessCancelled = false;
     if (m_panel)
@@ -553,6 +617,47 @@ ReportBuildRun::~ReportBuildRun()
         s_Main->EndProcess(!ProcessCancelled);
     if (m_panel)
         m_panel->setEnabled(true);
+    giveBackKeyboard();
+}
+
+namespace {
+
+// Hands the keyboard to the first shown grid with rows in `form`, else back
+// to `keyboard`; waits while a build still holds the panel.
+void handKeyboardOver(QPointer<QWidget> form, QPointer<QWidget> panel, QPointer<QWidget> keyboard)
+{
+    if (!form || !panel)
+        return;
+    if (!panel->isEnabled()) {
+        QTimer::singleShot(0, form, [form, panel, keyboard] { handKeyboardOver(form, panel, keyboard); });
+        return;
+    }
+    for (PelGrid *grid : form->findChildren<PelGrid *>()) {
+        if (grid->isVisible() && grid->view()->model() && grid->view()->model()->rowCount() > 0) {
+            grid->view()->setFocus(Qt::OtherFocusReason);
+            if (!grid->view()->currentIndex().isValid())
+                grid->view()->setCurrentIndex(grid->view()->model()->index(0, 0));
+            return;
+        }
+    }
+    if (keyboard)
+        keyboard->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+// The panel was disabled while the report was built, which took the keyboard
+// from the box that had it: a built report hands it to its rows, else it goes
+// back where it was. The rows are shown after the run ends, hence the wait.
+void ReportBuildRun::giveBackKeyboard()
+{
+    if (!m_panel || !m_keyboard || !m_panel->isAncestorOf(m_keyboard))
+        return;
+    QWidget *form = m_panel;
+    while (form->parentWidget() && !qobject_cast<QMdiSubWindow *>(form->parentWidget()) && !form->isWindow())
+        form = form->parentWidget();
+    QPointer<QWidget> formGuard(form), panel(m_panel), keyboard(m_keyboard);
+    QTimer::singleShot(0, form, [formGuard, panel, keyboard] { handKeyboardOver(formGuard, panel, keyboard); });
 }
 
 bool ReportBuildRun::keepGoing()

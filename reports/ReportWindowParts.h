@@ -9,6 +9,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 
+#include <QPointer>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QWidget>
@@ -155,6 +156,10 @@ QScrollArea *AddSideScrollingPanel(const ReportTopPanel &top);
 // The voucher group choice (box "گروه سند" with DBLookupComboBox1) added to `column`.
 QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column);
 
+// Enter in an open cell editor of the grid takes what was typed into the
+// cell and closes the editor; the current cell stays.
+void CommitCellEditOnEnter(PelGrid *grid);
+
 // The grid's context menu: `menu` pops up where the grid is right-clicked,
 // or at the current cell by the menu key or Shift+F10, after `beforeShowing`
 // (when given) has brought its items up to date.
@@ -198,5 +203,8 @@ public:
     static bool keepGoing();
 
 private:
+    void giveBackKeyboard();
+
     QWidget *m_panel;
+    QPointer<QWidget> m_keyboard; // where the keyboard was when the build began
 };

@@ -147,8 +147,8 @@ key Return; key Return; key Return; key Return; key Return
 typed "2500000"                            # row 1's debit, its description kept
 shot edit-amount-typed
 key Down; key Down                         # the balancing row
-key Return                                 # its credit
-key F7
+key Return                                 # its credit (F7 fills only an empty row)
+typed "1500000"
 key ctrl+w
 sleep 3
 shot edit-saved
@@ -220,11 +220,32 @@ key ctrl+2
 key F9
 sleep 3
 shot trial-balance-general
+key shift+F10
+shot trial-balance-popup
+key Escape
 
 # ---- the ledger window, on its vouchers page: every box and caption whole
 report 1
 sleep 2
 shot ledger-window
+key F9                                     # the book of the whole range
+sleep 3
+key shift+F10                              # the popup of the control with the keyboard
+shot ledger-popup
+key Escape
+
+# ---- every report grid's popup opened by keys (Shift+F10): the summary
+# turnover voucher, the trial balance, the balance sheet, the income
+# statement and the comprehensive report, each built by F9 first
+for r in 2 3 4 5 7; do
+    report "$r"
+    key F9
+    sleep 4
+    shot "report-$r-built"
+    key shift+F10
+    shot "report-$r-popup"
+    key Escape
+done
 
 # ---- record keys from inside a text box, a date checked when it is left
 key Escape; sleep 1

@@ -135,6 +135,7 @@ DatePickerDialog::DatePickerDialog(QWidget *parent) : QDialog(parent)
         a->setObjectName(QLatin1String(name));
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
+        a->setShortcutVisibleInContextMenu(true);
         connect(a, &QAction::triggered, this, slot);
         addAction(a);
         commandMenu->addAction(a);

@@ -45,10 +45,15 @@ void setHelpHandler(std::function<void(int)> handler) { g_help = std::move(handl
 void installFilter()
 {
     static QPointer<Filter> filter;
-    if (!filter && qApp) {
+    if (!qApp)
+        return;
+    if (!filter)
         filter = new Filter(qApp);
-        qApp->installEventFilter(filter);
-    }
+    // The window area takes Ctrl+Tab for itself from a filter it puts on the
+    // application when it is shown; the filter put last sees a key first, so
+    // the forms' keys are put in front again whenever a form is made.
+    qApp->removeEventFilter(filter);
+    qApp->installEventFilter(filter);
 }
 
 void use(QWidget *form)

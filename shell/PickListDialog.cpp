@@ -40,52 +40,60 @@ PickListDialog::PickListDialog(QWidget *parent) : QDialog(parent)
     setModal(true);
 
     Label_Type = new QLabel(this);
+    Label_Type->setObjectName(QStringLiteral("Label_Type"));
     Label_Type->hide();
     Edit_Text = new QLineEdit(this);
+    Edit_Text->setObjectName(QStringLiteral("Edit_Text"));
     itemsList = new QListWidget(this);
+    itemsList->setObjectName(QStringLiteral("ListBox1"));
 
-    auto tool = [this](const QString &text, const QString &hint, const QKeySequence &key, void (PickListDialog::*cmd)()) {
+    // Each command is a button and an item of the list's popup menu; the
+    // item carries the key, which works while the dialog is open.
+    listMenu = new QMenu(this);
+    listMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    auto tool = [this](const char *name, const QString &text, const QString &caption, const QString &hint,
+                       const QKeySequence &key, void (PickListDialog::*cmd)()) {
         auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
         b->setText(text);
         b->setToolTip(hint);
         b->setFocusPolicy(Qt::NoFocus); // the text box keeps the focus while adding
         connect(b, &QToolButton::clicked, this, cmd);
-        QAction *a = new QAction(hint.trimmed(), this);
+        QAction *a = listMenu->addAction(caption);
+        a->setObjectName(QLatin1String(name) + QStringLiteral("Item"));
         a->setShortcut(key);
+        a->setShortcutVisibleInContextMenu(true);
         connect(a, &QAction::triggered, this, cmd);
         addAction(a);
+        // Shown enabled like its button; the key stays live once the menu has closed.
+        connect(listMenu, &QMenu::aboutToShow, a, [a, b] { a->setEnabled(b->isEnabled()); });
+        connect(listMenu, &QMenu::aboutToHide, a, [a] { a->setEnabled(true); });
         return b;
     };
-    SBPost = tool(QStringLiteral("+"), QStringLiteral("(Ctrl+Insert) اضافه به ليست"), QKeySequence(Qt::CTRL | Qt::Key_Insert), &PickListDialog::addText);
-    SBDelete = tool(QStringLiteral("-"), QStringLiteral("حذف از ليست (Ctrl+Del) "), QKeySequence(Qt::CTRL | Qt::Key_Delete), &PickListDialog::deleteItem);
-    SBFirst = tool(QStringLiteral("⇈"), QStringLiteral("انتقال به رديف اول (Ctrl+Home) "), QKeySequence(Qt::CTRL | Qt::Key_Home), &PickListDialog::moveFirst);
-    SBPrior = tool(QStringLiteral("↑"), QStringLiteral("انتقال به رديف بالا (Ctrl+PageUp) "), QKeySequence(Qt::CTRL | Qt::Key_PageUp), &PickListDialog::moveUp);
-    SBNext = tool(QStringLiteral("↓"), QStringLiteral("انتقال به رديف پائين (Ctrl+PageDown) "), QKeySequence(Qt::CTRL | Qt::Key_PageDown), &PickListDialog::moveDown);
-    SBLast = tool(QStringLiteral("⇊"), QStringLiteral("انتقال به رديف آخر (Ctrl+End) "), QKeySequence(Qt::CTRL | Qt::Key_End), &PickListDialog::moveLast);
+    SBPost = tool("SBPost", QStringLiteral("+"), QStringLiteral("اضافه"), QStringLiteral("(Ctrl+Insert) اضافه به ليست"),
+                  QKeySequence(Qt::CTRL | Qt::Key_Insert), &PickListDialog::addText);
+    SBDelete = tool("SBDelete", QStringLiteral("-"), QStringLiteral("حذف"), QStringLiteral("حذف از ليست (Ctrl+Del) "),
+                    QKeySequence(Qt::CTRL | Qt::Key_Delete), &PickListDialog::deleteItem);
+    SBFirst = tool("SBFirst", QStringLiteral("⇈"), QStringLiteral("انتقال به رديف اول"), QStringLiteral("انتقال به رديف اول (Ctrl+Home) "),
+                   QKeySequence(Qt::CTRL | Qt::Key_Home), &PickListDialog::moveFirst);
+    SBPrior = tool("SBPrior", QStringLiteral("↑"), QStringLiteral("انتقال به رديف بالا"), QStringLiteral("انتقال به رديف بالا (Ctrl+PageUp) "),
+                   QKeySequence(Qt::CTRL | Qt::Key_PageUp), &PickListDialog::moveUp);
+    SBNext = tool("SBNext", QStringLiteral("↓"), QStringLiteral("انتقال به رديف پائين"), QStringLiteral("انتقال به رديف پائين (Ctrl+PageDown) "),
+                  QKeySequence(Qt::CTRL | Qt::Key_PageDown), &PickListDialog::moveDown);
+    SBLast = tool("SBLast", QStringLiteral("⇊"), QStringLiteral("انتقال به رديف آخر"), QStringLiteral("انتقال به رديف آخر (Ctrl+End) "),
+                  QKeySequence(Qt::CTRL | Qt::Key_End), &PickListDialog::moveLast);
     SBPost->setEnabled(false);
 
     SBMove = new QPushButton(QStringLiteral(" انتقال شرح"), this);
+    SBMove->setObjectName(QStringLiteral("SBMove"));
     SBMove->setToolTip(QStringLiteral(" (Enter) انتقال به شرح سند"));
     SBMove->setDefault(true);
     connect(SBMove, &QPushButton::clicked, this, [this] { done(1); });
     cancelButton = new QPushButton(QStringLiteral("انصراف"), this);
+    cancelButton->setObjectName(QStringLiteral("BitBtn1"));
     cancelButton->setToolTip(QStringLiteral("انصراف (Escape)"));
     connect(cancelButton, &QPushButton::clicked, this, [this] { done(2); });
 
-    listMenu = new QMenu(this);
-    const QList<QPair<QString, QToolButton *>> items{
-        {QStringLiteral("اضافه"), SBPost},
-        {QStringLiteral("حذف"), SBDelete},
-        {QStringLiteral("انتقال به رديف اول"), SBFirst},
-        {QStringLiteral("انتقال به رديف بالا"), SBPrior},
-        {QStringLiteral("انتقال به رديف پائين"), SBNext},
-        {QStringLiteral("انتقال به رديف آخر"), SBLast}};
-    for (const auto &it : items) {
-        QAction *a = listMenu->addAction(it.first);
-        QToolButton *b = it.second;
-        connect(a, &QAction::triggered, b, &QToolButton::click);
-        connect(listMenu, &QMenu::aboutToShow, a, [a, b] { a->setEnabled(b->isEnabled()); });
-    }
     itemsList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(itemsList, &QListWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { listMenu->popup(itemsList->viewport()->mapToGlobal(p)); });
@@ -202,6 +210,15 @@ void PickListDialog::moveLast() { m_list.moveLast(); showList(); }
 
 bool PickListDialog::eventFilter(QObject *o, QEvent *e)
 {
+    // The list's keys (Ctrl+Insert, Ctrl+Delete, Ctrl+Home...) reach their
+    // items also from the text box, which would otherwise keep them.
+    if (o == Edit_Text && e->type() == QEvent::ShortcutOverride) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const QKeySequence pressed(k->keyCombination());
+        for (const QAction *a : listMenu->actions())
+            if (a->shortcut() == pressed)
+                return true;
+    }
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (o == itemsList && key == Qt::Key_Up && m_list.selected() <= 0) {

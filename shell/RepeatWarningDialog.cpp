@@ -38,10 +38,13 @@ RepeatWarningDialog::RepeatWarningDialog(QWidget *parent) : QDialog(parent), m_r
     setFont(ProgramFont::font());
 
     LabelTbl = new QLabel(this);
+    LabelTbl->setObjectName(QStringLiteral("LabelTbl"));
     LabelTbl->hide();
     Edit_RepeatedWord = new QLineEdit(this);
+    Edit_RepeatedWord->setObjectName(QStringLiteral("Edit_RepeatedWord"));
     Edit_RepeatedWord->setReadOnly(true);
     CB_NoAlarmInFuture = new QCheckBox(this);
+    CB_NoAlarmInFuture->setObjectName(QStringLiteral("CB_NoAlarmInFuture"));
     BtnExclusions = new QPushButton(QStringLiteral("مشاهده کلمات مستثني شده"), this);
     rowsGrid = new PelGrid(this);
     rowsGrid->setModel(m_rows);

@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
@@ -85,6 +86,7 @@ public:
     QComboBox *DBName;
     QLineEdit *Supervisor, *Password;
     QPushButton *runButton, *cancelButton;
+    QMenu *fieldMenu; // of the three boxes
 
     // While run() works (on a worker thread) Esc does nothing and a close
     // waits for the end of the work.

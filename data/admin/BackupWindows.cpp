@@ -52,6 +52,7 @@ BackupWindow::BackupWindow(QWidget *parent) : QDialog(parent)
     volumesBox = new QCheckBox(QStringLiteral("پشتيبان در چند جلد ، هر جلد حداكثر 1,440,000 بايت"), this);
     volumesBox->setObjectName(QStringLiteral("CB_Volumes"));
     progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("PB1"));
     progressBar->setRange(0, 10000);
     progressBar->setValue(0);
     backupButton = AdminWindow::button(this, QStringLiteral("BitBtn1"), QStringLiteral("تهيه پشتيبان"), true);

@@ -85,8 +85,12 @@ CreateCompanyWindow::CreateCompanyWindow(QWidget *parent) : QDialog(parent)
     auto *copyBox = new QGroupBox(this);
     auto *copyForm = new QFormLayout(copyBox);
     copyForm->addRow(QString(), copyFromCompanyBox);
-    copyForm->addRow(QStringLiteral("بانك اطلاعاتي مبدا"), sourceCompanyChoice);
-    copyForm->addRow(QStringLiteral("رمز عبور مدير سيستم مبدا"), sourcePasswordEdit);
+    auto *sourceCompanyLabel = new QLabel(QStringLiteral("بانك اطلاعاتي مبدا"), copyBox);
+    sourceCompanyLabel->setObjectName(QStringLiteral("Label_Comp"));
+    auto *sourcePasswordLabel = new QLabel(QStringLiteral("رمز عبور مدير سيستم مبدا"), copyBox);
+    sourcePasswordLabel->setObjectName(QStringLiteral("Label_Pass"));
+    copyForm->addRow(sourceCompanyLabel, sourceCompanyChoice);
+    copyForm->addRow(sourcePasswordLabel, sourcePasswordEdit);
     for (QCheckBox *c : {copyChartBox, copySubSubsidiariesBox, copyDetailAccountsBox, copyCurrentVouchersBox, copyOtherVouchersBox})
         copyForm->addRow(QString(), c);
     form->addRow(copyBox);
@@ -152,8 +156,9 @@ void CreateCompanyWindow::copyChoiceChanged()
         if (auto *c = qobject_cast<QCheckBox *>(w); c && !on)
             c->setChecked(false);
     };
-    for (QWidget *w : {static_cast<QWidget *>(sourceCompanyChoice), static_cast<QWidget *>(sourcePasswordEdit)})
-        w->setEnabled(copy);
+    for (const char *name : {"Combo_Comp", "Label_Comp", "Edit_Pass", "Label_Pass"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
+            w->setEnabled(copy);
     if (!copy) {
         sourceCompanyChoice->setCurrentIndex(-1);
         sourcePasswordEdit->clear();

@@ -5,6 +5,7 @@
 #include "data/admin/CompanyDelete.h"
 #include "data/admin/CompanyRepair.h"
 #include "mainwindow/MainWindow.h"
+#include "shell/FieldKeysMenu.h"
 #include "shell/MessageDialog.h"
 #include "shell/ProcessCancel.h"
 
@@ -42,6 +43,15 @@ SupervisorDialog::SupervisorDialog(const QString &caption, const QString &databa
     form->addRow(QStringLiteral("نام كاربر مافوق"), Supervisor);
     form->addRow(QStringLiteral("رمز عبور"), Password);
     AdminWindow::formLayout(this, form, runButton, cancelButton);
+
+    // The boxes' menu: the next and previous field, and the list of databases.
+    fieldMenu = FieldKeysMenu::make(this, QStringLiteral("fieldMenu"),
+                                    {{QStringLiteral("nextField"), QStringLiteral("فيلد بعدي"), QKeySequence(Qt::Key_Return)},
+                                     {QStringLiteral("nextItem"), QStringLiteral("آيتم بعدي"), QKeySequence(Qt::Key_Down)},
+                                     {QStringLiteral("previousField"), QStringLiteral("فيلد قبـلي"), QKeySequence(Qt::Key_Up)},
+                                     {QStringLiteral("openList"), QStringLiteral("گـزينه ها"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_Return)}});
+    FieldKeysMenu::showOver(fieldMenu, {DBName, Supervisor, Password});
 
     connect(runButton, &QPushButton::clicked, this, [this] { run(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -112,6 +122,7 @@ RepairWindow::RepairWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("RepairDBC"));
     statusLine = new QStatusBar(this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
     statusLine->setSizeGripEnabled(false);
     layout()->addWidget(statusLine);
 }

@@ -23,6 +23,8 @@ UpgradeWindow::UpgradeWindow(const QString &source, const QString &destination, 
     DBSource->setReadOnly(true);
     DBDestination = new QLineEdit(destination, this);
     DBDestination->setReadOnly(true);
+    DBSource->setObjectName(QStringLiteral("DBSource"));
+    DBDestination->setObjectName(QStringLiteral("DBDestination"));
     for (QLineEdit *e : {DBSource, DBDestination})
         e->setLayoutDirection(Qt::LeftToRight);
     upgradeButton = AdminWindow::button(this, QStringLiteral("Button1"), QStringLiteral("بروز رسانی"));
@@ -34,6 +36,10 @@ UpgradeWindow::UpgradeWindow(const QString &source, const QString &destination, 
     totalProgress->setRange(0, 150);
     tableProgress = new QProgressBar(this);
     tableProgress->setRange(0, 100);
+    progressCaption->setObjectName(QStringLiteral("Label3"));
+    stepLabel->setObjectName(QStringLiteral("Label4"));
+    totalProgress->setObjectName(QStringLiteral("PBTotal"));
+    tableProgress->setObjectName(QStringLiteral("PBBatchmove"));
     for (QWidget *w : {static_cast<QWidget *>(progressCaption), static_cast<QWidget *>(stepLabel), static_cast<QWidget *>(totalProgress),
                        static_cast<QWidget *>(tableProgress)})
         w->hide();

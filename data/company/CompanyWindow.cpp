@@ -9,6 +9,7 @@
 #include "data/FieldMapper.h"
 #include "data/forms/WindowCommand.h"
 #include "data/session/LoginWindow.h"
+#include "shell/FieldKeysMenu.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "mainwindow/MainWindow.h"
@@ -31,6 +32,7 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -247,10 +249,13 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
 
     // ---- navigator: edit, post, cancel
     NavEdit = new QPushButton(u"ويرايش"_s, this);
+    NavEdit->setObjectName(u"NavEdit"_s);
     NavEdit->setToolTip(u"ويرايش"_s);
     NavPost = new QPushButton(u"ثبت"_s, this);
+    NavPost->setObjectName(u"NavPost"_s);
     NavPost->setToolTip(u"ثبت"_s);
     NavCancel = new QPushButton(u"انصراف"_s, this);
+    NavCancel->setObjectName(u"NavCancel"_s);
     NavCancel->setToolTip(u"انصراف"_s);
     for (QPushButton *b : {NavEdit, NavPost, NavCancel})
         b->setAutoDefault(false);
@@ -266,13 +271,27 @@ CompanyWindow::CompanyWindow(DataModule &dm, QWidget *parent) : QDialog(parent),
     v->addWidget(pages, 1);
     v->addLayout(nav);
 
+    // The window's popup: save (as the navigator's post) and cancel, over
+    // every field of the window.
+    popupMenu = new QMenu(this);
+    popupMenu->setObjectName(u"popupMenu"_s);
     auto *post = new QAction(u"ثبت اطلاعات"_s, this);
+    post->setObjectName(u"postItem"_s);
     post->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     auto *cancel = new QAction(u"انصراف"_s, this);
+    cancel->setObjectName(u"cancelItem"_s);
     cancel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-    addAction(post);
-    addAction(cancel);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (QAction *a : {post, cancel}) {
+        a->setShortcutVisibleInContextMenu(true);
+        addAction(a);
+        popupMenu->addAction(a);
+    }
+    QList<QWidget *> fields{this, levelsGrid};
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+            if (!qobject_cast<QAbstractSpinBox *>(w->parentWidget())) // a spin box's own text box
+                fields.append(w);
+    FieldKeysMenu::showOver(popupMenu, fields);
 
     auto guard = [this](void (CompanyWindow::*f)()) { return [this, f] { RunWindowCommand([&] { (this->*f)(); }); }; };
     connect(NavEdit, &QPushButton::clicked, this, guard(&CompanyWindow::edit));

@@ -3,6 +3,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -42,6 +43,7 @@ public:
     QPushButton *NavPost;
     QPushButton *NavCancel;
     QPushButton *maintenanceButton;        // hidden: the maintenance
+    QMenu *popupMenu;                      // save and cancel
     FieldMapper *mapper() const { return m_mapper; }
 
 protected:

@@ -34,6 +34,7 @@ ChangePasswordWindow::ChangePasswordWindow(fb::Dataset &users, fb::Attachment &d
     setLayoutDirection(Qt::RightToLeft);
     SetHelpContext(this, 116);
     userNameEdit = new QLineEdit(this);
+    userNameEdit->setObjectName(QStringLiteral("DBEdit1"));
     userNameEdit->setReadOnly(true);
     currentPasswordEdit = passwordBox(this, "MaskOld");
     newPasswordEdit = passwordBox(this, "MaskEdit1");
@@ -43,6 +44,10 @@ ChangePasswordWindow::ChangePasswordWindow(fb::Dataset &users, fb::Attachment &d
     cancelButton = new QPushButton(QStringLiteral("انصراف"), this);
     checkButton = new QPushButton(this);
     checkButton->setVisible(false);
+    wrongTriesLabel->setObjectName(QStringLiteral("Label5"));
+    changeButton->setObjectName(QStringLiteral("BitBtn1"));
+    cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+    checkButton->setObjectName(QStringLiteral("BitBtn3"));
     auto *f = new QFormLayout(this);
     f->addRow(QStringLiteral("نام كاربر"), userNameEdit);
     f->addRow(QStringLiteral("رمز عبور فعلي"), currentPasswordEdit);

@@ -14,6 +14,7 @@
 #include "shell/DbService.h"
 #include "shell/MessageKinds.h"
 #include "shell/ProgramEnvironment.h"
+#include "shell/FieldKeysMenu.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "shell/HintWindow.h"
@@ -71,6 +72,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     ComboComp->setObjectName(QStringLiteral("ComboComp"));
     ComboComp->setPlaceholderText(LoginController::noCompanyText());
     CheckComp = new QCheckBox(QStringLiteral(" هنگام اجراي برنامه اين بانك اطلاعاتي انتخاب پيش فرض باشد"), this);
+    CheckComp->setObjectName(QStringLiteral("CheckComp"));
     ComboUser = new QComboBox(this);
     ComboUser->setObjectName(QStringLiteral("ComboUser"));
     ComboUser->setPlaceholderText(QStringLiteral("< نام كاربر >"));
@@ -79,6 +81,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     Password->setEchoMode(QLineEdit::Password);
     Password->setMaxLength(10);
     rememberPasswordBox = new QCheckBox(QStringLiteral("رمز عبور براي دفعات بعدي ورود به برنامه حفظ شود"), this);
+    rememberPasswordBox->setObjectName(QStringLiteral("CheckBox3"));
     ComboYear = new QComboBox(this);
     ComboYear->setObjectName(QStringLiteral("ComboYear"));
     ComboYear->setPlaceholderText(QStringLiteral("< سال >"));
@@ -95,6 +98,7 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     BtnServerCompany->setObjectName(QStringLiteral("BtnServerCompany"));
     BtnServerCompany->setAutoDefault(false);
     statusLine = new QStatusBar(this);
+    statusLine->setObjectName(QStringLiteral("StatusBar1"));
     statusLine->setLayoutDirection(Qt::LeftToRight);
     statusLine->setSizeGripEnabled(false);
 
@@ -124,6 +128,11 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
     BalloonTips::AddToolTip(rememberPasswordBox, 2, QStringLiteral("احتياط: اگر تيک شود در آينده هنگام ورود به برنامه، نياز به وارد کردن رمز عبور نخواهد بود"), QStringLiteral("رمز عبور براي دفعات بعدي حفظ شود"));
     BalloonTips::AddToolTip(CheckComp, 1, QStringLiteral("در صورتي که تيک شود همواره در زمان ورود به برنامه، بانک اطلاعاتي همين خواهد بود"), QStringLiteral(" هنگام اجراي برنامه اين بانك فعال شود"));
     BalloonTips::AddToolTip(ComboComp, 1, QStringLiteral("امکان انتخاب يک بانک اطلاعاتي از پيش ايجاد شده را فراهم مي نمايد"), QStringLiteral("انتخاب بانک اطلاعاتي"));
+
+    // The boxes' popup: «منو» drops down the list of the box that has the keyboard.
+    listMenu = FieldKeysMenu::make(this, QStringLiteral("PM2"),
+                                   {{QStringLiteral("openList"), QStringLiteral("منو"), QKeySequence(Qt::CTRL | Qt::Key_Return)}});
+    FieldKeysMenu::showOver(listMenu, {ComboComp, ComboUser, ComboYear});
 
     ComboComp->beforeDropDown = [this] { refreshCompanyBox(); };
     connect(ComboComp, &QComboBox::activated, this, [this] {

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QCheckBox;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 
@@ -70,6 +71,7 @@ public:
     QPushButton *cancelButton;
     QPushButton *BtnServerCompany; // adds a company a server serves to the list
     QStatusBar *statusLine;
+    QMenu *listMenu; // PM2 of the three boxes
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -61,6 +61,7 @@ UsersWindow::UsersWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent
     rightsTreeView->setHeaderHidden(true);
     MainWindow::SetWinControlBiDi(rightsTreeView);
     rightsBox = new QGroupBox(this);
+    rightsBox->setObjectName(QStringLiteral("GroupBox1"));
     rightsList = new QListWidget(rightsBox);
     rightsList->setObjectName(QStringLiteral("CLB1"));
     for (int i = 0; i < 6; ++i) {
@@ -71,6 +72,9 @@ UsersWindow::UsersWindow(fb::Dataset &users, fb::Attachment &db, QWidget *parent
     grantAllButton = new QPushButton(QStringLiteral("اعطاي كليه امكانات به كاربر"), rightsBox);
     revokeAllButton = new QPushButton(QStringLiteral("لغو كليه امكانات كاربر"), rightsBox);
     mayDefineUsersBox = new QCheckBox(QStringLiteral("مجوز تعريف كاربر جديد"), rightsBox);
+    grantAllButton->setObjectName(QStringLiteral("BitBtn3"));
+    revokeAllButton->setObjectName(QStringLiteral("BitBtn4"));
+    mayDefineUsersBox->setObjectName(QStringLiteral("CheckBox1"));
     auto *g = new QVBoxLayout(rightsBox);
     g->addWidget(rightsList);
     g->addWidget(grantAllButton);

@@ -7,6 +7,7 @@
 #include "data/FieldMapper.h"
 #include "data/forms/WindowCommand.h"
 #include "data/session/LoginWindow.h"
+#include "shell/FieldKeysMenu.h"
 #include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "mainwindow/MainWindow.h"
@@ -162,17 +163,9 @@ FiscalYearsWindow::FiscalYearsWindow(DataModule &dm, QWidget *parent) : QDialog(
     outer->addLayout(side);
     resize(sizeHint().width() + 40, qMax(sizeHint().height(), 360));
 
-    // Enter in the year box and the lock box moves on ("فيلد بعدي").
-    for (QWidget *w : {static_cast<QWidget *>(yearEdit), static_cast<QWidget *>(lockedBox)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &p) {
-            QMenu menu(this);
-            QAction *next = menu.addAction(u"فيلد بعدي"_s);
-            next->setShortcut(QKeySequence(Qt::Key_Return));
-            if (menu.exec(w->mapToGlobal(p)) == next)
-                focusNextChild();
-        });
-    }
+    // The popup of the year box and the lock box: Enter moves on ("فيلد بعدي").
+    fieldMenu = FieldKeysMenu::make(this, u"fieldMenu"_s, {{u"nextField"_s, u"فيلد بعدي"_s, QKeySequence(Qt::Key_Return)}});
+    FieldKeysMenu::showOver(fieldMenu, {yearEdit, lockedBox});
 
     m_mapper = new FieldMapper(dm.sal, this);
     m_mapper->setAutoEdit(false);

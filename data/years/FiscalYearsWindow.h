@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableView;
 class FieldMapper;
@@ -47,6 +48,7 @@ public:
     QPushButton *saveButton;
     QPushButton *cancelButton;
     QPushButton *selectButton;
+    QMenu *fieldMenu; // of the year box and the lock box
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -4,6 +4,7 @@
 #include "data/ReferenceWindows.h"
 #include "shell/PelGrid.h"
 #include "tests/accounts/RulesFixture.h"
+#include "tests/common/PopupItems.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -130,4 +131,56 @@ TEST_F(Currencies, GroupWindowShowsTheCurrentGroup)
     EXPECT_EQ(log.last().text, u"مقدار وارد شده بيش از ظرفيت فيلد مي باشد"_s);
     EXPECT_EQ(w.codeEdit->text(), "3");
     dm->GSnd.cancel();
+}
+
+namespace {
+const QList<testsupport::PopupItem> &boxMenuItems()
+{
+    static const QList<testsupport::PopupItem> items{
+        {u"N_NextField"_s, u"فيلد بعدي"_s, QKeySequence(Qt::Key_Return)},
+        {u"N_NextItem"_s, u"آيتم بعدي"_s, QKeySequence(Qt::Key_Down)},
+        {u"N_PriorField"_s, u"فيلد قبـلي"_s, QKeySequence(Qt::Key_Up)}};
+    return items;
+}
+} // namespace
+
+TEST_F(Currencies, GroupAndCurrencyBoxesShareTheMovingPopup)
+{
+    exec(u"Insert Into GSnd (Code, Name) Values (3, 'خرید')"_s);
+    dm->GSnd.refresh();
+    VoucherGroupsWindow groups;
+    groups.show();
+    QApplication::setActiveWindow(&groups);
+    groups.codeEdit->setFocus();
+    testsupport::pressKey(Qt::Key_Menu);
+    QMenu *popup = testsupport::openPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->objectName(), u"PopupMenu1"_s);
+    testsupport::expectItems(popup, boxMenuItems());
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_NextField"_s));
+    EXPECT_TRUE(groups.nameEdit->hasFocus()) << testsupport::focusedName();
+    testsupport::pressKey(Qt::Key_Menu);
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_PriorField"_s));
+    EXPECT_TRUE(groups.codeEdit->hasFocus()) << testsupport::focusedName();
+    testsupport::pressKey(Qt::Key_Menu);
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_NextItem"_s));
+    EXPECT_TRUE(groups.nameEdit->hasFocus()) << testsupport::focusedName();
+    groups.close();
+
+    CurrenciesWindow currencies;
+    currencies.show();
+    QApplication::setActiveWindow(&currencies);
+    currencies.nameEdit->setFocus();
+    testsupport::pressKey(Qt::Key_Menu);
+    ASSERT_TRUE(testsupport::openPopup());
+    testsupport::expectItems(testsupport::openPopup(), boxMenuItems());
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_NextField"_s));
+    EXPECT_TRUE(currencies.subunitEdit->hasFocus()) << testsupport::focusedName();
+
+    // The rate grid's item: the date dialog on the date column (Ctrl+Enter).
+    const QList<QAction *> gridItems = currencies.ratesGrid->view()->actions();
+    ASSERT_EQ(gridItems.size(), 1);
+    EXPECT_EQ(gridItems[0]->objectName(), u"N_PickDate"_s);
+    EXPECT_EQ(gridItems[0]->text(), u"انتخاب گزینه ها"_s);
+    EXPECT_EQ(gridItems[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
 }

@@ -2,7 +2,7 @@
 // driven by keys alone: Ctrl+Tab / Ctrl+Shift+Tab turn the pages, Space
 // ticks a kind, a new kind's name and code land in the boxes that have the
 // keyboard.
-#include "tests/accounts/AccountsFixture.h"
+#include "tests/accounts/MainWindowFixture.h"
 
 #include "accounts/AccountWindows.h"
 #include "accounts/ChartWindow.h"
@@ -20,42 +20,17 @@
 
 namespace {
 
-class KeyboardPagesTest : public AccountsTest {
+class KeyboardPagesTest : public MainWindowAccountsTest {
 protected:
-    void SetUp() override
-    {
-        AccountsTest::SetUp();
-        main = std::make_unique<MainWindow>();
-        main->setAskOnExit(false);
-        s_Main = main.get();
-        RegisterAccountWindows();
-        main->show();
-        main->activateWindow();
-        QApplication::setActiveWindow(main.get());
-    }
     void TearDown() override
     {
         for (fb::Dataset *ds : {&dm->grup, &dm->koll, &dm->moin, &dm->Tfsl, &dm->Persontype})
             if (ds->state() != fb::DatasetState::Browse && ds->state() != fb::DatasetState::Inactive)
                 ds->cancel();
-        main.reset();
-        s_Main = nullptr;
-        AccountsTest::TearDown();
-    }
-    template <typename W> W *open(const QString &instance)
-    {
-        auto *w = qobject_cast<W *>(main->openChild(instance));
-        if (w) {
-            main->registerActiveChild(w);
-            w->activated();
-        }
-        testsupport::settleKeys();
-        return w;
+        MainWindowAccountsTest::TearDown();
     }
     static bool key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { return testsupport::pressKey(k, mods); }
     static QWidget *focus() { return QApplication::focusWidget(); }
-
-    std::unique_ptr<MainWindow> main;
 };
 
 } // namespace

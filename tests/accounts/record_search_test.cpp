@@ -10,12 +10,16 @@
 #include "printing/PrintManager.h"
 #include "printing/PrintManagerDialog.h"
 #include "shell/PelGrid.h"
+#include "tests/common/PopupItems.h"
 #include "tests/common/ZipEntries.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -245,4 +249,71 @@ TEST_F(RecordSearchTest, ResultIsPrintedAndExported)
     w.printResult();
     PrintManager::instance().setDialog(nullptr);
     EXPECT_EQ(columns, w.result()->columnCount());
+}
+
+
+TEST_F(RecordSearchTest, MenusOfTheWindowInOrderAndChosenByKeys)
+{
+    DatasetNavigable nav(dm->person);
+    dm->person.first();
+    RecordSearchWindow w;
+    ASSERT_TRUE(w.bindTo(&nav));
+    w.show();
+    QApplication::setActiveWindow(&w);
+
+    // The controls' menu: the window's moving keys and the field list.
+    w.valueEdit1->setFocus();
+    testsupport::menuKeyOn(w.valueEdit1);
+    QMenu *controls = testsupport::openPopup();
+    ASSERT_TRUE(controls);
+    EXPECT_EQ(controls->objectName(), u"ControlsMenu"_s);
+    testsupport::expectItems(controls, {{u"N_PriorField"_s, u"فيلد قبـلي"_s, QKeySequence(Qt::Key_Up)},
+                                        {u"N_NextField"_s, u"فيلد بعدي"_s, QKeySequence(Qt::Key_Down)},
+                                        {u"N_Options"_s, u"گـزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return)}});
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_NextField"_s));
+    EXPECT_TRUE(w.valueEdit2->hasFocus()) << testsupport::focusedName();
+    testsupport::menuKeyOn(w.valueEdit2);
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_PriorField"_s));
+    EXPECT_TRUE(w.valueEdit1->hasFocus()) << testsupport::focusedName();
+    testsupport::menuKeyOn(w.fieldChoice1);
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_Options"_s));
+    EXPECT_TRUE(w.fieldChoice1->view()->isVisible());
+    w.fieldChoice1->hidePopup();
+
+    // The result grid's menu.
+    w.EditAll->setFocus();
+    typeText(w.EditAll, u"O'Brien"_s);
+    testsupport::pressKey(Qt::Key_Return);
+    ASSERT_EQ(w.result()->count(), 2);
+    QTableView *view = w.resultGrid->view();
+    QMenu *result = w.findChild<QMenu *>(u"ResultMenu"_s);
+    testsupport::expectItems(result, {{u"N_Choose"_s, u"انتخاب"_s, QKeySequence(Qt::Key_Return)},
+                                      {u"N_Statistics"_s, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M)},
+                                      {u"N_Excel"_s, u"ارسال به Excel"_s},
+                                      {u"N_Print"_s, u"چاپ"_s, QKeySequence(Qt::CTRL | Qt::Key_P)}});
+    // Chosen from the menu, "انتخاب" moves the working window to the row.
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    bool chose = false;
+    QTimer::singleShot(0, &w, [&] { chose = testsupport::chooseFromPopup(u"N_Choose"_s); });
+    testsupport::menuKeyOn(view);
+    EXPECT_TRUE(chose);
+    EXPECT_EQ(dm->person.asInt(u"CODE"_s), 104);
+    // Ctrl+M: the statistics of the selected column over the rows found.
+    view->setCurrentIndex(view->model()->index(0, w.resultGrid->columnOfField(u"X_CODE"_s)));
+    QString count, title;
+    QTimer::singleShot(0, &w, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            title = d->windowTitle();
+            if (auto *e = d->findChild<QLineEdit *>(u"EditCnt"_s))
+                count = e->text().trimmed();
+            d->reject();
+        }
+    });
+    QApplication::setActiveWindow(&w);
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus()) << testsupport::focusedName();
+    testsupport::pressKey(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(title, u"محاسبه مقادير کليه رديفها"_s);
+    EXPECT_EQ(count, u"2"_s);
 }

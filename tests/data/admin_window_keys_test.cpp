@@ -10,10 +10,14 @@
 #include "shell/MessageKinds.h"
 #include "tests/common/KeyboardDriver.h"
 #include "tests/common/MessageLog.h"
+#include "tests/common/PopupItems.h"
 #include "tests/data/AdminTestSupport.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -128,4 +132,53 @@ TEST_F(AdminKeysTest, TabFromTheRestorePathGoesToThePassword)
     ASSERT_TRUE(pressKey(Qt::Key_Backtab, Qt::ShiftModifier));
     EXPECT_EQ(QApplication::focusWidget(), w.FileName) << focusedName();
     EXPECT_FALSE(aFileDialogOpened());
+}
+
+// The boxes' menu of the delete and repair dialogs: «فيلد بعدي» (Enter),
+// «آيتم بعدي» (Down), «فيلد قبـلي» (Up) and «گـزينه ها» (Ctrl+Enter, the list of
+// databases), each doing from the menu what its key does.
+TEST_F(AdminKeysTest, TheBoxesMenuOfTheDeleteAndRepairDialogs)
+{
+    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 0, QStringLiteral("pw"));
+    MessageLog log(MsgNo);
+    const QList<PopupItem> items = {
+        {QStringLiteral("nextField"), QStringLiteral("فيلد بعدي"), QKeySequence(Qt::Key_Return)},
+        {QStringLiteral("nextItem"), QStringLiteral("آيتم بعدي"), QKeySequence(Qt::Key_Down)},
+        {QStringLiteral("previousField"), QStringLiteral("فيلد قبـلي"), QKeySequence(Qt::Key_Up)},
+        {QStringLiteral("openList"), QStringLiteral("گـزينه ها"), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+    };
+    DeleteCompanyWindow del;
+    RepairWindow repair;
+    for (SupervisorDialog *w : {static_cast<SupervisorDialog *>(&del), static_cast<SupervisorDialog *>(&repair)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        show(*w);
+        ASSERT_TRUE(w->isVisible());
+        expectItems(w->findChild<QMenu *>(QStringLiteral("fieldMenu")), items);
+        w->DBName->setFocus();
+        settleKeys();
+        // «گـزينه ها»: the list of databases drops down.
+        ASSERT_TRUE(pressKey(Qt::Key_F10, Qt::ShiftModifier));
+        ASSERT_TRUE(openPopup());
+        ASSERT_TRUE(chooseFromPopup(QStringLiteral("openList")));
+        EXPECT_TRUE(w->DBName->view()->isVisible());
+        w->DBName->hidePopup();
+        w->DBName->setFocus();
+        settleKeys();
+        // «فيلد بعدي»: past the supervisor's name (shown, not typed) to the password.
+        ASSERT_TRUE(pressKey(Qt::Key_Menu));
+        ASSERT_TRUE(chooseFromPopup(QStringLiteral("nextField")));
+        EXPECT_EQ(QApplication::focusWidget(), w->Password) << focusedName();
+        // «فيلد قبـلي»: back to the database.
+        ASSERT_TRUE(pressKey(Qt::Key_F10, Qt::ShiftModifier));
+        ASSERT_TRUE(chooseFromPopup(QStringLiteral("previousField")));
+        EXPECT_EQ(QApplication::focusWidget(), w->DBName) << focusedName();
+        // «آيتم بعدي»: on again.
+        ASSERT_TRUE(pressKey(Qt::Key_F10, Qt::ShiftModifier));
+        ASSERT_TRUE(chooseFromPopup(QStringLiteral("nextItem")));
+        EXPECT_EQ(QApplication::focusWidget(), w->Password) << focusedName();
+        EXPECT_TRUE(w->isVisible()); // nothing was run
+        w->reject();
+        settleKeys();
+    }
+    EXPECT_EQ(log.count(), 0) << log.last().text.toStdString();
 }

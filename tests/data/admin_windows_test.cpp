@@ -8,6 +8,7 @@
 #include "shell/AppPaths.h"
 #include "shell/MessageDialog.h"
 #include "tests/common/MessageLog.h"
+#include "tests/common/WindowControls.h"
 #include "tests/data/AdminTestSupport.h"
 
 #include <QCheckBox>
@@ -85,6 +86,70 @@ TEST_F(WindowsTest, CopyBoxesFollowEachOther)
     EXPECT_FALSE(w.copySubSubsidiariesBox->isChecked());
     EXPECT_FALSE(w.copyOtherVouchersBox->isChecked());
     EXPECT_FALSE(w.copyOtherVouchersBox->isEnabled());
+}
+
+// Each administration dialog carries the controls its description names,
+// with their captions; the source company's labels follow the copy box.
+TEST_F(WindowsTest, EveryDialogCarriesTheControlsItsDescriptionNames)
+{
+    CreateCompanyWindow create;
+    EXPECT_EQ(create.windowTitle(), QStringLiteral("ايجاد بانك اطلاعاتي جديد"));
+    expectControls(&create, {
+        {QStringLiteral("name")}, {QStringLiteral("MaskSal")}, {QStringLiteral("user")}, {QStringLiteral("Password")},
+        {QStringLiteral("fname")},
+        {QStringLiteral("CB_Copy"), QStringLiteral("انتقال اطلاعات از یک بانک اطلاعاتی موجود در این بانک اطلاعاتی جدید")},
+        {QStringLiteral("Combo_Comp")}, {QStringLiteral("Label_Comp")}, {QStringLiteral("Edit_Pass")}, {QStringLiteral("Label_Pass")},
+        {QStringLiteral("CB_Hesab"), QStringLiteral("انتقال سرفصلهای حسابداری (گروه، کل، معین)")},
+        {QStringLiteral("CB_JozMoin"), QStringLiteral("انتقال سرفصلهای جزء معین")},
+        {QStringLiteral("CB_Tafsili"), QStringLiteral("انتقال سرفصلهای تفصیلی")},
+        {QStringLiteral("CB_Sanad_Jari"), QStringLiteral("انتقال اسناد حسابداری دوره مالی جاری (در صورت وجود)")},
+        {QStringLiteral("CB_Sanad_Sayer"), QStringLiteral("انتقال اسناد حسابداری سایر دوره های مالی (در صورت وجود)")},
+        {QStringLiteral("Label6")}, {QStringLiteral("BitBtn2"), QStringLiteral("ايجاد")}, {QStringLiteral("BitBtn1"), QStringLiteral("انصراف")},
+    });
+    create.show();
+    auto *sourceLabel = create.findChild<QWidget *>(QStringLiteral("Label_Comp"));
+    auto *passwordLabel = create.findChild<QWidget *>(QStringLiteral("Label_Pass"));
+    ASSERT_TRUE(sourceLabel && passwordLabel);
+    EXPECT_FALSE(sourceLabel->isEnabled());
+    EXPECT_FALSE(passwordLabel->isEnabled());
+    create.copyFromCompanyBox->setChecked(true);
+    EXPECT_TRUE(sourceLabel->isEnabled());
+    EXPECT_TRUE(passwordLabel->isEnabled());
+    create.copyFromCompanyBox->setChecked(false);
+    EXPECT_FALSE(sourceLabel->isEnabled());
+    create.hide();
+
+    UpgradeWindow upgrade(QStringLiteral("old.gdb"), QStringLiteral("new.gdb"));
+    EXPECT_EQ(upgrade.windowTitle(), QStringLiteral("بروز رسانی بانک اطلاعاتی"));
+    expectControls(&upgrade, {{QStringLiteral("DBSource")}, {QStringLiteral("DBDestination")},
+                              {QStringLiteral("Button1"), QStringLiteral("بروز رسانی")},
+                              {QStringLiteral("BitBtn1"), QStringLiteral("انصراف")},
+                              {QStringLiteral("Label3"), QStringLiteral("پیشرفت عملیات")}, {QStringLiteral("Label4")},
+                              {QStringLiteral("PBTotal")}, {QStringLiteral("PBBatchmove")}});
+
+    const QList<NamedControl> supervisorBoxes = {{QStringLiteral("DBName")}, {QStringLiteral("Supervisor")},
+                                                 {QStringLiteral("Password")}, {QStringLiteral("BitBtn2"), QStringLiteral("انصراف")}};
+    DeleteCompanyWindow del;
+    EXPECT_EQ(del.windowTitle(), QStringLiteral("حذف كامل يك بانك اطلاعاتي"));
+    expectControls(&del, supervisorBoxes);
+    expectControls(&del, {{QStringLiteral("BitBtn1"), QStringLiteral("حذف كامل بانك اطلاعات ")}});
+    RepairWindow repair;
+    EXPECT_EQ(repair.windowTitle(), QStringLiteral("تعمیر يك بانك اطلاعاتي"));
+    expectControls(&repair, supervisorBoxes);
+    expectControls(&repair, {{QStringLiteral("BitBtn1"), QStringLiteral("ترمیم بانک اطلاعاتی ")}, {QStringLiteral("statusLine")}});
+
+    BackupWindow backup;
+    EXPECT_EQ(backup.windowTitle(), QStringLiteral("تهيه پشتيبان اطلاعات ( Backup )"));
+    expectControls(&backup, {{QStringLiteral("Edit1")}, {QStringLiteral("PB1")},
+                             {QStringLiteral("BitBtn1"), QStringLiteral("تهيه پشتيبان")},
+                             {QStringLiteral("BitBtn2"), QStringLiteral("انصراف")}});
+    EXPECT_EQ(backup.progressBar->maximum(), 10000);
+    RestoreWindow restore;
+    EXPECT_EQ(restore.windowTitle(), QStringLiteral("بازيابي پشتيبان ( Restore )"));
+    expectControls(&restore, {{QStringLiteral("CompanyBox")}, {QStringLiteral("DateBox")}, {QStringLiteral("TimeBox")},
+                              {QStringLiteral("BitBtn1"), QStringLiteral("بازيابي پشتيبان")},
+                              {QStringLiteral("BitBtn2"), QStringLiteral("انصراف")}});
+    EXPECT_EQ(restore.progressBar->maximum(), 100000);
 }
 
 TEST_F(WindowsTest, CreateWindowRefusesAFileNameThatLeavesTheFolder)

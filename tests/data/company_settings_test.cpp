@@ -21,12 +21,16 @@
 #include "shell/UserValues.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
+#include "tests/common/PopupItems.h"
+#include "tests/common/WindowControls.h"
 #include "tests/data/SchemaTestSupport.h"
 #include "tests/data/VoucherHeaders.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -287,15 +291,29 @@ void prepareCompanyWindow(DataModule &dm)
     SetCurrentRights({true, true, true, true, true, true, false});
 }
 
+// The program's settings in a working folder of the test's own while it lives.
+struct WorkFolder {
+    QTemporaryDir dir;
+    WorkFolder()
+    {
+        qputenv("PEL_WORK_DIR", dir.path().toUtf8());
+        ProgramSettings::reset();
+    }
+    ~WorkFolder()
+    {
+        qunsetenv("PEL_WORK_DIR");
+        ProgramSettings::reset();
+    }
+    QString path() const { return dir.path(); }
+};
+
 } // namespace
 
 TEST(CompanyWindow, BackupChoiceAndSwitches)
 {
     OpenCompany c;
     DataModule &dm = c.dm();
-    QTemporaryDir work;
-    qputenv("PEL_WORK_DIR", work.path().toUtf8());
-    ProgramSettings::reset();
+    WorkFolder work;
     MessageLog log;
     prepareCompanyWindow(dm);
 
@@ -334,8 +352,6 @@ TEST(CompanyWindow, BackupChoiceAndSwitches)
     w.edit();
     EXPECT_EQ(dm.comp.state(), fb::DatasetState::Browse);
     EXPECT_EQ(log.last().text, u"مجوز ويرايش توسط مدير سيستم داده نشده است"_s);
-    qunsetenv("PEL_WORK_DIR");
-    ProgramSettings::reset();
 }
 
 // The folder typed into the backup box and taken by Enter is the one saved by
@@ -344,9 +360,7 @@ TEST(CompanyWindow, BackupFolderTypedAndTakenByEnter)
 {
     OpenCompany c;
     DataModule &dm = c.dm();
-    QTemporaryDir work;
-    qputenv("PEL_WORK_DIR", work.path().toUtf8());
-    ProgramSettings::reset();
+    WorkFolder work;
     MessageLog log;
     prepareCompanyWindow(dm);
 
@@ -369,8 +383,72 @@ TEST(CompanyWindow, BackupFolderTypedAndTakenByEnter)
     EXPECT_EQ(dm.comp.state(), fb::DatasetState::Browse);
     EXPECT_TRUE(ProgramSettings::makeBackup());
     EXPECT_EQ(ReadValue(UserValue::BackupDrive, 1), work.path());
-    qunsetenv("PEL_WORK_DIR");
-    ProgramSettings::reset();
+}
+
+// The window's popup over its fields: «ثبت اطلاعات» (Ctrl+W) saves as the
+// navigator's post, «انصراف» (Ctrl+U) throws the edit away; opened by
+// Shift+F10 in a text box and by the menu key on a switch.
+TEST(CompanyWindow, ThePopupSavesAndCancels)
+{
+    using namespace testsupport;
+    OpenCompany c;
+    DataModule &dm = c.dm();
+    WorkFolder work;
+    MessageLog log;
+    prepareCompanyWindow(dm);
+
+    CompanyWindow w(dm);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    settleKeys();
+    // The controls the window names, with their captions.
+    expectControls(&w, {{u"CB_BackUp"_s, u"هنگام  خروج از برنامه پشتيبان اطلاعاتي در مسير "_s},
+                        {u"DBCheckBox_ARZ"_s, u"روال حسابداري ارزي در برنامه فعال باشد"_s},
+                        {u"DBCheckBox_NOSANADDARJ"_s, u"در زمان درج سند حسابداري در محدوده اسناد در مرحله تنظيم پيام هشدار داده نشود"_s},
+                        {u"DBCheckBox_SATF"_s, u"درج گروه سند در شماره عطف سند حسابداري"_s},
+                        {u"DBCheckBox_NODARJTAEED"_s, u"امکان درج سند حسابداري در محدوده اسناد تائيد شده وجود نداشته باشد"_s},
+                        {u"DBCheckBox_UNBALANCEDDOCUMENTS"_s, u"امکان ثبت اسناد حسابداري بصورت موقت (غير تراز) وجود داشته باشد"_s},
+                        {u"DBCheckBox_TFSLHASNAME"_s, u"درج نام تفصيلي در نام حساب در زمان چاپ سند حسابداری"_s},
+                        {u"DBCheckBox_RPTSHRH"_s, u"کنترل شرح تکراري حسابها"_s},
+                        {u"DBCheckBox_JULIANDATE"_s, u"امکان درج تاريخ ميلادي در اسناد حسابداري"_s},
+                        {u"DBCheckBox_CNTRLPG"_s, u"کنترل کد پيگيري تکراري در سرفصل اسناد حسابداری"_s},
+                        {u"DBEdit_SNDSAVEMINUTE"_s}, {u"DBGridEh1"_s}, {u"Button1"_s, u"مرتب سازي"_s},
+                        {u"NavEdit"_s, u"ويرايش"_s}, {u"NavPost"_s, u"ثبت"_s}, {u"NavCancel"_s, u"انصراف"_s}});
+    EXPECT_EQ(w.pages->tabText(0), u"مشخصات شركت"_s);
+    EXPECT_EQ(w.pages->tabText(1), u"حسابداري"_s);
+    expectItems(w.findChild<QMenu *>(u"popupMenu"_s),
+                {{u"postItem"_s, u"ثبت اطلاعات"_s, QKeySequence(Qt::CTRL | Qt::Key_W)},
+                 {u"cancelItem"_s, u"انصراف"_s, QKeySequence(Qt::CTRL | Qt::Key_U)}});
+
+    auto *line2 = w.findChild<QLineEdit *>(u"DBEdit_F_NAM2"_s);
+    ASSERT_TRUE(line2);
+    line2->setFocus();
+    settleKeys();
+    QTest::keyClick(line2, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(typeKeys(u"شعبه مرکزی"_s));
+    EXPECT_EQ(dm.comp.state(), fb::DatasetState::Edit);
+    ASSERT_TRUE(pressKey(Qt::Key_F10, Qt::ShiftModifier));
+    ASSERT_TRUE(openPopup());
+    EXPECT_EQ(openPopup()->objectName(), u"popupMenu"_s);
+    ASSERT_TRUE(chooseFromPopup(u"postItem"_s));
+    EXPECT_EQ(dm.comp.state(), fb::DatasetState::Browse);
+    EXPECT_EQ(log.last().kind, int(MsgCaution));
+    EXPECT_EQ(value(dm, u"Select F_NAM2 From COMPANY"_s).toString().trimmed(), u"شعبه مرکزی"_s);
+
+    // A switch ticked, then thrown away by the popup's cancel.
+    auto *arz = w.findChild<QCheckBox *>(u"DBCheckBox_ARZ"_s);
+    ASSERT_TRUE(arz);
+    w.pages->setCurrentIndex(1);
+    arz->setFocus();
+    settleKeys();
+    const bool wasTicked = arz->isChecked();
+    ASSERT_TRUE(pressKey(Qt::Key_Space));
+    EXPECT_EQ(dm.comp.state(), fb::DatasetState::Edit);
+    ASSERT_TRUE(pressKey(Qt::Key_Menu));
+    ASSERT_TRUE(chooseFromPopup(u"cancelItem"_s));
+    EXPECT_EQ(dm.comp.state(), fb::DatasetState::Browse);
+    EXPECT_EQ(arz->isChecked(), wasTicked);
+    EXPECT_EQ(value(dm, u"Select ARZ From COMPANY"_s).toString().trimmed(), wasTicked ? u"Y"_s : u"N"_s);
 }
 
 TEST(UserValues, StoredInAppvals)

@@ -15,10 +15,13 @@
 #include "shell/ShellHooks.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
+#include "tests/common/PopupItems.h"
 #include "tests/data/VoucherHeaders.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -283,6 +286,56 @@ TEST(FiscalYears, WindowCreatesLocksSelectsAndDeletes)
     w.deleteYear();
     EXPECT_EQ(log.last().text, u"حذف سال مالي 1403"_s);
     EXPECT_FALSE(dm.sal.locate(u"SAL"_s, 1403));
+}
+
+// The popup of the year box and the lock box: «فيلد بعدي» (Enter) moves on,
+// from the menu (Shift+F10, the menu key) as with its key; the typed year
+// fills the dates on the way.
+TEST(FiscalYears, TheFieldsPopupMovesOn)
+{
+    using namespace testsupport;
+    OpenCompany c;
+    DataModule &dm = c.dm();
+    MessageLog log(MsgYes);
+    SetCurrentRights({});
+    FiscalYearsWindow w(dm);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    settleKeys();
+    expectItems(w.findChild<QMenu *>(u"fieldMenu"_s), {{u"nextField"_s, u"فيلد بعدي"_s, QKeySequence(Qt::Key_Return)}});
+
+    w.newYear();
+    settleKeys();
+    ASSERT_EQ(QApplication::focusWidget(), w.yearEdit) << focusedName();
+    ASSERT_TRUE(typeKeys(u"1409"_s));
+    ASSERT_TRUE(pressKey(Qt::Key_F10, Qt::ShiftModifier));
+    ASSERT_TRUE(openPopup());
+    EXPECT_EQ(openPopup()->objectName(), u"fieldMenu"_s);
+    ASSERT_TRUE(chooseFromPopup(u"nextField"_s));
+    EXPECT_NE(QApplication::focusWidget(), w.yearEdit) << focusedName();
+    EXPECT_TRUE(w.startDateEdit->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.startDateEdit)
+        << focusedName();
+    EXPECT_EQ(w.startDateEdit->date(), 14090101);
+    EXPECT_EQ(w.endDateEdit->date(), 14091229);
+    w.saveYear();
+    ASSERT_TRUE(dm.sal.locate(u"SAL"_s, 1409));
+    EXPECT_EQ(log.count(), 0) << log.last().text.toStdString();
+
+    // The lock box (editable with the manage right): the menu key opens the
+    // same popup, and its item goes where Enter goes.
+    w.changeYear();
+    w.lockedBox->setFocus();
+    settleKeys();
+    ASSERT_TRUE(pressKey(Qt::Key_Return));
+    QWidget *afterEnter = QApplication::focusWidget();
+    ASSERT_NE(afterEnter, w.lockedBox);
+    w.lockedBox->setFocus();
+    settleKeys();
+    ASSERT_TRUE(pressKey(Qt::Key_Menu));
+    ASSERT_TRUE(openPopup());
+    ASSERT_TRUE(chooseFromPopup(u"nextField"_s));
+    EXPECT_EQ(QApplication::focusWidget(), afterEnter) << focusedName();
+    w.cancelEdit();
 }
 
 TEST(FiscalYears, WindowRightsRefusals)

@@ -21,6 +21,7 @@
 #include "shell/ShellHooks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/CompanyFixture.h"
+#include "tests/common/PopupItems.h"
 #include "tests/data/FbTestSupport.h"
 #include "tests/data/LegacyTableWriter.h"
 
@@ -28,6 +29,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QAbstractItemView>
+#include <QStatusBar>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -91,11 +95,7 @@ protected:
             return MsgOk;
         });
         setSecretStore(&store);
-        LoginBackend b;
-        b.attachment = [this] { return &db; };
-        b.connect = [this](const QString &c) { db.attach(c); };
-        b.disconnect = [this] { if (db.isAttached()) db.detach(); };
-        b.isConnected = [this] { return db.isAttached(); };
+        const LoginBackend b = backend();
         login = std::make_unique<LoginController>(b);
         login->setFolders(registryFile, dataDir);
         Session() = SessionIdentity();
@@ -143,6 +143,16 @@ protected:
         login->password = password;
     }
     QString unknownLabel() const { return QStringLiteral("شركت نمونه"); }
+    // The login's reach to the test's own database.
+    LoginBackend backend()
+    {
+        LoginBackend b;
+        b.attachment = [this] { return &db; };
+        b.connect = [this](const QString &c) { db.attach(c); };
+        b.disconnect = [this] { if (db.isAttached()) db.detach(); };
+        b.isConnected = [this] { return db.isAttached(); };
+        return b;
+    }
 };
 
 } // namespace
@@ -425,11 +435,7 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
 {
     // The window over the same rules: boxes filled when it opens, a refusal
     // keeps it open with the focus on the password.
-    LoginBackend b;
-    b.attachment = [this] { return &db; };
-    b.connect = [this](const QString &c) { db.attach(c); };
-    b.disconnect = [this] { if (db.isAttached()) db.detach(); };
-    b.isConnected = [this] { return db.isAttached(); };
+    const LoginBackend b = backend();
     {
         // make DEMO the default company first
         login->prepare();
@@ -468,11 +474,7 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
 // password keeps the window with the keyboard in the box.
 TEST_F(LoginTest, EnterInThePasswordBoxLogsIn)
 {
-    LoginBackend b;
-    b.attachment = [this] { return &db; };
-    b.connect = [this](const QString &c) { db.attach(c); };
-    b.disconnect = [this] { if (db.isAttached()) db.detach(); };
-    b.isConnected = [this] { return db.isAttached(); };
+    const LoginBackend b = backend();
     {
         login->prepare();
         login->listCompanies();
@@ -500,6 +502,53 @@ TEST_F(LoginTest, EnterInThePasswordBoxLogsIn)
     QApplication::processEvents();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Session().Label_User, QStringLiteral("رضا"));
+}
+
+// The popup PM2 of the company, user and year boxes: its one item «منو»
+// (Ctrl+Enter) drops down the list of the box that has the keyboard, opened
+// by Shift+F10 or the menu key; Ctrl+Enter alone does the same.
+TEST_F(LoginTest, TheBoxesPopupDropsTheListOfTheBoxWithTheKeyboard)
+{
+    using namespace testsupport;
+    const LoginBackend b = backend();
+    LoginWindow w(b);
+    w.controller().setFolders(registryFile, dataDir);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    settleKeys();
+    const QList<PopupItem> pm2 = {{QStringLiteral("openList"), QStringLiteral("منو"), QKeySequence(Qt::CTRL | Qt::Key_Return)}};
+    expectItems(w.findChild<QMenu *>(QStringLiteral("PM2")), pm2);
+    const struct {
+        QComboBox *box;
+        Qt::Key opens;
+        Qt::KeyboardModifiers mods;
+    } boxes[] = {{w.ComboComp, Qt::Key_F10, Qt::ShiftModifier},
+                 {w.ComboUser, Qt::Key_Menu, Qt::NoModifier},
+                 {w.ComboYear, Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto &c : boxes) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        c.box->setFocus();
+        settleKeys();
+        ASSERT_EQ(QApplication::focusWidget(), c.box) << focusedName();
+        ASSERT_TRUE(pressKey(c.opens, c.mods));
+        QMenu *menu = openPopup();
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("PM2"));
+        ASSERT_TRUE(chooseFromPopup(QStringLiteral("openList")));
+        EXPECT_TRUE(c.box->view()->isVisible());
+        c.box->hidePopup();
+        settleKeys();
+        // The item's key without the menu.
+        c.box->setFocus();
+        ASSERT_TRUE(pressKey(Qt::Key_Return, Qt::ControlModifier));
+        EXPECT_TRUE(c.box->view()->isVisible());
+        c.box->hidePopup();
+        settleKeys();
+    }
+    // The boxes' names as the window's description gives them.
+    EXPECT_EQ(w.CheckComp->objectName(), QStringLiteral("CheckComp"));
+    EXPECT_EQ(w.rememberPasswordBox->objectName(), QStringLiteral("CheckBox3"));
+    EXPECT_EQ(w.statusLine->objectName(), QStringLiteral("StatusBar1"));
 }
 
 // The same login wired to the data module: tables opened, year switched,
@@ -587,5 +636,59 @@ TEST_F(LoginTest, DamagedCompanyFileIsToldInPersian)
         EXPECT_TRUE(sawMessage(damaged));
         for (const Message &m : messages)
             EXPECT_FALSE(m.text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")))) << m.text.toStdString();
+    }
+}
+
+// A working date typed outside the chosen year is moved to the year's nearer
+// end, and the bookkeeper is told which date new vouchers will carry; a date
+// inside the year is taken as typed, without a word.
+TEST_F(LoginTest, AWorkingDateOutsideTheYearIsToldAndMovedIntoIt)
+{
+    const LoginBackend b = backend();
+    {
+        login->prepare();
+        login->listCompanies();
+        login->makeDefault = true;
+        login->companyChosen(login->companies.value(0));
+        login->cancel();
+    }
+    const struct {
+        const char *typed;
+        int working;
+        QString told;
+    } cases[] = {
+        {"1405/09/27", 14031229,
+         QStringLiteral("تاريخ جاري در محدودة تاريخهاي تعيين شده جهت آغاز و پايان سال مالي 1403 نيست ، تاريخ "
+                        "1403/12/29 به عنوان تاريخ جاري در نظر گرفته شد")},
+        {"1402/05/01", 14030101,
+         QStringLiteral("تاريخ جاري در محدودة تاريخهاي تعيين شده جهت آغاز و پايان سال مالي 1403 نيست ، تاريخ "
+                        "1403/01/01 به عنوان تاريخ جاري در نظر گرفته شد")},
+        {"1403/07/15", 14030715, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        LoginWindow w(b);
+        w.controller().setFolders(registryFile, dataDir);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.ComboUser->setCurrentIndex(w.ComboUser->findText(QStringLiteral("رضا")));
+        w.DBStart->setFocus();
+        QTest::keyClick(w.DBStart, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.DBStart, c.typed);
+        w.Password->setFocus();
+        QTest::keyClicks(w.Password, "pw1");
+        QTest::keyClick(w.Password, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(WorkingDate, c.working);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0].text, c.told);
+            EXPECT_EQ(messages[0].kind, MsgNotice);
+        }
+        w.controller().cancel();
     }
 }

@@ -9,6 +9,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
 #include "tests/common/CompanyFixture.h"
+#include "tests/common/WindowControls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -164,4 +165,29 @@ TEST_F(UsersTest, ChangePassword)
     }
     EXPECT_EQ(again.result(), QDialog::Rejected);
     EXPECT_EQ(again.wrongTries(), 3);
+}
+
+// The users window and the change-password dialog carry the controls their
+// description names, with their captions.
+TEST_F(UsersTest, TheWindowsCarryTheirControls)
+{
+    using namespace testsupport;
+    UsersWindow users(dm->User, dm->DB);
+    EXPECT_EQ(users.windowTitle(), QStringLiteral("مديريت كاربران نرمافزار"));
+    expectControls(&users, {{QStringLiteral("DBEdit1")}, {QStringLiteral("DBEdit2")}, {QStringLiteral("DBNavigator1")},
+                            {QStringLiteral("TreeView1")}, {QStringLiteral("GroupBox1")}, {QStringLiteral("CLB1")},
+                            {QStringLiteral("BitBtn3"), QStringLiteral("اعطاي كليه امكانات به كاربر")},
+                            {QStringLiteral("BitBtn4"), QStringLiteral("لغو كليه امكانات كاربر")},
+                            {QStringLiteral("CheckBox1"), QStringLiteral("مجوز تعريف كاربر جديد")}});
+    // The check list, both buttons and the permission box start disabled.
+    for (const char *name : {"CLB1", "BitBtn3", "BitBtn4", "CheckBox1"})
+        EXPECT_FALSE(users.findChild<QWidget *>(QLatin1String(name))->isEnabled()) << name;
+
+    ChangePasswordWindow change(dm->User, dm->DB);
+    EXPECT_EQ(change.windowTitle(), QStringLiteral("تغيير رمز عبور"));
+    expectControls(&change, {{QStringLiteral("DBEdit1")}, {QStringLiteral("MaskOld")}, {QStringLiteral("MaskEdit1")},
+                             {QStringLiteral("MaskEdit2")}, {QStringLiteral("Label5")},
+                             {QStringLiteral("BitBtn1"), QStringLiteral("تغيير رمز")},
+                             {QStringLiteral("BitBtn2"), QStringLiteral("انصراف")}, {QStringLiteral("BitBtn3")}});
+    EXPECT_TRUE(change.findChild<QWidget *>(QStringLiteral("BitBtn3"))->isHidden());
 }

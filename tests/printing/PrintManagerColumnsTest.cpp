@@ -3,6 +3,7 @@
 // button; and the wait panel that the page count shows.
 #include "PrintFixtures.h"
 #include "printing/PrintManagerDialog.h"
+#include "shell/ProgramFont.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -142,4 +144,38 @@ TEST_F(PrintManagerColumns, WaitPanelIsHiddenOnShowAndAfterCountingPages)
     dialog.flag(u"ChapSafhe"_s)->setChecked(true);
     EXPECT_EQ(dialog.build().status, LayoutOutcome::Laid);
     EXPECT_TRUE(wait->isHidden());
+}
+
+// The paper tab's sample label shows the report's body font as its boxes hold it.
+TEST_F(PrintManagerColumns, PaperTabSampleShowsTheBodyFont)
+{
+    auto *sample = dialog.findChild<QLabel *>(u"TestLabel"_s);
+    ASSERT_NE(sample, nullptr);
+    auto *tabs = dialog.findChild<QTabWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    int paper = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == u"  كاغذ "_s)
+            paper = i;
+    ASSERT_GE(paper, 0);
+    EXPECT_TRUE(tabs->widget(paper)->isAncestorOf(sample));
+    auto *name = dialog.findChild<QLineEdit *>(u"FontName"_s);
+    auto *size = dialog.findChild<QLineEdit *>(u"FontSize"_s);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(size, nullptr);
+    name->selectAll();
+    QTest::keyClicks(name, u"Noto Sans Arabic"_s);
+    struct Case {
+        QString size;
+        int points;
+    };
+    // A size that is no number reads as 8; the body font has no style.
+    for (const Case &c : {Case{u"14"_s, 14}, Case{u"x"_s, 8}, Case{u"11"_s, 11}}) {
+        SCOPED_TRACE(c.size.toStdString());
+        size->selectAll();
+        QTest::keyClicks(size, c.size);
+        EXPECT_EQ(sample->font().pointSize(), c.points);
+        EXPECT_EQ(sample->font().family(), ProgramFont::installedPersianFamily(u"Noto Sans Arabic"_s));
+        EXPECT_FALSE(sample->font().bold());
+    }
 }

@@ -5,6 +5,7 @@
 #include "ReportWindowFixture.h"
 
 #include "accounts/RecordSearchWindow.h"
+#include "accounts/SearchPopupWindow.h"
 #include "reports/LedgerWindow.h"
 #include "reports/MatchedRowsWindow.h"
 #include "reports/ReportWindowParts.h"
@@ -13,8 +14,11 @@
 #include "shell/PelGrid.h"
 #include "shell/RadioGroup.h"
 #include "shell/Rights.h"
+#include "shell/ShellHooks.h"
+#include "data/fb/Queries.h"
 #include "shell/StatisticsDialog.h"
 #include "tests/common/KeyboardDriver.h"
+#include "tests/common/PopupItems.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +33,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTableWidget>
+#include <QAbstractSpinBox>
+#include <QSet>
+#include <QTabWidget>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -38,11 +46,7 @@ namespace {
 
 // One item of a popup as its window's description gives it: the object name
 // (empty for the unnamed items of a submenu), the caption and the key.
-struct PopupItem {
-    QString name;
-    QString caption;
-    QKeySequence key = {};
-};
+using testsupport::PopupItem;
 
 // The ledger's popup over a detailed book, in its order (separators left out).
 const QList<PopupItem> &LedgerPopup()
@@ -96,31 +100,6 @@ const QList<PopupItem> &MatchedRowsPopup()
         {u"N2"_s, u"مشاهده ضمائم"_s},
     };
     return items;
-}
-
-// What a popup holds, separators left out.
-QList<PopupItem> ItemsOf(const QMenu *menu)
-{
-    QList<PopupItem> items;
-    for (const QAction *a : menu->actions()) {
-        if (a->isSeparator())
-            continue;
-        const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
-        items.append({name, a->text(), a->shortcut()});
-    }
-    return items;
-}
-
-void ExpectItems(const QMenu *menu, const QList<PopupItem> &expected)
-{
-    const QList<PopupItem> items = ItemsOf(menu);
-    ASSERT_EQ(items.size(), expected.size());
-    for (int i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].caption.toStdString());
-        EXPECT_EQ(items[i].name, expected[i].name);
-        EXPECT_EQ(items[i].caption, expected[i].caption);
-        EXPECT_EQ(items[i].key, expected[i].key);
-    }
 }
 
 // A key to where the bookkeeper's keys go now: an open popup, else the
@@ -253,10 +232,10 @@ TEST_F(LedgerPopupsTest, LedgerPopupOpensByKeyboardWithEveryItemInOrder)
         goToCell(w, 1, w->book().columns().sharh);
         pressKey(key, mods);
         ASSERT_EQ(QApplication::activePopupWidget(), w->gridMenu);
-        ExpectItems(w->gridMenu, LedgerPopup());
+        testsupport::expectItems(w->gridMenu, LedgerPopup());
         auto *edit = w->gridMenu->findChild<QMenu *>(u"N45"_s);
         ASSERT_TRUE(edit);
-        ExpectItems(edit, LedgerEditMenu());
+        testsupport::expectItems(edit, LedgerEditMenu());
         // A detailed book: the matching items are on.
         for (const char *n : {"N4", "N5", "N6", "N7", "N17", "N18", "N19", "N20", "N22", "N23", "N25"})
             EXPECT_TRUE(w->gridMenu->findChild<QAction *>(QLatin1String(n))->isEnabled()) << n;
@@ -399,7 +378,7 @@ TEST_F(LedgerPopupsTest, MatchedRowsWindowIsAChildThatTakesTheMainToolbar)
     m->rowsGrid->view()->setFocus();
     pressKey(Qt::Key_Menu);
     ASSERT_EQ(QApplication::activePopupWidget(), m->gridMenu);
-    ExpectItems(m->gridMenu, MatchedRowsPopup());
+    testsupport::expectItems(m->gridMenu, MatchedRowsPopup());
     // N2 brings the voucher window forward with its current row marked.
     chooseFromPopup(u"N2"_s);
     EXPECT_FALSE(voucherFrame->isMinimized());
@@ -433,6 +412,405 @@ TEST_F(LedgerPopupsTest, MatchedRowsWindowIsAChildThatTakesTheMainToolbar)
     EXPECT_EQ(open, 1);
     EXPECT_TRUE(closing.isNull());
     EXPECT_EQ(main->registeredChild(), main->activeChild());
+}
+
+TEST_F(LedgerPopupsTest, MatchedRowsWindowShowsEveryColumnInItsOrder)
+{
+    LedgerWindow *w = builtLedger();
+    ASSERT_TRUE(w) << messages.last().text.toStdString();
+    // Rows 1 and 3 (a debit of 70 and a credit of 80) matched by hand and saved.
+    QItemSelectionModel *sel = w->rowsGrid->view()->selectionModel();
+    sel->select(w->rowsGrid->proxy()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sel->select(w->rowsGrid->proxy()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->matchSelectedLines();
+    w->saveMatchNumbers(false);
+    const qint64 number = w->book().table().intValue(0, w->book().columns().tic);
+    ASSERT_GT(number, 0);
+    goToCell(w, 0, w->book().columns().sharh);
+    pressKey(Qt::Key_Menu);
+    chooseFromPopup(u"N25"_s);
+    auto *m = qobject_cast<MatchedRowsWindow *>(main->activeChild());
+    ASSERT_TRUE(m) << messages.last().text.toStdString();
+
+    // Field, title, and the text the first row shows (from the voucher view).
+    const std::vector<QVariantList> first = fb::queryRows(
+        dm().DB,
+        u"Select First 1 vs.SHOM, vs.KCOD, vs.MCOD, vs.KOLL_NAME, vs.MOIN_NAME, vs.GRUP_NAME, vs.GRPDF_NAME, "
+        "vs.KOLL_FTYPE, vs.GRUP, vs.GRUPDEF, vs.ATTR, vs.M_SHRH, vs.RADF, vs.CODE From V_SANAD vs Where vs.TICK = ? "
+        "Order By vs.FYEAR, vs.SHOM, vs.RADF"_s,
+        {number});
+    ASSERT_EQ(first.size(), 1u);
+    const auto db = [&](int i) { return first[0][i].toString().trimmed(); };
+    struct Column {
+        const char *field;
+        QString title;
+        QString firstRow; // empty: not checked
+    };
+    const Column columns[] = {
+        {"SHOM", u"شمارة سند"_s, db(0)},       {"DAT", u"تاريخ"_s, u"1403/05/25"_s},
+        {"KCOD", u"كل"_s, db(1)},              {"MCOD", u"معين"_s, db(2)},
+        {"TCOD", u"جزء معين"_s, {}},           {"SHRH", u"شرح"_s, {}},
+        {"BEDH", u"بدهكار"_s, u"70"_s},        {"BEST", u"بستانكار"_s, {}},
+        {"PCOD", u"كد پيگيري"_s, {}},          {"ZCOD", u"مركز"_s, {}},
+        {"VALE", u"مقدار"_s, {}},              {"BCOD", u"كدشخص"_s, {}},
+        {"CODE", u"کدمطلق"_s, db(13)},         {"SRT", u"رديف"_s, {}},
+        {"FYEAR", u"سال"_s, u"1403"_s},        {"M_SHRH", u"شرح خلاصه"_s, db(11)},
+        {"ATTR", u"وضعيت"_s, db(10)},          {"GRPDF_NAME", u"نام حساب اصلي"_s, db(6)},
+        {"GRUP_NAME", u"نام گروه"_s, db(5)},   {"KOLL_NAME", u"نام كل"_s, db(3)},
+        {"MOIN_NAME", u"نام معين"_s, db(4)},   {"TFSL_NAME", u"نام جزء"_s, {}},
+        {"MRKZ_NAME", u"نام تفصيلي"_s, {}},    {"MRKZ_CNAM", u"كد تفصيلي"_s, {}},
+        {"PERSON_NAME", u"نام شخص"_s, {}},     {"RADF", u"رديف سند"_s, db(12)},
+        {"GRUP", u"كد گروه"_s, db(8)},         {"GRUPDEF", u"كد سرگروه"_s, db(9)},
+        {"KOLL_FTYPE", u"ماهيت حساب"_s, db(7)},
+    };
+    const QAbstractItemModel *grid = m->rowsGrid->proxy();
+    ASSERT_EQ(grid->columnCount(), int(std::size(columns)));
+    for (int c = 0; c < int(std::size(columns)); ++c) {
+        SCOPED_TRACE(columns[c].field);
+        EXPECT_FALSE(m->rowsGrid->view()->isColumnHidden(c));
+        EXPECT_EQ(grid->headerData(c, Qt::Horizontal).toString(), columns[c].title);
+        EXPECT_EQ(grid->headerData(c, Qt::Horizontal, Qt::UserRole).toString(), QLatin1String(columns[c].field));
+        if (!columns[c].firstRow.isEmpty())
+            EXPECT_EQ(grid->index(0, c).data().toString().trimmed(), columns[c].firstRow);
+    }
+    EXPECT_FALSE(db(3).isEmpty()); // the names are the chart's, not blanks
+}
+
+namespace {
+
+// From the grid with the keyboard: the popup, its «ويرايش» submenu, and
+// there the item whose caption begins with `caption`.
+void chooseEditItem(const QString &caption)
+{
+    pressKey(Qt::Key_Menu);
+    chooseFromPopup(u"N45"_s);
+    auto *edit = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(edit);
+    for (int i = 0; i < 10 && !(edit->activeAction() && edit->activeAction()->text().startsWith(caption)); ++i)
+        QTest::keyClick(edit, Qt::Key_Down);
+    ASSERT_TRUE(edit->activeAction());
+    ASSERT_TRUE(edit->activeAction()->text().startsWith(caption));
+    QTest::keyClick(edit, Qt::Key_Return);
+    testsupport::settleKeys();
+}
+
+// The user's rights on the ledger's node 133 alone (bits: 1 view, 4 edit,
+// 16 print); the earlier hook comes back at the end of the scope.
+class LedgerRights {
+public:
+    explicit LedgerRights(int mask) : m_saved(shellHooks().rightsMask)
+    {
+        shellHooks().rightsMask = [mask](int node) -> std::optional<int> {
+            return node == 133 ? std::optional<int>(mask) : std::nullopt;
+        };
+    }
+    ~LedgerRights() { shellHooks().rightsMask = m_saved; }
+
+private:
+    std::function<std::optional<int>(int)> m_saved;
+};
+
+// Every voucher row as the database holds it, as text.
+std::vector<QStringList> storedVoucherRows(fb::Attachment &db)
+{
+    std::vector<QStringList> out;
+    for (const QVariantList &r :
+         fb::queryRows(db, u"Select SHOM, RADF, Cast(BEDH As VarChar(30)), Cast(BEST As VarChar(30)), DAT_TEXT, SHRH, "
+                           "Cast(TICK As VarChar(20)) From (Select d.*, Cast(m.DAT As VarChar(8)) As DAT_TEXT "
+                           "From SANAD_D d Join SANAD_M m On m.CODE = d.SHOM) Order By SHOM, RADF"_s)) {
+        QStringList line;
+        for (const QVariant &v : r)
+            line << v.toString();
+        out.push_back(line);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(LedgerPopupsTest, GridEditsChangeOnlyTheShownBookUnderTheEditRight)
+{
+    const LedgerRights rights(1 | 4 | 16);
+    LedgerWindow *w = builtLedger();
+    ASSERT_TRUE(w) << messages.last().text.toStdString();
+    const auto &k = w->book().columns();
+    const std::vector<QStringList> stored = storedVoucherRows(dm().DB);
+    const auto shown = [w](int row, int column) {
+        return w->rowsGrid->proxy()->index(row, column).data().toString().trimmed();
+    };
+    // Rows: debit 70; credit 120; credit 80.
+    struct Edit {
+        const char *what;
+        int row;
+        int column;
+        QString typed;
+        QString shown;   // empty: the cell keeps what it showed
+        QString message; // the refusal, when refused
+        QString creditFooter;
+    };
+    const Edit edits[] = {
+        {"a description", 0, k.sharh, u"اصلاح دستي"_s, u"اصلاح دستي"_s, {}, u"200"_s},
+        {"a credit with separators", 1, k.daBest, u"1,000"_s, u"1,000"_s, {}, u"1,080"_s},
+        {"a date", 2, k.dat, u"1403/06/01"_s, u"1403/06/01"_s, {}, u"1,080"_s},
+        {"letters in an amount", 2, k.daBest, u"12x"_s, {}, u"مقدار وارد شده صحيح نيست"_s, u"1,080"_s},
+        {"more decimals than rials keep", 2, k.daBest, u"1.234"_s, {}, u"مقدار وارد شده صحيح نيست"_s, u"1,080"_s},
+        {"a date that is not one", 0, k.dat, u"1403/13/01"_s, {}, u"مقدار وارد شده صحيح نيست"_s, u"1,080"_s},
+    };
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.what);
+        const QString before = shown(e.row, e.column);
+        const int shownMessages = messages.count();
+        goToCell(w, e.row, e.column);
+        ASSERT_TRUE(testsupport::typeKeys(e.typed));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(shown(e.row, e.column), e.shown.isEmpty() ? before : e.shown);
+        if (e.message.isEmpty()) {
+            EXPECT_EQ(messages.count(), shownMessages);
+        } else {
+            ASSERT_EQ(messages.count(), shownMessages + 1);
+            EXPECT_EQ(messages.last().text, e.message);
+        }
+        EXPECT_EQ(w->rowsGrid->footerText(u"DaBest"_s).trimmed(), e.creditFooter);
+    }
+    // The match number and the voucher row it is saved into take no typing.
+    const qint64 tic = w->book().table().intValue(0, k.tic);
+    w->rowsGrid->view()->setColumnHidden(k.radf, false);
+    for (int column : {k.tic, k.radf}) {
+        goToCell(w, 0, column);
+        EXPECT_FALSE(w->rowsGrid->proxy()->flags(w->rowsGrid->proxy()->index(0, column)) & Qt::ItemIsEditable);
+        testsupport::typeKeys(u"9"_s);
+        pressKey(Qt::Key_Return);
+    }
+    EXPECT_EQ(w->book().table().intValue(0, k.tic), tic);
+
+    // «ويرايش» › Delete removes the selected line from the book shown.
+    goToCell(w, 1, k.sharh);
+    ASSERT_NO_FATAL_FAILURE(chooseEditItem(u"&Delete"_s));
+    ASSERT_EQ(w->rowsGrid->proxy()->rowCount(), 2);
+    EXPECT_EQ(shown(0, k.sharh), u"اصلاح دستي"_s);
+    EXPECT_EQ(w->rowsGrid->footerText(u"DaBest"_s).trimmed(), u"80"_s);
+
+    // The database holds what it held before.
+    EXPECT_EQ(storedVoucherRows(dm().DB), stored);
+}
+
+TEST_F(LedgerPopupsTest, WithoutTheEditRightTheGridTakesNoEdit)
+{
+    const LedgerRights rights(1 | 16);
+    LedgerWindow *w = builtLedger();
+    ASSERT_TRUE(w) << messages.last().text.toStdString();
+    const auto &k = w->book().columns();
+    const QString sharh = w->book().table().text(1, k.sharh);
+    goToCell(w, 1, k.sharh);
+    testsupport::typeKeys(u"x"_s);
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(w->book().table().text(1, k.sharh), sharh);
+    // Nor does the delete of the «ويرايش» submenu remove a line.
+    goToCell(w, 1, k.sharh);
+    ASSERT_NO_FATAL_FAILURE(chooseEditItem(u"&Delete"_s));
+    EXPECT_EQ(w->rowsGrid->proxy()->rowCount(), 3);
+}
+
+// The code boxes' spinners step through the chart, level by level; the
+// boxes below follow and the names show.
+TEST_F(LedgerPopupsTest, SpinnersStepThroughTheChart)
+{
+    auto *w = open<LedgerWindow>(u"H32C"_s);
+    ASSERT_TRUE(w);
+    // The account-and-detail ledger: all four boxes are in use.
+    w->bookKindChoice->setItemIndex(w->bookKindChoice->items().indexOf(u"حساب، "_s + DetailAccountCaption()));
+    w->levelChosen(true);
+    const QComboBox *boxes[] = {w->generalCodeBox, w->subsidiaryCodeBox, w->subSubsidiaryCodeBox, w->detailCodeBox};
+    const char *names[] = {"UpDown1", "UpDown2", "UpDown3", "UpDownBCod"};
+    for (int i = 0; i < 4; ++i) {
+        auto *spinner = w->findChild<QAbstractSpinBox *>(QLatin1String(names[i]));
+        ASSERT_TRUE(spinner) << names[i];
+        EXPECT_EQ(spinner, w->codeSpinners[size_t(i)]);
+        EXPECT_TRUE(spinner->isEnabled()) << names[i];
+        EXPECT_EQ(spinner->parentWidget(), boxes[i]->parentWidget());
+    }
+    struct Case {
+        const char *what;
+        int spinner; // 1 .. 4
+        QStringList typed; // general, subsidiary, sub-subsidiary, detail
+        Qt::Key key;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"next general, its first subsidiary and sub-subsidiary", 1, {u"1101"_s, {}, {}, {}}, Qt::Key_Down, {u"1102"_s, u"1"_s, u"1"_s, {}}},
+        {"previous general, no sub-subsidiary under it", 1, {u"1102"_s, u"2"_s, {}, {}}, Qt::Key_Up, {u"1101"_s, u"1"_s, {}, {}}},
+        {"the last general stays", 1, {u"2101"_s, {}, {}, {}}, Qt::Key_Down, {u"2101"_s, u"1"_s, {}, {}}},
+        {"an unknown general does not move down", 1, {u"9999"_s, {}, {}, {}}, Qt::Key_Down, {u"9999"_s, {}, {}, {}}},
+        {"an unknown general goes up to the first", 1, {u"9999"_s, {}, {}, {}}, Qt::Key_Up, {u"1101"_s, u"1"_s, {}, {}}},
+        {"next subsidiary", 2, {u"1102"_s, u"1"_s, u"2"_s, {}}, Qt::Key_Down, {u"1102"_s, u"2"_s, {}, {}}},
+        {"next subsidiary under the next general", 2, {u"1102"_s, u"2"_s, {}, {}}, Qt::Key_Down, {u"2101"_s, u"1"_s, {}, {}}},
+        {"an unknown pair: the general's first subsidiary", 2, {u"1102"_s, u"9"_s, {}, {}}, Qt::Key_Up, {u"1102"_s, u"1"_s, u"1"_s, {}}},
+        {"empty boxes: the first subsidiary of all", 2, {{}, {}, {}, {}}, Qt::Key_Down, {u"1101"_s, u"1"_s, {}, {}}},
+        {"next sub-subsidiary", 3, {u"1102"_s, u"1"_s, u"1"_s, {}}, Qt::Key_Down, {u"1102"_s, u"1"_s, u"2"_s, {}}},
+        {"the last sub-subsidiary stays", 3, {u"1102"_s, u"1"_s, u"2"_s, {}}, Qt::Key_Down, {u"1102"_s, u"1"_s, u"2"_s, {}}},
+        {"next detail account", 4, {{}, {}, {}, u"1001"_s}, Qt::Key_Down, {{}, {}, {}, u"1002"_s}},
+        {"an unknown detail account goes down to the last", 4, {{}, {}, {}, u"5"_s}, Qt::Key_Down, {{}, {}, {}, u"1002"_s}},
+        {"an unknown detail account goes up to the first", 4, {{}, {}, {}, u"5"_s}, Qt::Key_Up, {{}, {}, {}, u"1001"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The codes the boxes start from (unknown ones too, which typing
+        // would have the boxes' checks refuse).
+        for (int i = 0; i < 4; ++i)
+            const_cast<QComboBox *>(boxes[i])->setEditText(c.typed[i]);
+        messages.clear();
+        // The spinner is no Tab stop: its arrows take the key as a click would.
+        QTest::keyClick(w->codeSpinners[size_t(c.spinner - 1)], c.key);
+        testsupport::settleKeys();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(boxes[i]->currentText().trimmed(), c.after[i]) << "box " << i;
+    }
+    // The names follow the codes.
+    EXPECT_EQ(w->detailNameBox->text(), u"علی رضایی"_s);
+    for (int i = 0; i < 4; ++i)
+        const_cast<QComboBox *>(boxes[i])->setEditText(QString());
+    w->generalCodeBox->lineEdit()->setFocus();
+    testsupport::typeKeys(u"1101"_s);
+    QTest::keyClick(w->codeSpinners[0], Qt::Key_Down);
+    testsupport::settleKeys();
+    EXPECT_EQ(w->generalNameBox->text(), u"بانک"_s);
+    EXPECT_EQ(w->subsidiaryNameBox->text(), u"بانک ملت"_s);
+    EXPECT_EQ(w->subSubsidiaryNameBox->text(), u"جاری یک"_s);
+    EXPECT_EQ(messages.count(), 0);
+    // In the general ledger only the general and detail spinners are on.
+    w->bookKindChoice->setItemIndex(w->bookKindChoice->items().indexOf(u"کل"_s));
+    w->levelChosen(true);
+    const bool on[] = {true, false, false, true};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w->codeSpinners[size_t(i)]->isEnabled(), on[i]) << names[i];
+}
+
+// Two wrong codes typed one after the other: each check says so once and
+// puts the keyboard back on its box; the focus does not go back and forth.
+TEST_F(LedgerPopupsTest, TwoWrongCodesAreEachToldOnce)
+{
+    auto *w = open<LedgerWindow>(u"H32C"_s);
+    ASSERT_TRUE(w);
+    w->bookKindChoice->setItemIndex(w->bookKindChoice->items().indexOf(u"معين"_s));
+    w->levelChosen(true);
+    w->generalCodeBox->lineEdit()->setFocus();
+    testsupport::typeKeys(u"9999"_s);
+    messages.clear();
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, u"كد حساب كل صحيح نيست"_s);
+    // The user goes on to the subsidiary box anyway and types a wrong code.
+    w->subsidiaryCodeBox->lineEdit()->setFocus();
+    testsupport::typeKeys(u"99"_s);
+    messages.clear();
+    pressKey(Qt::Key_Tab);
+    EXPECT_LE(messages.count(), 2);
+    EXPECT_EQ(messages.last().text, u"كد حساب معين صحيح نيست"_s);
+    EXPECT_TRUE(w->subsidiaryNameBox->text().isEmpty());
+}
+
+// The one range grid SG1 of the ledger: ten rows with their captions; the
+// cells typed into it limit the book.
+TEST_F(LedgerPopupsTest, RangeGridHasTenRowsAndLimitsTheBook)
+{
+    auto *w = open<LedgerWindow>(u"H32C"_s);
+    ASSERT_TRUE(w);
+    int visibleGrids = 0;
+    for (QTableWidget *g : w->findChildren<QTableWidget *>(u"SG1"_s))
+        visibleGrids += g->isVisibleTo(w) || g == w->rangeGrid;
+    EXPECT_EQ(visibleGrids, 1);
+    QTableWidget *sg = w->rangeGrid;
+    ASSERT_EQ(sg->rowCount(), 10);
+    ASSERT_EQ(sg->columnCount(), 4);
+    const int widths[] = {57, 52, 50, 54};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(sg->columnWidth(c), widths[c]);
+    EXPECT_EQ(sg->rowHeight(1), 19);
+    const QStringList columns = {u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(sg->item(0, c)->text(), columns[c]);
+    const QStringList rows = {u"گروه"_s, u"كل"_s, u"معين"_s, SubSubsidiaryCaption(), DetailAccountCaption(),
+                              u"گروه سند"_s, u"كدپيگيري"_s, u"تاريخ پيگيري"_s, u"نوع تفصیلی"_s};
+    for (int r = 1; r < 10; ++r)
+        EXPECT_EQ(sg->item(r, 0)->text(), rows[r - 1]) << r;
+    const int tab = w->optionTabs->indexOf(sg);
+    ASSERT_GE(tab, 0);
+    EXPECT_EQ(w->optionTabs->tabText(tab), u"محدوده"_s);
+
+    // Ctrl+Enter on a cell opens its row's picker: the detail accounts, the
+    // detail kinds (while the row reads «نوع تفصیلی»); the tracking code has none.
+    struct Pick {
+        int row;
+        QString table; // the picker's rows; empty: no picker
+        qint64 code;
+    };
+    const Pick picks[] = {{5, u"PERSON"_s, 1002}, {9, u"PERSONTYPE"_s, 1}, {7, {}, 0}};
+    for (const Pick &p : picks) {
+        SCOPED_TRACE(p.row);
+        main->activateWindow();
+        QApplication::setActiveWindow(main.get());
+        w->optionTabs->setCurrentIndex(tab);
+        sg->setFocus();
+        sg->setCurrentCell(p.row, 2);
+        bool opened = false;
+        if (!p.table.isEmpty())
+            QTimer::singleShot(0, [&opened, code = p.code] {
+                SearchPopupWindow *popup = searchPopup();
+                opened = popup->isVisible();
+                popup->rows().locate(QStringList{u"CODE"_s}, {code});
+                popup->chooseButton->click();
+            });
+        pressKey(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(opened, !p.table.isEmpty());
+        EXPECT_EQ(sg->item(p.row, 2)->text(), p.table.isEmpty() ? QString() : QString::number(p.code));
+        sg->item(p.row, 2)->setText(QString());
+    }
+
+    // The general ledger of every account, each case one range row.
+    w->bookKindChoice->setItemIndex(w->bookKindChoice->items().indexOf(u"کل"_s));
+    w->levelChosen(true);
+    w->modeChoice->setCurrentIndex(0);
+    struct Case {
+        const char *what;
+        int row;
+        QString from, to;
+        QSet<qint64> generals; // the general accounts of the book's rows
+    };
+    const Case cases[] = {
+        {"no range", 0, {}, {}, {1101, 1102, 2101}},
+        {"general 1102", 2, u"1102"_s, u"1102"_s, {1102}},
+        {"group 21", 1, u"21"_s, u"21"_s, {2101}},
+        {"detail account 1002 and on", 5, u"1002"_s, {}, {2101}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int r = 1; r < 10; ++r)
+            for (int col = 1; col < 4; ++col)
+                sg->item(r, col)->setText(QString());
+        main->activateWindow();
+        QApplication::setActiveWindow(main.get());
+        w->optionTabs->setCurrentIndex(tab);
+        sg->setFocus();
+        if (c.row > 0) {
+            sg->setCurrentCell(c.row, 1);
+            testsupport::typeKeys(c.from);
+            pressKey(Qt::Key_Return); // on to the next column
+            if (!c.to.isEmpty())
+                testsupport::typeKeys(c.to);
+            pressKey(Qt::Key_Return);
+            EXPECT_EQ(sg->item(c.row, 1)->text(), c.from);
+            EXPECT_EQ(sg->item(c.row, 2)->text(), c.to);
+        }
+        // F9 presses the build button.
+        pressKey(Qt::Key_F9);
+        const auto &t = w->book().table();
+        const auto &k = w->book().columns();
+        QSet<qint64> generals;
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (t.intValue(r, k.dkcod) > 0)
+                generals << t.intValue(r, k.dkcod);
+        EXPECT_EQ(generals, c.generals);
+    }
 }
 
 // A picture of the ledger's popup opened by the menu key, with its

@@ -254,6 +254,27 @@ const std::vector<Entry> StatementPopup = {{u"N1"_s, u"محاسبه"_s}};
 
 // The four windows of the trial-balance frame: each popup in order, opened
 // by keys after a build, and its "محاسبه" over the rows chosen by keys.
+namespace {
+
+// The rows grid and its popup of each trial-balance-frame window.
+std::pair<PelGrid *, QMenu *> trialBalanceParts(QWidget *w)
+{
+    auto *t = qobject_cast<TrialBalanceWindow *>(w);
+    return {t->rowsGrid, t->gridMenu};
+}
+std::pair<PelGrid *, QMenu *> turnoverParts(QWidget *w)
+{
+    auto *t = qobject_cast<TurnoverVoucherWindow *>(w);
+    return {t->rowsGrid, t->gridMenu};
+}
+std::pair<PelGrid *, QMenu *> statementParts(QWidget *w)
+{
+    auto *s = qobject_cast<FinancialStatementWindow *>(w);
+    return {s->rowsGrid, s->gridMenu};
+}
+
+} // namespace
+
 TEST_F(ReportGridCommandsTest, TrialBalanceFrameWindowsCarryTheirPopupsAndStatistics)
 {
     struct Window {
@@ -263,23 +284,11 @@ TEST_F(ReportGridCommandsTest, TrialBalanceFrameWindowsCarryTheirPopupsAndStatis
         std::function<std::pair<PelGrid *, QMenu *>(QWidget *)> parts;
         int amountColumn;
     };
-    const auto trial = [](QWidget *w) {
-        auto *t = qobject_cast<TrialBalanceWindow *>(w);
-        return std::pair{t->rowsGrid, t->gridMenu};
-    };
-    const auto turnover = [](QWidget *w) {
-        auto *t = qobject_cast<TurnoverVoucherWindow *>(w);
-        return std::pair{t->rowsGrid, t->gridMenu};
-    };
-    const auto statement = [](QWidget *w) {
-        auto *s = qobject_cast<FinancialStatementWindow *>(w);
-        return std::pair{s->rowsGrid, s->gridMenu};
-    };
     const Window windows[] = {
-        {"H31C", &TrialBalancePopup, u"N6"_s, trial, TrialBalanceModel::GTDD},
-        {"H33C", &TurnoverPopup, u"N3"_s, turnover, TurnoverVoucherWindow::SGBedh},
-        {"H34C", &StatementPopup, u"N1"_s, statement, StatementLinesModel::SumH},
-        {"H35C", &StatementPopup, u"N1"_s, statement, StatementLinesModel::SumH},
+        {"H31C", &TrialBalancePopup, u"N6"_s, trialBalanceParts, TrialBalanceModel::GTDD},
+        {"H33C", &TurnoverPopup, u"N3"_s, turnoverParts, TurnoverVoucherWindow::SGBedh},
+        {"H34C", &StatementPopup, u"N1"_s, statementParts, StatementLinesModel::SumH},
+        {"H35C", &StatementPopup, u"N1"_s, statementParts, StatementLinesModel::SumH},
     };
     for (const Window &c : windows) {
         SCOPED_TRACE(c.key);
@@ -568,3 +577,44 @@ TEST_F(ReportGridCommandsTest, PopupPicture)
 }
 
 } // namespace
+
+// A report built by F9 from its panel hands the keyboard to its rows: the
+// arrows read them and Shift+F10 opens their popup at once.
+TEST_F(ReportGridCommandsTest, F9FromThePanelLeavesTheKeyboardInTheRows)
+{
+    const struct {
+        const char *key;
+        std::pair<PelGrid *, QMenu *> (*parts)(QWidget *);
+    } windows[] = {
+        {"H31C", trialBalanceParts},
+        {"H33C", turnoverParts},
+        {"H34C", statementParts},
+        {"H35C", statementParts},
+    };
+    for (const auto &c : windows) {
+        SCOPED_TRACE(c.key);
+        QWidget *w = main->openChild(QLatin1String(c.key));
+        ASSERT_TRUE(w);
+        main->registerActiveChild(w);
+        if (auto *form = qobject_cast<ChildForm *>(w))
+            form->activated();
+        main->activateWindow();
+        QApplication::setActiveWindow(main.get());
+        auto *build = w->findChild<QPushButton *>(u"BitBtn1"_s);
+        ASSERT_TRUE(build);
+        build->setFocus(); // the keyboard somewhere in the panel
+        QApplication::processEvents();
+        const auto [grid, menu] = c.parts(w);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QApplication::processEvents();
+        ASSERT_GT(grid->proxy()->rowCount(), 0);
+        QWidget *keyboard = main->focusWidget(); // the window's keyboard, whether or not it is active now
+        EXPECT_EQ(keyboard, grid->view()) << (keyboard ? keyboard->metaObject()->className() : "none") << " "
+                                          << (keyboard && keyboard->parentWidget() ? keyboard->parentWidget()->objectName().toStdString() : std::string());
+        EXPECT_EQ(openPopupByKey(grid, Qt::Key_F10, Qt::ShiftModifier), menu);
+        if (menu->isVisible())
+            QTest::keyClick(menu, Qt::Key_Escape);
+        w->close();
+        QApplication::processEvents();
+    }
+}

@@ -6,6 +6,7 @@
 #include "shell/Rights.h"
 #include "shell/ShellHooks.h"
 #include "shell/WindowFactories.h"
+#include "tests/common/PopupItems.h"
 #include "tests/shell/ShellFixtures.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -481,3 +483,340 @@ TEST_F(MainWindowTest, PrintNeedsButtonBrowsingDataAndTheRight)
     EXPECT_FALSE(main->action(u"ActionPrint"_s)->isEnabled());
     main->setNavigatorSource(nullptr);
 }
+
+// ---- every menu and popup of the main window, item by item, chosen by keys
+
+using testsupport::PopupItem;
+
+namespace {
+
+// Opens `menu` as a popup and chooses the item `name` by Down and Enter.
+bool chooseByKeys(QMenu *menu, const QString &name)
+{
+    menu->popup(QPoint(200, 200));
+    settle();
+    return testsupport::chooseFromPopup(name);
+}
+
+// A long-lived dialog that counts its showings and closes at once.
+class CountingDialog : public QDialog
+{
+public:
+    CountingDialog(const QString &name, QHash<QString, int> &shown, QWidget *parent)
+        : QDialog(parent), m_shown(shown) { setObjectName(name); }
+    int exec() override { ++m_shown[objectName()]; return QDialog::Rejected; }
+private:
+    QHash<QString, int> &m_shown;
+};
+
+void addCountingDialog(QHash<QString, int> &shown, const QString &name)
+{
+    WindowFactories::add(name, [&shown, name](QWidget *parent) { return new CountingDialog(name, shown, parent); });
+}
+
+// An item of the main menu: the item's name, its action's name, caption, key.
+struct MenuRow {
+    const char *item;
+    const char *action; // empty for a submenu
+    QString caption;
+    QKeySequence key = {};
+};
+
+void expectMenu(QMenu *m, const QString &title, const std::vector<MenuRow> &rows)
+{
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->title(), title);
+    QList<QAction *> items = testsupport::shownActions(m);
+    ASSERT_EQ(items.size(), qsizetype(rows.size())) << title.toStdString();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MenuRow &r = rows[i];
+        QAction *a = items[qsizetype(i)];
+        SCOPED_TRACE(r.item);
+        if (!*r.action) {
+            ASSERT_TRUE(a->menu());
+            EXPECT_EQ(a->menu()->objectName(), QLatin1String(r.item));
+            EXPECT_EQ(a->menu()->title(), r.caption);
+            continue;
+        }
+        EXPECT_EQ(a->objectName(), QLatin1String(r.action));
+        EXPECT_EQ(a->property("menuItem").toString(), QLatin1String(r.item));
+        EXPECT_EQ(a->text(), r.caption);
+        EXPECT_EQ(a->shortcut(), r.key);
+    }
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithTheirKeys)
+{
+    const QList<QMenu *> top = [&] {
+        QList<QMenu *> l;
+        for (QAction *a : main->mainMenuBar->actions())
+            l << a->menu();
+        return l;
+    }();
+    ASSERT_EQ(top.size(), 6);
+    EXPECT_EQ(top[0]->objectName(), u"M11"_s);
+    EXPECT_EQ(top[1]->objectName(), u"MEdit"_s);
+    EXPECT_EQ(top[2]->objectName(), u"M12"_s);
+    EXPECT_EQ(top[3]->objectName(), u"M13"_s);
+    EXPECT_EQ(top[4]->objectName(), u"M14"_s);
+    EXPECT_EQ(top[5]->objectName(), u"M15"_s);
+
+    expectMenu(main->menu(u"M11"_s), u"پرونده"_s,
+               {{"M111_", "Action_M111_", u"گشـايـش بانك اطلاعات"_s},
+                {"M112_", "Action_M112_", u"بـســتـن بانك اطلاعات "_s},
+                {"M111", "Action_M111", u"ايجـاد بانك اطلاعاتي جديد"_s},
+                {"M112", "Action_M112", u"حـــذف يـك بانك اطلاعاتي"_s},
+                {"M113", "", u"مديريـت و تنظيم نرمافزار"_s},
+                {"M114", "Action_M114", u"ايـجــاد پشتيبان اطلاعاتي   Backup"_s},
+                {"M115", "Action_M115", u"بازيابي پشتيبان اطلاعاتي   Restore"_s},
+                {"M116", "Action_M116", u"تـغـيـيـر  رمـز عـبـور كاربر"_s},
+                {"MMoratab", "MMoratab", u"مرتب سازي بانک اطلاعاتي"_s},
+                {"M119", "M119", u"ترمیم یک بانک اطلاعاتی"_s},
+                {"M117", "Action_M117", u"خروج از برنامه"_s, QKeySequence(Qt::ALT | Qt::Key_F4)}});
+    expectMenu(main->menu(u"M113"_s), u"مديريـت و تنظيم نرمافزار"_s,
+               {{"M1131", "Action_M1131", u"مديريت كاربران نرمافزار"_s},
+                {"M1132", "Action_M1132", u"تنظيم مشخصات شـركـت"_s},
+                {"M1133", "Action_M1133", u"مديـريت سالهاي مـالـي"_s}});
+    expectMenu(main->menu(u"M12"_s), u"تعاريف "_s,
+               {{"N1", "Action_M132", u"سـرفصلهاي حسابداري"_s},
+                {"M1241", "Action_M1241", u"انواع حسابهاي تفصيلي"_s},
+                {"M121", "Action_M121", u"حسابهاي تفصيلي"_s},
+                {"M1243", "Action_M1243", u" انواع ارز"_s},
+                {"N101", "N101", u"گروه بندي اسناد حسابداري"_s}});
+    expectMenu(main->menu(u"M13"_s), u"اسناد"_s,
+               {{"M131", "Action_M131", u"ســنـــد  حــســابــداري"_s},
+                {"M137", "Action_M137", u"تائيد / قطعي سازي اسناد"_s},
+                {"M138", "", u"افـتـتـاحـيـه  /  اخـتـتـامـيـه"_s},
+                {"M1362", "Action_M1362", u"چــــاپ اسـنـاد حسابداری"_s}});
+    expectMenu(main->menu(u"M138"_s), u"افـتـتـاحـيـه  /  اخـتـتـامـيـه"_s,
+               {{"M1381", "Action_M1381", u"صــــدور سـنـد افتتاحيه"_s},
+                {"N1382", "Action_M1382", u"بستن حسابهاي موقت"_s},
+                {"M1383", "Action_M1383", u"صـــدور سـنـد اختتاميه"_s}});
+    expectMenu(main->menu(u"M14"_s), u"گزارش"_s,
+               {{"M133", "Action_M133", u"دفــــاتــــر حـسـابـداري"_s},
+                {"M134", "Action_M134", u"سـنـد خــلاصــه گــردش"_s},
+                {"M1351", "Action_M1351", u"تــراز دوره اي"_s},
+                {"M1352", "Action_M1352", u"تــراز نــامـــه"_s},
+                {"M1361", "Action_M1361", u"درآمــد و هـزيـنـه"_s},
+                {"M1366", "Action_M1366", u"بـررسي و مرور حسابها"_s},
+                {"M1365", "Action_M1365", u"گزارش جامع حسابداری"_s},
+                {"M1363", "Action_M1363", u"فهرست حسابها"_s}});
+    expectMenu(main->menu(u"M15"_s), u"راهنما"_s,
+               {{"N14", "HelpContents1", u"راهنما"_s, QKeySequence(Qt::Key_F1)},
+                {"N20", "N20", u"دربارة برنامه"_s}});
+
+    // The hidden Edit menu: not shown, its items' keys work. Refresh also
+    // answers Ctrl+F5, the key the keyboard users asked for.
+    QMenu *edit = main->menu(u"MEdit"_s);
+    EXPECT_EQ(edit->title(), u"ويرايش"_s);
+    EXPECT_FALSE(edit->menuAction()->isVisible());
+    const QList<PopupItem> hidden{
+        {u"N2"_s, u"ويرايش"_s, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {u"N77"_s, u"اضافه"_s, QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {u"N98"_s, u"حذف"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {u"N91"_s, u"ثبت"_s, QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {u"N90"_s, u"انصراف"_s, QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {u"N49"_s, u"تازه سازي"_s, QKeySequence(Qt::CTRL | Qt::Key_F5)},
+        {u"N93"_s, u"قبلي"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        {u"N94"_s, u"بعدي"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        {u"N95"_s, u"ابتدا"_s, QKeySequence(Qt::CTRL | Qt::Key_Home)},
+        {u"N96"_s, u"انتها"_s, QKeySequence(Qt::CTRL | Qt::Key_End)},
+        {u"N99"_s, u"ليست"_s, QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {u"N100"_s, u"جستجو"_s, QKeySequence(Qt::CTRL | Qt::Key_S)}};
+    const QList<PopupItem> got = testsupport::itemsOf(edit);
+    ASSERT_EQ(got.size(), hidden.size());
+    for (qsizetype i = 0; i < hidden.size(); ++i) {
+        EXPECT_EQ(got[i].name, hidden[i].name);
+        EXPECT_EQ(got[i].caption, hidden[i].caption) << hidden[i].name.toStdString();
+        EXPECT_EQ(got[i].key, hidden[i].key) << hidden[i].name.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, EachWindowItemChosenByKeysOpensItsWindow)
+{
+    QHash<QString, int> shown;
+    // Child windows of the Definitions, Vouchers and Reports menus.
+    const std::vector<std::pair<const char *, const char *>> children{
+        {"M12", "N1"}, {"M12", "M1241"}, {"M12", "M121"}, {"M12", "M1243"}, {"M12", "N101"},
+        {"M13", "M131"}, {"M13", "M137"}, {"M138", "M1381"}, {"M138", "N1382"}, {"M138", "M1383"},
+        {"M14", "M133"}, {"M14", "M134"}, {"M14", "M1351"}, {"M14", "M1352"}, {"M14", "M1361"},
+        {"M14", "M1366"}, {"M14", "M1365"}, {"M14", "M1363"}};
+    const QHash<QString, QString> windowOf{
+        {u"N1"_s, u"H20C"_s}, {u"M1241"_s, u"B121C"_s}, {u"M121"_s, u"B11C"_s}, {u"M1243"_s, u"ArzC"_s},
+        {u"N101"_s, u"GSndC"_s}, {u"M131"_s, u"H1C"_s}, {u"M137"_s, u"SndConfirmC"_s}, {u"M1381"_s, u"H1381C"_s},
+        {u"N1382"_s, u"H1382C"_s}, {u"M1383"_s, u"H1383C"_s}, {u"M133"_s, u"H32C"_s}, {u"M134"_s, u"H33C"_s},
+        {u"M1351"_s, u"H31C"_s}, {u"M1352"_s, u"H34C"_s}, {u"M1361"_s, u"H35C"_s}, {u"M1366"_s, u"H38C"_s},
+        {u"M1365"_s, u"H37C"_s}, {u"M1363"_s, u"HListC"_s}};
+    for (auto it = windowOf.begin(); it != windowOf.end(); ++it)
+        addChildFactory(it.value(), it.value(), 0, 3);
+    for (const auto &[m, item] : children) {
+        QAction *a = main->action(QLatin1String(item));
+        ASSERT_TRUE(a) << item;
+        const QString window = windowOf.value(QLatin1String(item));
+        ASSERT_TRUE(chooseByKeys(main->menu(QLatin1String(m)), a->objectName())) << item;
+        EXPECT_TRUE(main->isChildOpen(window)) << item;
+        EXPECT_EQ(main->activeChild(), main->childWindow(window)) << item;
+    }
+
+    // The dialogs of the File menu with a company database open...
+    shellHooks().isDatabaseOpen = [] { return true; };
+    main->updateFileMenu();
+    for (const char *d : {"PassC", "COMPANYC", "FSalC", "ChangePassC", "snd_prnC", "BckUpC"})
+        addCountingDialog(shown, QLatin1String(d));
+    const std::vector<std::tuple<const char *, const char *, const char *>> dialogs{
+        {"M113", "Action_M1131", "PassC"}, {"M113", "Action_M1132", "COMPANYC"}, {"M113", "Action_M1133", "FSalC"},
+        {"M11", "Action_M116", "ChangePassC"}, {"M13", "Action_M1362", "snd_prnC"}, {"M11", "Action_M114", "BckUpC"}};
+    for (const auto &[m, item, dialog] : dialogs) {
+        main->updateFileMenu();
+        ASSERT_TRUE(chooseByKeys(main->menu(QLatin1String(m)), QLatin1String(item))) << item;
+        EXPECT_EQ(shown.value(QLatin1String(dialog)), 1) << item;
+    }
+    // ...and without one.
+    shellHooks().isDatabaseOpen = [] { return false; };
+    for (const char *d : {"F3C", "DelSalC", "RepairDBC"})
+        addCountingDialog(shown, QLatin1String(d));
+    for (const auto &[item, dialog] : std::vector<std::pair<const char *, const char *>>{
+             {"Action_M111", "F3C"}, {"Action_M112", "DelSalC"}, {"M119", "RepairDBC"}}) {
+        main->updateFileMenu();
+        ASSERT_TRUE(chooseByKeys(main->menu(u"M11"_s), QLatin1String(item))) << item;
+        EXPECT_EQ(shown.value(QLatin1String(dialog)), 1) << item;
+    }
+}
+
+TEST_F(MainWindowTest, HiddenEditItemsRunTheRecordActionsByTheirKeys)
+{
+    addChildFactory(u"B11C"_s, u"B11C"_s, 121, 5);
+    addChildFactory(u"S_SearchDlg"_s, u"S_SearchDlg"_s, 3004, 3);
+    addChildFactory(u"S_CodeC"_s, u"S_CodeC"_s, 3002, 3);
+    main->openChild(u"B11C"_s);
+    settle();
+    auto *child = static_cast<TestChild *>(main->childWindow(u"B11C"_s));
+    ASSERT_TRUE(child);
+    FakeDataset *ds = child->data;
+    struct Step {
+        QKeyCombination key;
+        const char *call;
+    };
+    const std::vector<Step> steps{
+        {Qt::CTRL | Qt::Key_End, "last"},     {Qt::CTRL | Qt::Key_PageUp, "prior"}, {Qt::CTRL | Qt::Key_Home, "first"},
+        {Qt::CTRL | Qt::Key_PageDown, "next"}, {Qt::CTRL | Qt::Key_E, "edit"},      {Qt::CTRL | Qt::Key_U, "cancel"},
+        {Qt::CTRL | Qt::Key_Insert, "append"}, {Qt::CTRL | Qt::Key_W, "post"},      {Qt::CTRL | Qt::Key_Delete, "delete"},
+        {Qt::CTRL | Qt::Key_F5, "refresh"}};
+    for (const Step &s : steps) {
+        ds->calls.clear();
+        QTest::keyClick(child, s.key.key(), s.key.keyboardModifiers());
+        settle();
+        EXPECT_EQ(ds->calls, QStringList{QLatin1String(s.call)}) << s.call;
+    }
+    QTest::keyClick(child, Qt::Key_L, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(main->isChildOpen(u"S_SearchDlg"_s));
+    main->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(child->parentWidget()));
+    settle();
+    QTest::keyClick(main->activeChild(), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(main->isChildOpen(u"S_CodeC"_s));
+}
+
+TEST_F(MainWindowTest, StatusTabAndBackgroundPopups)
+{
+    QHash<QString, int> shown;
+    // The status bar's popup.
+    testsupport::menuKeyOn(main->mainStatusBar);
+    QMenu *pm3 = testsupport::openPopup();
+    ASSERT_TRUE(pm3);
+    EXPECT_EQ(pm3->objectName(), u"PM3"_s);
+    testsupport::expectItems(pm3, {{u"N_WorkingDate"_s, u"تغيير تاريـخ جـاري"_s},
+                                   {u"N_FiscalYear"_s, u"تغيير ســال مــالـي"_s},
+                                   {u"N_Company"_s, u"تغيير شركت / كاربر"_s}});
+    addCountingDialog(shown, u"CurDateC"_s);
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_WorkingDate"_s));
+    EXPECT_EQ(shown.value(u"CurDateC"_s), 1);
+    int logins = 0;
+    shellHooks().showLogin = [&](QWidget *) { ++logins; };
+    testsupport::menuKeyOn(main->mainStatusBar);
+    // The fiscal year needs an open company connection: Down passes over it.
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_Company"_s));
+    EXPECT_EQ(logins, 1);
+
+    // The tab bar's popup.
+    addChildFactory(u"H33C"_s, u"H33C"_s, 134, 3);
+    main->openChild(u"H33C"_s);
+    settle();
+    testsupport::menuKeyOn(main->Tab_MDI);
+    QMenu *tabs = testsupport::openPopup();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->objectName(), u"Popup_TabMenu"_s);
+    testsupport::expectItems(tabs, {{u"N_CloseActive"_s, u"بستن پنجره فعال"_s},
+                                    {u"N_TabPlaces"_s, u"نمایش منوی مدیریت پنجره ها"_s},
+                                    {u"N_TabsOff"_s, u"بستن منوی مدیریت پنجره ها"_s}});
+    const QList<PopupItem> places{{u"N_TabRight"_s, u"راست"_s}, {u"N_TabLeft"_s, u"چپ"_s},
+                                  {u"N_TabDown"_s, u"پایین"_s}, {u"N_TabUp"_s, u"بالا"_s}};
+    QMenu *tabPlaces = tabs->findChild<QMenu *>(u"N_TabPlaces"_s);
+    testsupport::expectItems(tabPlaces, places);
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_CloseActive"_s));
+    settle();
+    EXPECT_FALSE(main->isChildOpen(u"H33C"_s));
+    ASSERT_TRUE(chooseByKeys(tabPlaces, u"N_TabRight"_s));
+    EXPECT_EQ(main->Tab_MDI->shape(), QTabBar::RoundedEast);
+    ASSERT_TRUE(chooseByKeys(tabPlaces, u"N_TabDown"_s));
+    EXPECT_EQ(main->Tab_MDI->shape(), QTabBar::RoundedSouth);
+    testsupport::menuKeyOn(main->Tab_MDI);
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N_TabsOff"_s));
+    EXPECT_FALSE(main->Tab_MDI->isVisibleTo(main));
+    EXPECT_TRUE(main->BitBtn_ActiveMDIMenu->isVisibleTo(main));
+
+    // The background's popup.
+    testsupport::menuKeyOn(main->MdiArea->viewport());
+    QMenu *background = testsupport::openPopup();
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->objectName(), u"PopupMenu1"_s);
+    testsupport::expectItems(background, {{u"N_Picture"_s, u"تصوير زمينه"_s},
+                                          {u"N_Font"_s, u"Font        فونت برنامه"_s},
+                                          {u"N_TabPlaces"_s, u"نمایش منوی مدیریت پنجره ها"_s}});
+    background->close();
+    testsupport::expectItems(background->findChild<QMenu *>(u"N_Picture"_s),
+                             {{u"N_ChoosePicture"_s, u"انتخاب تصوير زمينه"_s},
+                              {u"N_RemovePicture"_s, u"حذف تصوير زمينه"_s},
+                              {u"N_Stretch"_s, u"تصوير تمام زمينه را پوشش دهد"_s},
+                              {u"N_Centre"_s, u"تصوير در مرکز زمينه قرار گيرد"_s}});
+    QMenu *backgroundPlaces = background->findChild<QMenu *>(u"N_TabPlaces"_s);
+    testsupport::expectItems(backgroundPlaces, places + QList<PopupItem>{{u"N_TabsOff"_s, u"غیر فعال"_s}});
+    ASSERT_TRUE(chooseByKeys(backgroundPlaces, u"N_TabLeft"_s));
+    EXPECT_EQ(main->Tab_MDI->shape(), QTabBar::RoundedWest);
+    EXPECT_TRUE(main->Tab_MDI->isVisibleTo(main));
+    EXPECT_FALSE(main->BitBtn_ActiveMDIMenu->isVisibleTo(main));
+    ASSERT_TRUE(chooseByKeys(backgroundPlaces, u"N_TabsOff"_s));
+    EXPECT_FALSE(main->Tab_MDI->isVisibleTo(main));
+}
+
+TEST_F(MainWindowTest, ToolbarsAndTheirDropDownsInOrder)
+{
+    auto names = [](QToolBar *bar) {
+        QStringList l;
+        for (QAction *a : bar->actions())
+            l << (a->isSeparator() ? u"|"_s : a->objectName());
+        return l;
+    };
+    EXPECT_EQ(names(main->mainToolBar),
+              (QStringList{u"DataSetFirst1"_s, u"DataSetPrior1"_s, u"DataSetNext1"_s, u"DataSetLast1"_s, u"|"_s,
+                           u"DataSetInsert1"_s, u"DataSetEdit1"_s, u"DataSetPost1"_s, u"|"_s, u"DataSetCancel1"_s,
+                           u"DataSetDelete1"_s, u"|"_s, u"DataSetRefresh1"_s, u"ActionSearch"_s, u"ActionList"_s, u"|"_s,
+                           u"ActionPrint"_s, u"|"_s, u"Action6"_s, u"|"_s, u"HelpContents1"_s, u"ActionCloseWindow"_s}));
+    EXPECT_EQ(names(main->editToolBar),
+              (QStringList{u"EditCopy1"_s, u"EditCut1"_s, u"EditPaste1"_s, u"EditDelete1"_s, u"EditUndo1"_s}));
+    EXPECT_EQ(main->action(u"ActionPrint"_s)->toolTip(), u"چاپ"_s);
+    EXPECT_EQ(main->action(u"ActionPrint"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(main->action(u"Action6"_s)->toolTip(), u"ارسال به Excel"_s);
+    testsupport::expectItems(main->action(u"ActionPrint"_s)->menu(),
+                             {{u"ActionPrint0"_s, u"فرم اصلي"_s}, {u"ActionPrint1"_s, u"فرم 1"_s},
+                              {u"ActionPrint2"_s, u"فرم 2"_s}, {u"ActionPrint3"_s, u"فرم 3"_s},
+                              {u"ActionPrint4"_s, u"فرم 4"_s}, {u"ActionPrint5"_s, u"فرم 5"_s}});
+    testsupport::expectItems(main->action(u"Action6"_s)->menu(),
+                             {{u"Action4"_s, u"ارسال به Excel (New File)"_s},
+                              {u"Action2"_s, u"ارسال به Excel (New Work Book)"_s},
+                              {u"Action5"_s, u"ارسال به Excel (New Work Sheet)"_s}});
+}
+

@@ -8,9 +8,11 @@
 #include "shell/PersianDateEdit.h"
 #include "shell/PersianMonthGrid.h"
 #include "shell/ProgramValues.h"
+#include "tests/common/PopupItems.h"
 #include "tests/shell/ShellFixtures.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QSet>
 #include <QPushButton>
 #include <QSpinBox>
@@ -197,6 +199,62 @@ TEST(DatePickerDialog, CommandsHolidaysAndConfirm)
     EXPECT_EQ(dlg.choose(14030301), std::optional<qint64>(14030301));
     answerDialog(&dlg, false);
     EXPECT_EQ(dlg.choose(14030301), std::nullopt);
+}
+
+// The dialog's popup, item by item, and each item's key doing its command.
+TEST(DatePickerMenu, ItemsInOrderAndEachKeyDoesItsCommand)
+{
+    HolidayStub holidays;
+    DatePickerDialog dlg;
+    dlg.setTag(14030113);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.showMonthOfDate();
+    testsupport::settleKeys();
+    QMenu *popup = dlg.findChild<QMenu *>(u"PopupMenu1"_s);
+    testsupport::expectItems(popup, {{u"N4"_s, u"سال قبل"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                                     {u"N5"_s, u"سال بعد"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                                     {u"N2"_s, u"ماه قبل"_s, QKeySequence(Qt::Key_PageUp)},
+                                     {u"N1"_s, u"ماه بعد"_s, QKeySequence(Qt::Key_PageDown)},
+                                     {u"N10"_s, u"روز قبلي  -"_s, QKeySequence(Qt::Key_Minus)},
+                                     {u"N9"_s, u"روز بعدي +"_s, QKeySequence(Qt::Key_Plus)},
+                                     {u"N7"_s, u"امروز"_s, QKeySequence(Qt::Key_T)},
+                                     {u"N13"_s, u"عادي"_s, QKeySequence(Qt::Key_A)},
+                                     {u"N12"_s, u"تعطيل"_s, QKeySequence(Qt::Key_H)}});
+
+    QWidget *grid = dlg.monthGrid;
+    grid->setFocus();
+    auto press = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        testsupport::settleKeys();
+    };
+    press(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(dlg.EditSal->value(), 1402);
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(dlg.EditSal->value(), 1403);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(dlg.EditMah->value(), 2);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(dlg.EditMah->value(), 1);
+    press(Qt::Key_Plus);
+    EXPECT_EQ(dlg.tag(), 14030114);
+    press(Qt::Key_Minus);
+    EXPECT_EQ(dlg.tag(), 14030113);
+    press(Qt::Key_H);
+    EXPECT_EQ(holidays.days, QSet<qint64>{14030113});
+    press(Qt::Key_A);
+    EXPECT_TRUE(holidays.days.isEmpty());
+    WorkingDate = 14020505;
+    press(Qt::Key_T);
+    EXPECT_EQ(dlg.tag(), 14020505);
+
+    // The menu key opens the popup; "امروز" chosen in it goes to the working date.
+    WorkingDate = 14030707;
+    testsupport::menuKeyOn(grid);
+    ASSERT_EQ(testsupport::openPopup(), popup);
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N7"_s));
+    EXPECT_EQ(dlg.tag(), 14030707);
+    WorkingDate = 0;
 }
 
 TEST(DatePickerDialog, HolidayCommandsOffWithoutTable)

@@ -399,7 +399,7 @@ TEST(FormKeys, CtrlTabTurnsThePagesTheKeyboardIsIn)
     boxes[0]->setFocus();
     QTest::keyClick(boxes[0], Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(pages->currentIndex(), 2); // the hidden page is passed
-    EXPECT_EQ(QApplication::focusWidget(), boxes[2]);
+    EXPECT_EQ(w.focusWidget(), boxes[2]) << (w.focusWidget() ? w.focusWidget()->metaObject()->className() : "none"); // the window's keyboard, active or not after earlier tests
     QTest::keyClick(boxes[2], Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(pages->currentIndex(), 0);
     QTest::keyClick(boxes[0], Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);

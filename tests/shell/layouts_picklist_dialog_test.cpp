@@ -5,18 +5,25 @@
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/PickListDialog.h"
+#include "shell/RepeatWarningDialog.h"
 #include "shell/SilentAbort.h"
+#include "tests/common/PopupItems.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -156,4 +163,79 @@ TEST_F(WorkDir, PickListDialogLoadsSelectsAndSavesOnEveryClose)
     d.done(1);
     EXPECT_EQ(db["Empty"], QStringList{"x"});
     PickListDialog::setStore({});
+}
+
+TEST_F(WorkDir, PickListPopupItemsCarryTheirKeysAndNames)
+{
+    Messages msgs;
+    QHash<QString, QStringList> db{{u"Sanad"_s, {u"a"_s, u"b"_s, u"c"_s}}};
+    PickListDialog::setStore({[&](const QString &k) { return db.value(k); },
+                              [&](const QString &k, const QStringList &items) { db[k] = items; },
+                              [] { return u"u"_s; }});
+    PickListDialog d;
+    for (const char *name : {"Label_Type", "Edit_Text", "ListBox1"})
+        EXPECT_TRUE(d.findChild<QWidget *>(QLatin1String(name))) << name;
+    for (const char *name : {"SBPost", "SBDelete", "SBFirst", "SBPrior", "SBNext", "SBLast"})
+        EXPECT_TRUE(d.findChild<QToolButton *>(QLatin1String(name))) << name;
+    EXPECT_EQ(d.findChild<QPushButton *>(u"SBMove"_s)->text(), u" انتقال شرح"_s);
+    EXPECT_EQ(d.findChild<QPushButton *>(u"BitBtn1"_s)->text(), u"انصراف"_s);
+    QMenu *popup = d.findChild<QMenu *>(u"PopupMenu1"_s);
+    testsupport::expectItems(popup, {{u"SBPostItem"_s, u"اضافه"_s, QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+                                     {u"SBDeleteItem"_s, u"حذف"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+                                     {u"SBFirstItem"_s, u"انتقال به رديف اول"_s, QKeySequence(Qt::CTRL | Qt::Key_Home)},
+                                     {u"SBPriorItem"_s, u"انتقال به رديف بالا"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                                     {u"SBNextItem"_s, u"انتقال به رديف پائين"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                                     {u"SBLastItem"_s, u"انتقال به رديف آخر"_s, QKeySequence(Qt::CTRL | Qt::Key_End)}});
+
+    d.Label_Type->setText(u"Sanad"_s);
+    d.Edit_Text->setText(u"b"_s);
+    ASSERT_TRUE(d.prepare());
+    d.show();
+    QApplication::setActiveWindow(&d);
+    testsupport::settleKeys();
+    QWidget *list = d.findChild<QListWidget *>(u"ListBox1"_s);
+    list->setFocus();
+    auto press = [&](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k, Qt::ControlModifier);
+        testsupport::settleKeys();
+    };
+    press(Qt::Key_Home); // b to the top
+    EXPECT_EQ(d.list().items(), (QStringList{u"b"_s, u"a"_s, u"c"_s}));
+    press(Qt::Key_End);
+    EXPECT_EQ(d.list().items(), (QStringList{u"a"_s, u"c"_s, u"b"_s}));
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(d.list().items(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(d.list().items(), (QStringList{u"a"_s, u"c"_s, u"b"_s}));
+    press(Qt::Key_Delete);
+    EXPECT_EQ(d.list().items(), (QStringList{u"a"_s, u"c"_s}));
+    d.Edit_Text->setFocus();
+    d.Edit_Text->setText(u"new"_s);
+    testsupport::settleKeys();
+    press(Qt::Key_Insert);
+    EXPECT_EQ(d.list().items(), (QStringList{u"a"_s, u"c"_s, u"new"_s}));
+
+    // In the popup each item is enabled like its button; chosen, it does its command.
+    list->setFocus(); // selected: "new", the last
+    testsupport::menuKeyOn(list);
+    ASSERT_EQ(testsupport::openPopup(), popup);
+    EXPECT_FALSE(popup->findChild<QAction *>(u"SBLastItem"_s)->isEnabled());
+    EXPECT_FALSE(popup->findChild<QAction *>(u"SBPostItem"_s)->isEnabled());
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"SBFirstItem"_s));
+    EXPECT_EQ(d.list().items(), (QStringList{u"new"_s, u"a"_s, u"c"_s}));
+    EXPECT_TRUE(popup->findChild<QAction *>(u"SBLastItem"_s)->isEnabled()); // its key works again
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    d.done(2);
+    EXPECT_EQ(db[u"Sanad"_s], (QStringList{u"new"_s, u"a"_s, u"c"_s}));
+    PickListDialog::setStore({});
+}
+
+TEST(RepeatedTextWarning, ControlsByName)
+{
+    RepeatWarningDialog d;
+    d.fill(u"MOIN"_s, u"بانک"_s, {u"NAME"_s}, {});
+    EXPECT_EQ(d.findChild<QLabel *>(u"LabelTbl"_s)->text(), u"MOIN"_s);
+    EXPECT_EQ(d.findChild<QLineEdit *>(u"Edit_RepeatedWord"_s)->text(), u"بانک"_s);
+    EXPECT_EQ(d.findChild<QCheckBox *>(u"CB_NoAlarmInFuture"_s)->text(),
+              u"کلمه 'بانک' مستثني بوده و در آينده بعنوان موارد تکراري در نظر گرفته نشود"_s);
 }
