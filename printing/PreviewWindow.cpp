@@ -1,5 +1,6 @@
 #include "printing/PreviewWindow.h"
 #include "shell/LogCategories.h"
+#include "printing/CupsPrinting.h"
 #include "printing/ReportExport.h"
 #include "printing/ReportPrinting.h"
 #include "data/SessionIdentity.h"
@@ -18,6 +19,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -92,6 +94,7 @@ PreviewWindow::PreviewWindow(PreparedReport report, QWidget *parent) : QDialog(p
     buildUi();
     setZoom(100);
     goToPage(1);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -146,8 +149,10 @@ void PreviewWindow::buildUi()
     printBar->addWidget(new QLabel(u"چاپگر"_s, this));
     cbPrinters = new QComboBox(this);
     cbPrinters->setObjectName(u"cbPrinters"_s);
-    cbPrinters->addItems(QPrinterInfo::availablePrinterNames());
-    if (s_Main && s_Main->DefaultPrinterSelected >= 0)
+    // The print manager's list of printers, so that the chosen index means
+    // the same printer in both windows; the first while none is chosen.
+    cbPrinters->addItems(cupsprinting::printerNames());
+    if (s_Main && s_Main->DefaultPrinterSelected >= 0 && s_Main->DefaultPrinterSelected < cbPrinters->count())
         cbPrinters->setCurrentIndex(s_Main->DefaultPrinterSelected);
     printBar->addWidget(cbPrinters);
     auto *setup = new QPushButton(u"تنظيم چاپگر"_s, this);
@@ -155,14 +160,14 @@ void PreviewWindow::buildUi()
     setup->setEnabled(cbPrinters->count() > 0);
     printBar->addWidget(setup);
     connect(setup, &QPushButton::clicked, this, [this] {
-        const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        const QStringList printers = cupsprinting::printerNames();
         if (printers.isEmpty())
             return;
-        QPrinter printer(printers.value(qMax(0, cbPrinters->currentIndex())));
+        QPrinter printer(QPrinterInfo::printerInfo(printers.value(qMax(0, cbPrinters->currentIndex()))));
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        const int chosen = int(QPrinterInfo::availablePrinterNames().indexOf(printer.printerName()));
+        const int chosen = int(printers.indexOf(printer.printerName()));
         if (s_Main)
             s_Main->DefaultPrinterSelected = chosen;
         cbPrinters->setCurrentIndex(qMax(0, chosen));
@@ -215,11 +220,31 @@ void PreviewWindow::buildUi()
     Print->setToolTip(u"چاپ"_s);
     close->setToolTip(u"خروج"_s);
     setup->setToolTip(u"تنظيم چاپگر"_s);
-    const QList<QPair<QKeySequence, QPushButton *>> keys = {{QKeySequence(Qt::CTRL | Qt::Key_Home), Speed_First},
-                                                           {QKeySequence(Qt::CTRL | Qt::Key_PageUp), Speed_Prior},
-                                                           {QKeySequence(Qt::CTRL | Qt::Key_PageDown), Speed_Next},
-                                                           {QKeySequence(Qt::CTRL | Qt::Key_End), Speed_Last},
-                                                           {QKeySequence(Qt::CTRL | Qt::Key_Equal), in},
+    // The window's popup moves between pages; its keys work without it too.
+    auto *pages = new QMenu(this);
+    pages->setObjectName(u"PMMove"_s);
+    const struct {
+        const char *name;
+        QString caption;
+        QKeySequence key;
+        QPushButton *button;
+    } moves[] = {{"PMMoveFirst", u"اولين صفحه"_s, QKeySequence(Qt::CTRL | Qt::Key_Home), Speed_First},
+                 {"PMMovePrior", u"صفحه قبل"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp), Speed_Prior},
+                 {"PMMoveNext", u"صفحه بعد"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown), Speed_Next},
+                 {"PMMoveLast", u" آخرين صفحه"_s, QKeySequence(Qt::CTRL | Qt::Key_End), Speed_Last}};
+    for (const auto &m : moves) {
+        QAction *a = pages->addAction(m.caption);
+        a->setObjectName(QLatin1String(m.name));
+        a->setShortcut(m.key);
+        a->setShortcutVisibleInContextMenu(true);
+        addAction(a);
+        connect(a, &QAction::triggered, m.button, &QPushButton::click);
+        m.button->setToolTip(m.button->toolTip() + u" ("_s + m.key.toString(QKeySequence::NativeText) + u")"_s);
+    }
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this, pages](const QPoint &at) { pages->popup(mapToGlobal(at)); });
+    const QList<QPair<QKeySequence, QPushButton *>> keys = {{QKeySequence(Qt::CTRL | Qt::Key_Equal), in},
                                                            {QKeySequence(Qt::CTRL | Qt::Key_Minus), out},
                                                            {QKeySequence(Qt::CTRL | Qt::Key_0), full},
                                                            {QKeySequence(Qt::CTRL | Qt::Key_1), whole},
@@ -372,6 +397,9 @@ bool PreviewWindow::load(const QString &path)
     }
     m_report = std::move(loaded);
     m_source = nullptr;
+    // A loaded report prints on the printer already chosen.
+    if (auto *setup = findChild<QPushButton *>(u"PrintSetup"_s))
+        setup->setEnabled(false);
     Print->setEnabled(true);
     setZoom(100);
     goToPage(1);

@@ -12,11 +12,13 @@
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
+#include "shell/HelpContext.h"
 #include "shell/ProgramFont.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
 #include "shell/ShellHooks.h"
+#include "shell/TableExport.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -32,6 +34,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +43,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
@@ -47,6 +53,37 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Up and Down step a number box within its range, as an up-down control
+// beside it would; a box that holds no number counts as 0.
+class UpDownKeys : public QObject {
+public:
+    UpDownKeys(QLineEdit *box, int lowest, int highest) : QObject(box), m_lowest(lowest), m_highest(highest)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int step = key->key() == Qt::Key_Up ? 1 : key->key() == Qt::Key_Down ? -1 : 0;
+        if (step == 0 || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto *box = static_cast<QLineEdit *>(watched);
+        bool ok = false;
+        const double now = box->text().trimmed().toDouble(&ok);
+        const QString text = QString::number(qBound(m_lowest, int(std::floor(ok ? now : 0.0)) + step, m_highest));
+        box->setText(text);
+        emit box->textEdited(text); // as if typed: the column's editors write back
+        return true;
+    }
+
+private:
+    int m_lowest, m_highest;
+};
 
 // File mode: the settings file lies in the folder named by Root/ReportSettingsFileDir
 // of the working folder's RptSettings.ini, or in the working folder itself. A
@@ -70,6 +107,12 @@ PrintManagerDialog::PrintManagerDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"مديريت چاپ"_s);
     setLayoutDirection(Qt::RightToLeft);
     buildUi();
+    // F1 opens the help at the dialog's own page.
+    SetHelpContext(this, 3005);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
+        if (s_Main)
+            s_Main->showHelp(this);
+    });
 }
 
 QLineEdit *makeEdit(QHash<QString, QLineEdit *> &edits, const QString &key, QWidget *parent)
@@ -124,6 +167,12 @@ QWidget *PrintManagerDialog::paperPage()
                  {u"تعداد اقلام هر ستون"_s, u"Column_Fields"_s},
                  {u"تعداد نسخ کپي"_s, u"Copy_Number"_s},
                  {u"بزرگ نمائي عنوان و تيتر گزارش "_s, u"Titr_Size"_s}});
+    // Items per column only while one header line per column is chosen.
+    connect(m_edits.value(u"ColumnHeader_Count"_s), &QLineEdit::textChanged, this, [this, form](const QString &t) {
+        bool ok = false;
+        const int lines = t.trimmed().toInt(&ok);
+        form->setRowVisible(m_edits.value(u"Column_Fields"_s), !ok || lines == 1);
+    });
     m_tableStyleChoice = new QComboBox(w);
     m_tableStyleChoice->setObjectName(u"RG_Cross"_s);
     m_tableStyleChoice->addItems({u"جدولي"_s, u"ســاده"_s});
@@ -235,20 +284,22 @@ QWidget *PrintManagerDialog::pageLayoutPage()
         form->addRow(u"عنوان امضاي "_s + ordinals[i], makeEdit(m_edits, u"E_Sign"_s + QString::number(i + 1), w));
     g->addLayout(form, 0, 0);
     auto *boxes = new QVBoxLayout;
-    const QList<QPair<QString, QString>> flags = {
-        {u"NewPageGroup"_s, u"گروه بندي اقلام ( شروع هر گروه از صفحه جديد )"_s},
-        {u"UserName"_s, u"نام تهيه کننده"_s},
-        {u"PrintDate"_s, u"تاريخ تهيه"_s},
-        {u"PrintSaat"_s, u"درج ساعت"_s},
-        {u"Serial"_s, u"چاپ سريال"_s},
-        {u"Motlagh"_s, u"چاپ كدمطلق"_s},
-        {u"PageSum"_s, u"جمع صفحه"_s},
-        {u"ComulateSum"_s, u"جمع تجمعي"_s},
-        {u"TedadSafhe"_s, u"صفحة # از ##"_s},
-        {u"ChapSafhe"_s, u"شماره صفحه"_s},
-        {u"Atf"_s, u"شماره عطف"_s}};
-    for (const auto &[key, caption] : flags)
-        boxes->addWidget(makeFlag(m_flags, key, caption, w));
+    // Each box: its setting's key, its caption and its own name.
+    const struct {
+        QString key, caption, name;
+    } flags[] = {{u"NewPageGroup"_s, u"گروه بندي اقلام ( شروع هر گروه از صفحه جديد )"_s, u"CBNewPage"_s},
+                 {u"UserName"_s, u"نام تهيه کننده"_s, u"CBUserName"_s},
+                 {u"PrintDate"_s, u"تاريخ تهيه"_s, u"CBPrintDate"_s},
+                 {u"PrintSaat"_s, u"درج ساعت"_s, u"CBSaat"_s},
+                 {u"Serial"_s, u"چاپ سريال"_s, u"CBSerial"_s},
+                 {u"Motlagh"_s, u"چاپ كدمطلق"_s, u"CBMotlagh"_s},
+                 {u"PageSum"_s, u"جمع صفحه"_s, u"CBPageSum"_s},
+                 {u"ComulateSum"_s, u"جمع تجمعي"_s, u"CBComulateSum"_s},
+                 {u"TedadSafhe"_s, u"صفحة # از ##"_s, u"CBTedSaf"_s},
+                 {u"ChapSafhe"_s, u"شماره صفحه"_s, u"CB_Safhe"_s},
+                 {u"Atf"_s, u"شماره عطف"_s, u"CB_ATF"_s}};
+    for (const auto &f : flags)
+        boxes->addWidget(makeFlag(m_flags, f.key, f.caption, w, f.name));
     boxes->addStretch();
     g->addLayout(boxes, 0, 1);
     return w;
@@ -364,16 +415,33 @@ QWidget *PrintManagerDialog::otherPage()
     for (int s = 0; s <= 5; ++s)
         Combosave->addItem(PrintSlotCaption(s));
     form->addRow(u"فرم گزارش"_s, Combosave);
-    form->addRow(makeFlag(m_flags, u"PicDarj"_s, u"درج تصوير در چاپ"_s, w));
-    addEditRows(form, m_edits, w,
+    // The company logo: its boxes beside its picture at the printed size.
+    auto *picture = new QGroupBox(u"تصوير"_s, w);
+    picture->setObjectName(u"GroupBoxPicture"_s);
+    auto *pictureRow = new QHBoxLayout(picture);
+    auto *logoForm = new QFormLayout;
+    logoForm->addRow(makeFlag(m_flags, u"PicDarj"_s, u"درج تصوير در چاپ"_s, picture));
+    addEditRows(logoForm, m_edits, picture,
                 {{u"عرض:"_s, u"PicArz"_s},
                  {u"ارتفاع:"_s, u"PicErt"_s},
                  {u"محل افقي:"_s, u"PicLeft"_s},
                  {u"محل عمودي:"_s, u"PicTop"_s}});
-    auto *choose = new QPushButton(u"انتخاب فايل تصوير"_s, w);
-    form->addRow(choose);
-    auto *remove = new QPushButton(u"حذف فايل تصوير"_s, w);
-    form->addRow(remove);
+    auto *choose = new QPushButton(u"انتخاب فايل تصوير"_s, picture);
+    logoForm->addRow(choose);
+    auto *remove = new QPushButton(u"حذف فايل تصوير"_s, picture);
+    logoForm->addRow(remove);
+    pictureRow->addLayout(logoForm);
+    auto *logoArea = new QScrollArea(picture);
+    logoArea->setMinimumSize(180, 180);
+    LogoPreview = new QLabel(logoArea);
+    LogoPreview->setObjectName(u"LogoPreview"_s);
+    LogoPreview->setFrameShape(QFrame::Box);
+    LogoPreview->setScaledContents(true);
+    logoArea->setWidget(LogoPreview);
+    pictureRow->addWidget(logoArea, 1);
+    form->addRow(picture);
+    for (const QString &key : {u"PicArz"_s, u"PicErt"_s})
+        connect(m_edits.value(key), &QLineEdit::textChanged, this, &PrintManagerDialog::showLogo);
     connect(choose, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getOpenFileName(this, u"انتخاب فايل تصوير"_s, AppPaths::workDir(),
                                                        u"Pictures (*.bmp *.jpg *.png)"_s);
@@ -393,6 +461,14 @@ void PrintManagerDialog::buildUi()
     m_tabs->addTab(pageLayoutPage(), u"صفحه بندي"_s);
     m_tabs->addTab(columnsPage(), u"ستون بندي"_s);
     m_tabs->addTab(otherPage(), u"ساير"_s);
+    // The boxes with up-down controls: 0 to 999, the header lines 1 to 2.
+    for (const char *key : {"PaperHeight", "PaperWidth", "Header_Height", "Footer_Height", "ColumnHeader_Height",
+                            "Dist_Bet_Rows", "Column_Fields", "Copy_Number", "Titr_Size", "RightMargin", "TopMargin",
+                            "BottomMargin", "LeftMargin", "PicArz", "PicErt", "PicLeft", "PicTop"})
+        new UpDownKeys(m_edits.value(QLatin1String(key)), 0, 999);
+    new UpDownKeys(m_edits.value(u"ColumnHeader_Count"_s), 1, 2);
+    for (QLineEdit *box : {Col_Width, Col_FontSize})
+        new UpDownKeys(box, 0, 999);
     v->addWidget(m_tabs);
     m_tabs->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *n6 = new QAction(u"تغيير فرم گزارش"_s, m_tabs);
@@ -494,6 +570,7 @@ void PrintManagerDialog::prepare(const PrintSource &source, const PrintRequest &
     else if (!m_database)
         s = printsettings::loadFromFile(settingsFileInForce(), request.reportId);
     loadInto(s);
+    showLogo();
     PanelWait->hide();
     listPrinters();
     Combosave->setCurrentIndex(slot);
@@ -536,7 +613,10 @@ void PrintManagerDialog::loadInto(const PrintLayoutSettings &s)
     newPage->setEnabled(!m_request.groupColumn.isEmpty());
     if (m_request.groupColumn.isEmpty() && m_database)
         newPage->setChecked(false);
-    m_flags.value(u"Atf"_s)->setVisible(m_request.reportId.startsWith(u"Sanad_"_s));
+    // The reference number is a voucher's.
+    m_flags.value(u"Atf"_s)->setVisible(m_request.reportId == u"Sanad_Sadeh"_s
+                                        || m_request.reportId == u"Sanad_Standard"_s
+                                        || m_request.reportId == u"Sanad_Standard_Koll"_s);
     m_columns = m_source ? BuildColumnList(m_source->columns(), s.storedColumns()) : QList<ColumnSpec>();
     fillColumnList();
 }
@@ -599,6 +679,19 @@ void PrintManagerDialog::storeColumnEdits()
     c.leftAligned = CBCol_LeftAlign->isChecked();
     c.colour = m_columnColourChoice->currentIndex() - 1;
     showColumnSample();
+}
+
+void PrintManagerDialog::showLogo()
+{
+    // The logo's printed size: the boxes' millimetres at 3.4 pixels each, a box
+    // that holds no number counting as 10.
+    const auto pixels = [this](const QString &key) {
+        bool ok = false;
+        const double mm = m_edits.value(key)->text().trimmed().toDouble(&ok);
+        return int(std::floor((ok ? mm : 10.0) * 3.4));
+    };
+    LogoPreview->setFixedSize(qBound(0, pixels(u"PicArz"_s), 3400), qBound(0, pixels(u"PicErt"_s), 3400));
+    LogoPreview->setPixmap(m_logo.isNull() ? QPixmap() : QPixmap::fromImage(m_logo));
 }
 
 QFont PrintManagerDialog::bodyFont() const
@@ -818,6 +911,7 @@ int PrintManagerDialog::askSlot(const QString &caption, int selected)
     d.setWindowTitle(u"دريافت تائيديه"_s);
     auto *v = new QVBoxLayout(&d);
     auto *box = new QGroupBox(caption, &d);
+    box->setObjectName(u"RadioGroup1"_s);
     auto *bl = new QVBoxLayout(box);
     auto *group = new QButtonGroup(&d);
     for (int s = 0; s < names.size(); ++s) {
@@ -825,11 +919,15 @@ int PrintManagerDialog::askSlot(const QString &caption, int selected)
         group->addButton(r, s);
         bl->addWidget(r);
         r->setChecked(s == selected);
+        if (s == selected)
+            r->setFocus(); // the arrows move the choice from the slot shown chosen
     }
     v->addWidget(box);
     auto *bb = new QDialogButtonBox(&d);
-    bb->addButton(u"تائيد"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
-    bb->addButton(u"انصراف"_s, QDialogButtonBox::RejectRole);
+    QPushButton *ok = bb->addButton(u"تائيد"_s, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(u"BitOK"_s);
+    ok->setDefault(true);
+    bb->addButton(u"انصراف"_s, QDialogButtonBox::RejectRole)->setObjectName(u"BitCancel"_s);
     connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     v->addWidget(bb);
@@ -878,9 +976,10 @@ void PrintManagerDialog::resetToDefaults()
 
 void PrintManagerDialog::exportAll()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QString(), AppPaths::workDir(), u"ini Files (*.ini)"_s);
-    if (path.isEmpty() || !DM)
+    const QString chosen = QFileDialog::getSaveFileName(this, QString(), AppPaths::workDir(), u"ini Files (*.ini)"_s);
+    if (chosen.isEmpty() || !DM)
         return;
+    const QString path = tableexport::withExtension(chosen, u"ini"_s); // the default extension
     QString message;
     bool ok = false;
     if (guardedDb([&] { ok = printsettings::exportAll(DM->DB, path, &message); }))
@@ -923,6 +1022,7 @@ bool PrintManagerDialog::setCompanyLogo(const QString &file)
     m_logo = QImage();
     if (!bytes.isEmpty())
         m_logo.loadFromData(bytes);
+    showLogo();
     return true;
 }
 

@@ -81,6 +81,7 @@ private:
     void storeColumnEdits();
     void showColumnSample();
     QFont bodyFont() const; // the body font boxes' font
+    void showLogo();        // the logo's preview at its printed size
     void chooseColumnFont();
     void listPrinters();
     void preview();
@@ -112,6 +113,7 @@ private:
     QCheckBox *CBCol_Bold = nullptr, *CBCol_Italic = nullptr, *CBCol_Underlined = nullptr, *CBCol_LeftAlign = nullptr;
     QLabel *Col_SampleFont = nullptr, *PanelWait = nullptr;
     QLabel *TestLabel = nullptr; // the paper tab's sample of the body font
+    QLabel *LogoPreview = nullptr;
     QPushButton *m_saveButton = nullptr, *m_exportAllButton = nullptr, *m_importAllButton = nullptr, *m_folderButton = nullptr;
     QLabel *m_folderLabel = nullptr;
     QLineEdit *m_folderBox = nullptr;

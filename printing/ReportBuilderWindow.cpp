@@ -7,6 +7,7 @@
 #include "printing/PrintValues.h"
 #include "printing/ReportExport.h"
 #include "shell/FormKeys.h"
+#include "shell/GridRowNavigator.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/PersianDate.h"
 #include "shell/TableExport.h"
@@ -77,6 +78,21 @@ QListWidgetItem *entryOf(const QListWidget *list, int field)
     return nullptr;
 }
 
+// An item of a popup, with its key shown beside it; the command runs guarded.
+template <typename Command>
+QAction *popupItem(QMenu *menu, const char *name, const QString &caption, const QKeySequence &key, Command command)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetShortcut); // the grid handles the key itself
+        a->setShortcutVisibleInContextMenu(true);
+    }
+    QObject::connect(a, &QAction::triggered, menu, [command] { guardedDb(command); });
+    return a;
+}
+
 bool enabled(const QListWidgetItem *item) { return item && (item->flags() & Qt::ItemIsEnabled); }
 
 bool chosen(const QListWidgetItem *item) { return enabled(item) && item->checkState() == Qt::Checked; }
@@ -112,8 +128,11 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
     auto *columnsPage = new QWidget(m_tabs);
     auto *cols = new QHBoxLayout(columnsPage);
     m_columnsList = new QListWidget(columnsPage);
+    m_columnsList->setObjectName(u"CLBox1"_s);
     m_sortList = new QListWidget(columnsPage);
+    m_sortList->setObjectName(u"CLBox2"_s);
     m_groupList = new QListWidget(columnsPage);
+    m_groupList->setObjectName(u"CLBox3"_s);
     cols->addWidget(columnListBox(u"انتخاب ستونهاي گزارش"_s, m_columnsList), 1);
     cols->addWidget(columnListBox(u"ترتيب گزارش (سورت)"_s, m_sortList), 1);
     cols->addWidget(columnListBox(u"گروه بندي دادهها"_s, m_groupList), 1);
@@ -155,24 +174,20 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
     m_conditionsGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_conditionsGrid->horizontalHeader()->setSectionResizeMode(Field, QHeaderView::ResizeToContents);
     m_conditionsGrid->installEventFilter(this);
+    // The grid's popup; its keys are the grid's own (eventFilter).
+    auto *conditionsMenu = new QMenu(m_conditionsGrid);
+    conditionsMenu->setObjectName(u"DBGrid2Popup"_s);
+    QAction *clearAll = popupItem(conditionsMenu, "ClearConditions", u"پاك كردن كليه شرايط"_s, {},
+                                  [this] { clearConditions(); });
+    popupItem(conditionsMenu, "PickOptions", u"انتخاب گزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return),
+              [this] { openPickList(); });
+    popupItem(conditionsMenu, "DeleteRow", u"حذف رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete),
+              [this] { deleteCondition(); });
+    connect(conditionsMenu, &QMenu::aboutToShow, this,
+            [this, clearAll] { clearAll->setEnabled(m_conditions->rowCount() > 0); });
     m_conditionsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_conditionsGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        QAction *clear = menu.addAction(u"پاك كردن كليه شرايط"_s);
-        clear->setEnabled(m_conditions->rowCount() > 0);
-        QAction *pick = menu.addAction(u"انتخاب گزينه ها"_s);
-        pick->setShortcut(QKeySequence(u"Ctrl+Return"_s));
-        QAction *remove = menu.addAction(u"حذف رديف"_s);
-        remove->setShortcut(QKeySequence(u"Ctrl+Del"_s));
-        QAction *picked = menu.exec(m_conditionsGrid->viewport()->mapToGlobal(at));
-        guardedDb([&] {
-            if (picked == clear)
-                clearConditions();
-            else if (picked == pick)
-                openPickList();
-            else if (picked == remove)
-                deleteCondition();
-        });
+    connect(m_conditionsGrid, &QWidget::customContextMenuRequested, this, [this, conditionsMenu](const QPoint &at) {
+        conditionsMenu->popup(m_conditionsGrid->viewport()->mapToGlobal(at));
     });
     connect(m_conditions, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
         conditionChanged(item->row(), item->column());
@@ -193,6 +208,7 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel(u"عنوان "_s, this));
     List_Title = new QLineEdit(u"گزارش"_s, this);
+    List_Title->setObjectName(u"List_Title"_s);
     buttons->addWidget(List_Title, 1);
     auto *createButton = new QPushButton(u"ايجاد گزارش"_s, this);
     createButton->setObjectName(u"BitBtn3"_s);
@@ -210,16 +226,19 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
     m_resultGrid = new QTableWidget(this);
     m_resultGrid->setObjectName(u"DBGrid1"_s);
     m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *resultMenu = new QMenu(m_resultGrid);
+    resultMenu->setObjectName(u"DBGrid1Popup"_s);
+    QAction *full = popupItem(resultMenu, "FullPage", u"تمام صفحه"_s, {}, [this] { toggleFullPage(); });
+    full->setCheckable(true);
+    connect(resultMenu, &QMenu::aboutToShow, this, [this, full] { full->setChecked(m_tabs->isHidden()); });
     m_resultGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_resultGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        QAction *full = menu.addAction(u"تمام صفحه"_s);
-        full->setCheckable(true);
-        full->setChecked(m_tabs->isHidden());
-        if (menu.exec(m_resultGrid->viewport()->mapToGlobal(at)) == full)
-            toggleFullPage();
+    connect(m_resultGrid, &QWidget::customContextMenuRequested, this, [this, resultMenu](const QPoint &at) {
+        resultMenu->popup(m_resultGrid->viewport()->mapToGlobal(at));
     });
     box->addWidget(m_resultGrid, 1);
+    // The main window's record navigator moves through the result's rows.
+    m_navigator = new GridRowNavigator(m_resultGrid, this);
+    m_navigator->setObjectName(u"Q1"_s);
     connect(createButton, &QPushButton::clicked, this, [this] { guardedDb([this] { createReport(); }); });
     connect(BitPrint, &QPushButton::clicked, this, [this] { guardedDb([this] { printList(); }); });
     connect(excelButton, &QPushButton::clicked, this, [this] { guardedDb([this] { sendToExcel(); }); });
@@ -227,6 +246,8 @@ ReportBuilderWindow::ReportBuilderWindow(QWidget *parent) : ChildForm(u"S_Search
 }
 
 ReportBuilderWindow::~ReportBuilderWindow() = default;
+
+NavigableDataset *ReportBuilderWindow::navigatorDataset() const { return m_navigator; }
 
 QWidget *ReportBuilderWindow::columnListBox(const QString &caption, QListWidget *list)
 {
@@ -255,14 +276,13 @@ QWidget *ReportBuilderWindow::columnListBox(const QString &caption, QListWidget 
     connect(list, &QListWidget::currentRowChanged, this, [this, list] { refreshMoveButtons(list); });
     connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { refreshMoveButtons(list); });
     // Popup: select all, clear all.
+    auto *menu = new QMenu(list);
+    menu->setObjectName(list->objectName() + u"Popup"_s);
+    popupItem(menu, "SelectAll", u"انتخاب همه"_s, {}, [this, list] { checkAll(list, true); });
+    popupItem(menu, "ClearAll", u"پاك كردن همه"_s, {}, [this, list] { checkAll(list, false); });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
-        QMenu menu(this);
-        QAction *all = menu.addAction(u"انتخاب همه"_s);
-        menu.addAction(u"پاك كردن همه"_s);
-        if (QAction *picked = menu.exec(list->viewport()->mapToGlobal(at)))
-            checkAll(list, picked == all);
-    });
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [list, menu](const QPoint &at) { menu->popup(list->viewport()->mapToGlobal(at)); });
     return w;
 }
 
@@ -291,9 +311,11 @@ bool ReportBuilderWindow::setSource(const fb::Dataset *dataset)
 void ReportBuilderWindow::activated()
 {
     ChildForm::activated();
-    // The main window's print items print this list.
-    if (s_Main)
+    // The main window's print items print this list; its navigator moves through it.
+    if (s_Main) {
         s_Main->activePrintButton = BitPrint;
+        s_Main->setNavigatorSource(m_navigator);
+    }
 }
 
 void ReportBuilderWindow::fillColumnLists()

@@ -35,6 +35,7 @@ public:
     // list it. The voucher headers ask whether the rows are wanted.
     bool setSource(const fb::Dataset *dataset);
     void activated() override;
+    NavigableDataset *navigatorDataset() const override;
 
     QTableView *conditions() const { return m_conditionsGrid; }
     QStandardItemModel *conditionRows() const { return m_conditions; }
@@ -100,4 +101,5 @@ private:
     QTableWidget *m_resultGrid = nullptr;
     QLineEdit *List_Title = nullptr;
     QPushButton *BitPrint = nullptr;
+    class GridRowNavigator *m_navigator = nullptr;
 };

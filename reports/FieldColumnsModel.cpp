@@ -1,5 +1,8 @@
 #include "reports/FieldColumnsModel.h"
 
+#include "shell/Digits.h"
+#include "shell/ProgramEnvironment.h"
+
 FieldColumnsModel::FieldColumnsModel(const QStringList &fields, const QStringList &captions, QObject *parent)
     : QAbstractTableModel(parent), m_fields(fields), m_captions(captions)
 {
@@ -32,4 +35,25 @@ QVariant FieldColumnsModel::headerData(int section, Qt::Orientation o, int role)
 QVariant FieldColumnsModel::cellAlignment(bool amount)
 {
     return QVariant::fromValue(amount ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+}
+
+bool FieldColumnsModel::amountFromCell(const QString &text, Money *out, bool *cleared)
+{
+    if (text.size() > 15) {
+        programEnvironment().message(QStringLiteral("مقدار وارد شده بيش از ظرفيت فيلد مي باشد"), MsgPlainError);
+        return false;
+    }
+    *cleared = text.trimmed().isEmpty();
+    if (*cleared) {
+        *out = Money();
+        return true;
+    }
+    bool ok = false;
+    const Money m = Money::parse(QString(text).remove(u',').trimmed(), &ok);
+    if (!ok) {
+        programEnvironment().message(RefusedCharacterText(), MsgPlainError);
+        return false;
+    }
+    *out = m;
+    return true;
 }

@@ -2,6 +2,8 @@
 // A grid model whose columns are named fields of a result table: the field
 // name is the header's Qt::UserRole (how grids, layouts and filters know a
 // column) and the caption its title, which the windows may change.
+#include "shell/Money.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -35,6 +37,12 @@ public:
             return QVariant::fromValue(code);
         return display ? QVariant(QString()) : QVariant();
     }
+
+    // An amount typed into a cell of a result grid: empty clears it
+    // (`*cleared`); thousands separators are dropped. A text longer than the
+    // field (15 characters) or that is no amount is told and refused; the
+    // cell keeps its value.
+    static bool amountFromCell(const QString &text, Money *out, bool *cleared);
 
     void setCaption(int field, const QString &caption);
     QString caption(int field) const { return m_captions.value(field); }

@@ -54,6 +54,8 @@ public:
     static constexpr int FirstType = 1, LastType = 3;
     void build(const std::vector<StatementAccount> &accounts);
     const std::vector<StatementLine> &lines() const { return m_lines; }
+    // The lines as the user edits them in the grid (the totals stay as built).
+    std::vector<StatementLine> &editableLines() { return m_lines; }
     // The two side totals after equalising (debit-positive).
     Money assetTotal() const { return m_assets; }
     Money liabilityAndCapitalTotal() const { return m_liabilitiesAndCapital; }
@@ -73,6 +75,8 @@ public:
     static constexpr int FirstType = 4, LastType = 5;
     void build(const std::vector<StatementAccount> &accounts);
     const std::vector<StatementLine> &lines() const { return m_lines; }
+    // The lines as the user edits them in the grid (the totals stay as built).
+    std::vector<StatementLine> &editableLines() { return m_lines; }
     // Credit-positive: income total plus expense total.
     Money result() const { return m_income + m_expense; }
     Money incomeTotal() const { return m_income; }

@@ -9,6 +9,7 @@
 #include "reports/StatementLinesModel.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
+#include "shell/GridRowNavigator.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/ProcessCancel.h"
@@ -50,6 +51,7 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     QHBoxLayout *top = frame.row;
     range = new ReportRangeControls(topPanel);
     range->hideAccountChoices();
+    range->setStateCaptions(PeriodReportStateCaptions());
     top->addWidget(range, 1);
     auto *side = new QVBoxLayout;
     voucherGroupChoice = AddVoucherGroupChoice(topPanel, side);
@@ -68,6 +70,9 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     for (int f = 0; f < M::FieldCount; ++f)
         rowsGrid->view()->setColumnWidth(f, M::isAmount(f) ? 150 : f == M::Name ? 260 : 60);
     lay->addWidget(rowsGrid, 1);
+    m_navigator = new GridRowNavigator(rowsGrid->view(), this);
+    CommitCellEditOnEnter(rowsGrid);
+    LetGridTakeEdits(rowsGrid, false); // until the edit right is known
     gridMenu = new QMenu(this);
     AddStatisticsItem(gridMenu, rowsGrid, "N1");
     AttachGridPopup(rowsGrid, gridMenu);
@@ -129,11 +134,21 @@ void FinancialStatementWindow::showEvent(QShowEvent *e)
 void FinancialStatementWindow::activated()
 {
     ChildForm::activated();
-    HandPrintButtonToMain(printButton);
+    HandReportWindowToMain(printButton, m_navigator);
+    m_model->setEditable(CanEdit); // the grid takes edits with the edit right
+    LetGridTakeEdits(rowsGrid, CanEdit);
     // Every activation clears the voucher group filter.
     voucherGroupChoice->setCurrentIndex(0);
     range->showWorkingDates();
     announceReportId();
+}
+
+NavigableDataset *FinancialStatementWindow::navigatorDataset() const { return m_navigator; }
+
+void FinancialStatementWindow::closeEvent(QCloseEvent *e)
+{
+    TakeReportWindowFromMain(this, m_navigator);
+    ChildForm::closeEvent(e);
 }
 
 bool FinancialStatementWindow::built() const
@@ -168,16 +183,17 @@ bool FinancialStatementWindow::build()
             m_incomeStatement.build(accounts);
     }
     if (m_kind == Kind::BalanceSheet) {
-        m_model->setLines(&m_balanceSheet.lines());
+        m_model->setLines(&m_balanceSheet.editableLines());
         totalBox->setText(financialstatement::boxText(m_balanceSheet.assetTotal()));
         liabilitiesTotalBox->setText(financialstatement::boxText(m_balanceSheet.liabilityAndCapitalTotal()));
     } else {
-        m_model->setLines(&m_incomeStatement.lines());
+        m_model->setLines(&m_incomeStatement.editableLines());
         totalCaption->setText(m_incomeStatement.resultCaption());
         totalBox->setText(financialstatement::boxText(m_incomeStatement.result()));
     }
     if (m_model->rowCount() > 0)
         rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, M::Name));
+    ReportRowsChanged(m_navigator);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "reports/ReportPrintHandOff.h"
 #include "shell/ChildForm.h"
 
+class GridRowNavigator;
 class PelGrid;
 class QComboBox;
 class QLabel;
@@ -37,6 +38,7 @@ public:
     StatementLinesModel *model() const { return m_model; }
 
     void activated() override;
+    NavigableDataset *navigatorDataset() const override;
 
     QWidget *topPanel;
     ReportRangeControls *range;
@@ -53,6 +55,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     bool built() const;
@@ -62,6 +65,7 @@ private:
     BalanceSheet m_balanceSheet;
     IncomeStatement m_incomeStatement;
     StatementLinesModel *m_model;
+    GridRowNavigator *m_navigator;
     bool m_shownOnce = false;
 };
 

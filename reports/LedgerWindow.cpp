@@ -245,6 +245,8 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     detailNameBox = nameField("PersonName", bookOptionsGroup);
     subSubsidiaryCaptionLabel = new QLabel(u"جزء معين"_s, bookOptionsGroup);
     detailCaptionLabel = new QLabel(u"تفصيلي"_s, bookOptionsGroup);
+    subSubsidiaryCaptionLabel->setObjectName(u"Label_Joz"_s);
+    detailCaptionLabel->setObjectName(u"Label_BCod1"_s);
     const std::array<std::tuple<QWidget *, QComboBox *, QLineEdit *>, 4> rows = {{
         {new QLabel(u"كل"_s, bookOptionsGroup), generalCodeBox, generalNameBox},
         {new QLabel(u"معين"_s, bookOptionsGroup), subsidiaryCodeBox, subsidiaryNameBox},
@@ -320,6 +322,7 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     auto *vouchers = new QWidget(optionTabs);
     auto *vouchersLay = new QVBoxLayout(vouchers);
     range = new ReportRangeControls(vouchers);
+    range->setStateCaptions({u"اسناد  قطعي"_s, u"اسناد تائيد"_s, u"اسناد تنظيم"_s});
     // The ledger's own range grid is on the page «محدوده»; the frame's stays unused.
     range->rangeGrid->hide();
     range->rangeGrid->setObjectName(QString());
@@ -340,7 +343,7 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
 
     m_model = new LedgerBookModel(m_book, this);
     rowsGrid = MakeResultGrid(this, m_model);
-    rowsGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers); // until the edit right is known
+    LetGridTakeEdits(rowsGrid, false); // until the edit right is known
     CommitCellEditOnEnter(rowsGrid);
     lay->addWidget(rowsGrid, 1);
     // An edited amount or a removed line shows in the footers at once.
@@ -517,6 +520,9 @@ void LedgerWindow::firstActivation()
     auto &t = m_book.table();
     t.setCaption(m_book.columns().dtcod, subSubsidiaryCaption());
     t.setCaption(m_book.columns().dbcod, detailCaption());
+    // The name columns follow the level titles as the code columns do.
+    t.setCaption(m_book.columns().tfslName, u"نام "_s + subSubsidiaryCaption());
+    t.setCaption(m_book.columns().personName, u"نام "_s + detailCaption());
     for (QWidget *w : {static_cast<QWidget *>(subSubsidiaryCodeBox), static_cast<QWidget *>(subSubsidiaryCaptionLabel),
                        static_cast<QWidget *>(subSubsidiaryNameBox), static_cast<QWidget *>(codeSpinners[2])})
         w->setVisible(TcodLevelActive);
@@ -550,8 +556,7 @@ void LedgerWindow::activated()
     levelChosen(false);
     // The grid takes edits exactly under the edit right.
     static_cast<LedgerBookModel *>(m_model)->setEditable(CanEdit);
-    rowsGrid->view()->setEditTriggers(CanEdit ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                                              : QAbstractItemView::NoEditTriggers);
+    LetGridTakeEdits(rowsGrid, CanEdit);
     range->showWorkingDates();
 }
 
@@ -903,6 +908,7 @@ bool LedgerWindow::build()
     }
     m_allYears = frame.allYears;
     refreshGrid();
+    ReportRowsChanged(m_navigator);
     if (outcome == LedgerBook::Outcome::Failed)
         MainWindow::showMessage(message, MsgPlainError);
     return outcome == LedgerBook::Outcome::Done;

@@ -109,6 +109,12 @@ private:
 
 } // namespace
 
+void LetGridTakeEdits(PelGrid *grid, bool on)
+{
+    grid->view()->setEditTriggers(on ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                     : QAbstractItemView::NoEditTriggers);
+}
+
 void CommitCellEditOnEnter(PelGrid *grid)
 {
     grid->view()->installEventFilter(new CellEditCommit(grid->view()));
@@ -220,11 +226,32 @@ QScrollArea *AddSideScrollingPanel(const ReportTopPanel &top)
     return strip;
 }
 
+namespace {
+
+// The voucher group choice: Delete clears it (any group).
+class VoucherGroupCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && count() > 0) {
+            setCurrentIndex(0);
+            e->accept();
+            return;
+        }
+        QComboBox::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
 QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column)
 {
     auto *groupBox = new QGroupBox(u"گروه سند"_s, parent);
     auto *groupLay = new QHBoxLayout(groupBox);
-    auto *combo = new QComboBox(groupBox);
+    auto *combo = new VoucherGroupCombo(groupBox);
     combo->setObjectName(u"DBLookupComboBox1"_s);
     groupLay->addWidget(combo);
     column->addWidget(groupBox);
@@ -352,6 +379,12 @@ bool DeferReportWindowClose(QWidget *window, QCloseEvent *e)
     return LoopGuard::deferClose(window, e);
 }
 
+void ReportRowsChanged(NavigableDataset *rows)
+{
+    if (s_Main && s_Main->scExcelDataset == rows)
+        s_Main->action1Update();
+}
+
 void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows)
 {
     if (s_Main) {
@@ -441,6 +474,8 @@ ReportRangeControls::ReportRangeControls(QWidget *parent) : QWidget(parent)
 
     fromLabel = new QLabel(u"از"_s, this);
     toLabel = new QLabel(u"تا"_s, this);
+    fromLabel->setObjectName(u"L_from"_s);
+    toLabel->setObjectName(u"L_to"_s);
     fromDateEdit = new PersianDateEdit(this);
     fromDateEdit->setObjectName(u"DBStart"_s);
     toDateEdit = new PersianDateEdit(this);
@@ -555,6 +590,17 @@ void ReportRangeControls::rangeKindChosen()
     allYearsCheck->setVisible(!byNumber);
     if (byNumber)
         allYearsCheck->setChecked(false);
+}
+
+QStringList PeriodReportStateCaptions()
+{
+    return {u"اسناد  قطعي شده"_s, u"اسناد تائيد شده"_s, u"اسناد در مرحله تنظيم"_s};
+}
+
+void ReportRangeControls::setStateCaptions(const QStringList &captions)
+{
+    for (int i = 0; i < voucherStatesList->count() && i < captions.size(); ++i)
+        voucherStatesList->item(i)->setText(captions[i]);
 }
 
 void ReportRangeControls::keepAllYearsInEveryKind()

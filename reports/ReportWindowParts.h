@@ -55,6 +55,10 @@ template <typename F> void RunReportCommand(F &&f)
 // window's print popup lists its layouts).
 void AnnounceReportId(const QString &reportId);
 
+// The voucher states as the summary turnover voucher, the balance sheet and
+// the income statement word them.
+QStringList PeriodReportStateCaptions();
+
 // The voucher groups (GSND) in a combo box: an empty first item (any group,
 // data 0), then each group's name with its code as the item's data.
 void FillVoucherGroups(QComboBox *combo);
@@ -92,6 +96,9 @@ public:
     std::optional<ReportChoice> loginYearPeriod() const;
     // Checks the three voucher states (on showing the window).
     void checkAllStates();
+    // The captions of the three voucher states (final, confirmed, draft) as
+    // the window words them.
+    void setStateCaptions(const QStringList &captions);
     // "كليه سالها" stays shown and keeps its check in every range kind, by
     // voucher numbers too (the windows that take all years by number).
     void keepAllYearsInEveryKind();
@@ -156,6 +163,10 @@ QScrollArea *AddSideScrollingPanel(const ReportTopPanel &top);
 // The voucher group choice (box "گروه سند" with DBLookupComboBox1) added to `column`.
 QComboBox *AddVoucherGroupChoice(QWidget *parent, QBoxLayout *column);
 
+// The grid opens a cell for typing (a key, or F2) exactly when `on` (the
+// user's edit right); a double-click stays the window's own command.
+void LetGridTakeEdits(PelGrid *grid, bool on);
+
 // Enter in an open cell editor of the grid takes what was typed into the
 // cell and closes the editor; the current cell stays.
 void CommitCellEditOnEnter(PelGrid *grid);
@@ -182,6 +193,9 @@ void DeleteReportLayout(const QString &fileName);
 // and takes back when it closes.
 void HandReportWindowToMain(QPushButton *print, NavigableDataset *rows);
 void TakeReportWindowFromMain(QWidget *window, NavigableDataset *rows);
+// After a build: the spreadsheet export follows the rows the exporter holds
+// (an empty result leaves it disabled).
+void ReportRowsChanged(NavigableDataset *rows);
 // Only the print button (the windows whose rows the exporter does not take).
 void HandPrintButtonToMain(QPushButton *print);
 // A close while a build runs cancels the build; true when the close has to

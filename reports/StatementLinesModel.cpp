@@ -12,7 +12,7 @@ StatementLinesModel::StatementLinesModel(const QString &amountFormat, QObject *p
 {
 }
 
-void StatementLinesModel::setLines(const std::vector<StatementLine> *lines)
+void StatementLinesModel::setLines(std::vector<StatementLine> *lines)
 {
     beginResetModel();
     m_lines = lines;
@@ -50,4 +50,45 @@ QVariant StatementLinesModel::data(const QModelIndex &index, int role) const
     case Flag: return l.flag;
     }
     return {};
+}
+
+Qt::ItemFlags StatementLinesModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = FieldColumnsModel::flags(index);
+    if (m_editable && index.isValid())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool StatementLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !m_editable || !index.isValid() || !m_lines || index.row() >= int(m_lines->size()))
+        return false;
+    StatementLine &l = (*m_lines)[size_t(index.row())];
+    const int f = index.column();
+    const QString text = value.toString();
+    if (isAmount(f)) {
+        Money m;
+        bool cleared = false;
+        if (!amountFromCell(text, &m, &cleared))
+            return false;
+        bool &has = f == SumH ? l.hasSumH : f == SumJ ? l.hasSumJ : l.hasSumK;
+        Money &sum = f == SumH ? l.sumH : f == SumJ ? l.sumJ : l.sumK;
+        has = !cleared;
+        sum = m;
+    } else if (f == GRUP || f == KCOD) {
+        bool ok = true;
+        const int code = text.trimmed().isEmpty() ? 0 : text.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        (f == GRUP ? l.grup : l.kcod) = code;
+    } else if (f == Name) {
+        l.name = text.left(60);
+    } else if (f == Flag) {
+        l.flag = text.left(2);
+    } else {
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
 }

@@ -14,12 +14,17 @@ public:
     // `amountFormat`: the display pattern of the three amount fields.
     StatementLinesModel(const QString &amountFormat, QObject *parent = nullptr);
 
-    void setLines(const std::vector<StatementLine> *lines);
+    void setLines(std::vector<StatementLine> *lines);
+    // The lines take edits (the user's edit right); nothing goes back to the database.
+    void setEditable(bool on) { m_editable = on; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
-    const std::vector<StatementLine> *m_lines = nullptr;
+    std::vector<StatementLine> *m_lines = nullptr;
+    bool m_editable = false;
     QString m_format;
 };

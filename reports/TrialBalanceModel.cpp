@@ -142,17 +142,10 @@ bool TrialBalanceModel::setData(const QModelIndex &index, const QVariant &value,
     const int f = index.column();
     const QString text = value.toString();
     if (isAmount(f)) {
-        if (text.size() > 15) {
-            programEnvironment().message(u"مقدار وارد شده بيش از ظرفيت فيلد مي باشد"_s, MsgPlainError);
-            return false;
-        }
         Money m;
-        if (!text.trimmed().isEmpty()) {
-            bool ok = false;
-            m = Money::parse(QString(text).remove(u','), &ok);
-            if (!ok)
-                return false;
-        }
+        bool cleared = false;
+        if (!amountFromCell(text, &m, &cleared))
+            return false;
         r.*amountMember(f) = m;
     } else if (f == Cmnt) {
         r.remark = text.left(20);

@@ -110,6 +110,8 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
 
     m_model = new TrialBalanceModel(m_table, this);
     rowsGrid = MakeResultGrid(this, m_model);
+    LetGridTakeEdits(rowsGrid, false); // until the edit right is known
+    CommitCellEditOnEnter(rowsGrid);
     lay->addWidget(rowsGrid, 1);
     m_navigator = new GridRowNavigator(rowsGrid->view(), this);
     m_navigator->removeRow = [this](int gridRow) {
@@ -244,7 +246,6 @@ void TrialBalanceWindow::showEvent(QShowEvent *e)
         return;
     m_shownOnce = true;
     range->checkAllStates();
-    m_model->setEditable(CanEdit);
     const QString detail = DetailAccountCaption();
     QStringList levels = levelChoice->items();
     levels[4] = detail;
@@ -269,6 +270,10 @@ void TrialBalanceWindow::activated()
     ChildForm::activated();
     HandReportWindowToMain(printButton, m_navigator);
     CanDelete = CanEdit; // deleting result rows needs the edit right
+    // The rows take typing under this window's own edit right (read now, not
+    // the flags the window before it left); a double-click stays the drill-down.
+    m_model->setEditable(CanEdit);
+    LetGridTakeEdits(rowsGrid, CanEdit);
     range->showWorkingDates();
     announceReportId();
 }
@@ -446,6 +451,7 @@ void TrialBalanceWindow::showResult()
     updateFooters();
     if (m_model->rowCount() > 0)
         rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, M::Name));
+    ReportRowsChanged(m_navigator);
 }
 
 void TrialBalanceWindow::updateFooters()

@@ -54,6 +54,8 @@ public:
     bool isBuilt() const { return m_built; }
     TurnoverVoucherLevel level() const { return m_level; }
     const std::vector<TurnoverVoucherLine> &lines() const { return m_lines; }
+    // The lines as the user edits them in the grid (the totals stay as built).
+    std::vector<TurnoverVoucherLine> &editableLines() { return m_lines; }
     Money periodDebit() const { return m_debit; }
     Money periodCredit() const { return m_credit; }
 

@@ -8,6 +8,7 @@
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "mainwindow/MainWindow.h"
+#include "shell/GridRowNavigator.h"
 #include "shell/PelGrid.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/ProcessCancel.h"
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using W = TurnoverVoucherWindow;
@@ -29,7 +31,7 @@ using W = TurnoverVoucherWindow;
 // The voucher's lines as a grid model; amounts exact for printing.
 class TurnoverVoucherModel : public FieldColumnsModel {
 public:
-    TurnoverVoucherModel(const TurnoverVoucher &voucher, QObject *parent)
+    TurnoverVoucherModel(TurnoverVoucher &voucher, QObject *parent)
         : FieldColumnsModel({u"GRUPDEF"_s, u"GRUP"_s, u"KCOD"_s, u"MCOD"_s, u"TCOD"_s, u"name"_s, u"JozT"_s, u"JozM"_s,
                              u"SGBedh"_s, u"SGBest"_s},
                             {u"نوع"_s, u"گروه"_s, u"كل"_s, u"معين"_s, u"جزء"_s, u"نام حساب"_s, u"رقم جزء"_s,
@@ -39,6 +41,8 @@ public:
     {
     }
     static bool isAmount(int f) { return f >= W::JozT && f <= W::SGBest; }
+    // The lines take edits (the user's edit right); nothing goes back to the database.
+    void setEditable(bool on) { m_editable = on; }
     void refresh()
     {
         beginResetModel();
@@ -80,8 +84,51 @@ public:
         return {};
     }
 
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = FieldColumnsModel::flags(index);
+        if (m_editable && index.isValid())
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || !m_editable || !index.isValid() || index.row() >= rowCount())
+            return false;
+        TurnoverVoucherLine &l = m_voucher.editableLines()[size_t(index.row())];
+        const int f = index.column();
+        const QString text = value.toString().trimmed();
+        if (isAmount(f)) {
+            Money m;
+            bool cleared = false;
+            if (!amountFromCell(value.toString(), &m, &cleared))
+                return false;
+            Money TurnoverVoucherLine::*const amounts[] = {&TurnoverVoucherLine::jozT, &TurnoverVoucherLine::jozM,
+                                                           &TurnoverVoucherLine::sgBedh, &TurnoverVoucherLine::sgBest};
+            l.*amounts[f - W::JozT] = m;
+        } else if (f == W::Name) {
+            l.name = value.toString().left(60);
+        } else {
+            bool ok = true;
+            const qint64 code = text.isEmpty() ? 0 : text.toLongLong(&ok);
+            if (!ok || (f != W::TCOD && code > std::numeric_limits<int>::max()))
+                return false;
+            switch (f) {
+            case W::GRUPDEF: l.grupdef = int(code); break;
+            case W::GRUP: l.grup = int(code); break;
+            case W::KCOD: l.kcod = int(code); break;
+            case W::MCOD: l.mcod = int(code); break;
+            case W::TCOD: l.tcod = code; break;
+            default: return false;
+            }
+        }
+        emit dataChanged(index, index);
+        return true;
+    }
+
 private:
-    const TurnoverVoucher &m_voucher;
+    TurnoverVoucher &m_voucher;
+    bool m_editable = false;
 };
 
 TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C"_s, u"سند گردش"_s, 134, parent)
@@ -92,6 +139,7 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     QHBoxLayout *top = frame.row;
     range = new ReportRangeControls(topPanel);
     range->hideAccountChoices();
+    range->setStateCaptions(PeriodReportStateCaptions());
     top->addWidget(range, 1);
     levelChoice = new RadioGroup(u"تهيه سند در سطح"_s, {u"جامع"_s, u"گروه حسابها"_s, u"كل"_s, u"معين"_s, u"جزء معين"_s}, 1,
                              topPanel);
@@ -115,6 +163,9 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
         rowsGrid->view()->setColumnWidth(f, TurnoverVoucherModel::isAmount(f) ? 140 : f == Name ? 260 : 60);
     lay->addWidget(rowsGrid, 1);
     showColumns();
+    m_navigator = new GridRowNavigator(rowsGrid->view(), this);
+    CommitCellEditOnEnter(rowsGrid);
+    LetGridTakeEdits(rowsGrid, false); // until the edit right is known
 
     gridMenu = new QMenu(this);
     QAction *n2 = gridMenu->addAction(u"مشاهدة ريز حساب"_s);
@@ -175,7 +226,9 @@ void TurnoverVoucherWindow::showEvent(QShowEvent *e)
 void TurnoverVoucherWindow::activated()
 {
     ChildForm::activated();
-    HandPrintButtonToMain(printButton);
+    HandReportWindowToMain(printButton, m_navigator);
+    m_model->setEditable(CanEdit); // the grid takes edits with the edit right
+    LetGridTakeEdits(rowsGrid, CanEdit);
     range->checkAllStates();
     voucherGroupChoice->setCurrentIndex(0);
     // The sub-subsidiary level takes the voucher rows' caption of the field.
@@ -189,6 +242,14 @@ void TurnoverVoucherWindow::activated()
     }
     range->showWorkingDates();
     announceReportId();
+}
+
+NavigableDataset *TurnoverVoucherWindow::navigatorDataset() const { return m_navigator; }
+
+void TurnoverVoucherWindow::closeEvent(QCloseEvent *e)
+{
+    TakeReportWindowFromMain(this, m_navigator);
+    ChildForm::closeEvent(e);
 }
 
 void TurnoverVoucherWindow::showColumns()
@@ -229,6 +290,7 @@ bool TurnoverVoucherWindow::build()
     showColumns();
     if (m_model->rowCount() > 0)
         rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, Name));
+    ReportRowsChanged(m_navigator);
     return true;
 }
 

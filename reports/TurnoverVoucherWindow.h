@@ -7,6 +7,7 @@
 #include "reports/TurnoverVoucher.h"
 #include "shell/ChildForm.h"
 
+class GridRowNavigator;
 class PelGrid;
 class QComboBox;
 class QMenu;
@@ -33,6 +34,7 @@ public:
     const TurnoverVoucher &voucher() const { return m_voucher; }
 
     void activated() override;
+    NavigableDataset *navigatorDataset() const override;
 
     QWidget *topPanel;
     ReportRangeControls *range;
@@ -45,6 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void announceReportId();
@@ -52,6 +55,7 @@ private:
 
     TurnoverVoucher m_voucher;
     TurnoverVoucherModel *m_model;
+    GridRowNavigator *m_navigator;
     ReportConditions m_lastConditions;
     bool m_shownOnce = false;
 };

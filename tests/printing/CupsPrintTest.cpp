@@ -8,6 +8,7 @@
 #include "tests/common/MessageLog.h"
 #include "tests/common/PdfText.h"
 #include "tests/common/PrivateCupsServer.h"
+#include "printing/PreviewWindow.h"
 #include "printing/PrintManagerDialog.h"
 #include "printing/ReportLayout.h"
 #include "printing/ReportPrinting.h"
@@ -66,6 +67,19 @@ TEST_F(CupsPrintTest, ListedPrinterPrintsCopiesOfAPageRangeWithTheReportsText)
     auto *printers = dialog.findChild<QComboBox *>(u"cbPrinters"_s);
     ASSERT_TRUE(printers);
     EXPECT_GE(printers->findText(u"Office"_s), 0) << "the print manager lists the printer";
+    {
+        // The preview offers the same printers in the same order: a chosen
+        // index means the same printer in both windows.
+        PreviewWindow preview(PreparedReport{});
+        auto *offered = preview.findChild<QComboBox *>(u"cbPrinters"_s);
+        ASSERT_TRUE(offered);
+        QStringList inDialog, inPreview;
+        for (int i = 0; i < printers->count(); ++i)
+            inDialog << printers->itemText(i);
+        for (int i = 0; i < offered->count(); ++i)
+            inPreview << offered->itemText(i);
+        EXPECT_EQ(inPreview, inDialog);
+    }
 
     const LayoutOutcome out = dialog.build();
     ASSERT_EQ(out.status, LayoutOutcome::Laid);

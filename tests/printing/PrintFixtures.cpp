@@ -1,4 +1,6 @@
 #include "PrintFixtures.h"
+#include "printing/ColumnSpec.h"
+#include "printing/ReportLayout.h"
 
 std::unique_ptr<TablePrintSource> LedgerLikeSource(int rows, int amountColumns)
 {
@@ -24,4 +26,12 @@ std::unique_ptr<TablePrintSource> LedgerLikeSource(int rows, int amountColumns)
         src->addRow(cells);
     }
     return src;
+}
+
+PreparedReport LedgerLikeReport(int rows)
+{
+    const auto src = LedgerLikeSource(rows);
+    ReportRequest req;
+    req.columns = BuildColumnList(src->columns(), {});
+    return ReportLayoutEngine().layOut(*src, req).report;
 }

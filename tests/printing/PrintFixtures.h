@@ -1,5 +1,6 @@
 #pragma once
 // Small tables for the print engine's tests.
+#include "printing/PreparedReport.h"
 #include "printing/PrintSource.h"
 
 #include "tests/common/FbTestSupport.h" // readable QString values in failures
@@ -29,3 +30,7 @@ inline PrintColumn amountColumn(const QString &name, const QString &caption)
 // `rows` rows: a Persian description, a code, and amounts whose cents vary
 // with the row, some of them negative.
 std::unique_ptr<TablePrintSource> LedgerLikeSource(int rows, int amountColumns = 2);
+
+// The report of LedgerLikeSource(rows) laid out with every column and the
+// default settings, for the preview's tests.
+PreparedReport LedgerLikeReport(int rows);

@@ -126,13 +126,9 @@ TEST(PrintManagerTest, ModelsPrintWithTheirTreeAndExactAmounts)
 
 TEST(PreviewWindowTest, NavigationZoomAndGoToPage)
 {
-    const auto src = LedgerLikeSource(120);
-    ReportRequest req;
-    req.columns = BuildColumnList(src->columns(), {});
-    LayoutOutcome out = ReportLayoutEngine().layOut(*src, req);
-    const int pages = out.report.pageCount();
+    PreviewWindow preview(LedgerLikeReport(120));
+    const int pages = preview.pageCount();
     ASSERT_GE(pages, 3);
-    PreviewWindow preview(std::move(out.report));
     EXPECT_EQ(preview.page(), 1);
     EXPECT_EQ(preview.zoom(), 100);
     EXPECT_FALSE(preview.findChild<QPushButton *>(u"Speed_First"_s)->isEnabled());

@@ -151,6 +151,23 @@ template <typename Company> void addStandardVouchers(Company &c)
     c.voucher(14020601, Confirmed, {{1101, 1, 0, 0, 40, 0}, {1102, 2, 0, 0, 0, 40}}, Ordinary, 1402);
 }
 
+// An income and an expense account with a sale of 600 (final, 1403/07/01)
+// and a salary of 250 (confirmed, 1403/07/02) through the bank 1102/2, for
+// the income statement.
+inline void addIncomeAndExpense(testsupport::TempCompany &company, VoucherMaker &maker)
+{
+    company.executeAll({QStringLiteral("INSERT INTO GRUPDEF (CODE, NAME) VALUES (4, 'درآمد')"),
+                        QStringLiteral("INSERT INTO GRUPDEF (CODE, NAME) VALUES (5, 'هزینه')"),
+                        QStringLiteral("INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (41, 'درآمد عملیاتی', 4)"),
+                        QStringLiteral("INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (51, 'هزینه اداری', 5)"),
+                        QStringLiteral("INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (4101, 41, 'فروش', 'موقت')"),
+                        QStringLiteral("INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (5101, 51, 'حقوق', 'موقت')"),
+                        QStringLiteral("INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (4101, 1, 'فروش کالا')"),
+                        QStringLiteral("INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (5101, 1, 'حقوق کارکنان')")});
+    maker.voucher(14030701, Final, {{1102, 2, 0, 0, 600, 0}, {4101, 1, 0, 0, 0, 600}});
+    maker.voucher(14030702, Confirmed, {{5101, 1, 0, 0, 250, 0}, {1102, 2, 0, 0, 0, 250}});
+}
+
 // `count` balanced vouchers of 1403 with amounts and accounts drawn from a
 // fixed sequence: two rows each, confirmed or final, dated over the year.
 inline void addGeneratedYear(VoucherMaker &maker, int count)

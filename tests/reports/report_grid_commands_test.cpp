@@ -133,16 +133,7 @@ protected:
     {
         company.addFiscalYear(1402, 14020101, 14021229);
         addStandardVouchers(maker);
-        company.executeAll({u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (4, 'درآمد')"_s,
-                            u"INSERT INTO GRUPDEF (CODE, NAME) VALUES (5, 'هزینه')"_s,
-                            u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (41, 'درآمد عملیاتی', 4)"_s,
-                            u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (51, 'هزینه اداری', 5)"_s,
-                            u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (4101, 41, 'فروش', 'موقت')"_s,
-                            u"INSERT INTO KOLL (KCOD, GCOD, NAME, FTYPE) VALUES (5101, 51, 'حقوق', 'موقت')"_s,
-                            u"INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (4101, 1, 'فروش کالا')"_s,
-                            u"INSERT INTO MOIN (KCOD, MCOD, NAME) VALUES (5101, 1, 'حقوق کارکنان')"_s});
-        maker.voucher(14030701, Final, {{1102, 2, 0, 0, 600, 0}, {4101, 1, 0, 0, 0, 600}});
-        maker.voucher(14030702, Confirmed, {{5101, 1, 0, 0, 250, 0}, {1102, 2, 0, 0, 0, 250}});
+        addIncomeAndExpense(company, maker);
     }
 
     // The grid gets the keyboard on its first row, in `column`.
