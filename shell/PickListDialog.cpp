@@ -27,8 +27,11 @@ void PickListDialog::setStore(const Store &s) { store() = s; }
 
 PickListDialog *pickListDialog()
 {
-    if (!P_ShrhC)
+    if (!P_ShrhC) {
         P_ShrhC = new PickListDialog(programEnvironment().mainWindow());
+        // It goes with its main window; the next one gets a new list.
+        QObject::connect(P_ShrhC, &QObject::destroyed, [] { P_ShrhC = nullptr; });
+    }
     return P_ShrhC;
 }
 

@@ -1,6 +1,7 @@
 #include "vouchers/RecoveryDialog.h"
 
 #include "mainwindow/MainWindow.h"
+#include "shell/HelpContext.h"
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/ProgramFont.h"
@@ -23,8 +24,11 @@ RecoveryDialog::RecoveryDialog(qint64 code, QWidget *parent) : QDialog(parent), 
     setWindowTitle(u"بازيابي اطلاعات از دست رفته / ثبت نشده (Recovery)"_s);
     setLayoutDirection(Qt::RightToLeft);
     setFont(ProgramFont::font());
+    SetHelpContext(this, 9054);
     EditDate = new QLineEdit(this);
     EditTime = new QLineEdit(this);
+    EditDate->setObjectName(u"EditDate"_s);
+    EditTime->setObjectName(u"EditTime"_s);
     EditDate->setReadOnly(true);
     EditTime->setReadOnly(true);
     auto *top = new QFormLayout;

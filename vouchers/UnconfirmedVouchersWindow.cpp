@@ -90,7 +90,7 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
     menuItem("N5", u"مشاهدة سند"_s, &UnconfirmedVouchersWindow::viewVoucher);
     vouchersGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(vouchersGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { gridMenu->exec(vouchersGrid->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { gridMenu->popup(vouchersGrid->viewport()->mapToGlobal(p)); });
     returnToDraftItem->setEnabled(false);
 }
 

@@ -72,23 +72,30 @@ VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&w
     attached().insert(&window, this);
     QMenu *headerMenu = window.headerMenu;
     QAction *first = headerMenu->actions().isEmpty() ? nullptr : headerMenu->actions().front();
-    auto add = [&](const QString &text, void (VoucherHeaderCommands::*slot)(), const QKeySequence &key = {}) {
+    auto add = [&](const char *name, const QString &text, void (VoucherHeaderCommands::*slot)(), const QKeySequence &key = {}) {
         auto *a = new QAction(text, headerMenu);
+        a->setObjectName(QLatin1String(name));
         a->setShortcut(key);
+        if (!key.isEmpty()) {
+            // The key works in the window as well as in the open popup.
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            a->setShortcutVisibleInContextMenu(true);
+            window.addAction(a);
+        }
         headerMenu->insertAction(first, a);
         connect(a, &QAction::triggered, this, [this, slot] { RunVoucherToolCommand([this, slot] { (this->*slot)(); }); });
         return a;
     };
-    confirmAction = add(u"تائيد سند"_s, &VoucherHeaderCommands::confirmVoucher);
-    toDraftAction = add(u"بازگرداني سند به مرحلة تنظيم"_s, &VoucherHeaderCommands::returnToDraft);
+    confirmAction = add("NTaeed", u"تائيد سند"_s, &VoucherHeaderCommands::confirmVoucher);
+    toDraftAction = add("NTanzim", u"بازگرداني سند به مرحلة تنظيم"_s, &VoucherHeaderCommands::returnToDraft);
     headerMenu->insertSeparator(first);
-    rowGridViewAction = add(u"مشاهده سند به فرم خلاصه"_s, &VoucherHeaderCommands::backToRowGrid);
-    standardViewGeneralAction = add(u"مشاهده فرم استاندارد در سطح کل"_s, &VoucherHeaderCommands::showStandardViewByGeneral);
-    standardViewSubSubsidiaryAction = add(u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::showStandardViewBySubSubsidiary);
+    rowGridViewAction = add("N19", u"مشاهده سند به فرم خلاصه"_s, &VoucherHeaderCommands::backToRowGrid);
+    standardViewGeneralAction = add("N62", u"مشاهده فرم استاندارد در سطح کل"_s, &VoucherHeaderCommands::showStandardViewByGeneral);
+    standardViewSubSubsidiaryAction = add("N13", u"مشاهدة فرم استاندارد در سطح جزء معين"_s, &VoucherHeaderCommands::showStandardViewBySubSubsidiary);
     headerMenu->insertSeparator(first);
-    copyAsNewAction = add(u"كپي سند و ايجاد سند جديد"_s, &VoucherHeaderCommands::copyAsNewVoucher);
-    mergeAction = add(u"ادغام سند"_s, &VoucherHeaderCommands::mergeVouchers, QKeySequence(Qt::CTRL | Qt::Key_F11));
-    swapVouchersAction = add(u"جابجائي سند"_s, &VoucherHeaderCommands::swapVouchers);
+    copyAsNewAction = add("N35", u"كپي سند و ايجاد سند جديد"_s, &VoucherHeaderCommands::copyAsNewVoucher);
+    mergeAction = add("N14", u"ادغام سند"_s, &VoucherHeaderCommands::mergeVouchers, QKeySequence(Qt::CTRL | Qt::Key_F11));
+    swapVouchersAction = add("N15", u"جابجائي سند"_s, &VoucherHeaderCommands::swapVouchers);
     headerMenu->insertSeparator(first);
     // The recovery item recoveryAction is the window's own (first of the popup until now).
     QAction *afterRecovery = nullptr;
@@ -98,16 +105,17 @@ VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&w
         afterRecovery = own.at(recovery + 1);
     first = afterRecovery;
     headerMenu->insertSeparator(first);
-    sortByAccountsAction = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAccounts);
-    sortByAmountAction = add(u"مرتب سازي اقلام سند(بدهكار/بستانكار - مبلغ - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAmount);
+    sortByAccountsAction = add("N34", u"مرتب سازي اقلام سند(بدهكار/بستانكار - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAccounts);
+    sortByAmountAction = add("N44sort", u"مرتب سازي اقلام سند(بدهكار/بستانكار - مبلغ - كدينگ)"_s, &VoucherHeaderCommands::sortRowsByAmount);
     headerMenu->insertSeparator(first);
-    toOpeningAction = add(u"تبديل سند معمولي به سند افتتاحيه"_s, &VoucherHeaderCommands::makeOpeningVoucher);
-    toClosingAction = add(u"تبديل سند معمولي به سند اختتاميه"_s, &VoucherHeaderCommands::makeClosingVoucher);
-    toOrdinaryAction = add(u"تبديل به سند معمولي"_s, &VoucherHeaderCommands::makeOrdinaryVoucher);
-    toTemporaryAction = add(u"تبديل سند جاري به سند موقت"_s, &VoucherHeaderCommands::makeTemporary);
+    toOpeningAction = add("N45", u"تبديل سند معمولي به سند افتتاحيه"_s, &VoucherHeaderCommands::makeOpeningVoucher);
+    toClosingAction = add("N46", u"تبديل سند معمولي به سند اختتاميه"_s, &VoucherHeaderCommands::makeClosingVoucher);
+    toOrdinaryAction = add("N47", u"تبديل به سند معمولي"_s, &VoucherHeaderCommands::makeOrdinaryVoucher);
+    toTemporaryAction = add("N48", u"تبديل سند جاري به سند موقت"_s, &VoucherHeaderCommands::makeTemporary);
     headerMenu->insertSeparator(first);
     headerMenu->addSeparator();
     recomputeTotalsAction = new QAction(u"محاسبة مجدد جمع سند"_s, headerMenu);
+    recomputeTotalsAction->setObjectName(u"N29"_s);
     headerMenu->addAction(recomputeTotalsAction);
     connect(recomputeTotalsAction, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { recomputeTotals(); }); });
     connect(headerMenu, &QMenu::aboutToShow, this, [this, headerMenu] {
@@ -118,9 +126,11 @@ VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&w
     // The balance notice of the row popup (F5).
     balanceNoticeAction = new QAction(u"اعلام مانده حساب"_s, window.rowMenu);
     balanceNoticeAction->setShortcut(QKeySequence(Qt::Key_F5));
+    balanceNoticeAction->setObjectName(u"N38"_s);
     balanceNoticeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    window.rowMenu->addSeparator();
-    window.rowMenu->addAction(balanceNoticeAction);
+    balanceNoticeAction->setShortcutVisibleInContextMenu(true);
+    // Before the ledger item: the two commands that look beyond the voucher.
+    window.rowMenu->insertAction(window.rowMenu->findChild<QAction *>(u"N40"_s), balanceNoticeAction);
     window.addAction(balanceNoticeAction);
     connect(balanceNoticeAction, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { showBalanceNotice(); }); });
 

@@ -20,6 +20,8 @@
 #include "printing/VoucherPrint.h"
 #include "shell/AppPaths.h"
 #include "shell/ColumnChooser.h"
+#include "shell/FieldKeysMenu.h"
+#include "shell/FormKeys.h"
 #include "shell/GridCommands.h"
 #include "shell/GridLayouts.h"
 #include "mainwindow/MainWindow.h"
@@ -38,6 +40,7 @@
 #include "vouchers/VoucherRowModel.h"
 #include "vouchers/VoucherWindowGuard.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -59,12 +62,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -167,6 +172,9 @@ VoucherWindow::VoucherWindow(QWidget *parent) : ChildForm(u"H1C"_s, u"سند ح�
     pages = new QTabWidget(this);
     editPage = new QWidget;
     browsePage = new QWidget;
+    pages->setObjectName(u"PageControl1"_s);
+    editPage->setObjectName(u"TabSheet1"_s);
+    browsePage->setObjectName(u"TabSheet2"_s);
     pages->addTab(editPage, u"ويرايش اسناد"_s);
     pages->addTab(browsePage, u"مرور اسناد"_s);
     auto *lay = new QVBoxLayout(this);
@@ -236,8 +244,24 @@ void VoucherWindow::buildHeader(QWidget *page)
     groupEdit = lineEdit(headerPanel, u"DBEdit27"_s);
     groupEdit->setMaxLength(2);
     descriptionEdit->installEventFilter(this);
+    groupEdit->installEventFilter(this);
     groupChoice = new QComboBox(headerPanel);
     groupChoice->setObjectName(u"DBLookupComboBox9"_s);
+    // The edit buttons of the description (its pick list) and of the voucher
+    // group (its list of names); Ctrl+Enter in the box presses them.
+    descriptionListButton = descriptionEdit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                                       QLineEdit::TrailingPosition);
+    descriptionListButton->setObjectName(u"DBEdit3Button"_s);
+    connect(descriptionListButton, &QAction::triggered, this, [this] { guarded([this] { pickHeaderDescription(); }); });
+    groupListButton = groupEdit->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    groupListButton->setObjectName(u"DBEdit27Button"_s);
+    connect(groupListButton, &QAction::triggered, this, [this] { guarded([this] { pickHeaderGroup(); }); });
+    connect(groupChoice, &QComboBox::activated, this, [this] {
+        if (groupChoice->property("droppedByButton").toBool()) {
+            groupChoice->setProperty("droppedByButton", false);
+            QTimer::singleShot(0, this, [this] { FormKeys::focusNext(this, true); });
+        }
+    });
     referenceEdit = lineEdit(headerPanel, u"DBEdit7"_s);
     statusEdit = lineEdit(headerPanel, u"DBEdit4"_s);
     printButton = new QPushButton(u"چــاپ"_s, headerPanel);
@@ -371,9 +395,11 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     });
 
     NamesPanel = new QWidget(page);
+    NamesPanel->setObjectName(u"NamesPanel"_s);
     auto *np = new QHBoxLayout(NamesPanel);
     np->setContentsMargins(0, 0, 0, 0);
     namesTable = new QTableWidget(4, 2, NamesPanel);
+    namesTable->setObjectName(u"SG1"_s);
     namesTable->horizontalHeader()->hide();
     namesTable->verticalHeader()->hide();
     namesTable->horizontalHeader()->setStretchLastSection(true);
@@ -386,6 +412,7 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     NamesPanel->hide();
 
     auto *usersPanel = new QWidget(page);
+    usersPanel->setObjectName(u"Panel4"_s);
     auto *usersRow = new QHBoxLayout(usersPanel);
     usersRow->setContentsMargins(2, 0, 2, 0);
     creatorLabel = new QLabel(usersPanel);
@@ -402,6 +429,7 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     usersRow->addStretch(1);
 
     auto *rowNavigatorPanel = new QWidget(page);
+    rowNavigatorPanel->setObjectName(u"DBNavigator2"_s);
     auto *rowNavigatorRow = new QHBoxLayout(rowNavigatorPanel);
     rowNavigatorRow->setContentsMargins(2, 0, 2, 0);
     fb::Dataset *rows = &d;
@@ -433,9 +461,17 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     QWidget::setTabOrder(groupChoice, rowsGrid->view());
     auto *l = static_cast<QBoxLayout *>(page->layout());
     l->addWidget(rowsGrid, 1);
-    l->addWidget(NamesPanel);
-    l->addWidget(usersPanel);
-    l->addWidget(rowNavigatorPanel);
+    // Below the rows, side by side: the names at the start, the users and
+    // the row buttons beside them, so that the rows keep their height on a
+    // screen 768 high.
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(NamesPanel, 3);
+    auto *usersAndButtons = new QVBoxLayout;
+    usersAndButtons->addWidget(usersPanel);
+    usersAndButtons->addWidget(rowNavigatorPanel);
+    usersAndButtons->addStretch(1);
+    bottom->addLayout(usersAndButtons, 2);
+    l->addLayout(bottom);
 }
 
 void VoucherWindow::buildBrowsePage()
@@ -477,28 +513,32 @@ void VoucherWindow::buildBrowsePage()
 void VoucherWindow::buildMenus()
 {
     rowMenu = new QMenu(this);
-    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, void (VoucherWindow::*slot)()) {
+    rowMenu->setObjectName(u"PM1"_s);
+    auto add = [this](QMenu *menu, const char *name, const QString &text, const QKeySequence &key,
+                      void (VoucherWindow::*slot)()) {
         QAction *a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        a->setShortcutVisibleInContextMenu(true);
         connect(a, &QAction::triggered, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
         addAction(a);
         return a;
     };
-    pickForColumnAction = add(rowMenu, u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &VoucherWindow::pickForColumn);
+    pickForColumnAction = add(rowMenu, "N1", u"جستجوي حساب"_s, QKeySequence(Qt::CTRL | Qt::Key_Return), &VoucherWindow::pickForColumn);
     pickForColumnAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    searchByNameAction = add(rowMenu, u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace), &VoucherWindow::searchAccountByName);
-    pickFromChartTreeAction = add(rowMenu, u"جستجو برحسب درخت حسابها"_s, QKeySequence(Qt::ALT | Qt::Key_C), &VoucherWindow::pickAccountFromChartTree);
-    swapDebitCreditAction = add(rowMenu, u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N), &VoucherWindow::swapDebitAndCredit);
-    copyLastLeftAction = add(rowMenu, u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space), &VoucherWindow::copyFromRowLastLeft);
-    copyAboveAction = add(rowMenu, u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert), &VoucherWindow::copyFromRowAbove);
-    insertRowAction = add(rowMenu, u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &VoucherWindow::insertRowHere);
-    balancingAmountAction = add(rowMenu, u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::fillBalancingAmount);
+    searchByNameAction = add(rowMenu, "N64", u"جستجوي حساب بر حسب نام"_s, QKeySequence(Qt::CTRL | Qt::Key_Backspace),
+                             &VoucherWindow::searchAccountByName);
+    pickFromChartTreeAction = add(rowMenu, "NTreeSearch", u"جستجو برحسب درخت حسابها"_s, QKeySequence(Qt::ALT | Qt::Key_C),
+                                  &VoucherWindow::pickAccountFromChartTree);
+    // The balance notice (F5) comes here, before the ledger: the header
+    // commands put it in when they attach to the window.
     // The ledger of the row's account: the ledger window gets the row's codes.
     QAction *ledger = rowMenu->addAction(u"مشاهده دفتر حساب"_s);
     ledger->setObjectName(u"N40"_s);
     ledger->setShortcut(QKeySequence(Qt::Key_F6));
     ledger->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    ledger->setShortcutVisibleInContextMenu(true);
     addAction(ledger);
     connect(rowMenu, &QMenu::aboutToShow, this, [ledger] {
         const QAction *item = s_Main ? s_Main->action(u"Action_M133"_s) : nullptr;
@@ -518,54 +558,91 @@ void VoucherWindow::buildMenus()
                                           Q_ARG(qint64, tcod), Q_ARG(qint64, bcod));
         });
     });
-    statisticsAction = add(rowMenu, u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), &VoucherWindow::showColumnStatistics);
     rowMenu->addSeparator();
-    saveRowsToFileAction = add(rowMenu, u"ذخيره رديفهاي سند در فايل"_s, {}, &VoucherWindow::saveRowsToFile);
-    loadRowsFromFileAction = add(rowMenu, u"بازيابي رديفهاي ذخيره شده از فايل"_s, {}, &VoucherWindow::loadRowsFromFile);
+    swapDebitCreditAction = add(rowMenu, "N2", u"جابجايي رقم بدهكار / بستانكار"_s, QKeySequence(Qt::CTRL | Qt::Key_N),
+                                &VoucherWindow::swapDebitAndCredit);
+    copyLastLeftAction = add(rowMenu, "N4", u"كپي از رديف پیشین به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Space),
+                             &VoucherWindow::copyFromRowLastLeft);
+    copyAboveAction = add(rowMenu, "N42", u"كپي از رديف بالا به رديف فعلي"_s, QKeySequence(Qt::ALT | Qt::Key_Insert),
+                          &VoucherWindow::copyFromRowAbove);
+    insertRowAction = add(rowMenu, "N6", u"درج رديف"_s, QKeySequence(Qt::CTRL | Qt::Key_D), &VoucherWindow::insertRowHere);
+    balancingAmountAction = add(rowMenu, "N41", u"تراز نمودن سند"_s, QKeySequence(Qt::Key_F7), &VoucherWindow::fillBalancingAmount);
     rowMenu->addSeparator();
-    copyRowsAction = add(rowMenu, u"ذخيره رديفهاي بلوك شده (Copy)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), &VoucherWindow::copySelectedRows);
-    cutRowsAction = add(rowMenu, u"ذخيره و حذف رديفهاي بلوك شده (Cut)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
-              &VoucherWindow::cutSelectedRows);
-    deleteRowsAction = add(rowMenu, u"حذف رديفهاي بلوك شده (Del)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &VoucherWindow::deleteSelectedRows);
-    pasteRowsAction = add(rowMenu, u"ايجاد رديفهاي ذخيره شده (Paste)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), &VoucherWindow::pasteRows);
-    insertClipboardRowsAction = add(rowMenu, u" درج رديفهاي ذخيره شده "_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), &VoucherWindow::insertClipboardRowsHere);
+    saveRowsToFileAction = add(rowMenu, "N49", u"ذخيره رديفهاي سند در فايل"_s, {}, &VoucherWindow::saveRowsToFile);
+    loadRowsFromFileAction = add(rowMenu, "N50", u"بازيابي رديفهاي ذخيره شده از فايل"_s, {}, &VoucherWindow::loadRowsFromFile);
     rowMenu->addSeparator();
-    saveRowLayoutAction = add(rowMenu, u"ذخیره ستون بندی"_s, {}, &VoucherWindow::saveRowGridLayout);
-    deleteRowLayoutAction = add(rowMenu, u"حذف ستون بندي"_s, {}, &VoucherWindow::deleteRowGridLayout);
-    chooseColumnsAction = add(rowMenu, u"انتخاب ستونهاي قابل مشاهدة سند حسابداري"_s, {}, &VoucherWindow::chooseColumns);
-    columnColourAction = add(rowMenu, u"تغيير رنگ ستون ..."_s, {}, &VoucherWindow::chooseColumnColour);
-    columnFontAction = add(rowMenu, u"تغيير قـلـم ، فونت ستون"_s, {}, &VoucherWindow::chooseColumnFont);
-    zoomInAction = add(rowMenu, u"بزرگ نمايي"_s, {}, &VoucherWindow::zoomIn);
-    zoomOutAction = add(rowMenu, u"کوچک نمايي"_s, {}, &VoucherWindow::zoomOut);
+    copyRowsAction = add(rowMenu, "N8", u"ذخيره رديفهاي بلوك شده (Copy)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
+                         &VoucherWindow::copySelectedRows);
+    cutRowsAction = add(rowMenu, "n12", u"ذخيره و حذف رديفهاي بلوك شده (Cut)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X),
+                        &VoucherWindow::cutSelectedRows);
+    deleteRowsAction = add(rowMenu, "N10", u"حذف رديفهاي بلوك شده (Del)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z),
+                           &VoucherWindow::deleteSelectedRows);
+    pasteRowsAction = add(rowMenu, "N9", u"ايجاد رديفهاي ذخيره شده (Paste)"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V),
+                          &VoucherWindow::pasteRows);
+    insertClipboardRowsAction = add(rowMenu, "N21", u" درج رديفهاي ذخيره شده "_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D),
+                                    &VoucherWindow::insertClipboardRowsHere);
+    rowMenu->addSeparator();
+    columnColourAction = add(rowMenu, "N23", u"تغيير رنگ ستون ..."_s, {}, &VoucherWindow::chooseColumnColour);
+    columnFontAction = add(rowMenu, "N24", u"تغيير قـلـم ، فونت ستون"_s, {}, &VoucherWindow::chooseColumnFont);
+    chooseColumnsAction = add(rowMenu, "N32", u"انتخاب ستونهاي قابل مشاهدة سند حسابداري"_s, {}, &VoucherWindow::chooseColumns);
+    saveRowLayoutAction = add(rowMenu, "N5", u"ذخیره ستون بندی"_s, {}, &VoucherWindow::saveRowGridLayout);
+    deleteRowLayoutAction = add(rowMenu, "N36", u"حذف ستون بندي"_s, {}, &VoucherWindow::deleteRowGridLayout);
+    statisticsAction = add(rowMenu, "N39", u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), &VoucherWindow::showColumnStatistics);
     gridEditMenu = rowMenu->addMenu(u"ويرايش"_s);
-    const QList<std::pair<QString, void (*)(QObject *)>> editItems{
-        {u"Cut"_s, &gridcommands::cutSelectedCells},
-        {u"Copy"_s, &gridcommands::copySelectedCells},
-        {u"Paste"_s, &gridcommands::pasteCells},
-        {u"Delete"_s, &gridcommands::deleteSelectedCells},
-        {u"Select all"_s, &gridcommands::selectAllCells},
-        {u"Save selection as"_s, &gridcommands::saveSelectedCells}};
-    for (const auto &[text, command] : editItems)
-        connect(gridEditMenu->addAction(text), &QAction::triggered, this,
-                [this, command] { guarded([this, command] { command(rowsGrid); }); });
+    gridEditMenu->setObjectName(u"N61"_s);
+    // The grid's own editing items, as every grid of the program offers them.
+    const QList<std::tuple<const char *, QString, void (*)(QObject *)>> editItems{
+        {"ppmCut1", u"Cu&t          ذخيره و حذف متن انتخاب شده"_s, &gridcommands::cutSelectedCells},
+        {"ppmCopy1", u"&Copy        ذخيره متن انتخاب شده"_s, &gridcommands::copySelectedCells},
+        {"ppmPaste1", u"&Paste       چسباندن متن انتخاب شده"_s, &gridcommands::pasteCells},
+        {"ppmDelete1", u"&Delete      حذف متن انتخاب شده"_s, &gridcommands::deleteSelectedCells},
+        {"ppmSelectAll1", u"Se&lect All   انتخاب همه متن"_s, &gridcommands::selectAllCells},
+        {"ppmSaveSelection1", u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s, &gridcommands::saveSelectedCells}};
+    for (const auto &[name, text, command] : editItems) {
+        if (command == &gridcommands::saveSelectedCells)
+            gridEditMenu->addSeparator();
+        QAction *a = gridEditMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, command] { guarded([this, command] { command(rowsGrid); }); });
+    }
+    zoomInAction = add(rowMenu, "NZoomIn1", u"بزرگ نمايي"_s, {}, &VoucherWindow::zoomIn);
+    zoomOutAction = add(rowMenu, "NZoomOut1", u"کوچک نمايي"_s, {}, &VoucherWindow::zoomOut);
     connect(rowMenu, &QMenu::aboutToShow, this, &VoucherWindow::updateRowMenu);
     rowsGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rowsGrid->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { rowMenu->exec(rowsGrid->view()->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { rowMenu->popup(rowsGrid->view()->viewport()->mapToGlobal(p)); });
+    // The grid's indicator title (the corner over the row numbers) opens the
+    // same popup instead of selecting every cell.
+    if (auto *corner = rowsGrid->view()->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        corner->setObjectName(u"IndicatorTitle"_s);
+        QObject::disconnect(corner, SIGNAL(clicked()), rowsGrid->view(), SLOT(selectAll()));
+        connect(corner, &QAbstractButton::clicked, this,
+                [this, corner] { rowMenu->popup(corner->mapToGlobal(corner->rect().bottomLeft())); });
+    }
 
     headerMenu = new QMenu(this);
+    headerMenu->setObjectName(u"PM2"_s);
     recoveryAction = headerMenu->addAction(u"بازيابي اطلاعات از دست رفته و ثبت نشده"_s);
+    recoveryAction->setObjectName(u"N52"_s);
     connect(recoveryAction, &QAction::triggered, this, [this] { guarded([this] { offerRecovery(0); }); });
-    saveBrowseLayoutAction = add(headerMenu, u"ذخیره ستون بندی مرور اسناد"_s, {}, &VoucherWindow::saveBrowseGridLayout);
-    deleteBrowseLayoutAction = add(headerMenu, u"حذف ستون بندی مرور اسناد"_s, {}, &VoucherWindow::deleteBrowseGridLayout);
+    saveBrowseLayoutAction = add(headerMenu, "N65", u"ذخیره ستون بندی مرور اسناد"_s, {}, &VoucherWindow::saveBrowseGridLayout);
+    deleteBrowseLayoutAction = add(headerMenu, "N66", u"حذف ستون بندی مرور اسناد"_s, {}, &VoucherWindow::deleteBrowseGridLayout);
     connect(headerMenu, &QMenu::aboutToShow, this, [this] {
         saveBrowseLayoutAction->setEnabled(pages->currentWidget() == browsePage);
         deleteBrowseLayoutAction->setEnabled(saveBrowseLayoutAction->isEnabled());
     });
+    // The header editors' and the print button's popup: the keys that move
+    // between the header's controls.
+    QMenu *moveMenu = FieldKeysMenu::make(this, u"PMMove"_s,
+                                          {{u"NextField"_s, u"فيلد بعدي"_s, QKeySequence(Qt::Key_Return)},
+                                           {u"PriorField"_s, u"فيلد قبـلي"_s, QKeySequence(Qt::Key_Up)},
+                                           {u"NextItem"_s, u"آيتم بعدي"_s, QKeySequence(Qt::Key_Down)}});
+    FieldKeysMenu::showOver(moveMenu, {dateEdit->lineEdit(), descriptionEdit, numberEdit, typeEdit, codeEdit, groupEdit,
+                                       groupChoice, referenceEdit, statusEdit, printButton});
     for (QWidget *w : {static_cast<QWidget *>(browseGrid->view()), findChild<QWidget *>(u"Panel2"_s)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint &p) { headerMenu->exec(w->mapToGlobal(p)); });
+                [this, w](const QPoint &p) { headerMenu->popup(w->mapToGlobal(p)); });
     }
     new VoucherHeaderCommands(*this); // the commands on the voucher as a whole
 }
@@ -752,6 +829,8 @@ void VoucherWindow::headerStateChanged()
     }
     const bool editingNow = headerEditing();
     dateEdit->setEnabled(editingNow);
+    descriptionListButton->setEnabled(editingNow);
+    groupListButton->setEnabled(editingNow);
     if (editingNow) {
         pages->setCurrentWidget(editPage);
         if (state == fb::DatasetState::Insert && before != fb::DatasetState::Insert && isVisible())
@@ -891,6 +970,18 @@ bool VoucherWindow::eventFilter(QObject *o, QEvent *e)
     if (o == descriptionEdit && e->type() == QEvent::MouseButtonDblClick) {
         guarded([this] { pickHeaderDescription(); });
         return true;
+    }
+    if (o == groupEdit && e->type() == QEvent::MouseButtonDblClick) {
+        guarded([this] { pickHeaderGroup(); });
+        return true;
+    }
+    if ((o == descriptionEdit || o == groupEdit) && e->type() == QEvent::ShortcutOverride) {
+        // Ctrl+Enter is the box's edit button (the form's keys make it the
+        // box's double click), not the row picker's key.
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+            e->accept();
     }
     if (rowsGrid && o == rowsGrid->view()) {
         if (e->type() == QEvent::FocusIn) {
@@ -1202,6 +1293,19 @@ void VoucherWindow::pickHeaderDescription()
     p->Edit_Text->setText(DM->sanad_m.asString(u"SHRH"_s));
     if (p->exec() == 1)
         DM->sanad_m.setValue(u"SHRH"_s, p->Edit_Text->text());
+}
+
+// The voucher group's edit button: the list of group names drops down;
+// choosing from it moves on to the next field.
+void VoucherWindow::pickHeaderGroup()
+{
+    if (!headerEditing()) {
+        MainWindow::showMessage(u"اطلاعات در وضعيت ويرايش نيست"_s, MsgErrorIn);
+        return;
+    }
+    groupChoice->setFocus(Qt::OtherFocusReason);
+    groupChoice->setProperty("droppedByButton", true);
+    groupChoice->showPopup();
 }
 
 void VoucherWindow::swapDebitAndCredit()

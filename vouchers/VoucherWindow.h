@@ -88,11 +88,15 @@ public:
     // the header popup
     QAction *recoveryAction = nullptr, *saveBrowseLayoutAction = nullptr, *deleteBrowseLayoutAction = nullptr;
     QMenu *gridEditMenu = nullptr; // the grid's clipboard items
+    // the edit buttons of the description and of the voucher group
+    QAction *descriptionListButton = nullptr, *groupListButton = nullptr;
 
     // ---- commands ----
     void pickForColumn();  // picker of the selected column
     // The description list of the header (double click on the description).
     void pickHeaderDescription();
+    // The voucher group's list (the group box's edit button).
+    void pickHeaderGroup();
     void searchAccountByName(); // account search by name
     void swapDebitAndCredit();  // swap debit and credit
     void copyFromRowLastLeft();  // copy from the row last left

@@ -273,6 +273,8 @@ TEST_F(WindowsHoldTheirText, VoucherNamesPanelShowsTheDetailRow)
     w->NamesPanel->show();
     QApplication::processEvents();
     QTableWidget *names = w->namesTable;
+    if (const QString shots = qEnvironmentVariable("PEL_FIT_SHOTS"); !shots.isEmpty())
+        w->window()->grab().save(shots + u"/voucher-names-panel.png"_s);
     ASSERT_EQ(names->rowCount(), 4); // general, subsidiary, sub-subsidiary and detail levels are on
     for (int r = 0; r < names->rowCount(); ++r) {
         const QRect cell = names->visualRect(names->model()->index(r, 1));

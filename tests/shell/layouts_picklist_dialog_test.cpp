@@ -239,3 +239,16 @@ TEST(RepeatedTextWarning, ControlsByName)
     EXPECT_EQ(d.findChild<QCheckBox *>(u"CB_NoAlarmInFuture"_s)->text(),
               u"کلمه 'بانک' مستثني بوده و در آينده بعنوان موارد تکراري در نظر گرفته نشود"_s);
 }
+
+// The shared pick list goes with the window it belongs to; the next call
+// makes a new one instead of handing out the one that is gone.
+TEST(PickListDialogLife, AListThatIsGoneIsMadeAgain)
+{
+    PickListDialog *first = pickListDialog();
+    ASSERT_TRUE(first);
+    delete first;
+    EXPECT_EQ(P_ShrhC, nullptr);
+    PickListDialog *second = pickListDialog();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->objectName(), u"P_ShrhC"_s);
+}

@@ -872,9 +872,9 @@ TEST_F(VoucherWindowTest, EditSubmenuWorksOnTheRowGrid)
     addRow(w, 1101, 1, u"10"_s, {});
     addRow(w, 1102, 1, {}, u"10"_s);
     ASSERT_EQ(w->gridEditMenu->title(), u"ويرايش"_s);
-    const QList<QAction *> items = w->gridEditMenu->actions();
-    ASSERT_EQ(items.size(), 6);
-    EXPECT_EQ(items.at(4)->text(), u"Select all"_s);
-    items.at(4)->trigger();
+    QAction *selectAll = w->gridEditMenu->findChild<QAction *>(u"ppmSelectAll1"_s);
+    ASSERT_TRUE(selectAll);
+    EXPECT_EQ(selectAll->text(), u"Se&lect All   انتخاب همه متن"_s);
+    selectAll->trigger();
     EXPECT_EQ(w->selectedRows(), (QList<int>{0, 1}));
 }
