@@ -390,20 +390,20 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     item("N29", u"محاسبه از ابتدا تا اين رديف"_s, [](LedgerWindow *w) { ShowRunningStatistics(w->rowsGrid); },
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     item("N27", u"محاسبه مجدد ستون مانده"_s, [](LedgerWindow *w) { w->recomputeBalances(); });
-    QMenu *edit = gridMenu->addMenu(u"ويرايش"_s);
-    edit->setObjectName(u"N45"_s);
+    QMenu *edit = gridcommands::addEditSubmenu(gridMenu, u"N45"_s, [this](gridcommands::EditCommand c) {
+        RunReportCommand([this, c] {
+            using C = gridcommands::EditCommand;
+            switch (c) {
+            case C::Cut: gridhelpers::cutSelection(rowsGrid); break;
+            case C::Copy: gridhelpers::copySelection(rowsGrid); break;
+            case C::Paste: gridhelpers::pasteClipboard(rowsGrid); break;
+            case C::Delete: gridhelpers::deleteSelection(rowsGrid); break;
+            case C::SelectAll: gridhelpers::selectAll(rowsGrid); break;
+            case C::SaveSelection: saveSelection(); break;
+            }
+        });
+    });
     edit->menuAction()->setObjectName(u"N45"_s);
-    const auto editItem = [this, edit](const QString &text, auto command) {
-        connect(edit->addAction(text), &QAction::triggered, this,
-                [this, command] { RunReportCommand([this, command] { command(this); }); });
-    };
-    editItem(u"Cu&t          ذخيره و حذف متن انتخاب شده"_s, [](LedgerWindow *w) { gridhelpers::cutSelection(w->rowsGrid); });
-    editItem(u"&Copy        ذخيره متن انتخاب شده"_s, [](LedgerWindow *w) { gridhelpers::copySelection(w->rowsGrid); });
-    editItem(u"&Paste       چسباندن متن انتخاب شده"_s, [](LedgerWindow *w) { gridhelpers::pasteClipboard(w->rowsGrid); });
-    editItem(u"&Delete      حذف متن انتخاب شده"_s, [](LedgerWindow *w) { gridhelpers::deleteSelection(w->rowsGrid); });
-    editItem(u"Se&lect All   انتخاب همه متن"_s, [](LedgerWindow *w) { gridhelpers::selectAll(w->rowsGrid); });
-    edit->addSeparator();
-    editItem(u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s, [](LedgerWindow *w) { w->saveSelection(); });
 
     AttachGridPopup(rowsGrid, gridMenu, [this] { updatePopup(); });
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });

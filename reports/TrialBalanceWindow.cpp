@@ -159,29 +159,28 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     item("N14", u"بستن تا سطح جزء معين"_s, &TrialBalanceWindow::foldToSubSubsidiary);
     item("N15", u"بستن تا سطح اشخاص"_s, &TrialBalanceWindow::foldToDetail);
     gridMenu->addSeparator();
-    QMenu *edit = gridMenu->addMenu(u"ويرايش"_s);
-    edit->setObjectName(u"N19"_s);
-    const auto editItem = [this, edit](const char *name, const QString &text, std::function<void()> command) {
-        QAction *a = edit->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [command = std::move(command)] { RunReportCommand(command); });
-    };
-    editItem("ppmCut1", u"Cu&t          ذخيره و حذف متن انتخاب شده"_s, [this] { gridhelpers::cutSelection(rowsGrid); });
-    editItem("ppmCopy1", u"&Copy        ذخيره متن انتخاب شده"_s, [this] { gridhelpers::copySelection(rowsGrid); });
-    editItem("ppmPaste1", u"&Paste       چسباندن متن انتخاب شده"_s, [this] {
-        gridhelpers::pasteClipboard(rowsGrid);
-        updateFooters();
-    });
-    editItem("ppmDelete1", u"&Delete      حذف متن انتخاب شده"_s, [this] {
-        gridhelpers::deleteSelection(rowsGrid);
-        updateFooters();
-    });
-    editItem("ppmSelectAll1", u"Se&lect All   انتخاب همه متن"_s, [this] { gridhelpers::selectAll(rowsGrid); });
-    edit->addSeparator();
-    editItem("ppmSaveSelection1", u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s, [this] {
-        gridcommands::saveSelectedCells(rowsGrid);
-        if (rowsGrid->proxy()->rowCount() > 0)
-            rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, M::Name));
+    gridcommands::addEditSubmenu(gridMenu, u"N19"_s, [this](gridcommands::EditCommand c) {
+        RunReportCommand([this, c] {
+            using C = gridcommands::EditCommand;
+            switch (c) {
+            case C::Cut: gridhelpers::cutSelection(rowsGrid); break;
+            case C::Copy: gridhelpers::copySelection(rowsGrid); break;
+            case C::Paste:
+                gridhelpers::pasteClipboard(rowsGrid);
+                updateFooters();
+                break;
+            case C::Delete:
+                gridhelpers::deleteSelection(rowsGrid);
+                updateFooters();
+                break;
+            case C::SelectAll: gridhelpers::selectAll(rowsGrid); break;
+            case C::SaveSelection:
+                gridcommands::saveSelectedCells(rowsGrid);
+                if (rowsGrid->proxy()->rowCount() > 0)
+                    rowsGrid->view()->setCurrentIndex(rowsGrid->proxy()->index(0, M::Name));
+                break;
+            }
+        });
     });
 
     AttachGridPopup(rowsGrid, gridMenu, [this] { updatePopup(); });

@@ -1,5 +1,8 @@
 #include "shell/GridCommands.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include "shell/GridHelpers.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/MessageDialog.h"
@@ -109,6 +112,33 @@ void saveSelectedCells(QObject *sender)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     saveSelectionAs(g, dialog.selectedFiles().first(), int(filters.indexOf(dialog.selectedNameFilter())));
+}
+
+QMenu *addEditSubmenu(QMenu *popup, const QString &objectName, std::function<void(EditCommand)> run)
+{
+    QMenu *edit = popup->addMenu(QStringLiteral("ويرايش"));
+    edit->setObjectName(objectName);
+    const struct {
+        const char *name;
+        QString caption;
+        EditCommand command;
+    } items[] = {
+        {"ppmCut1", QStringLiteral("Cu&t          ذخيره و حذف متن انتخاب شده"), EditCommand::Cut},
+        {"ppmCopy1", QStringLiteral("&Copy        ذخيره متن انتخاب شده"), EditCommand::Copy},
+        {"ppmPaste1", QStringLiteral("&Paste       چسباندن متن انتخاب شده"), EditCommand::Paste},
+        {"ppmDelete1", QStringLiteral("&Delete      حذف متن انتخاب شده"), EditCommand::Delete},
+        {"ppmSelectAll1", QStringLiteral("Se&lect All   انتخاب همه متن"), EditCommand::SelectAll},
+        {"ppmSaveSelection1", QStringLiteral("Save selection as ...   ذخيره متن انتخاب شده در فايل"),
+         EditCommand::SaveSelection},
+    };
+    for (const auto &item : items) {
+        if (item.command == EditCommand::SaveSelection)
+            edit->addSeparator();
+        QAction *a = edit->addAction(item.caption);
+        a->setObjectName(QLatin1String(item.name));
+        QObject::connect(a, &QAction::triggered, edit, [run, command = item.command] { run(command); });
+    }
+    return edit;
 }
 
 } // namespace gridcommands

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
+class QMenu;
 class QObject;
 class PelGrid;
 
@@ -27,5 +30,11 @@ void saveSelectedCells(QObject *sender);
 // The export after the dialog: the chosen name completed with the kind's
 // extension; returns the file written (empty on failure, after a message).
 QString saveSelectionAs(PelGrid *grid, const QString &chosenName, int kindIndex);
+
+// The grid popup's «ويرايش» submenu, as every grid offers it: cut, copy,
+// paste, delete, select all, a separator and "Save selection as ...", named
+// ppmCut1 … ppmSaveSelection1. Choosing one calls `run` with its command.
+enum class EditCommand { Cut, Copy, Paste, Delete, SelectAll, SaveSelection };
+QMenu *addEditSubmenu(QMenu *popup, const QString &objectName, std::function<void(EditCommand)> run);
 
 } // namespace gridcommands

@@ -588,23 +588,17 @@ void VoucherWindow::buildMenus()
     saveRowLayoutAction = add(rowMenu, "N5", u"ذخیره ستون بندی"_s, {}, &VoucherWindow::saveRowGridLayout);
     deleteRowLayoutAction = add(rowMenu, "N36", u"حذف ستون بندي"_s, {}, &VoucherWindow::deleteRowGridLayout);
     statisticsAction = add(rowMenu, "N39", u"محاسبه"_s, QKeySequence(Qt::CTRL | Qt::Key_M), &VoucherWindow::showColumnStatistics);
-    gridEditMenu = rowMenu->addMenu(u"ويرايش"_s);
-    gridEditMenu->setObjectName(u"N61"_s);
     // The grid's own editing items, as every grid of the program offers them.
-    const QList<std::tuple<const char *, QString, void (*)(QObject *)>> editItems{
-        {"ppmCut1", u"Cu&t          ذخيره و حذف متن انتخاب شده"_s, &gridcommands::cutSelectedCells},
-        {"ppmCopy1", u"&Copy        ذخيره متن انتخاب شده"_s, &gridcommands::copySelectedCells},
-        {"ppmPaste1", u"&Paste       چسباندن متن انتخاب شده"_s, &gridcommands::pasteCells},
-        {"ppmDelete1", u"&Delete      حذف متن انتخاب شده"_s, &gridcommands::deleteSelectedCells},
-        {"ppmSelectAll1", u"Se&lect All   انتخاب همه متن"_s, &gridcommands::selectAllCells},
-        {"ppmSaveSelection1", u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s, &gridcommands::saveSelectedCells}};
-    for (const auto &[name, text, command] : editItems) {
-        if (command == &gridcommands::saveSelectedCells)
-            gridEditMenu->addSeparator();
-        QAction *a = gridEditMenu->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, command] { guarded([this, command] { command(rowsGrid); }); });
-    }
+    gridEditMenu = gridcommands::addEditSubmenu(rowMenu, u"N61"_s, [this](gridcommands::EditCommand c) {
+        using C = gridcommands::EditCommand;
+        void (*command)(QObject *) = c == C::Cut         ? &gridcommands::cutSelectedCells
+                                     : c == C::Copy      ? &gridcommands::copySelectedCells
+                                     : c == C::Paste     ? &gridcommands::pasteCells
+                                     : c == C::Delete    ? &gridcommands::deleteSelectedCells
+                                     : c == C::SelectAll ? &gridcommands::selectAllCells
+                                                         : &gridcommands::saveSelectedCells;
+        guarded([this, command] { command(rowsGrid); });
+    });
     zoomInAction = add(rowMenu, "NZoomIn1", u"بزرگ نمايي"_s, {}, &VoucherWindow::zoomIn);
     zoomOutAction = add(rowMenu, "NZoomOut1", u"کوچک نمايي"_s, {}, &VoucherWindow::zoomOut);
     connect(rowMenu, &QMenu::aboutToShow, this, &VoucherWindow::updateRowMenu);

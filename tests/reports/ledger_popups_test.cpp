@@ -81,12 +81,12 @@ const QList<PopupItem> &LedgerPopup()
 const QList<PopupItem> &LedgerEditMenu()
 {
     static const QList<PopupItem> items = {
-        {{}, u"Cu&t          ذخيره و حذف متن انتخاب شده"_s},
-        {{}, u"&Copy        ذخيره متن انتخاب شده"_s},
-        {{}, u"&Paste       چسباندن متن انتخاب شده"_s},
-        {{}, u"&Delete      حذف متن انتخاب شده"_s},
-        {{}, u"Se&lect All   انتخاب همه متن"_s},
-        {{}, u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s},
+        {u"ppmCut1"_s, u"Cu&t          ذخيره و حذف متن انتخاب شده"_s},
+        {u"ppmCopy1"_s, u"&Copy        ذخيره متن انتخاب شده"_s},
+        {u"ppmPaste1"_s, u"&Paste       چسباندن متن انتخاب شده"_s},
+        {u"ppmDelete1"_s, u"&Delete      حذف متن انتخاب شده"_s},
+        {u"ppmSelectAll1"_s, u"Se&lect All   انتخاب همه متن"_s},
+        {u"ppmSaveSelection1"_s, u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s},
     };
     return items;
 }
