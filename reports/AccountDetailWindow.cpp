@@ -59,6 +59,7 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
     lay->setContentsMargins(2, 2, 2, 2);
 
     progressPanel = new QWidget(this);
+    progressPanel->setObjectName(u"Panel1"_s);
     auto *panelLay = new QHBoxLayout(progressPanel);
     panelLay->addWidget(new QLabel(u"    محاسبه ستون مانده . . ."_s, progressPanel));
     cancelButton = new QPushButton(u"انصراف"_s, progressPanel);

@@ -7,6 +7,7 @@
 #include "shell/GridRowNavigator.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
+#include "shell/FormKeys.h"
 #include "shell/GridHelpers.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -55,7 +56,10 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
     topPanel = frame.panel;
     range = new ReportRangeControls(topPanel);
     range->rangeGrid->hide(); // no range grid here: the path narrows the accounts
+    range->rangeGrid->setObjectName(QString()); // "SG1" is the path grid
     range->keepAllYearsInEveryKind();
+    range->setStateCaptions({u"قطعي شده"_s, u"تائيد شده"_s, u"در مرحله تنظيم"_s});
+    range->closingVoucherCheck->setObjectName(u"CB_EkT"_s);
     range->closingVoucherCheck->setChecked(false);
     frame.row->addWidget(range, 1);
 
@@ -70,6 +74,8 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
     // The refresh is the window's main button: F9 presses it.
     const ReportButtons buttons = StackReportButtons(topPanel, side, u"به لحظه رسانی"_s, u"چـــاپ"_s);
     refreshButton = buttons.build;
+    refreshButton->setObjectName(u"Button1"_s);
+    FormKeys::mainButton(this, refreshButton);
     printButton = buttons.print;
     frame.row->addLayout(side);
 
@@ -77,7 +83,7 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
     auto *pathLay = new QVBoxLayout(pathBox);
     pathLay->setContentsMargins(2, 2, 2, 2);
     pathGrid = new QTableWidget(PathRows, 3, pathBox);
-    pathGrid->setObjectName(u"PathGrid"_s);
+    pathGrid->setObjectName(u"SG1"_s);
     pathGrid->horizontalHeader()->hide();
     pathGrid->verticalHeader()->hide();
     pathGrid->verticalHeader()->setDefaultSectionSize(20);

@@ -7,6 +7,8 @@
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "mainwindow/MainWindow.h"
+#include "shell/FormKeys.h"
+#include "shell/PickListDialog.h"
 #include "shell/ProgramValues.h"
 
 #include <QFormLayout>
@@ -66,7 +68,14 @@ BalanceNoticeDialog::BalanceNoticeDialog(QWidget *parent) : QDialog(parent)
     form->addRow(u"تاريخ:"_s, noticeDateBox);
     form->addRow(u"از:"_s, senderBox);
     form->addRow(u"به:"_s, addresseeBox);
-    form->addRow(u"شرح:"_s, sentenceBox);
+    sentencePickButton = new QPushButton(u"..."_s, this);
+    sentencePickButton->setObjectName(u"SB1"_s);
+    sentencePickButton->setAutoDefault(false);
+    FormKeys::pathBox(sentenceBox, sentencePickButton); // Ctrl+Enter in the box presses it
+    auto *sentenceRow = new QHBoxLayout;
+    sentenceRow->addWidget(sentenceBox, 1);
+    sentenceRow->addWidget(sentencePickButton);
+    form->addRow(u"شرح:"_s, sentenceRow);
     lay->addLayout(form);
     linesGrid = new QTableView(this);
     linesGrid->setModel(new results::ResultTableModel(m_notice.lines(), this));
@@ -83,12 +92,23 @@ BalanceNoticeDialog::BalanceNoticeDialog(QWidget *parent) : QDialog(parent)
     buttons->addWidget(exitButton);
     lay->addLayout(buttons);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sentencePickButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { pickSentence(); }); });
     connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     resize(760, 420);
 }
 
 // The grid's model listens to the notice's lines: it goes before them.
 BalanceNoticeDialog::~BalanceNoticeDialog() { delete linesGrid->model(); }
+
+// The ready sentences of notices; the chosen one replaces the sentence.
+void BalanceNoticeDialog::pickSentence()
+{
+    PickListDialog *p = pickListDialog();
+    p->Label_Type->setText(u"Elamie"_s);
+    p->Edit_Text->setText(sentenceBox->text());
+    if (p->exec() == 1)
+        sentenceBox->setText(p->Edit_Text->text());
+}
 
 void BalanceNoticeDialog::print(bool withSender) { HandToPrintManager(printRequest(), withSender, this); }
 

@@ -27,6 +27,8 @@ public:
     ~BalanceNoticeDialog() override;
 
     void print(bool withSender);
+    // "..." beside the sentence: the pick list of ready sentences.
+    void pickSentence();
     // What the print manager gets: the chosen lines under the letter's
     // date, addressee and sentence, read from the dialog now.
     ReportPrintRequest printRequest() const;
@@ -36,6 +38,7 @@ public:
     QLineEdit *senderBox;
     QLineEdit *addresseeBox;
     QLineEdit *sentenceBox;
+    QPushButton *sentencePickButton; // "...": the list of ready sentences
     QPushButton *printButton;
     QPushButton *exitButton;
     QTableView *linesGrid;

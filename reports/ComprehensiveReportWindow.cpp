@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
+#include "accounts/RangeGridPickers.h"
 #include "reports/AccountDetailWindow.h"
 #include "reports/ComprehensiveClosingVoucher.h"
 #include "reports/ComprehensiveReportModel.h"
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -54,6 +56,11 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     auto *top = new QHBoxLayout(topPanel);
     top->setContentsMargins(0, 0, 0, 0);
     range = new ReportRangeControls(topPanel);
+    range->offerDatesAndNumbersOnly();
+    range->keepAllYearsInEveryKind();
+    range->setStateCaptions({u"قطعي شده"_s, u"تائيد شده"_s, u"در مرحله تنظيم"_s});
+    range->closingVoucherCheck->setObjectName(u"CB_EkT"_s);
+    range->closingVoucherCheck->setChecked(false);
     top->addWidget(range, 1);
 
     auto *levelsBox = new QGroupBox(u"سطوح گزارش"_s, topPanel);
@@ -81,17 +88,27 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     currencyCheck = new QCheckBox(u"گزارش ارزي"_s, topPanel);
     currencyCheck->setObjectName(u"CheckArz"_s);
     shape->addWidget(currencyCheck, 1, 1);
-    shape->addWidget(new QLabel(u"مدت هر دوره"_s, topPanel), 2, 0);
+    const auto ageLabel = [this](const char *name, const QString &text) {
+        auto *label = new QLabel(text, topPanel);
+        label->setObjectName(QString::fromLatin1(name));
+        ageLabels.append(label);
+        return label;
+    };
+    shape->addWidget(ageLabel("Label_Age3", u"مدت هر دوره"_s), 2, 0);
     ageDaysBox = new QLineEdit(u"30"_s, topPanel);
     ageDaysBox->setObjectName(u"MaskAge"_s);
     ageDaysBox->setInputMask(u"999"_s);
-    shape->addWidget(ageDaysBox, 2, 1);
-    shape->addWidget(new QLabel(u"تعداد دوره"_s, topPanel), 3, 0);
+    auto *daysRow = new QHBoxLayout;
+    daysRow->setContentsMargins(0, 0, 0, 0);
+    daysRow->addWidget(ageDaysBox, 1);
+    daysRow->addWidget(ageLabel("Label_Age2", u"روز"_s));
+    shape->addLayout(daysRow, 2, 1);
+    shape->addWidget(ageLabel("Label_Age", u"تعداد دوره"_s), 3, 0);
     agePeriodsBox = new QLineEdit(u"5"_s, topPanel);
     agePeriodsBox->setObjectName(u"MaskDore"_s);
     agePeriodsBox->setInputMask(u"99"_s);
     shape->addWidget(agePeriodsBox, 3, 1);
-    shape->addWidget(new QLabel(u"تاريخ تهيه"_s, topPanel), 4, 0);
+    shape->addWidget(ageLabel("Label_2Day", u"تاريخ تهيه"_s), 4, 0);
     referenceDateBox = new QLineEdit(topPanel);
     referenceDateBox->setObjectName(u"DB2Day"_s);
     referenceDateBox->setInputMask(u"9999/99/99"_s);
@@ -149,6 +166,28 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { RunReportCommand([this, i] { toggleRow(i.row()); }); });
 
+    // The popup of the range grid and the account filter: "انتخاب گزينه ها"
+    // opens the picker of the range grid's cell when the grid has the keyboard.
+    auto *choicesMenu = new QMenu(this);
+    QAction *choose = choicesMenu->addAction(u"انتخاب گزينه ها"_s);
+    choose->setObjectName(u"N29"_s);
+    choose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    choose->setShortcutVisibleInContextMenu(true);
+    choose->setShortcutContext(Qt::WidgetShortcut); // the account filter keeps Ctrl+Enter for its list
+    range->rangeGrid->addAction(choose);
+    connect(choose, &QAction::triggered, this, [this] {
+        QTableWidget *grid = range->rangeGrid;
+        if (grid->hasFocus() && rangegrid::hasPickers(this))
+            RunReportCommand([grid] { rangegrid::pickForCell(grid, grid->currentRow(), grid->currentColumn()); });
+    });
+    range->rangeGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(range->rangeGrid, &QWidget::customContextMenuRequested, this, [this, choicesMenu](const QPoint &p) {
+        choicesMenu->popup(range->rangeGrid->viewport()->mapToGlobal(p));
+    });
+    accountFilterChoice->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(accountFilterChoice, &QWidget::customContextMenuRequested, this,
+            [this, choicesMenu](const QPoint &p) { choicesMenu->popup(accountFilterChoice->mapToGlobal(p)); });
+
     connect(rowsGrid, &PelGrid::filterApplied, this, [this] { RunReportCommand([this] { applyGridFilter(); }); });
     connect(buildButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { build(); }); });
     connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
@@ -180,6 +219,15 @@ void ComprehensiveReportWindow::activated()
 {
     ChildForm::activated();
     printButton->setEnabled(CanPrint);
+    // The sub-subsidiary and detail levels are offered while they are in use.
+    for (int r = 0; r < levelsList->count(); ++r) {
+        QListWidgetItem *it = levelsList->item(r);
+        const int level = it->data(Qt::UserRole).toInt();
+        const bool inUse = level == int(L::SubSubsidiary) ? TcodLevelActive
+                           : level == int(L::Detail)      ? BcodLevelActive
+                                                          : true;
+        it->setFlags(inUse ? it->flags() | Qt::ItemIsEnabled : it->flags() & ~Qt::ItemIsEnabled);
+    }
     range->checkAllStates();
     if (s_Main)
         s_Main->activePrintButton = printButton->isEnabled() ? printButton : nullptr;
@@ -203,9 +251,12 @@ void ComprehensiveReportWindow::columnModeChosen()
 {
     const int mode = columnsChoice->currentIndex();
     const bool ages = mode == int(ComprehensiveColumns::Ages);
+    // The age settings are shown only for the age analysis.
     for (QWidget *w : {static_cast<QWidget *>(ageDaysBox), static_cast<QWidget *>(agePeriodsBox),
                        static_cast<QWidget *>(referenceDateBox), static_cast<QWidget *>(ageFromTrackingCheck)})
-        w->setEnabled(ages);
+        w->setVisible(ages);
+    for (QLabel *label : ageLabels)
+        label->setVisible(ages);
     currencyCheck->setVisible(ArzActive && mode <= 1);
     AnnounceReportId(reportId());
 }

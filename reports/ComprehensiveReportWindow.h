@@ -12,6 +12,7 @@ class ComprehensiveReportModel;
 class PelGrid;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -72,6 +73,7 @@ public:
     QLineEdit *agePeriodsBox;
     QLineEdit *referenceDateBox;
     QCheckBox *ageFromTrackingCheck;
+    QList<QLabel *> ageLabels; // captions of the age settings, shown with them
     QComboBox *accountFilterChoice;
     QPushButton *buildButton;
     QPushButton *printButton;

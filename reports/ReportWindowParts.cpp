@@ -575,8 +575,8 @@ void ReportRangeControls::checkAllStates()
 
 void ReportRangeControls::rangeKindChosen()
 {
-    const int kind = rangeKindChoice->itemIndex();
-    const bool byDate = kind == 1, byNumber = kind == 2;
+    const ReportRangeKind kind = rangeKind();
+    const bool byDate = kind == ReportRangeKind::ByDate, byNumber = kind == ReportRangeKind::ByNumber;
     fromLabel->setVisible(byDate || byNumber);
     toLabel->setVisible(byDate || byNumber);
     fromLabel->setText(byNumber ? u"از سند"_s : u"از"_s);
@@ -609,6 +609,19 @@ void ReportRangeControls::keepAllYearsInEveryKind()
     allYearsCheck->show();
 }
 
+void ReportRangeControls::offerDatesAndNumbersOnly()
+{
+    m_firstKind = int(ReportRangeKind::ByDate);
+    rangeKindChoice->setItems({u"برحسب تاريخ"_s, u"برحسب شماره"_s});
+    rangeKindChoice->setItemIndex(0);
+    rangeKindChosen();
+}
+
+ReportRangeKind ReportRangeControls::rangeKind() const
+{
+    return ReportRangeKind(m_firstKind + std::max(0, rangeKindChoice->itemIndex()));
+}
+
 void ReportRangeControls::showWorkingDates()
 {
     if (!DM)
@@ -622,7 +635,7 @@ void ReportRangeControls::showWorkingDates()
 ReportChoice ReportRangeControls::choice() const
 {
     ReportChoice c;
-    c.range = ReportRangeKind(std::max(0, rangeKindChoice->itemIndex()));
+    c.range = rangeKind();
     if (DM) {
         c.fromDate = DM->TD.FDay;
         c.toDate = DM->TD.TDay;

@@ -102,6 +102,11 @@ public:
     // "كليه سالها" stays shown and keeps its check in every range kind, by
     // voucher numbers too (the windows that take all years by number).
     void keepAllYearsInEveryKind();
+    // Offers the ranges by date and by number only ("كل اطلاعات" left out),
+    // by date chosen.
+    void offerDatesAndNumbersOnly();
+    // The range kind the radio group gives.
+    ReportRangeKind rangeKind() const;
 
     RadioGroup *rangeKindChoice;
     PersianDateEdit *fromDateEdit;
@@ -118,6 +123,7 @@ public:
 
 private:
     bool m_allYearsInEveryKind = false;
+    int m_firstKind = 0; // the range kind of the radio group's first item
 };
 
 // The result grid of a report window: footers, the filter row, clipboard

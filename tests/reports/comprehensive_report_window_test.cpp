@@ -14,20 +14,26 @@
 #include "reports/ReportWindowParts.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
+#include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
 #include "shell/StatisticsDialog.h"
 #include "vouchers/GeneratedVoucher.h"
 #include "vouchers/VoucherWindows.h"
+#include "accounts/RangeGridPickers.h"
+#include "tests/common/PopupItems.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -191,6 +197,125 @@ TEST_F(ComprehensiveReportWindowTest, KeysFilterRowTotalRowsAndStatistics)
     EXPECT_EQ(proxy->rowCount(), rows + 4);
 }
 
+// The age settings and their captions appear only for the age analysis;
+// the column mode is chosen by keys in its list.
+TEST_F(ComprehensiveReportWindowTest, AgeSettingsShownOnlyForTheAgeAnalysis)
+{
+    ComprehensiveReportWindow *w = open();
+    ASSERT_TRUE(w);
+    struct Caption {
+        const char *name;
+        QString text;
+    };
+    const QList<Caption> captions = {{"Label_2Day", u"تاريخ تهيه"_s},
+                                     {"Label_Age", u"تعداد دوره"_s},
+                                     {"Label_Age3", u"مدت هر دوره"_s},
+                                     {"Label_Age2", u"روز"_s}};
+    const QStringList controls = {u"Label_2Day"_s, u"DB2Day"_s,    u"Label_Age"_s,  u"MaskDore"_s,
+                                  u"Label_Age3"_s, u"MaskAge"_s,   u"Label_Age2"_s, u"CB_Peigiri"_s};
+    for (const Caption &c : captions) {
+        auto *label = w->findChild<QLabel *>(QString::fromLatin1(c.name));
+        ASSERT_TRUE(label) << c.name;
+        EXPECT_EQ(label->text(), c.text) << c.name;
+    }
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    w->columnsChoice->setFocus();
+    QApplication::processEvents();
+    struct Step {
+        Qt::Key key;
+        int mode;
+    };
+    // Home: "2 ستوني"; End: "تجزيه سني"; Page Up: "معين"; End again; Home again.
+    const QList<Step> steps = {{Qt::Key_Home, 0}, {Qt::Key_End, 10}, {Qt::Key_PageUp, 9}, {Qt::Key_End, 10}, {Qt::Key_Home, 0}};
+    for (const Step &step : steps) {
+        QTest::keyClick(w->columnsChoice, step.key);
+        ASSERT_EQ(w->columnsChoice->currentIndex(), step.mode);
+        const bool ages = step.mode == int(ComprehensiveColumns::Ages);
+        for (const QString &name : controls) {
+            auto *control = w->findChild<QWidget *>(name);
+            ASSERT_TRUE(control) << name.toStdString();
+            SCOPED_TRACE(name.toStdString() + " in mode " + std::to_string(step.mode));
+            EXPECT_EQ(control->isVisibleTo(w), ages);
+            EXPECT_TRUE(control->isEnabled());
+        }
+    }
+}
+
+// The popup of the range grid and of the account filter: «انتخاب گزينه ها»
+// (Ctrl+Enter) opens the picker of the range grid's cell, and nothing from
+// the account filter.
+TEST_F(ComprehensiveReportWindowTest, RangeGridChoicesItemOpensItsPicker)
+{
+    ComprehensiveReportWindow *w = open();
+    ASSERT_TRUE(w);
+    main->activateWindow();
+    QApplication::setActiveWindow(main.get());
+    QTableWidget *grid = w->range->rangeGrid;
+    const QList<testsupport::PopupItem> expected = {
+        {u"N29"_s, u"انتخاب گزينه ها"_s, QKeySequence(Qt::CTRL | Qt::Key_Return)}};
+    for (QWidget *field : {static_cast<QWidget *>(grid), static_cast<QWidget *>(w->accountFilterChoice)}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        field->setFocus();
+        testsupport::menuKeyOn(field);
+        QMenu *menu = testsupport::openPopup();
+        ASSERT_TRUE(menu);
+        testsupport::expectItems(menu, expected);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    // Ctrl+Enter on the voucher-group row of the range grid: its picker.
+    const auto pickerOpened = [](QString *shown) {
+        QTimer::singleShot(0, [shown] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                *shown = QString::fromLatin1(d->metaObject()->className());
+                d->reject();
+            }
+        });
+    };
+    QString shown;
+    pickerOpened(&shown);
+    grid->setFocus();
+    grid->setCurrentCell(rangegrid::VoucherGroupRow, 1);
+    QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(shown, u"SearchPopupWindow"_s);
+    // From the account filter's popup the item does nothing.
+    shown.clear();
+    pickerOpened(&shown);
+    w->accountFilterChoice->setFocus();
+    testsupport::menuKeyOn(w->accountFilterChoice);
+    ASSERT_TRUE(testsupport::chooseFromPopup(u"N29"_s));
+    EXPECT_TRUE(shown.isEmpty());
+    QApplication::processEvents();
+}
+
+// On activation the sub-subsidiary and detail levels are offered exactly
+// while those levels are in use; the other levels always.
+TEST_F(ComprehensiveReportWindowTest, LevelsInUseAreOfferedOnActivation)
+{
+    ComprehensiveReportWindow *w = open();
+    ASSERT_TRUE(w);
+    const bool tcodWas = TcodLevelActive, bcodWas = BcodLevelActive;
+    const struct {
+        bool tcod, bcod;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.tcod) + "/" + std::to_string(c.bcod));
+        TcodLevelActive = c.tcod;
+        BcodLevelActive = c.bcod;
+        w->activated();
+        for (int r = 0; r < w->levelsList->count(); ++r) {
+            const QListWidgetItem *it = w->levelsList->item(r);
+            const auto level = L(it->data(Qt::UserRole).toInt());
+            const bool offered = level == L::SubSubsidiary ? c.tcod : level == L::Detail ? c.bcod : true;
+            EXPECT_EQ(bool(it->flags() & Qt::ItemIsEnabled), offered) << it->text().toStdString();
+        }
+    }
+    TcodLevelActive = tcodWas;
+    BcodLevelActive = bcodWas;
+    w->activated();
+}
+
 TEST_F(ComprehensiveReportWindowTest, PicturesOfTwoLevelOrders)
 {
     const QString folder = qEnvironmentVariable("PEL_SHOT_DIR");
@@ -266,6 +391,10 @@ protected:
         w->setLevelChecked(L::General, true);
         w->setLevelChecked(L::Subsidiary, true);
         w->columnsChoice->setCurrentIndex(int(mode));
+        // The closing voucher is left out at start; Space counts it in.
+        if (!w->range->closingVoucherCheck->isChecked())
+            QTest::keyClick(w->range->closingVoucherCheck, Qt::Key_Space);
+        EXPECT_TRUE(w->range->closingVoucherCheck->isChecked());
         return w->build() ? w : nullptr;
     }
     qint64 storedVouchers() { return fb::queryValue(dm().DB, u"Select Count(*) From SANAD_M"_s).toLongLong(); }

@@ -13,7 +13,9 @@
 #include "reports/ReportWindowParts.h"
 #include "reports/ReportWindows.h"
 #include "mainwindow/MainWindow.h"
+#include "data/TextLists.h"
 #include "shell/PelGrid.h"
+#include "shell/PickListDialog.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
@@ -35,6 +37,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace reportstest;
@@ -202,6 +205,29 @@ TEST_F(LedgerWindowTest, MatchingTwoLinesByHandAndTheNoticeOfChosenLines)
     EXPECT_EQ(d->addresseeBox->text(), u"صندوق ریالی"_s);
     EXPECT_EQ(d->notice().lines().rowCount(), 2);
     EXPECT_EQ(d->notice().lines().amount(1, d->notice().balanceColumn()), fb::Decimal(-112000, 2));
+    // "..." beside the sentence, pressed by Space: the ready sentences under
+    // the key "Elamie"; Cancel keeps the sentence, OK takes the chosen one.
+    textlists::install(company->dm().DB, [] { return u"حسابدار"_s; });
+    const QString sentence = d->sentenceBox->text();
+    const struct {
+        int answer;
+        QString chosen, kept;
+    } picks[] = {{0, u"متن ديگر"_s, sentence}, {1, u"متن برگزيده"_s, u"متن برگزيده"_s}};
+    for (const auto &pick : picks) {
+        SCOPED_TRACE(pick.answer);
+        QString key;
+        QTimer::singleShot(0, [&] {
+            PickListDialog *p = pickListDialog();
+            key = p->Label_Type->text();
+            p->Edit_Text->setText(pick.chosen);
+            p->done(pick.answer);
+        });
+        ASSERT_EQ(d->sentencePickButton->objectName(), u"SB1"_s);
+        d->sentencePickButton->setFocus();
+        QTest::keyClick(d->sentencePickButton, Qt::Key_Space);
+        EXPECT_EQ(key, u"Elamie"_s);
+        EXPECT_EQ(d->sentenceBox->text(), pick.kept);
+    }
     holdForScreenshot("LEDGER_SHOW_MS");
     d->close();
 }

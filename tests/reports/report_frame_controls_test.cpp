@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -243,6 +244,91 @@ TEST_F(ReportFrameControlsTest, EveryNamedControlCarriesItsCaption)
             if (c.key == std::string("H32C")) // the ledger's opening row: by date and by number only
                 EXPECT_EQ(w->findChild<QWidget *>(u"CB_First"_s)->isVisibleTo(w), k.kind != 0);
         }
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// The comprehensive report and the account review word their range controls
+// their own way: the comprehensive report offers by date and by number only
+// (by date first), both count the closing voucher only when asked, and
+// "كليه سالها" keeps its place and check by voucher numbers too.
+TEST_F(ReportFrameControlsTest, ComprehensiveAndReviewRangeControls)
+{
+    const QString States = u"قطعي شده|تائيد شده|در مرحله تنظيم"_s;
+    const struct {
+        const char *key;
+        std::vector<Control> controls;
+        int byNumber;              // the radio button of the range by voucher numbers
+        ReportRangeKind startKind; // the range kind at start
+    } windows[] = {
+        {"H37C",
+         {{u"RG_Range"_s, u"محدودة گزارش|برحسب تاريخ|برحسب شماره"_s},
+          {u"CLB_Sanad"_s, States},
+          {u"CB_KOllSal"_s, u"كليه سالها"_s},
+          {u"CB_Eft"_s, u"سند افتتاحيه"_s},
+          {u"CB_EkT"_s, u"سند اختتاميه"_s},
+          {u"CheckArz"_s, u"گزارش ارزي"_s},
+          {u"CB_Peigiri"_s, u"برحسب ت.پيگيري"_s},
+          {u"SG1"_s, {}},
+          {u"BitBtn1"_s, u"صدور "_s},
+          {u"BitPrint"_s, u"چاپ   "_s}},
+         1,
+         ReportRangeKind::ByDate},
+        {"H38C",
+         {{u"RG_Range"_s, RangeKinds},
+          {u"CLB_Sanad"_s, States},
+          {u"CB_KOllSal"_s, u"كليه سالها"_s},
+          {u"CB_Eft"_s, u"سند افتتاحيه"_s},
+          {u"CB_EkT"_s, u"سند اختتاميه"_s},
+          {u"SG1"_s, {}},
+          {u"Button1"_s, u"به لحظه رسانی"_s},
+          {u"BitPrint"_s, u"چـــاپ"_s}},
+         2,
+         ReportRangeKind::All},
+    };
+    for (const auto &c : windows) {
+        SCOPED_TRACE(c.key);
+        QWidget *w = openWindow(c.key);
+        ASSERT_TRUE(w);
+        for (const Control &ctl : c.controls) {
+            SCOPED_TRACE(ctl.name.toStdString());
+            const QList<QWidget *> found = w->findChildren<QWidget *>(ctl.name);
+            ASSERT_EQ(found.size(), 1);
+            if (!ctl.text.isEmpty())
+                EXPECT_EQ(shownText(found.first()), ctl.text);
+        }
+        EXPECT_TRUE(w->findChild<QCheckBox *>(u"CB_Eft"_s)->isChecked());
+        EXPECT_FALSE(w->findChild<QCheckBox *>(u"CB_EkT"_s)->isChecked());
+        auto *range = w->findChild<ReportRangeControls *>();
+        ASSERT_TRUE(range);
+        EXPECT_EQ(range->choice().range, c.startKind);
+        EXPECT_FALSE(range->choice().closingVoucher);
+
+        // By voucher numbers, chosen by keys: "كليه سالها" stays with its check.
+        auto *allYears = w->findChild<QCheckBox *>(u"CB_KOllSal"_s);
+        allYears->setFocus();
+        QTest::keyClick(allYears, Qt::Key_Space);
+        ASSERT_TRUE(allYears->isChecked());
+        const auto radios = w->findChild<RadioGroup *>(u"RG_Range"_s)->findChildren<QRadioButton *>();
+        ASSERT_GT(radios.size(), c.byNumber);
+        radios[c.byNumber]->setFocus();
+        QTest::keyClick(radios[c.byNumber], Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(range->choice().range, ReportRangeKind::ByNumber);
+        EXPECT_EQ(w->findChild<QLabel *>(u"L_from"_s)->text(), u"از سند"_s);
+        EXPECT_TRUE(w->findChild<QWidget *>(u"R_F"_s)->isVisibleTo(w));
+        EXPECT_FALSE(w->findChild<QWidget *>(u"DBStart"_s)->isVisibleTo(w));
+        EXPECT_TRUE(allYears->isVisibleTo(w));
+        EXPECT_TRUE(allYears->isChecked());
+        EXPECT_TRUE(range->choice().allYears);
+        // Back to dates.
+        radios[c.byNumber - 1]->setFocus();
+        QTest::keyClick(radios[c.byNumber - 1], Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(range->choice().range, ReportRangeKind::ByDate);
+        EXPECT_EQ(w->findChild<QLabel *>(u"L_from"_s)->text(), u"از"_s);
+        EXPECT_TRUE(w->findChild<QWidget *>(u"DBStart"_s)->isVisibleTo(w));
         w->close();
         QApplication::processEvents();
     }

@@ -12,7 +12,9 @@
 #include "tests/common/KeyboardDriver.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
@@ -157,6 +159,15 @@ TEST_F(VoucherRowsWindowTest, EachDetailViewHasItsNavigator)
         RecordNavigator *nav = w->findChild<RecordNavigator *>(u"DBNavigator1"_s);
         ASSERT_TRUE(nav);
         ASSERT_EQ(nav, w->rowNavigator);
+        // The panel of the running balances' computation, hidden until it runs.
+        auto *panel = w->findChild<QWidget *>(u"Panel1"_s);
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->isHidden());
+        ASSERT_TRUE(panel->findChild<QLabel *>());
+        EXPECT_EQ(panel->findChild<QLabel *>()->text(), u"    محاسبه ستون مانده . . ."_s);
+        auto *cancel = panel->findChild<QPushButton *>(u"ButtonCancel"_s);
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(cancel->text(), u"انصراف"_s);
         // The rows view keeps it in its bottom box, beside the print button and CheckBox1.
         if (w->itemsSumCheck)
             EXPECT_EQ(nav->parentWidget(), w->itemsSumCheck->parentWidget());
