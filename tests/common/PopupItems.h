@@ -45,6 +45,20 @@ inline QList<QAction *> shownActions(const QMenu *menu)
     return out;
 }
 
+// The «ويرايش» submenu every grid popup carries, separators left out.
+inline const QList<PopupItem> &gridEditSubmenu()
+{
+    static const QList<PopupItem> items = {
+        {QStringLiteral("ppmCut1"), QStringLiteral("Cu&t          ذخيره و حذف متن انتخاب شده")},
+        {QStringLiteral("ppmCopy1"), QStringLiteral("&Copy        ذخيره متن انتخاب شده")},
+        {QStringLiteral("ppmPaste1"), QStringLiteral("&Paste       چسباندن متن انتخاب شده")},
+        {QStringLiteral("ppmDelete1"), QStringLiteral("&Delete      حذف متن انتخاب شده")},
+        {QStringLiteral("ppmSelectAll1"), QStringLiteral("Se&lect All   انتخاب همه متن")},
+        {QStringLiteral("ppmSaveSelection1"), QStringLiteral("Save selection as ...   ذخيره متن انتخاب شده در فايل")},
+    };
+    return items;
+}
+
 inline void expectItems(const QMenu *menu, const QList<PopupItem> &expected)
 {
     ASSERT_TRUE(menu);

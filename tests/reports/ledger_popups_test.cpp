@@ -77,20 +77,6 @@ const QList<PopupItem> &LedgerPopup()
     return items;
 }
 
-// The six items of the ledger's «ويرايش» submenu.
-const QList<PopupItem> &LedgerEditMenu()
-{
-    static const QList<PopupItem> items = {
-        {u"ppmCut1"_s, u"Cu&t          ذخيره و حذف متن انتخاب شده"_s},
-        {u"ppmCopy1"_s, u"&Copy        ذخيره متن انتخاب شده"_s},
-        {u"ppmPaste1"_s, u"&Paste       چسباندن متن انتخاب شده"_s},
-        {u"ppmDelete1"_s, u"&Delete      حذف متن انتخاب شده"_s},
-        {u"ppmSelectAll1"_s, u"Se&lect All   انتخاب همه متن"_s},
-        {u"ppmSaveSelection1"_s, u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s},
-    };
-    return items;
-}
-
 // The matched-rows window's popup.
 const QList<PopupItem> &MatchedRowsPopup()
 {
@@ -235,7 +221,7 @@ TEST_F(LedgerPopupsTest, LedgerPopupOpensByKeyboardWithEveryItemInOrder)
         testsupport::expectItems(w->gridMenu, LedgerPopup());
         auto *edit = w->gridMenu->findChild<QMenu *>(u"N45"_s);
         ASSERT_TRUE(edit);
-        testsupport::expectItems(edit, LedgerEditMenu());
+        testsupport::expectItems(edit, testsupport::gridEditSubmenu());
         // A detailed book: the matching items are on.
         for (const char *n : {"N4", "N5", "N6", "N7", "N17", "N18", "N19", "N20", "N22", "N23", "N25"})
             EXPECT_TRUE(w->gridMenu->findChild<QAction *>(QLatin1String(n))->isEnabled()) << n;

@@ -63,20 +63,6 @@ const QList<PopupItem> &RowPopup()
     return items;
 }
 
-// The row grid's «ويرايش» submenu.
-const QList<PopupItem> &RowEditMenu()
-{
-    static const QList<PopupItem> items = {
-        {u"ppmCut1"_s, u"Cu&t          ذخيره و حذف متن انتخاب شده"_s},
-        {u"ppmCopy1"_s, u"&Copy        ذخيره متن انتخاب شده"_s},
-        {u"ppmPaste1"_s, u"&Paste       چسباندن متن انتخاب شده"_s},
-        {u"ppmDelete1"_s, u"&Delete      حذف متن انتخاب شده"_s},
-        {u"ppmSelectAll1"_s, u"Se&lect All   انتخاب همه متن"_s},
-        {u"ppmSaveSelection1"_s, u"Save selection as ...   ذخيره متن انتخاب شده در فايل"_s},
-    };
-    return items;
-}
-
 // The header popup (header panel and browsing grid).
 const QList<PopupItem> &HeaderPopup()
 {
@@ -145,7 +131,7 @@ TEST_F(VoucherMenusTest, EveryPopupListsItsItemsInOrderWithTheirKeys)
     ASSERT_EQ(rows, w->findChild<QMenu *>(u"PM1"_s));
     testsupport::expectItems(rows, RowPopup());
     closePopup();
-    testsupport::expectItems(w->findChild<QMenu *>(u"N61"_s), RowEditMenu());
+    testsupport::expectItems(w->findChild<QMenu *>(u"N61"_s), testsupport::gridEditSubmenu());
 
     // The header popup on the browsing page's grid, by the menu key.
     w->pages->setCurrentWidget(w->browsePage);
