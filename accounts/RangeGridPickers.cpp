@@ -98,6 +98,19 @@ bool pickForCell(QTableWidget *grid, int row, int column)
 {
     if (!grid || !DM || column < 1 || column >= grid->columnCount())
         return false;
+    // A cell closed to typing has no picker.
+    if (const QTableWidgetItem *it = grid->item(row, column); it && !(it->flags() & Qt::ItemIsEditable))
+        return false;
+    // Further down some grids keep the voucher-group and detail-kind rows,
+    // known there by their captions.
+    if (row > DetailKindRow) {
+        const QString caption = cellText(grid, row, 0);
+        if (caption == u"گروه سند"_s)
+            return pickCodeAndName(grid, row, column, DM->GSnd);
+        if (caption == u"نوع تفصيلي"_s)
+            return pickCodeAndName(grid, row, column, DM->Persontype);
+        return false;
+    }
     switch (row) {
     case GeneralRow:
     case SubsidiaryRow:

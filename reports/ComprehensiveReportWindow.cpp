@@ -58,6 +58,7 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     range = new ReportRangeControls(topPanel);
     range->offerDatesAndNumbersOnly();
     range->keepAllYearsInEveryKind();
+    range->offerValueLists();
     range->setStateCaptions({u"قطعي شده"_s, u"تائيد شده"_s, u"در مرحله تنظيم"_s});
     range->closingVoucherCheck->setObjectName(u"CB_EkT"_s);
     range->closingVoucherCheck->setChecked(false);
@@ -294,6 +295,7 @@ void ComprehensiveReportWindow::setLevelChecked(ComprehensiveLevel level, bool o
 
 bool ComprehensiveReportWindow::build()
 {
+    range->cleanValueLists();
     ReportChoice frame = range->choice();
     const QString refusal = reportframe::checkChoice(frame);
     if (!refusal.isEmpty()) {

@@ -23,18 +23,21 @@ struct GridRowRule {
     QString caption;       // for the message
     bool zeroCounts;       // rows 4 and 5 count a 0; rows 1..3 need above 0
     bool anyNumber;        // rows 6 and 7: filled when not empty
+    const char *asText;    // rows 6 and 7 compared as text, where the window wants it
 };
 
 const std::array<GridRowRule, RangeGridRows> &gridRules()
 {
     static const std::array<GridRowRule, RangeGridRows> rules = {{
-        {"vs.GRUP", "Cast(vs.GRUP As VarChar(10))", u"گروه"_s, false, false},
-        {"vs.KCOD", "Cast(vs.KCOD As VarChar(10))", u"كل"_s, false, false},
-        {"vs.MCOD", "Cast(vs.MCOD As VarChar(10))", u"معين"_s, false, false},
-        {"Floor(vs.TCOD)", "Cast(Cast(Floor(vs.TCOD) As BigInt) As VarChar(10))", u"جزء معين"_s, true, false},
-        {"Floor(vs.BCOD)", "Cast(Cast(Floor(vs.BCOD) As BigInt) As VarChar(10))", u"تفصيلي"_s, true, false},
-        {"Coalesce(vs.GSND, 0)", "Cast(Coalesce(vs.GSND, 0) As VarChar(4))", u"گروه سند"_s, true, true},
-        {"vs.PERSON_ATTR", "Cast(vs.PERSON_ATTR As VarChar(4))", u"نوع تفصيلي"_s, true, true},
+        {"vs.GRUP", "Cast(vs.GRUP As VarChar(10))", u"گروه"_s, false, false, nullptr},
+        {"vs.KCOD", "Cast(vs.KCOD As VarChar(10))", u"كل"_s, false, false, nullptr},
+        {"vs.MCOD", "Cast(vs.MCOD As VarChar(10))", u"معين"_s, false, false, nullptr},
+        {"Floor(vs.TCOD)", "Cast(Cast(Floor(vs.TCOD) As BigInt) As VarChar(10))", u"جزء معين"_s, true, false, nullptr},
+        {"Floor(vs.BCOD)", "Cast(Cast(Floor(vs.BCOD) As BigInt) As VarChar(10))", u"تفصيلي"_s, true, false, nullptr},
+        {"Coalesce(vs.GSND, 0)", "Cast(Coalesce(vs.GSND, 0) As VarChar(4))", u"گروه سند"_s, true, true,
+         "Trim(Cast(vs.GSND As VarChar(4)))"},
+        {"vs.PERSON_ATTR", "Cast(vs.PERSON_ATTR As VarChar(4))", u"نوع تفصيلي"_s, true, true,
+         "Trim(Cast(vs.PERSON_ATTR As VarChar(4)))"},
     }};
     return rules;
 }
@@ -61,6 +64,15 @@ std::optional<qint64> cellValue(const GridRowRule &rule, const QString &text)
     return v;
 }
 
+// "?, ?, ..." for an In list of n bound values.
+QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << u"?"_s;
+    return marks.join(u", "_s);
+}
+
 void add(BoundCondition &c, const QString &text, const QVariantList &params = {})
 {
     c.text += text;
@@ -71,6 +83,21 @@ void addBoth(ReportConditions &r, const QString &text, const QVariantList &param
 {
     add(r.period, text, params);
     add(r.prior, text, params);
+}
+
+// The values of a row's list, blanks around each trimmed.
+QStringList listItems(const ReportChoice &choice, int row)
+{
+    QStringList items;
+    for (const QString &item : cleanValueList(choice.lists[size_t(row)].trimmed()).split(u',', Qt::SkipEmptyParts))
+        if (!item.trimmed().isEmpty())
+            items << item.trimmed();
+    return items;
+}
+
+bool comparesAsText(const ReportChoice &choice, int row)
+{
+    return choice.kindRowsAsText && gridRules()[size_t(row)].asText;
 }
 
 } // namespace
@@ -89,15 +116,34 @@ QString checkChoice(const ReportChoice &choice)
         if (!f.isEmpty() && !t.isEmpty() && *to < *from)
             return u"شماره سند پايان نبايد از شماره سند شروع كوچكتر باشد"_s;
     }
-    for (int r = 0; r < RangeGridRows; ++r)
+    for (int r = 0; r < RangeGridRows; ++r) {
+        const QString refusal = u"مقدار "_s + gridRules()[size_t(r)].caption + u" در محدوده گزارش صحيح نيست"_s;
+        const bool asText = comparesAsText(choice, r);
         for (const QString &cell : choice.grid[size_t(r)]) {
-            if (cell.trimmed().isEmpty())
+            if (cell.trimmed().isEmpty() || asText)
                 continue;
             const std::optional<qint64> v = wholeNumber(cell);
             if (!v || *v < 0)
-                return u"مقدار "_s + gridRules()[size_t(r)].caption + u" در محدوده گزارش صحيح نيست"_s;
+                return refusal;
         }
+        for (const QString &item : listItems(choice, r)) {
+            const std::optional<qint64> v = wholeNumber(item);
+            if (asText ? item.size() > 4 : (!v || *v < 0 || (!gridRules()[size_t(r)].zeroCounts && *v == 0)))
+                return refusal;
+        }
+    }
     return {};
+}
+
+QString cleanValueList(const QString &list)
+{
+    QString clean;
+    for (const QChar ch : list)
+        if (ch != u',' || (!clean.isEmpty() && !clean.endsWith(u',')))
+            clean += ch;
+    while (clean.endsWith(u','))
+        clean.chop(1);
+    return clean;
 }
 
 bool needsYears(const ReportChoice &choice)
@@ -212,7 +258,31 @@ ReportConditions build(const ReportChoice &choice, const ReportYears &years)
     for (int row = 0; row < RangeGridRows; ++row) {
         const GridRowRule &rule = gridRules()[size_t(row)];
         const auto &cells = choice.grid[size_t(row)];
+        const QStringList items = listItems(choice, row);
+        if (comparesAsText(choice, row)) {
+            const QString text = QString::fromLatin1(rule.asText);
+            const auto cell = [&](RangeGridColumn c) { return cells[size_t(c)].trimmed(); };
+            if (!cell(RangeGridColumn::From).isEmpty())
+                addBoth(r, u" And "_s + text + u" >= ?"_s, {cell(RangeGridColumn::From)});
+            if (!cell(RangeGridColumn::To).isEmpty())
+                addBoth(r, u" And "_s + text + u" <= ?"_s, {cell(RangeGridColumn::To)});
+            if (!cell(RangeGridColumn::StartsWith).isEmpty())
+                addBoth(r, u" And "_s + text + u" Starting With ?"_s, {cell(RangeGridColumn::StartsWith)});
+            if (!items.isEmpty()) {
+                QVariantList values;
+                for (const QString &item : items)
+                    values << item;
+                addBoth(r, u" And "_s + text + u" In ("_s + placeholders(int(values.size())) + u")"_s, values);
+            }
+            continue;
+        }
         const QString column = QString::fromLatin1(rule.column);
+        if (!items.isEmpty()) {
+            QVariantList values;
+            for (const QString &item : items)
+                values << item.toLongLong();
+            addBoth(r, u" And "_s + column + u" In ("_s + placeholders(int(values.size())) + u")"_s, values);
+        }
         if (const auto v = cellValue(rule, cells[size_t(RangeGridColumn::From)]))
             addBoth(r, u" And "_s + column + u" >= ?"_s, {*v});
         if (const auto v = cellValue(rule, cells[size_t(RangeGridColumn::To)]))
@@ -239,10 +309,7 @@ ReportConditions build(const ReportChoice &choice, const ReportYears &years)
         states << StateConfirmed;
     if (choice.draftVouchers)
         states << StateDraft;
-    QStringList marks;
-    for (int i = 0; i < states.size(); ++i)
-        marks << u"?"_s;
-    addBoth(r, u" And vs.ATTR In ("_s + marks.join(u", "_s) + u")"_s, states);
+    addBoth(r, u" And vs.ATTR In ("_s + placeholders(int(states.size())) + u")"_s, states);
     // 7. The login year.
     if (!choice.allYears)
         addBoth(r, u" And vs.FYEAR = ?"_s, {choice.loginYear});

@@ -42,6 +42,11 @@ struct ReportChoice {
     bool openingBeforePeriod = false;  // openingBeforePeriodCheck (eight and twelve columns only)
     // Cells of rows 1..7, columns 1..3 of the range grid as typed.
     std::array<std::array<QString, 3>, RangeGridRows> grid;
+    // Column 4 of the range grid, where the window has it: the code is one of
+    // these comma-separated values (cleaned with cleanValueList()).
+    std::array<QString, RangeGridRows> lists;
+    // The voucher-group and detail-kind rows compare their cells as text.
+    bool kindRowsAsText = false;
     detailrules::SecurityFilter detailAccess;
 
     QString &cell(RangeGridRow r, RangeGridColumn c) { return grid[size_t(r)][size_t(c)]; }
@@ -92,6 +97,10 @@ VoucherSpan spanBetweenNumbers(fb::Attachment &db, int year, qint64 fromNumber, 
 
 // A condition narrowed to one voucher group (GSND); group 0 leaves it as it is.
 BoundCondition withVoucherGroup(const BoundCondition &condition, int voucherGroup);
+
+// A comma-separated list with runs of commas made one and no comma at
+// either end.
+QString cleanValueList(const QString &list);
 
 // The two conditions. Call checkChoice() first.
 ReportConditions build(const ReportChoice &choice, const ReportYears &years = {});

@@ -52,6 +52,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Range-grid cells take digits, "." and ":" only.
+// The list column "شامل" of the grids that have it.
+constexpr int ListColumn = 4;
+
+// Digits, "." and ":" in every cell; "," only in the list column.
 class RangeCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -59,7 +63,8 @@ public:
     {
         QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *edit = qobject_cast<QLineEdit *>(w))
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9.:]*"_s), edit));
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(index.column() == ListColumn ? u"[0-9.:,]*"_s : u"[0-9.:]*"_s), edit));
         return w;
     }
 };
@@ -569,8 +574,45 @@ void ReportRangeControls::checkAllStates()
     for (int r = 0; r < rows.size(); ++r) {
         auto *it = new QTableWidgetItem(rows[r]);
         it->setFlags(Qt::ItemIsEnabled);
-        rangeGrid->setItem(r + 1, 0, it);
+        rangeGrid->setItem(m_gridRows[size_t(r)], 0, it);
     }
+}
+
+void ReportRangeControls::offerValueLists()
+{
+    m_valueLists = true;
+    m_gridRows = {1, 2, 3, 4, 5, 12, 13};
+    rangeGrid->setColumnCount(ListColumn + 1);
+    auto *head = new QTableWidgetItem(u"شامل"_s);
+    head->setFlags(Qt::ItemIsEnabled);
+    rangeGrid->setItem(0, ListColumn, head);
+    rangeGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Rows 6..11 are not used: nothing is typed there.
+    for (int r = 6; r < 12; ++r)
+        for (int c = 0; c <= ListColumn; ++c) {
+            auto *it = new QTableWidgetItem;
+            it->setFlags(Qt::ItemIsEnabled);
+            rangeGrid->setItem(r, c, it);
+        }
+}
+
+void ReportRangeControls::cleanValueLists()
+{
+    if (!m_valueLists)
+        return;
+    // Enter in the last cell leaves its editor open: what it holds is taken
+    // in (leaving the cell commits it) before the lists are read.
+    const int row = rangeGrid->currentRow(), column = rangeGrid->currentColumn();
+    if (rangeGrid->currentIndex().isValid()) {
+        rangeGrid->setCurrentIndex(QModelIndex());
+        rangeGrid->setCurrentCell(row, column);
+    }
+    for (const int row : m_gridRows)
+        if (QTableWidgetItem *it = rangeGrid->item(row, ListColumn)) {
+            const QString clean = reportframe::cleanValueList(it->text());
+            if (clean != it->text())
+                it->setText(clean);
+        }
 }
 
 void ReportRangeControls::rangeKindChosen()
@@ -650,11 +692,17 @@ ReportChoice ReportRangeControls::choice() const
     c.loginYear = Session().year();
     c.openingVoucher = openingVoucherCheck->isChecked();
     c.closingVoucher = closingVoucherCheck->isChecked();
-    for (int r = 0; r < RangeGridRows; ++r)
+    for (int r = 0; r < RangeGridRows; ++r) {
+        const int row = m_gridRows[size_t(r)];
         for (int col = 0; col < 3; ++col) {
-            const QTableWidgetItem *it = rangeGrid->item(r + 1, col + 1);
+            const QTableWidgetItem *it = rangeGrid->item(row, col + 1);
             c.grid[size_t(r)][size_t(col)] = it ? it->text().trimmed() : QString();
         }
+        if (m_valueLists)
+            if (const QTableWidgetItem *it = rangeGrid->item(row, ListColumn))
+                c.lists[size_t(r)] = it->text().trimmed();
+    }
+    c.kindRowsAsText = m_valueLists;
     if (DM && DM->DB.isAttached())
         c.detailAccess = detailrules::securityFilter(*DM, 121);
     return c;

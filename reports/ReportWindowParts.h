@@ -107,6 +107,12 @@ public:
     void offerDatesAndNumbersOnly();
     // The range kind the radio group gives.
     ReportRangeKind rangeKind() const;
+    // The range grid with the list column "شامل" (column 4) and the voucher
+    // group and detail kind in rows 12 and 13, compared as text; rows 6..11
+    // stay empty and the grid scrolls inside its box.
+    void offerValueLists();
+    // Cleans the lists of column 4 in the grid (before every build).
+    void cleanValueLists();
 
     RadioGroup *rangeKindChoice;
     PersianDateEdit *fromDateEdit;
@@ -124,6 +130,9 @@ public:
 private:
     bool m_allYearsInEveryKind = false;
     int m_firstKind = 0; // the range kind of the radio group's first item
+    bool m_valueLists = false;
+    // The grid row of each filter row (group .. detail kind).
+    std::array<int, RangeGridRows> m_gridRows{1, 2, 3, 4, 5, 6, 7};
 };
 
 // The result grid of a report window: footers, the filter row, clipboard

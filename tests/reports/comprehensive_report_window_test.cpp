@@ -14,6 +14,7 @@
 #include "reports/ReportWindowParts.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
+#include "shell/PersianDateEdit.h"
 #include "shell/ProgramValues.h"
 #include "shell/RadioGroup.h"
 #include "shell/StatisticsDialog.h"
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <set>
 
 using namespace Qt::StringLiterals;
 using namespace reportstest;
@@ -276,9 +278,22 @@ TEST_F(ComprehensiveReportWindowTest, RangeGridChoicesItemOpensItsPicker)
     QString shown;
     pickerOpened(&shown);
     grid->setFocus();
-    grid->setCurrentCell(rangegrid::VoucherGroupRow, 1);
+    grid->setCurrentCell(12, 1); // the voucher-group row
     QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(shown, u"SearchPopupWindow"_s);
+    // The detail-kind row 13 has its picker; the unused row 6 none.
+    for (const auto &[row, picker] : std::vector<std::pair<int, QString>>{{13, u"SearchPopupWindow"_s}, {6, QString()}}) {
+        shown.clear();
+        main->activateWindow();
+        QApplication::setActiveWindow(main.get());
+        grid->setFocus();
+        grid->setCurrentCell(row, 1);
+        QApplication::processEvents();
+        pickerOpened(&shown);
+        QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(shown, picker) << row;
+        QApplication::processEvents();
+    }
     // From the account filter's popup the item does nothing.
     shown.clear();
     pickerOpened(&shown);
@@ -484,6 +499,197 @@ TEST_F(ComprehensiveClosingVoucherTest, RefusalsWriteNothing)
     EXPECT_EQ(shown.last(), failed);
     EXPECT_TRUE(nothingPending());
     EXPECT_EQ(storedVouchers(), before);
+}
+
+} // namespace
+
+namespace {
+
+// The standard vouchers with voucher groups (5 on the draft of 1403/05/10,
+// 7 on the confirmed voucher of 1403/06/01) and the detail account 1002 of
+// kind 2. Between 1403/04/01 and 1403/12/29 without the closing voucher the
+// report holds 1101/1, 1102/1, 1102/2 and 2101/1 (detail 1002).
+class ComprehensiveRangeGridTest : public ReportWindowFixture {
+protected:
+    void addData(testsupport::TempCompany &company, VoucherMaker &maker) override
+    {
+        addStandardVouchers(maker);
+        company.executeAll({u"Insert Into GSnd (Code, Name) Values (5, 'فروش')"_s,
+                            u"Insert Into GSnd (Code, Name) Values (7, 'خرید')"_s,
+                            u"Update Sanad_M Set GSND = 5 Where Code = 3"_s,
+                            u"Update Sanad_M Set GSND = 7 Where Code = 5"_s,
+                            u"Insert Into PersonType (Code, Name) Values (2, 'فروشنده')"_s,
+                            u"Update Person Set ATTR = 2 Where Code = 1002"_s});
+    }
+    ComprehensiveReportWindow *openWindow()
+    {
+        auto *w = ReportWindowFixture::open<ComprehensiveReportWindow>(u"H37C"_s);
+        if (!w)
+            return nullptr;
+        w->setLevelChecked(L::General, true);
+        w->setLevelChecked(L::Subsidiary, true);
+        w->columnsChoice->setCurrentIndex(int(ComprehensiveColumns::FourColumns));
+        w->range->fromDateEdit->setDate(14030401);
+        w->range->toDateEdit->setDate(14031229);
+        main->activateWindow();
+        QApplication::setActiveWindow(main.get());
+        return w;
+    }
+    // Types into a cell of the range grid as the user does: F2, the keys, Enter.
+    static void typeIntoCell(QTableWidget *grid, int row, int column, const QString &typed)
+    {
+        grid->setFocus();
+        grid->setCurrentCell(row, column);
+        QApplication::processEvents(); // the grid scrolls the cell into view
+        QTest::keyClick(grid, Qt::Key_F2);
+        QApplication::processEvents();
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(edit) << "no editor in row " << row << " column " << column;
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    static QString cellText(QTableWidget *grid, int row, int column)
+    {
+        const QTableWidgetItem *it = grid->item(row, column);
+        return it ? it->text() : QString();
+    }
+    // The general and subsidiary codes of the report rows ("1102" for a
+    // general heading, "1102/2" for a subsidiary).
+    static std::set<QString> reportCodes(ComprehensiveReportWindow *w)
+    {
+        std::set<QString> codes;
+        for (int r = 0; r < w->model()->rowCount(); ++r) {
+            const QString general = w->model()->index(r, 0).data(Qt::EditRole).toString().trimmed();
+            const QString subsidiary = w->model()->index(r, 1).data(Qt::EditRole).toString().trimmed();
+            if (general.isEmpty() || general == u"0"_s)
+                continue;
+            codes.insert(subsidiary.isEmpty() || subsidiary == u"0"_s ? general : general + u'/' + subsidiary);
+        }
+        return codes;
+    }
+};
+
+struct TypedCell {
+    int row;
+    int column;
+    QString typed;
+    QString shown; // the cell after the build (the cleaned list)
+};
+
+TEST_F(ComprehensiveRangeGridTest, GridHasTheListColumnAndTheKindRowsAtTheBottom)
+{
+    ComprehensiveReportWindow *w = openWindow();
+    ASSERT_TRUE(w);
+    QTableWidget *grid = w->range->rangeGrid;
+    ASSERT_EQ(grid->columnCount(), 5);
+    ASSERT_EQ(grid->rowCount(), 14);
+    const QStringList head{u"محدوده"_s, u"  از"_s, u"  تا"_s, u"شروع با"_s, u"شامل"_s};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(cellText(grid, 0, c), head[c]);
+    const std::map<int, QString> captions{{1, u"گروه"_s}, {2, u"كل"_s}, {3, u"معين"_s},
+                                          {12, u"گروه سند"_s}, {13, u"نوع تفصيلي"_s}};
+    for (const auto &[row, caption] : captions)
+        EXPECT_EQ(cellText(grid, row, 0), caption) << row;
+    EXPECT_FALSE(cellText(grid, 4, 0).isEmpty());
+    EXPECT_FALSE(cellText(grid, 5, 0).isEmpty());
+    for (int r = 6; r < 12; ++r)
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_TRUE(cellText(grid, r, c).isEmpty()) << r << "," << c;
+            ASSERT_TRUE(grid->item(r, c));
+            EXPECT_FALSE(grid->item(r, c)->flags() & Qt::ItemIsEditable) << r << "," << c;
+        }
+    // The other report windows keep their four columns.
+    EXPECT_EQ(ReportRangeControls().rangeGrid->columnCount(), 4);
+}
+
+TEST_F(ComprehensiveRangeGridTest, KeysDigitsDotColonAndCommaOnlyInTheListColumn)
+{
+    ComprehensiveReportWindow *w = openWindow();
+    ASSERT_TRUE(w);
+    QTableWidget *grid = w->range->rangeGrid;
+    const std::vector<TypedCell> cases = {
+        {2, 1, u"a1,1-0 2.:"_s, u"1102.:"_s},
+        {3, 3, u"x,9"_s, u"9"_s},
+        {12, 2, u"7,b"_s, u"7"_s},
+        {2, 4, u"1a10,2.:,-3"_s, u"110,2.:,3"_s},
+        {12, 4, u",1 ,z2"_s, u",1,2"_s},
+    };
+    for (const TypedCell &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        typeIntoCell(grid, c.row, c.column, c.typed);
+        EXPECT_EQ(cellText(grid, c.row, c.column), c.shown);
+    }
+}
+
+TEST_F(ComprehensiveRangeGridTest, ListsAndKindRowsNarrowTheReport)
+{
+    struct Case {
+        const char *name;
+        std::vector<TypedCell> cells;
+        std::set<QString> expected;
+    };
+    const std::set<QString> everything{u"1101"_s, u"1101/1"_s, u"1102"_s, u"1102/1"_s, u"1102/2"_s, u"2101"_s, u"2101/1"_s};
+    const std::vector<Case> cases = {
+        {"nothing typed", {}, everything},
+        {"general list with stray commas",
+         {{2, 4, u",,1101,,,2101,"_s, u"1101,2101"_s}},
+         {u"1101"_s, u"1101/1"_s, u"2101"_s, u"2101/1"_s}},
+        {"subsidiary list of one", {{3, 4, u"2"_s, u"2"_s}}, {u"1102"_s, u"1102/2"_s}},
+        {"general list and a range", {{2, 4, u"1101,1102"_s, u"1101,1102"_s}, {2, 1, u"1102"_s, u"1102"_s}},
+         {u"1102"_s, u"1102/1"_s, u"1102/2"_s}},
+        {"voucher group from 6", {{12, 1, u"6"_s, u"6"_s}}, {u"1101"_s, u"1101/1"_s, u"1102"_s, u"1102/1"_s}},
+        {"voucher group up to 5", {{12, 2, u"5"_s, u"5"_s}}, {u"1102"_s, u"1102/2"_s, u"2101"_s, u"2101/1"_s}},
+        {"voucher group starts with 7", {{12, 3, u"7"_s, u"7"_s}}, {u"1101"_s, u"1101/1"_s, u"1102"_s, u"1102/1"_s}},
+        {"voucher groups listed and a general list",
+         {{12, 4, u"5,,7,"_s, u"5,7"_s}, {2, 4, u"1102"_s, u"1102"_s}},
+         {u"1102"_s, u"1102/1"_s, u"1102/2"_s}},
+        {"detail kind 2 to 2", {{13, 1, u"2"_s, u"2"_s}, {13, 2, u"2"_s, u"2"_s}}, {u"2101"_s, u"2101/1"_s}},
+        {"detail kind list", {{13, 4, u",2,"_s, u"2"_s}}, {u"2101"_s, u"2101/1"_s}},
+        {"detail kinds 1 and 2", {{13, 4, u"1,,2"_s, u"1,2"_s}}, {u"2101"_s, u"2101/1"_s}},
+        {"no row of detail kind 3", {{13, 4, u"3"_s, u"3"_s}}, {}},
+        {"no detail kind starts with 3", {{13, 3, u"3"_s, u"3"_s}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ComprehensiveReportWindow *w = openWindow();
+        ASSERT_TRUE(w);
+        QTableWidget *grid = w->range->rangeGrid;
+        for (const TypedCell &cell : c.cells)
+            typeIntoCell(grid, cell.row, cell.column, cell.typed);
+        ASSERT_TRUE(w->build()) << (messages.count() ? messages.last().text.toStdString() : std::string());
+        for (const TypedCell &cell : c.cells)
+            EXPECT_EQ(cellText(grid, cell.row, cell.column), cell.shown);
+        EXPECT_EQ(reportCodes(w), c.expected);
+        delete w->parentWidget();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ComprehensiveRangeGridTest, ListItemThatIsNoCodeIsRefused)
+{
+    const std::vector<TypedCell> cases = {
+        {2, 4, u"1101,11.02"_s, u"1101,11.02"_s},
+        {1, 4, u"0"_s, u"0"_s},
+        {3, 4, u"1:2"_s, u"1:2"_s},
+        {12, 4, u"12345"_s, u"12345"_s},
+    };
+    const std::map<int, QString> caption{{1, u"گروه"_s}, {2, u"كل"_s}, {3, u"معين"_s}, {12, u"گروه سند"_s}};
+    for (const TypedCell &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ComprehensiveReportWindow *w = openWindow();
+        ASSERT_TRUE(w);
+        typeIntoCell(w->range->rangeGrid, c.row, c.column, c.typed);
+        const int shown = messages.count();
+        EXPECT_FALSE(w->build());
+        ASSERT_EQ(messages.count(), shown + 1);
+        EXPECT_EQ(messages.last().text, u"مقدار "_s + caption.at(c.row) + u" در محدوده گزارش صحيح نيست"_s);
+        EXPECT_EQ(w->model()->rowCount(), 0);
+        delete w->parentWidget();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

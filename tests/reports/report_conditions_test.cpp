@@ -1,6 +1,7 @@
 #include "reports/ReportConditions.h"
 
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -101,6 +102,42 @@ TEST(ReportConditions, RulesJoinInOrderWithEveryValueBound)
                                 u"تائيد"_s,
                                 4};
     EXPECT_EQ(r.period.params, expected);
+}
+
+// The list column and the kind rows compared as text (the comprehensive
+// report): one bound value per listed item, nothing typed into the SQL.
+TEST(ReportConditions, ListsAndTextRowsBindEveryValue)
+{
+    ReportChoice c;
+    c.loginYear = 1403;
+    c.kindRowsAsText = true;
+    c.lists[size_t(RangeGridRow::General)] = u",1101,,2101,"_s;
+    c.lists[size_t(RangeGridRow::VoucherGroup)] = u"5,7"_s;
+    c.cell(RangeGridRow::DetailKind, RangeGridColumn::From) = u"2"_s;
+    c.cell(RangeGridRow::DetailKind, RangeGridColumn::StartsWith) = u"2"_s;
+    ASSERT_TRUE(reportframe::checkChoice(c).isEmpty());
+    const ReportConditions r = reportframe::build(c);
+    EXPECT_EQ(r.period.text, u"(vs.DAT > 0) And vs.KCOD In (?, ?)"
+                             " And Trim(Cast(vs.GSND As VarChar(4))) In (?, ?)"
+                             " And Trim(Cast(vs.PERSON_ATTR As VarChar(4))) >= ?"
+                             " And Trim(Cast(vs.PERSON_ATTR As VarChar(4))) Starting With ?"_s
+                                 + Tail);
+    const QVariantList expected{qint64(1101), qint64(2101), u"5"_s, u"7"_s, u"2"_s, u"2"_s,
+                                u"قطعي"_s, u"تائيد"_s, u"تنظيم"_s, 1403};
+    EXPECT_EQ(r.period.params, expected);
+    // Without the text rows the lists still bind; a list item that is not
+    // a code is refused.
+    c.kindRowsAsText = false;
+    c.lists[size_t(RangeGridRow::General)] = u"1101,1'1"_s;
+    EXPECT_EQ(reportframe::checkChoice(c), u"مقدار كل در محدوده گزارش صحيح نيست"_s);
+}
+
+TEST(ReportConditions, ValueListsLoseStrayCommas)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {u""_s, u""_s}, {u","_s, u""_s}, {u",,1,,,2,"_s, u"1,2"_s}, {u"1,2,3"_s, u"1,2,3"_s}, {u"12,,"_s, u"12"_s}};
+    for (const auto &[typed, clean] : cases)
+        EXPECT_EQ(reportframe::cleanValueList(typed), clean) << typed.toStdString();
 }
 
 TEST(ReportConditions, OpeningAndClosingLeftOutWhenUnchecked)
