@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -38,6 +41,24 @@ private:
     voucher::VoucherEnvironment &m_env;
     std::function<int(const QString &, int, const QString &)> m_saved;
 };
+
+// After "no" to a recovery file's offer: whether to delete it.
+void askToDeleteRecoveryFile(qint64 code, const QString &title)
+{
+    if (MainWindow::showMessage(u"آيا مايليد فايل پشتيبان (Recovery File) مذکور حذف شود؟"_s, MsgWarningAsk, title) == MsgYes)
+        VoucherRowFile::deleteRecoveryFile(code);
+}
+
+// The recovery dialog over `parent`: the file chosen, when the rows are to be
+// restored (into the current voucher or a new one); nothing when not.
+std::optional<std::pair<int, QString>> chooseRecovery(qint64 code, QWidget *parent)
+{
+    RecoveryDialog dlg(code, parent);
+    const int choice = dlg.exec();
+    if (choice != RecoveryDialog::IntoCurrent && choice != RecoveryDialog::IntoNew)
+        return std::nullopt;
+    return std::pair{choice, dlg.file()};
+}
 
 } // namespace
 
@@ -139,8 +160,7 @@ void VoucherWindow::recoveryCheck()
             }
         return;
     }
-    if (MainWindow::showMessage(u"آيا مايليد فايل پشتيبان (Recovery File) مذکور حذف شود؟"_s, MsgWarningAsk, title) == MsgYes)
-        VoucherRowFile::deleteRecoveryFile(code);
+    askToDeleteRecoveryFile(code, title);
 }
 
 void VoucherWindow::offerRecovery(qint64 code)
@@ -158,11 +178,8 @@ void VoucherWindow::offerRecovery(qint64 code)
             }
         }
     }
-    RecoveryDialog dlg(code, this);
-    const int choice = dlg.exec();
-    if (choice != RecoveryDialog::IntoCurrent && choice != RecoveryDialog::IntoNew)
-        return;
-    runRestore(code, choice, dlg.file());
+    if (const auto chosen = chooseRecovery(code, this))
+        runRestore(code, chosen->first, chosen->second);
 }
 
 void VoucherWindow::offerKeptNewVoucher()
@@ -179,9 +196,7 @@ void VoucherWindow::offerKeptNewVoucher()
             u"براي سند جديدي كه ثبت نشده است فايل پشتيبان (Recovery File) وجود دارد که شامل اطلاعات ثبت نشده مي باشد، آيا مايليد اطلاعات مذکور را ملاحظه نمائيد؟"_s,
             MsgWarningAsk, title)
         == MsgNo) {
-        if (MainWindow::showMessage(u"آيا مايليد فايل پشتيبان (Recovery File) مذکور حذف شود؟"_s, MsgWarningAsk, title)
-            == MsgYes)
-            VoucherRowFile::deleteRecoveryFile(code);
+        askToDeleteRecoveryFile(code, title);
         return;
     }
     const VoucherRowFileRead read = VoucherRowFile::read(VoucherRowFile::recoveryPath(code), code);
@@ -189,12 +204,11 @@ void VoucherWindow::offerKeptNewVoucher()
         MainWindow::showMessage(read.error, MsgPlainError);
         return;
     }
-    RecoveryDialog dlg(code, this);
-    const int choice = dlg.exec();
-    if (choice != RecoveryDialog::IntoCurrent && choice != RecoveryDialog::IntoNew)
+    const auto chosen = chooseRecovery(code, this);
+    if (!chosen)
         return;
     // No voucher is being edited: the rows always go into a new one.
-    const QString file = dlg.file();
+    const QString file = chosen->second;
     if (!runRestore(code, RecoveryDialog::IntoNew, file) || !headerEditing())
         return;
     const qint64 newCode = DM->sanad_m.asInt(u"CODE"_s);
