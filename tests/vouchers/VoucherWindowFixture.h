@@ -23,6 +23,7 @@
 #include "shell/WindowFactories.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/MessageLog.h"
+#include "vouchers/VoucherCheckWindow.h"
 #include "vouchers/VoucherWindow.h"
 #include "vouchers/VoucherWindows.h"
 
@@ -204,6 +205,18 @@ protected:
     {
         run([&] { dm().sanad_m.post(); });
         return dm().sanad_m.state() == fb::DatasetState::Browse;
+    }
+    // The check window from its menu item, the active window (its factory
+    // registered by the test).
+    VoucherCheckWindow *openCheckWindow()
+    {
+        main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
+        auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
+        if (check) {
+            main->registerActiveChild(check);
+            check->activated();
+        }
+        return check;
     }
     int count(const QString &sql, const QVariantList &p = {})
     {

@@ -60,16 +60,6 @@ protected:
         }
         settle();
     }
-    VoucherCheckWindow *openCheckWindow()
-    {
-        main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
-        auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
-        if (check) {
-            main->registerActiveChild(check);
-            check->activated();
-        }
-        return check;
-    }
     // The date typed into the check window, the check run by Enter on its
     // button and the chosen operation run by F9.
     void checkAndRun(VoucherCheckWindow *check, const QString &date)

@@ -43,17 +43,6 @@ protected:
         company->company().execute("INSERT INTO USERDEF (U_CODE, IMAGEINDEX, SELECTEDINDEX) VALUES (5, 137, ?)",
                                    {RightView | RightManage});
     }
-    // The check window from its menu item, the active window.
-    VoucherCheckWindow *openCheckWindow()
-    {
-        main->openChild(u"SndConfirmC"_s, main->action(u"Action_M137"_s));
-        auto *check = qobject_cast<VoucherCheckWindow *>(main->childWindow(u"SndConfirmC"_s));
-        if (check) {
-            main->registerActiveChild(check);
-            check->activated();
-        }
-        return check;
-    }
     QString stateOf(qint64 code)
     {
         return fb::inTransaction(dm().DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
