@@ -600,13 +600,7 @@ void ReportRangeControls::cleanValueLists()
 {
     if (!m_valueLists)
         return;
-    // Enter in the last cell leaves its editor open: what it holds is taken
-    // in (leaving the cell commits it) before the lists are read.
-    const int row = rangeGrid->currentRow(), column = rangeGrid->currentColumn();
-    if (rangeGrid->currentIndex().isValid()) {
-        rangeGrid->setCurrentIndex(QModelIndex());
-        rangeGrid->setCurrentCell(row, column);
-    }
+    takeOpenCell();
     for (const int row : m_gridRows)
         if (QTableWidgetItem *it = rangeGrid->item(row, ListColumn)) {
             const QString clean = reportframe::cleanValueList(it->text());
@@ -674,8 +668,20 @@ void ReportRangeControls::showWorkingDates()
     toDateEdit->setDate(valid(DM->TD.TDay) ? DM->TD.TDay : today);
 }
 
+// A cell still open for typing (Enter in the last cell, or F9 pressed while
+// typing) is taken in before the grid is read: leaving the cell commits it.
+void ReportRangeControls::takeOpenCell() const
+{
+    const int row = rangeGrid->currentRow(), column = rangeGrid->currentColumn();
+    if (rangeGrid->currentIndex().isValid()) {
+        rangeGrid->setCurrentIndex(QModelIndex());
+        rangeGrid->setCurrentCell(row, column);
+    }
+}
+
 ReportChoice ReportRangeControls::choice() const
 {
+    takeOpenCell();
     ReportChoice c;
     c.range = rangeKind();
     if (DM) {

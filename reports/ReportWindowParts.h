@@ -113,6 +113,8 @@ public:
     void offerValueLists();
     // Cleans the lists of column 4 in the grid (before every build).
     void cleanValueLists();
+    // Commits a range cell still open for typing.
+    void takeOpenCell() const;
 
     RadioGroup *rangeKindChoice;
     PersianDateEdit *fromDateEdit;
