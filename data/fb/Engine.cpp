@@ -79,6 +79,15 @@ void makePrivateFolder(const QString &folder)
         ::chmod(name.constData(), 0700);
 }
 
+// The client library catches SIGTERM and SIGINT itself and then shuts the
+// engine down on a thread of its own, racing the program's own ending (which
+// keeps the voucher being typed and detaches first) and the process's exit.
+// The program ends itself on those signals: the library's shutdown is refused.
+int refuseShutdownOnSignal(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
 } // namespace
 
 namespace {
@@ -157,6 +166,8 @@ QString prepareEngine(const QString &folder)
         makePrivateFolder(lock);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
     }
+    ISC_STATUS_ARRAY status;
+    fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation, nullptr);
     chosenRoot = root;
     return root;
 }

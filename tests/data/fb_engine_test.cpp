@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 using namespace fb;
 
@@ -111,4 +112,18 @@ TEST(FbEngine, CreatedDatabaseSettings)
     real.dropDatabase();
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(real.isAttached());
+}
+
+// The client library shuts the engine down by itself when the process gets
+// SIGTERM or SIGINT, on a thread of its own that races the program's own
+// ending and its exit. The program ends itself on those signals: the
+// library's shutdown is refused and the company stays attached until the
+// program lets it go.
+TEST(FbEngine, TheClientLibrarysShutdownOnASignalIsRefused)
+{
+    testsupport::TempDatabase t;
+    runScript(t.db(), QStringLiteral("CREATE TABLE T (ID INTEGER); INSERT INTO T VALUES (1);"));
+    fb_shutdown(0, fb_shutrsn_signal);
+    EXPECT_TRUE(t.db().isAttached());
+    EXPECT_EQ(queryValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
 }
