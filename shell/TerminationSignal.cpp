@@ -98,7 +98,12 @@ bool install()
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGHUP, &action, nullptr) == 0;
+    // Ctrl+C in the terminal that started the program ends it the same way,
+    // unless whoever started it asked for SIGINT to be ignored.
+    struct sigaction interrupt = {};
+    const bool interruptIgnored = ::sigaction(SIGINT, nullptr, &interrupt) == 0 && interrupt.sa_handler == SIG_IGN;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGHUP, &action, nullptr) == 0
+           && (interruptIgnored || ::sigaction(SIGINT, &action, nullptr) == 0);
 }
 
 } // namespace TerminationSignal

@@ -1,8 +1,8 @@
 #pragma once
 // Ending the program when the desktop asks it to (SIGTERM at a logout or a
-// shutdown, SIGHUP when its terminal goes): what is being typed is kept, the
-// company database is detached and every event loop is left, within a few
-// seconds and without a question on the screen.
+// shutdown, SIGHUP when its terminal goes, SIGINT for Ctrl+C in it): what is
+// being typed is kept, the company database is detached and every event loop
+// is left, within a few seconds and without a question on the screen.
 //
 // The signal handler only writes one byte into a pipe; a socket notifier on
 // the other end runs endProgram() on the user-interface thread, so no Qt

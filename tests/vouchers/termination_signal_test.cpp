@@ -44,6 +44,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -61,12 +62,13 @@ QByteArray waitForOutput(QProcess &p, const QByteArray &marker, int ms)
     return out;
 }
 
-// Sends SIGTERM and gives the process 5 s; the milliseconds it took, -1 when it did not end.
-qint64 terminateAndTime(QProcess &p)
+// Sends `signal` (SIGTERM unless told) and gives the process 5 s; the
+// milliseconds it took, -1 when it did not end.
+qint64 terminateAndTime(QProcess &p, int signal = SIGTERM)
 {
     QElapsedTimer t;
     t.start();
-    p.terminate();
+    ::kill(pid_t(p.processId()), signal);
     if (!p.waitForFinished(5000))
         return -1;
     return t.elapsed();
@@ -82,15 +84,15 @@ void ensureGone(QProcess &p)
 
 QString programFile() { return testsupport::buildDir() + u"/app/pelmaraan"_s; }
 
-// Waits until the process catches SIGTERM (its handler is installed), as /proc tells.
-bool waitUntilCatchingSigterm(QProcess &p, int ms)
+// Waits until the process catches `signal` (its handler is installed), as /proc tells.
+bool waitUntilCatching(QProcess &p, int signal, int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired() && p.state() == QProcess::Running) {
         QFile status(u"/proc/%1/status"_s.arg(p.processId()));
         if (status.open(QIODevice::ReadOnly)) {
             for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (15 - 1))))
+                if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (signal - 1))))
                     return true;
         }
         QTest::qWait(50);
@@ -115,9 +117,9 @@ bool waitUntilOpen(QProcess &p, const QString &file, int ms)
 
 } // namespace
 
-// Starts the program over `workDir`, waits until it catches SIGTERM, sends
+// Starts the program over `workDir`, waits until it catches `signal`, sends
 // it and expects a clean end within 5 s.
-static void endsOnSigterm(const QString &workDir, const QString &companyFile = {})
+static void endsOnSignal(int signal, const QString &workDir, const QString &companyFile = {})
 {
     QProcess program;
     program.setProgram(programFile());
@@ -127,47 +129,51 @@ static void endsOnSigterm(const QString &workDir, const QString &companyFile = {
     program.setProcessEnvironment(env);
     program.start();
     ASSERT_TRUE(program.waitForStarted(10000));
-    if (!waitUntilCatchingSigterm(program, 60000)) {
+    if (!waitUntilCatching(program, signal, 60000)) {
         ensureGone(program);
-        FAIL() << "the program never caught SIGTERM: " << program.readAllStandardError().toStdString();
+        FAIL() << "the program never caught signal " << signal << ": " << program.readAllStandardError().toStdString();
     }
     if (!companyFile.isEmpty() && !waitUntilOpen(program, companyFile, 60000)) {
         ensureGone(program);
         FAIL() << "the login never opened the company: " << program.readAllStandardError().toStdString();
     }
     QTest::qWait(300); // into its message loop
-    const qint64 took = terminateAndTime(program);
-    std::cout << "ended " << took << " ms after SIGTERM" << std::endl;
+    const qint64 took = terminateAndTime(program, signal);
+    std::cout << "ended " << took << " ms after signal " << signal << std::endl;
     ensureGone(program);
-    EXPECT_GE(took, 0) << "still running 5 s after SIGTERM";
+    EXPECT_GE(took, 0) << "still running 5 s after signal " << signal;
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
 
 // The real program, started as a user starts it: once with no company (the
 // main window alone), once with one in its Data folder (the login window
-// open over it, the company connected).
-TEST(TerminationSignal, TheProgramEndsOnSigtermWithOrWithoutTheLoginOpen)
+// open over it, the company connected); ended by a logout's SIGTERM and by
+// Ctrl+C in the terminal that started it.
+TEST(TerminationSignal, TheProgramEndsOnSigtermOrSigintWithOrWithoutTheLoginOpen)
 {
     if (!QFileInfo(programFile()).isExecutable())
         GTEST_SKIP() << "the program is not built";
-    for (const bool withCompany : {false, true}) {
-        SCOPED_TRACE(withCompany ? "login open over a company" : "no company");
-        QTemporaryDir work;
-        if (withCompany) {
-            ASSERT_TRUE(QDir().mkpath(work.filePath(u"Data"_s)));
-            ASSERT_TRUE(QFile::copy(testsupport::templateFile(), work.filePath(u"Data/ACME.gdb"_s)));
-            // The company of the list the login opens at once (its default).
-            DatabaseRegistry list;
-            list.load(work.filePath(u"Databases.xml"_s));
-            RegistryRow row;
-            row.SNam = u"ACME"_s;
-            row.SLabel = u"شرکت آزمایش"_s;
-            row.Defa = u"*"_s;
-            list.append(row);
-            ASSERT_TRUE(list.save());
+    for (const int signal : {SIGTERM, SIGINT}) {
+        for (const bool withCompany : {false, true}) {
+            SCOPED_TRACE(std::string(signal == SIGTERM ? "SIGTERM, " : "SIGINT, ")
+                         + (withCompany ? "login open over a company" : "no company"));
+            QTemporaryDir work;
+            if (withCompany) {
+                ASSERT_TRUE(QDir().mkpath(work.filePath(u"Data"_s)));
+                ASSERT_TRUE(QFile::copy(testsupport::templateFile(), work.filePath(u"Data/ACME.gdb"_s)));
+                // The company of the list the login opens at once (its default).
+                DatabaseRegistry list;
+                list.load(work.filePath(u"Databases.xml"_s));
+                RegistryRow row;
+                row.SNam = u"ACME"_s;
+                row.SLabel = u"شرکت آزمایش"_s;
+                row.Defa = u"*"_s;
+                list.append(row);
+                ASSERT_TRUE(list.save());
+            }
+            endsOnSignal(signal, work.path(), withCompany ? work.filePath(u"Data/ACME.gdb"_s) : QString());
         }
-        endsOnSigterm(work.path(), withCompany ? work.filePath(u"Data/ACME.gdb"_s) : QString());
     }
 }
 
