@@ -9,6 +9,7 @@
 #include "shell/PersianDate.h"
 
 #include <QHash>
+#include <limits>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -312,12 +313,23 @@ QString LedgerBook::checkChoice(const ReportChoice &frame, const LedgerChoice &c
     if (!frameMessage.isEmpty())
         return frameMessage;
     const LedgerTrackingRange &r = choice.tracking;
-    for (const QString *cell : {&r.codeFrom, &r.codeTo, &r.codeStartsWith, &r.dateFrom, &r.dateTo, &r.dateStartsWith}) {
+    // The largest value a bound holds: tracking codes are 15 characters of
+    // text, tracking dates whole numbers; "starts with" is cut to the column.
+    constexpr qint64 LargestTrackingCode = 999'999'999'999'999;
+    constexpr qint64 LargestTrackingDate = std::numeric_limits<qint32>::max();
+    constexpr qint64 AnyLength = std::numeric_limits<qint64>::max();
+    const struct {
+        const QString &cell;
+        qint64 largest;
+        bool code;
+    } cells[] = {{r.codeFrom, LargestTrackingCode, true},     {r.codeTo, LargestTrackingCode, true},
+                 {r.codeStartsWith, AnyLength, true},         {r.dateFrom, LargestTrackingDate, false},
+                 {r.dateTo, LargestTrackingDate, false},      {r.dateStartsWith, AnyLength, false}};
+    for (const auto &c : cells) {
         qint64 v = 0;
-        if (!cell->trimmed().isEmpty() && !filledNumber(*cell, 0, &v))
-            return cell == &r.codeFrom || cell == &r.codeTo || cell == &r.codeStartsWith
-                       ? u"مقدار كدپيگيري در محدوده گزارش صحيح نيست"_s
-                       : u"مقدار تاريخ پيگيري در محدوده گزارش صحيح نيست"_s;
+        if (!c.cell.trimmed().isEmpty() && (!filledNumber(c.cell, 0, &v) || v > c.largest))
+            return c.code ? u"مقدار كدپيگيري در محدوده گزارش صحيح نيست"_s
+                          : u"مقدار تاريخ پيگيري در محدوده گزارش صحيح نيست"_s;
     }
     return {};
 }

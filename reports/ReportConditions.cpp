@@ -4,6 +4,7 @@
 #include "data/fb/Transaction.h"
 
 #include <QStringList>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -24,20 +25,26 @@ struct GridRowRule {
     bool zeroCounts;       // rows 4 and 5 count a 0; rows 1..3 need above 0
     bool anyNumber;        // rows 6 and 7: filled when not empty
     const char *asText;    // rows 6 and 7 compared as text, where the window wants it
+    qint64 largest;        // the largest value the column holds (a larger one is no code of it)
 };
+
+constexpr qint64 LargestSmallInt = 32767;
+constexpr qint64 LargestBigInt = std::numeric_limits<qint64>::max();
+// The text rows compare a code cast to four characters.
+constexpr int KindTextWidth = 4;
 
 const std::array<GridRowRule, RangeGridRows> &gridRules()
 {
     static const std::array<GridRowRule, RangeGridRows> rules = {{
-        {"vs.GRUP", "Cast(vs.GRUP As VarChar(10))", u"گروه"_s, false, false, nullptr},
-        {"vs.KCOD", "Cast(vs.KCOD As VarChar(10))", u"كل"_s, false, false, nullptr},
-        {"vs.MCOD", "Cast(vs.MCOD As VarChar(10))", u"معين"_s, false, false, nullptr},
-        {"Floor(vs.TCOD)", "Cast(Cast(Floor(vs.TCOD) As BigInt) As VarChar(10))", u"جزء معين"_s, true, false, nullptr},
-        {"Floor(vs.BCOD)", "Cast(Cast(Floor(vs.BCOD) As BigInt) As VarChar(10))", u"تفصيلي"_s, true, false, nullptr},
+        {"vs.GRUP", "Cast(vs.GRUP As VarChar(10))", u"گروه"_s, false, false, nullptr, LargestSmallInt},
+        {"vs.KCOD", "Cast(vs.KCOD As VarChar(10))", u"كل"_s, false, false, nullptr, LargestSmallInt},
+        {"vs.MCOD", "Cast(vs.MCOD As VarChar(10))", u"معين"_s, false, false, nullptr, LargestSmallInt},
+        {"Floor(vs.TCOD)", "Cast(Cast(Floor(vs.TCOD) As BigInt) As VarChar(10))", u"جزء معين"_s, true, false, nullptr, LargestBigInt},
+        {"Floor(vs.BCOD)", "Cast(Cast(Floor(vs.BCOD) As BigInt) As VarChar(10))", u"تفصيلي"_s, true, false, nullptr, LargestBigInt},
         {"Coalesce(vs.GSND, 0)", "Cast(Coalesce(vs.GSND, 0) As VarChar(4))", u"گروه سند"_s, true, true,
-         "Trim(Cast(vs.GSND As VarChar(4)))"},
+         "Trim(Cast(vs.GSND As VarChar(4)))", LargestSmallInt},
         {"vs.PERSON_ATTR", "Cast(vs.PERSON_ATTR As VarChar(4))", u"نوع تفصيلي"_s, true, true,
-         "Trim(Cast(vs.PERSON_ATTR As VarChar(4)))"},
+         "Trim(Cast(vs.PERSON_ATTR As VarChar(4)))", 999},
     }};
     return rules;
 }
@@ -116,19 +123,30 @@ QString checkChoice(const ReportChoice &choice)
         if (!f.isEmpty() && !t.isEmpty() && *to < *from)
             return u"شماره سند پايان نبايد از شماره سند شروع كوچكتر باشد"_s;
     }
+    // A value larger than its column holds is refused here: the database
+    // would fail the whole report on it.
     for (int r = 0; r < RangeGridRows; ++r) {
-        const QString refusal = u"مقدار "_s + gridRules()[size_t(r)].caption + u" در محدوده گزارش صحيح نيست"_s;
+        const GridRowRule &rule = gridRules()[size_t(r)];
+        const QString refusal = u"مقدار "_s + rule.caption + u" در محدوده گزارش صحيح نيست"_s;
         const bool asText = comparesAsText(choice, r);
-        for (const QString &cell : choice.grid[size_t(r)]) {
-            if (cell.trimmed().isEmpty() || asText)
+        for (size_t c = 0; c < choice.grid[size_t(r)].size(); ++c) {
+            const QString cell = choice.grid[size_t(r)][c].trimmed();
+            if (cell.isEmpty())
                 continue;
+            if (asText) {
+                if (cell.size() > KindTextWidth)
+                    return refusal;
+                continue;
+            }
             const std::optional<qint64> v = wholeNumber(cell);
-            if (!v || *v < 0)
+            // "Starts with" compares the leading digits only.
+            if (!v || *v < 0 || (c != size_t(RangeGridColumn::StartsWith) && *v > rule.largest))
                 return refusal;
         }
         for (const QString &item : listItems(choice, r)) {
             const std::optional<qint64> v = wholeNumber(item);
-            if (asText ? item.size() > 4 : (!v || *v < 0 || (!gridRules()[size_t(r)].zeroCounts && *v == 0)))
+            if (asText ? item.size() > KindTextWidth
+                       : (!v || *v < 0 || *v > rule.largest || (!rule.zeroCounts && *v == 0)))
                 return refusal;
         }
     }

@@ -668,15 +668,25 @@ TEST_F(ComprehensiveRangeGridTest, ListsAndKindRowsNarrowTheReport)
     }
 }
 
-TEST_F(ComprehensiveRangeGridTest, ListItemThatIsNoCodeIsRefused)
+// A value that cannot be a code of its row, in a list or in a from/to cell,
+// is told before the database is asked (a value larger than its column holds
+// failed the whole report there).
+TEST_F(ComprehensiveRangeGridTest, AValueThatIsNoCodeOfItsRowIsRefused)
 {
     const std::vector<TypedCell> cases = {
         {2, 4, u"1101,11.02"_s, u"1101,11.02"_s},
         {1, 4, u"0"_s, u"0"_s},
         {3, 4, u"1:2"_s, u"1:2"_s},
         {12, 4, u"12345"_s, u"12345"_s},
+        {1, 1, u"99999999"_s, u"99999999"_s},
+        {1, 4, u"32768"_s, u"32768"_s},
+        {2, 2, u"40000"_s, u"40000"_s},
+        {3, 1, u"99999999999"_s, u"99999999999"_s},
+        {12, 1, u"12345"_s, u"12345"_s},
+        {13, 2, u"12345"_s, u"12345"_s},
     };
-    const std::map<int, QString> caption{{1, u"گروه"_s}, {2, u"كل"_s}, {3, u"معين"_s}, {12, u"گروه سند"_s}};
+    const std::map<int, QString> caption{
+        {1, u"گروه"_s}, {2, u"كل"_s}, {3, u"معين"_s}, {12, u"گروه سند"_s}, {13, u"نوع تفصيلي"_s}};
     for (const TypedCell &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         ComprehensiveReportWindow *w = openWindow();

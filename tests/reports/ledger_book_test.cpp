@@ -215,13 +215,21 @@ TEST_F(LedgerBookTest, BadInputIsRefusedWithItsMessageAndBuildsNothing)
         LedgerCodes codes;
         int fromDate, toDate;
         QString message;
+        LedgerTrackingRange tracking = {};
     };
+    const QString badTrackingCode = u"مقدار كدپيگيري در محدوده گزارش صحيح نيست"_s;
+    const QString badTrackingDate = u"مقدار تاريخ پيگيري در محدوده گزارش صحيح نيست"_s;
     const std::vector<Case> cases = {
         {{u"11a"_s}, 14030401, 14031229, u"كد حساب كل صحيح نيست"_s},
         {{u"1101"_s, u"x"_s}, 14030401, 14031229, u"كد حساب معين صحيح نيست"_s},
         {{u"1101"_s, u"1"_s, u"-2"_s}, 14030401, 14031229, u"كد حساب جزء معين صحيح نيست"_s},
         {{{}, {}, {}, u"۱۲"_s}, 14030401, 14031229, u"كد بايگاني صحيح نيست"_s},
         {{u"1101"_s}, 14031229, 14030401, u"تاريخ پايان دوره نبايد از تاريخ شروع دوره كوچكتر باشد"_s},
+        // Tracking bounds the columns cannot hold (15 characters of code, a whole-number date).
+        {{u"1101"_s}, 14030401, 14031229, badTrackingCode, {u"12a"_s}},
+        {{u"1101"_s}, 14030401, 14031229, badTrackingCode, {{}, u"1234567890123456"_s}},
+        {{u"1101"_s}, 14030401, 14031229, badTrackingDate, {{}, {}, {}, u"14031301999"_s}},
+        {{u"1101"_s}, 14030401, 14031229, badTrackingDate, {{}, {}, {}, {}, u"-1"_s}},
     };
     for (const Case &k : cases) {
         LedgerBook book;
@@ -231,10 +239,19 @@ TEST_F(LedgerBookTest, BadInputIsRefusedWithItsMessageAndBuildsNothing)
         frame.fromDate = k.fromDate;
         frame.toDate = k.toDate;
         QString message;
-        EXPECT_EQ(build(book, ledger(LedgerBookType::AccountAndDetail, LedgerMode::Detailed, k.codes), frame, &message),
-                  LedgerBook::Outcome::Failed);
+        LedgerChoice choice = ledger(LedgerBookType::AccountAndDetail, LedgerMode::Detailed, k.codes);
+        choice.tracking = k.tracking;
+        EXPECT_EQ(build(book, choice, frame, &message), LedgerBook::Outcome::Failed);
         EXPECT_EQ(message, k.message);
         EXPECT_EQ(book.table().rowCount(), 0);
+    }
+    // The largest bounds the columns hold are taken.
+    {
+        LedgerBook book;
+        LedgerChoice choice = ledger(LedgerBookType::AccountAndDetail, LedgerMode::Detailed, {u"1101"_s});
+        choice.tracking = {u"1"_s, u"999999999999999"_s, {}, u"1"_s, u"2147483647"_s, {}};
+        QString message;
+        EXPECT_EQ(build(book, choice, standardPeriod(), &message), LedgerBook::Outcome::Done) << message.toStdString();
     }
     // A code of no account limits the book to nothing.
     LedgerBook book;

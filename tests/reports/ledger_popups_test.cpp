@@ -761,12 +761,14 @@ TEST_F(LedgerPopupsTest, RangeGridHasTenRowsAndLimitsTheBook)
         int row;
         QString from, to;
         QSet<qint64> generals; // the general accounts of the book's rows
+        bool f9WhileTyping = false; // F9 pressed with the last cell still open
     };
     const Case cases[] = {
         {"no range", 0, {}, {}, {1101, 1102, 2101}},
         {"general 1102", 2, u"1102"_s, u"1102"_s, {1102}},
         {"group 21", 1, u"21"_s, u"21"_s, {2101}},
         {"detail account 1002 and on", 5, u"1002"_s, {}, {2101}},
+        {"general up to 1101, F9 while typing it", 2, u"1101"_s, u"1101"_s, {1101}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -783,9 +785,14 @@ TEST_F(LedgerPopupsTest, RangeGridHasTenRowsAndLimitsTheBook)
             pressKey(Qt::Key_Return); // on to the next column
             if (!c.to.isEmpty())
                 testsupport::typeKeys(c.to);
-            pressKey(Qt::Key_Return);
-            EXPECT_EQ(sg->item(c.row, 1)->text(), c.from);
-            EXPECT_EQ(sg->item(c.row, 2)->text(), c.to);
+            if (c.f9WhileTyping)
+                EXPECT_TRUE(QApplication::focusWidget() && sg->isAncestorOf(QApplication::focusWidget())
+                            && QApplication::focusWidget() != sg->viewport()); // the cell's editor
+            else {
+                pressKey(Qt::Key_Return);
+                EXPECT_EQ(sg->item(c.row, 1)->text(), c.from);
+                EXPECT_EQ(sg->item(c.row, 2)->text(), c.to);
+            }
         }
         // F9 presses the build button.
         pressKey(Qt::Key_F9);
