@@ -1,5 +1,6 @@
 #include "reports/LedgerBook.h"
 
+#include "data/DbErrorMessages.h"
 #include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/results/VoucherRowSource.h"
@@ -487,7 +488,7 @@ LedgerBook::Outcome LedgerBook::build(fb::Attachment &db, const ReportChoice &fr
             return Outcome::Cancelled;
         fb::logDbError(e, QStringLiteral("ledger"));
         if (message)
-            *message = e.text();
+            *message = DbErrorSentence(e);
         return Outcome::Failed;
     } catch (const BuildCancelled &) {
         m_table.clear();

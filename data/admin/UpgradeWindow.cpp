@@ -1,3 +1,4 @@
+#include "data/DbErrorMessages.h"
 #include "data/TableCaptions.h"
 #include "data/admin/AdminWindowSupport.h"
 #include "data/admin/AdminWindows.h"
@@ -120,7 +121,7 @@ void UpgradeWindow::startUpgrade()
         result = copy.run();
     } catch (const fb::DbError &e) {
         fb::logDbError(e, QStringLiteral("upgrade"));
-        failure = e.text();
+        failure = DbErrorSentence(e);
     }
     m_running = false;
     totalProgress->setValue(totalProgress->maximum());

@@ -266,7 +266,8 @@ TEST_F(LedgerBookTest, ADatabaseFailureIsReportedAsAFailureNotASuccess)
     QString message;
     EXPECT_EQ(build(book, ledger(LedgerBookType::General, LedgerMode::Detailed), standardPeriod(), &message),
               LedgerBook::Outcome::Failed);
-    EXPECT_FALSE(message.isEmpty());
+    // Told in Persian; the engine's words follow only as detail.
+    EXPECT_TRUE(message.startsWith(u"عمليات با مشكل مواجه گرديد"_s)) << message.toStdString();
     EXPECT_EQ(book.table().rowCount(), 0);
 }
 
