@@ -231,6 +231,18 @@ void ComprehensiveReport::clear()
     m_built = false;
 }
 
+void ComprehensiveReport::setName(int row, const QString &name)
+{
+    m_rows.at(size_t(row)).name = name.left(NameLength);
+}
+
+void ComprehensiveReport::setAmount(int row, size_t column, const std::optional<Money> &amount)
+{
+    ComprehensiveRow &r = m_rows.at(size_t(row));
+    r.amounts.at(column) = amount.value_or(Money());
+    r.filled.at(column) = amount.has_value();
+}
+
 std::vector<Money> ComprehensiveReport::totals() const { return totalsOf(shownRows()); }
 
 std::vector<Money> ComprehensiveReport::totalsOf(const std::vector<int> &rows) const

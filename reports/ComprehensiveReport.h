@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace fb {
@@ -97,6 +98,13 @@ public:
     void appendTotalRows(const std::vector<int> &rows);
     // Every row that is not hidden, in report order.
     std::vector<int> shownRows() const;
+
+    // ---- hand edits of the rows under the edit right, before printing: the
+    // text (cut to its 150 characters) and the amounts (none: blank). Only
+    // the result in memory changes; the next build starts afresh.
+    static constexpr int NameLength = 150;
+    void setName(int row, const QString &name);
+    void setAmount(int row, size_t column, const std::optional<Money> &amount);
 
     // ---- the tree: a folded heading carries the "M_" amounts of its hidden
     // subtree; unfolding takes them out again. A folded heading inside a

@@ -1,6 +1,7 @@
 #include "reports/ComprehensiveReportModel.h"
 
 #include "data/fb/Decimal.h"
+#include "reports/FieldColumnsModel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,7 @@ QString levelField(ComprehensiveLevel l)
 }
 } // namespace
 
-ComprehensiveReportModel::ComprehensiveReportModel(const ComprehensiveReport &report, QObject *parent)
+ComprehensiveReportModel::ComprehensiveReportModel(ComprehensiveReport &report, QObject *parent)
     : QAbstractTableModel(parent), m_report(report)
 {
 }
@@ -94,4 +95,34 @@ QVariant ComprehensiveReportModel::data(const QModelIndex &index, int role) cons
     if (!r.filled[a])
         return display ? QVariant(QString()) : QVariant();
     return display ? QVariant(r.amounts[a].format(AmountFormat)) : QVariant::fromValue(fb::Decimal(r.amounts[a].cents(), 2));
+}
+
+Qt::ItemFlags ComprehensiveReportModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    // The level codes and the fold mark carry the tree and stay as built.
+    if (m_editable && index.isValid() && index.column() >= nameColumn())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ComprehensiveReportModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !m_editable || !index.isValid() || index.row() >= m_shown.size()
+        || index.column() < nameColumn())
+        return false;
+    const int row = m_shown[index.row()];
+    const QString text = value.toString();
+    if (index.column() == nameColumn()) {
+        m_report.setName(row, text);
+    } else {
+        Money m;
+        bool cleared = false;
+        if (!FieldColumnsModel::amountFromCell(text, &m, &cleared))
+            return false;
+        m_report.setAmount(row, size_t(index.column() - firstAmountColumn()),
+                           cleared ? std::nullopt : std::optional<Money>(m));
+    }
+    emit dataChanged(index, index);
+    return true;
 }

@@ -9,7 +9,9 @@
 class ComprehensiveReportModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ComprehensiveReportModel(const ComprehensiveReport &report, QObject *parent = nullptr);
+    explicit ComprehensiveReportModel(ComprehensiveReport &report, QObject *parent = nullptr);
+    // Under the edit right the row text and the amounts take typing.
+    void setEditable(bool on) { m_editable = on; }
 
     // Call after a build, a fold or new total rows.
     void refresh();
@@ -26,9 +28,12 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
-    const ComprehensiveReport &m_report;
+    ComprehensiveReport &m_report;
+    bool m_editable = false;
     QList<int> m_shown;
     bool m_totalRowsLeftOut = false;
 };

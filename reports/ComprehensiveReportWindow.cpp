@@ -139,6 +139,8 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     rowsGrid->setFooterVisible(true);
     rowsGrid->setFilterRowVisible(true);
     rowsGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LetGridTakeEdits(rowsGrid, false);
+    CommitCellEditOnEnter(rowsGrid);
     lay->addWidget(rowsGrid, 1);
 
     gridMenu = new QMenu(this);
@@ -219,6 +221,8 @@ void ComprehensiveReportWindow::showEvent(QShowEvent *e)
 void ComprehensiveReportWindow::activated()
 {
     ChildForm::activated();
+    m_model->setEditable(CanEdit); // the grid takes edits with the edit right
+    LetGridTakeEdits(rowsGrid, CanEdit);
     printButton->setEnabled(CanPrint);
     // The sub-subsidiary and detail levels are offered while they are in use.
     for (int r = 0; r < levelsList->count(); ++r) {

@@ -6,6 +6,8 @@
 #include "ReportWindowFixture.h"
 
 #include "data/fb/Queries.h"
+#include "reports/ComprehensiveReportModel.h"
+#include "reports/ComprehensiveReportWindow.h"
 #include "reports/FinancialStatementWindow.h"
 #include "reports/LedgerWindow.h"
 #include "reports/StatementLinesModel.h"
@@ -374,11 +376,12 @@ TEST_F(ReportFrameControlsTest, ReportsHandTheirRowsToTheExporterAndNavigator)
 }
 
 // With the edit right the rows of the summary turnover voucher, the balance
-// sheet and the income statement take typed text and amounts (a wrong amount
-// is told and the cell keeps its value); without it they take nothing. The
-// database is never written.
+// sheet, the income statement and the comprehensive report take typed text
+// and amounts (a wrong amount is told and the cell keeps its value); without
+// it they take nothing. The database is never written.
 TEST_F(ReportFrameControlsTest, PeriodReportGridsTakeEditsOnlyUnderTheEditRight)
 {
+    constexpr int FromTheBuild = -1; // the comprehensive report's columns follow its levels
     const struct {
         const char *key;
         int name, amount;
@@ -386,23 +389,37 @@ TEST_F(ReportFrameControlsTest, PeriodReportGridsTakeEditsOnlyUnderTheEditRight)
         {"H33C", TurnoverVoucherWindow::Name, TurnoverVoucherWindow::SGBedh},
         {"H34C", StatementLinesModel::Name, StatementLinesModel::SumH},
         {"H35C", StatementLinesModel::Name, StatementLinesModel::SumH},
+        {"H37C", FromTheBuild, FromTheBuild},
     };
     const auto storedSums = [this] {
         return fb::queryRows(dm().DB, u"Select Cast(Sum(BEDH) As VarChar(30)), Count(*) From SANAD_D"_s).at(0);
     };
     const QVariantList stored = storedSums();
     for (const bool editRight : {true, false}) {
-        const WindowRights rights({134, 1352, 1361}, editRight ? AccessEditPrint : AccessPrint);
-        for (const auto &c : windows) {
+        const WindowRights rights({134, 1352, 1361, 1365}, editRight ? AccessEditPrint : AccessPrint);
+        for (auto c : windows) {
             SCOPED_TRACE(std::string(c.key) + (editRight ? " with the edit right" : " without it"));
             QWidget *w = openWindow(c.key);
             ASSERT_TRUE(w);
+            if (auto *comprehensive = qobject_cast<ComprehensiveReportWindow *>(w)) {
+                // The report of the general accounts: Space checks its level.
+                QListWidget *levels = comprehensive->levelsList;
+                for (int r = 0; r < levels->count(); ++r)
+                    if (levels->item(r)->data(Qt::UserRole).toInt() == int(ComprehensiveLevel::General))
+                        levels->setCurrentRow(r);
+                levels->setFocus();
+                QTest::keyClick(levels, Qt::Key_Space);
+            }
             auto *build = w->findChild<QPushButton *>(u"BitBtn1"_s);
             build->setFocus();
             QTest::keyClick(build, Qt::Key_F9);
             QApplication::processEvents();
             auto *grid = w->findChild<PelGrid *>(u"DBGrid1"_s);
             ASSERT_GT(grid->proxy()->rowCount(), 2);
+            if (auto *comprehensive = qobject_cast<ComprehensiveReportWindow *>(w)) {
+                c.name = comprehensive->model()->nameColumn();
+                c.amount = comprehensive->model()->firstAmountColumn();
+            }
             // An account line: one with an amount in the column.
             int row = 0;
             while (row < grid->proxy()->rowCount() && grid->proxy()->index(row, c.amount).data().toString().trimmed().isEmpty())
