@@ -4,11 +4,14 @@
 // and the matched-rows window do what the bookkeeper asks for.
 #include "ReportWindowFixture.h"
 
+#include "accounts/AccountPickerWindow.h"
+#include "accounts/AccountWindows.h"
 #include "accounts/RecordSearchWindow.h"
 #include "accounts/SearchPopupWindow.h"
 #include "reports/LedgerWindow.h"
 #include "reports/MatchedRowsWindow.h"
 #include "reports/ReportWindowParts.h"
+#include "shell/DateDialogs.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/NavigableDataset.h"
 #include "shell/PelGrid.h"
@@ -723,14 +726,32 @@ TEST_F(LedgerPopupsTest, RangeGridHasTenRowsAndLimitsTheBook)
     ASSERT_GE(tab, 0);
     EXPECT_EQ(w->optionTabs->tabText(tab), u"محدوده"_s);
 
-    // Ctrl+Enter on a cell opens its row's picker: the detail accounts, the
-    // detail kinds (while the row reads «نوع تفصیلی»); the tracking code has none.
+    // Ctrl+Enter on a cell opens its row's picker: the account rows the
+    // account picker, the detail accounts, voucher groups and detail kinds
+    // (while the row reads «نوع تفصیلی») their code-and-name picker, the
+    // tracking date the date picker; the tracking code has none.
+    enum class Picker { None, Account, CodeAndName, Date };
     struct Pick {
         int row;
-        QString table; // the picker's rows; empty: no picker
-        qint64 code;
+        Picker picker;
+        qint64 code; // the general account, the code, or the day the picker moves to
+        QString typed;                 // the cell before Ctrl+Enter
+        std::map<int, QString> after;  // rows of the column after the pick
     };
-    const Pick picks[] = {{5, u"PERSON"_s, 1002}, {9, u"PERSONTYPE"_s, 1}, {7, {}, 0}};
+    const Pick picks[] = {
+        {2, Picker::Account, 1102, {}, {{2, u"1102"_s}}},
+        {3, Picker::Account, 1101, {}, {{2, u"1101"_s}, {3, u"1"_s}}},
+        {5, Picker::CodeAndName, 1002, {}, {{5, u"1002"_s}}},
+        {6, Picker::CodeAndName, 3, {}, {{6, u"3"_s}}},
+        {8, Picker::Date, 0, u"14030105"_s, {{8, u"14030106"_s}}},
+        {9, Picker::CodeAndName, 1, {}, {{9, u"1"_s}}},
+        {7, Picker::None, 0, {}, {{7, {}}}},
+    };
+    RegisterAccountWindows(); // the account picker
+    company->company().execute(u"INSERT INTO GSND (CODE, NAME) VALUES (3, 'فروش')"_s);
+    dm().GSnd.refresh();
+    auto *datePicker = new DatePickerDialog(main.get());
+    main->setLongLived(u"DatePickerC"_s, datePicker);
     for (const Pick &p : picks) {
         SCOPED_TRACE(p.row);
         main->activateWindow();
@@ -738,19 +759,44 @@ TEST_F(LedgerPopupsTest, RangeGridHasTenRowsAndLimitsTheBook)
         w->optionTabs->setCurrentIndex(tab);
         sg->setFocus();
         sg->setCurrentCell(p.row, 2);
+        sg->item(p.row, 2)->setText(p.typed);
         bool opened = false;
-        if (!p.table.isEmpty())
+        switch (p.picker) {
+        case Picker::Account:
+            QTimer::singleShot(0, [&opened, code = p.code] {
+                AccountPickerWindow *picker = accountPicker();
+                opened = picker->isVisible();
+                picker->lists().general.locate(QStringList{u"KCOD"_s}, {code});
+                picker->lists().subsidiary.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {code, 1});
+                picker->choose();
+            });
+            break;
+        case Picker::CodeAndName:
             QTimer::singleShot(0, [&opened, code = p.code] {
                 SearchPopupWindow *popup = searchPopup();
                 opened = popup->isVisible();
                 popup->rows().locate(QStringList{u"CODE"_s}, {code});
                 popup->chooseButton->click();
             });
+            break;
+        case Picker::Date:
+            QTimer::singleShot(0, [&opened, datePicker] {
+                opened = datePicker->isVisible();
+                datePicker->dayAfter();
+                datePicker->okButton->click();
+            });
+            break;
+        case Picker::None:
+            break;
+        }
         pressKey(Qt::Key_Return, Qt::ControlModifier);
-        EXPECT_EQ(opened, !p.table.isEmpty());
-        EXPECT_EQ(sg->item(p.row, 2)->text(), p.table.isEmpty() ? QString() : QString::number(p.code));
-        sg->item(p.row, 2)->setText(QString());
+        EXPECT_EQ(opened, p.picker != Picker::None);
+        for (const auto &[row, text] : p.after)
+            EXPECT_EQ(sg->item(row, 2)->text(), text) << row;
+        for (int r = 1; r < 10; ++r)
+            sg->item(r, 2)->setText(QString());
     }
+    shellHooks().pickAccount = {};
 
     // The general ledger of every account, each case one range row.
     w->bookKindChoice->setItemIndex(w->bookKindChoice->items().indexOf(u"کل"_s));
