@@ -281,6 +281,30 @@ TEST_F(WindowsTest, UpgradeWindowCopiesAndReportsTheEnd)
               4);
 }
 
+// A copy the engine refuses (the new company's file is no database) is told in
+// Persian, the engine's words at most as detail, and the window stays open.
+TEST_F(WindowsTest, UpgradeWindowTellsARefusedCopyInPersian)
+{
+    addCompany(f.ctx, QStringLiteral("OLD"), QStringLiteral("قدیم"), 1, QStringLiteral("pw"));
+    const QString broken = f.ctx.databaseFile(QStringLiteral("OLD")) + QStringLiteral(".new");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(16384, 'x'));
+    }
+    MessageLog log(MsgYes);
+    UpgradeWindow w(f.ctx.databaseFile(QStringLiteral("OLD")), broken);
+    w.show();
+    w.startUpgrade();
+    EXPECT_FALSE(w.copied());
+    ASSERT_GE(log.count(), 2);
+    EXPECT_EQ(log.messages().at(log.count() - 2).text, QStringLiteral("عملیات بروز رسانی بانک اطلاعاتی با اشکال مواجه شد"));
+    const QString why = log.last().text;
+    ASSERT_FALSE(why.isEmpty());
+    EXPECT_EQ(why.at(0).script(), QChar::Script_Arabic) << why.toStdString();
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(WindowsTest, BackupWindowWritesIntoTheChosenFolder)
 {
     const QString target = sessionCompany(3);
