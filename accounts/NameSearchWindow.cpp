@@ -8,6 +8,7 @@
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
+#include "shell/EventGuard.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -135,7 +136,7 @@ void NameSearchWindow::search()
     try {
         namesearch::run(m_rows, t, nameEdit->text());
     } catch (const std::exception &e) {
-        MainWindow::showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        MainWindow::showMessage(ErrorSentence(e), MsgPlainError);
         return;
     }
     for (int i = 0; i < 3; ++i)

@@ -8,6 +8,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/RadioGroup.h"
+#include "shell/EventGuard.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -148,7 +149,7 @@ void TurnoverWindow::compute()
     try {
         s = turnover::compute(DM->DB, m_query, range);
     } catch (const std::exception &e) {
-        MainWindow::showMessage(QString::fromLocal8Bit(e.what()), MsgPlainError);
+        MainWindow::showMessage(ErrorSentence(e), MsgPlainError);
         return; // the amounts keep what they showed
     }
     debitEdit->setText(turnover::amountText(s.debit));

@@ -8,6 +8,7 @@
 #include "data/fb/Transaction.h"
 #include "shell/Digits.h"
 #include "shell/PersianDate.h"
+#include "shell/EventGuard.h"
 
 #include <QHash>
 #include <limits>
@@ -496,7 +497,7 @@ LedgerBook::Outcome LedgerBook::build(fb::Attachment &db, const ReportChoice &fr
     } catch (const std::exception &e) {
         m_table.clear();
         if (message)
-            *message = QString::fromLocal8Bit(e.what());
+            *message = ErrorSentence(e);
         return Outcome::Failed;
     }
 }

@@ -14,13 +14,31 @@ bool reporting = false;
 
 } // namespace
 
+namespace {
+
+// The Persian sentence of an error the program knows (a database error, an
+// amount past its range); empty for any other.
+QString knownSentence(const std::exception &e)
+{
+    if (dynamic_cast<const AmountOutOfRange *>(&e))
+        return QStringLiteral("مقدار وارد شده صحيح نيست");
+    return shellHooks().errorText ? shellHooks().errorText(e) : QString();
+}
+
+} // namespace
+
+QString ErrorSentence(const std::exception &e)
+{
+    const QString known = knownSentence(e);
+    return known.isEmpty() ? QString::fromUtf8(e.what()) : known;
+}
+
 void ReportEscapedError(const std::exception &e)
 {
     const bool amount = dynamic_cast<const AmountOutOfRange *>(&e) != nullptr;
-    const QString known = !amount && shellHooks().errorText ? shellHooks().errorText(e) : QString();
-    const QString text = amount             ? QStringLiteral("مقدار وارد شده صحيح نيست")
-                         : !known.isEmpty() ? known
-                                            : QStringLiteral("عمليات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what());
+    const QString known = knownSentence(e);
+    const QString text = !known.isEmpty() ? known
+                                          : QStringLiteral("عمليات با مشكل مواجه گرديد      ") + QString::fromUtf8(e.what());
     if (reporting) {
         qWarning("%s", qUtf8Printable(text));
         return;

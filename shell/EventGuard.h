@@ -13,6 +13,12 @@
 // when it threw.
 bool DeliverGuarded(const std::function<bool()> &deliver);
 
+// What the user is told of an error: a database error's Persian sentence
+// (the engine's words at most as detail), the amount message for an amount
+// past its range, otherwise the error's own text (the program's own refusals
+// are Persian already).
+QString ErrorSentence(const std::exception &e);
+
 // Shows an error that escaped a command (never two at once: an error raised
 // while one is shown, for example by a repaint, goes to the log only).
 void ReportEscapedError(const std::exception &e);

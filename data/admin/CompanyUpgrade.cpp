@@ -14,6 +14,7 @@
 #include "data/fb/Transaction.h"
 #include "data/schema/CompanySchema.h"
 #include "shell/MessageDialog.h"
+#include "shell/EventGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,7 +326,7 @@ CompanyUpgrade::Outcome CompanyUpgrade::run(fb::Attachment &db, const Current &c
         made.detach();
     } catch (const std::exception &e) {
         QFile::remove(fresh);
-        ctx_.message(QString::fromUtf8(e.what()), MsgPlainError);
+        ctx_.message(ErrorSentence(e), MsgPlainError);
         return Outcome::Stopped;
     }
     if (!QFileInfo::exists(fresh)) {

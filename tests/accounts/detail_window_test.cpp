@@ -5,6 +5,7 @@
 #include "accounts/DetailWindow.h"
 #include "accounts/KindsWindow.h"
 #include "accounts/TurnoverWindow.h"
+#include "shell/ShellHooks.h"
 #include "data/FieldMapper.h"
 #include "data/session/Locks.h"
 #include "data/session/DatasetNavigable.h"
@@ -76,6 +77,20 @@ TEST_F(DetailWindow, TurnoverBoxShowsSumsBalanceAndItsKind)
     box.compute();
     for (QLineEdit *e : {box.debitEdit, box.creditEdit, box.balanceEdit, box.balanceSideEdit})
         EXPECT_EQ(e->text().trimmed(), "");
+
+    // A query the database refuses is told in Persian, the engine's words at
+    // most as detail; the amounts keep what they showed.
+    box.setQuery(turnover::forDetailAccount(101, u"بانک ملت"_s, 1403));
+    box.compute();
+    const int shown = int(texts().size());
+    const ShellHooks saved = shellHooks();
+    dm->InstallShellHooks(); // as the program runs: database errors get their sentences
+    box.setQuery({u"NO_SUCH_COLUMN = ?"_s, {1}, u"شخص : بانک ملت"_s});
+    box.compute();
+    shellHooks() = saved;
+    ASSERT_EQ(int(texts().size()), shown + 1);
+    EXPECT_EQ(texts().last().at(0).script(), QChar::Script_Arabic) << texts().last().toStdString();
+    EXPECT_EQ(box.debitEdit->text(), "1,500,000");
 }
 
 TEST_F(DetailWindow, AccountWithTwoKindsIsAcceptedWhereEitherKindIs)
