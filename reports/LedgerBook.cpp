@@ -191,15 +191,24 @@ QString groupExpression(LedgerBookType type, LedgerMode mode)
 
 QString checkCodes(const LedgerCodes &codes)
 {
-    const std::pair<const QString *, QString> boxes[] = {
-        {&codes.general, u"كد حساب كل صحيح نيست"_s},
-        {&codes.subsidiary, u"كد حساب معين صحيح نيست"_s},
-        {&codes.subSubsidiary, u"كد حساب جزء معين صحيح نيست"_s},
-        {&codes.detail, u"كد بايگاني صحيح نيست"_s},
+    // General and subsidiary codes are small integers in the database: a
+    // larger one is no code (and would fail the book's statement there).
+    constexpr qint64 LargestSmallInt = 32767, AnyCode = std::numeric_limits<qint64>::max();
+    const struct {
+        const QString *text;
+        qint64 largest;
+        QString message;
+    } boxes[] = {
+        {&codes.general, LargestSmallInt, u"كد حساب كل صحيح نيست"_s},
+        {&codes.subsidiary, LargestSmallInt, u"كد حساب معين صحيح نيست"_s},
+        {&codes.subSubsidiary, AnyCode, u"كد حساب جزء معين صحيح نيست"_s},
+        {&codes.detail, AnyCode, u"كد بايگاني صحيح نيست"_s},
     };
-    for (const auto &[text, message] : boxes)
-        if (codeNumber(*text).value_or(0) < 0)
-            return message;
+    for (const auto &box : boxes) {
+        const qint64 v = codeNumber(*box.text).value_or(0);
+        if (v < 0 || v > box.largest)
+            return box.message;
+    }
     return {};
 }
 
@@ -1023,8 +1032,23 @@ QString LedgerBook::setCellText(int row, int column, const QString &typed)
 
 namespace ledgerbook {
 
+namespace {
+
+// General and subsidiary codes are small integers in the chart: a larger one
+// names no account (and the database would refuse to compare it).
+bool withinChartColumns(CodeBox box, const std::array<qint64, 4> &codes)
+{
+    constexpr qint64 LargestSmallInt = 32767;
+    const bool general = box != CodeBox::Detail, subsidiary = box == CodeBox::Subsidiary || box == CodeBox::SubSubsidiary;
+    return !(general && codes[0] > LargestSmallInt) && !(subsidiary && codes[1] > LargestSmallInt);
+}
+
+} // namespace
+
 std::optional<QString> codeBoxName(fb::Attachment &db, CodeBox box, const std::array<qint64, 4> &codes)
 {
+    if (!withinChartColumns(box, codes))
+        return std::nullopt;
     std::vector<QVariantList> rows;
     switch (box) {
     case CodeBox::General:
@@ -1131,7 +1155,8 @@ std::optional<std::array<qint64, 3>> stepAccount(fb::Attachment &db, CodeBox box
     else
         for (int i = 0; i <= int(box); ++i)
             key << codes[size_t(i)];
-    if (inChart(db, level, key)) {
+    const bool fits = withinChartColumns(box, codes);
+    if (fits && inChart(db, level, key)) {
         if (auto next = neighbour(db, level, key, up))
             return next;
         std::array<qint64, 3> same{0, 0, 0}; // at the first or last: it stays
@@ -1151,7 +1176,7 @@ std::optional<std::array<qint64, 3>> stepAccount(fb::Attachment &db, CodeBox box
             under << codes[size_t(i)];
             anyEmpty = anyEmpty || emptyBoxes[size_t(i)];
         }
-        return neighbour(db, level, {}, false, anyEmpty ? QVariantList() : under);
+        return neighbour(db, level, {}, false, anyEmpty || !fits ? QVariantList() : under);
     }
     }
     return std::nullopt;

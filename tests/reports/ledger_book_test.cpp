@@ -224,6 +224,9 @@ TEST_F(LedgerBookTest, BadInputIsRefusedWithItsMessageAndBuildsNothing)
         {{u"1101"_s, u"x"_s}, 14030401, 14031229, u"كد حساب معين صحيح نيست"_s},
         {{u"1101"_s, u"1"_s, u"-2"_s}, 14030401, 14031229, u"كد حساب جزء معين صحيح نيست"_s},
         {{{}, {}, {}, u"۱۲"_s}, 14030401, 14031229, u"كد بايگاني صحيح نيست"_s},
+        // Codes larger than the chart's columns hold.
+        {{u"99999"_s}, 14030401, 14031229, u"كد حساب كل صحيح نيست"_s},
+        {{u"1101"_s, u"40000"_s}, 14030401, 14031229, u"كد حساب معين صحيح نيست"_s},
         {{u"1101"_s}, 14031229, 14030401, u"تاريخ پايان دوره نبايد از تاريخ شروع دوره كوچكتر باشد"_s},
         // Tracking bounds the columns cannot hold (15 characters of code, a whole-number date).
         {{u"1101"_s}, 14030401, 14031229, badTrackingCode, {u"12a"_s}},
@@ -456,9 +459,18 @@ TEST_F(LedgerBookTest, CodeBoxesAreNamedFromTheChartAndAnUnknownCodeHasNoName)
         {CodeBox::SubSubsidiary, {1102, 2, 1, 0}, std::nullopt},
         {CodeBox::Detail, {0, 0, 0, 1002}, u"رضا کریمی"_s},
         {CodeBox::Detail, {1101, 1, 0, 1003}, std::nullopt},
+        // Larger than the chart's columns hold: no account, and no database error.
+        {CodeBox::General, {99999, 0, 0, 0}, std::nullopt},
+        {CodeBox::Subsidiary, {1102, 40000, 0, 0}, std::nullopt},
+        {CodeBox::SubSubsidiary, {99999, 1, 2, 0}, std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ledgerbook::codeBoxName(company.dm->DB, c.box, c.codes), c.name) << int(c.box) << " " << c.codes[0];
+    // The spinners step from such a code to the first account, as from any code not in the chart.
+    const auto first = ledgerbook::stepAccount(company.dm->DB, CodeBox::Subsidiary, {99999, 40000, 0, 0},
+                                               {false, false, true, true}, true);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ((*first)[0], 1101);
 }
 
 TEST_F(LedgerBookTest, AVoucherRowsOrderIsReadAndAMissingRowGivesNull)
