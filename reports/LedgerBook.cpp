@@ -189,25 +189,35 @@ QString groupExpression(LedgerBookType type, LedgerMode mode)
     return {};
 }
 
+namespace {
+
+// The largest code a box's column holds: general and subsidiary codes are
+// small integers in the chart; a larger one is no code, and the database
+// would refuse to compare it.
+qint64 largestCode(CodeBox box)
+{
+    return box == CodeBox::General || box == CodeBox::Subsidiary ? fb::LargestSmallInt
+                                                                  : std::numeric_limits<qint64>::max();
+}
+
+} // namespace
+
 QString checkCodes(const LedgerCodes &codes)
 {
-    // General and subsidiary codes are small integers in the database: a
-    // larger one is no code (and would fail the book's statement there).
-    constexpr qint64 LargestSmallInt = 32767, AnyCode = std::numeric_limits<qint64>::max();
     const struct {
         const QString *text;
-        qint64 largest;
+        CodeBox box;
         QString message;
     } boxes[] = {
-        {&codes.general, LargestSmallInt, u"كد حساب كل صحيح نيست"_s},
-        {&codes.subsidiary, LargestSmallInt, u"كد حساب معين صحيح نيست"_s},
-        {&codes.subSubsidiary, AnyCode, u"كد حساب جزء معين صحيح نيست"_s},
-        {&codes.detail, AnyCode, u"كد بايگاني صحيح نيست"_s},
+        {&codes.general, CodeBox::General, u"كد حساب كل صحيح نيست"_s},
+        {&codes.subsidiary, CodeBox::Subsidiary, u"كد حساب معين صحيح نيست"_s},
+        {&codes.subSubsidiary, CodeBox::SubSubsidiary, u"كد حساب جزء معين صحيح نيست"_s},
+        {&codes.detail, CodeBox::Detail, u"كد بايگاني صحيح نيست"_s},
     };
-    for (const auto &box : boxes) {
-        const qint64 v = codeNumber(*box.text).value_or(0);
-        if (v < 0 || v > box.largest)
-            return box.message;
+    for (const auto &b : boxes) {
+        const qint64 v = codeNumber(*b.text).value_or(0);
+        if (v < 0 || v > largestCode(b.box))
+            return b.message;
     }
     return {};
 }
@@ -1034,13 +1044,16 @@ namespace ledgerbook {
 
 namespace {
 
-// General and subsidiary codes are small integers in the chart: a larger one
-// names no account (and the database would refuse to compare it).
+// True when the codes of the box's level and those above it fit their
+// columns: a larger code names no account.
 bool withinChartColumns(CodeBox box, const std::array<qint64, 4> &codes)
 {
-    constexpr qint64 LargestSmallInt = 32767;
-    const bool general = box != CodeBox::Detail, subsidiary = box == CodeBox::Subsidiary || box == CodeBox::SubSubsidiary;
-    return !(general && codes[0] > LargestSmallInt) && !(subsidiary && codes[1] > LargestSmallInt);
+    if (box == CodeBox::Detail)
+        return codes[3] <= largestCode(box);
+    for (int level = 0; level <= int(box); ++level)
+        if (codes[size_t(level)] > largestCode(CodeBox(level)))
+            return false;
+    return true;
 }
 
 } // namespace

@@ -887,6 +887,7 @@ bool LedgerWindow::build()
         MainWindow::showMessage(u"نوع دفتر انتخاب نشده است"_s, MsgPlainError);
         return false;
     }
+    TakeOpenRangeCell(rangeGrid);
     const ReportChoice frame = frameChoice();
     const LedgerChoice choice = currentChoice();
     const QString refusal = LedgerBook::checkChoice(frame, choice);

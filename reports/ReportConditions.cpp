@@ -28,7 +28,7 @@ struct GridRowRule {
     qint64 largest;        // the largest value the column holds (a larger one is no code of it)
 };
 
-constexpr qint64 LargestSmallInt = 32767;
+using fb::LargestSmallInt;
 constexpr qint64 LargestBigInt = std::numeric_limits<qint64>::max();
 // The text rows compare a code cast to four characters.
 constexpr int KindTextWidth = 4;
@@ -96,7 +96,7 @@ void addBoth(ReportConditions &r, const QString &text, const QVariantList &param
 QStringList listItems(const ReportChoice &choice, int row)
 {
     QStringList items;
-    for (const QString &item : cleanValueList(choice.lists[size_t(row)].trimmed()).split(u',', Qt::SkipEmptyParts))
+    for (const QString &item : choice.lists[size_t(row)].split(u',', Qt::SkipEmptyParts))
         if (!item.trimmed().isEmpty())
             items << item.trimmed();
     return items;

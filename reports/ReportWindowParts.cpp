@@ -51,7 +51,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Range-grid cells take digits, "." and ":" only.
 // The list column "شامل" of the grids that have it.
 constexpr int ListColumn = 4;
 
@@ -600,7 +599,7 @@ void ReportRangeControls::cleanValueLists()
 {
     if (!m_valueLists)
         return;
-    takeOpenCell();
+    TakeOpenRangeCell(rangeGrid);
     for (const int row : m_gridRows)
         if (QTableWidgetItem *it = rangeGrid->item(row, ListColumn)) {
             const QString clean = reportframe::cleanValueList(it->text());
@@ -668,20 +667,19 @@ void ReportRangeControls::showWorkingDates()
     toDateEdit->setDate(valid(DM->TD.TDay) ? DM->TD.TDay : today);
 }
 
-// A cell still open for typing (Enter in the last cell, or F9 pressed while
-// typing) is taken in before the grid is read: leaving the cell commits it.
-void ReportRangeControls::takeOpenCell() const
+void TakeOpenRangeCell(QTableWidget *grid)
 {
-    const int row = rangeGrid->currentRow(), column = rangeGrid->currentColumn();
-    if (rangeGrid->currentIndex().isValid()) {
-        rangeGrid->setCurrentIndex(QModelIndex());
-        rangeGrid->setCurrentCell(row, column);
+    // Leaving the cell commits what its editor holds.
+    const int row = grid->currentRow(), column = grid->currentColumn();
+    if (grid->currentIndex().isValid()) {
+        grid->setCurrentIndex(QModelIndex());
+        grid->setCurrentCell(row, column);
     }
 }
 
 ReportChoice ReportRangeControls::choice() const
 {
-    takeOpenCell();
+    TakeOpenRangeCell(rangeGrid);
     ReportChoice c;
     c.range = rangeKind();
     if (DM) {

@@ -113,8 +113,6 @@ public:
     void offerValueLists();
     // Cleans the lists of column 4 in the grid (before every build).
     void cleanValueLists();
-    // Commits a range cell still open for typing.
-    void takeOpenCell() const;
 
     RadioGroup *rangeKindChoice;
     PersianDateEdit *fromDateEdit;
@@ -187,6 +185,10 @@ void LetGridTakeEdits(PelGrid *grid, bool on);
 // Enter in an open cell editor of the grid takes what was typed into the
 // cell and closes the editor; the current cell stays.
 void CommitCellEditOnEnter(PelGrid *grid);
+
+// A range-grid cell still open for typing (Enter in the last cell, or F9
+// pressed while typing) is taken into the grid before the grid is read.
+void TakeOpenRangeCell(QTableWidget *grid);
 
 // The grid's context menu: `menu` pops up where the grid is right-clicked,
 // or at the current cell by the menu key or Shift+F10, after `beforeShowing`

@@ -12,10 +12,6 @@ namespace {
 
 bool reporting = false;
 
-} // namespace
-
-namespace {
-
 // The Persian sentence of an error the program knows (a database error, an
 // amount past its range); empty for any other.
 QString knownSentence(const std::exception &e)

@@ -54,7 +54,7 @@ std::optional<QVariant> convertForField(const FieldDef &f, const QVariant &value
             const auto w = asWhole(value);
             if (!w)
                 return std::nullopt;
-            const qint64 lim = f.type == ColumnType::SmallInt ? 32767 : 2147483647;
+            const qint64 lim = f.type == ColumnType::SmallInt ? LargestSmallInt : 2147483647;
             if (*w > lim || *w < -lim - 1)
                 return std::nullopt;
             return QVariant(int(*w));

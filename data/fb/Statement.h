@@ -15,6 +15,9 @@ namespace fb {
 class Attachment;
 class Transaction;
 
+// The largest value a SMALLINT column holds.
+constexpr qint64 LargestSmallInt = 32767;
+
 enum class ColumnType {
     Null,      // untyped parameter
     SmallInt,  // 16-bit integer, scale 0
