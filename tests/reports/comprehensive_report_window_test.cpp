@@ -24,6 +24,7 @@
 #include "tests/common/PopupItems.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>

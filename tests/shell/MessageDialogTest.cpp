@@ -42,6 +42,10 @@ TEST(MessageTitle, PerKind)
         {5, "x", " خطا x"},
         {6, "نام", " سوال نام"},
         {7, "x", ""},
+        // A title that is the kind's own word is said once.
+        {2, "هشدار", " هشدار "},
+        {4, "احتياط", " احتياط "},
+        {5, " خطا ", " خطا "},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MessageTitle(c.kind, QString::fromUtf8(c.title)), QString::fromUtf8(c.expected)) << c.kind;

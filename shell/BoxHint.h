@@ -1,0 +1,22 @@
+#pragma once
+// A one-line hint just under a box (or a grid's open cell): what the box did
+// not take and why. It stays while the keyboard is in the box, so it is read
+// after the key that caused it is let go (a tooltip closes at that moment),
+// and goes when the box loses the keyboard, is hidden or closed, or the box
+// takes its next edit whole.
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace BoxHint {
+
+inline constexpr const char *ObjectName = "BoxHint";
+
+void show(QWidget *box, const QString &text);
+// Hides the hint when it is the one shown for `box`.
+void hide(const QWidget *box);
+// The hint shown now for `box`; empty when none is.
+QString shownFor(const QWidget *box);
+
+} // namespace BoxHint
