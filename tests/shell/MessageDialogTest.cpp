@@ -97,6 +97,19 @@ TEST(MessageDialog, ButtonsFocusAndLookPerKind)
     EXPECT_TRUE(S_QUESTION->Text_label->text().isEmpty());
 }
 
+// The recovery question is a warning titled «هشدار»: its title strip says it once.
+TEST(MessageDialog, AWarningTitledWithItsOwnWordSaysItOnce)
+{
+    QString title;
+    whenShown([&title](MessageDialog *d) {
+        title = d->Label_Title->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    MainWindow::showMessage(QStringLiteral("براي سند مذکور فايل پشتيبان (Recovery File) وجود دارد"), MsgWarningAsk,
+                            QStringLiteral("هشدار"));
+    EXPECT_EQ(title, QStringLiteral(" هشدار "));
+}
+
 TEST(MessageDialog, SecondCallWhileShowingReturnsZeroAndReplacesTheContent)
 {
     int inner = -1;
