@@ -92,9 +92,4 @@ void hide(const QWidget *box)
         g_label->hide();
 }
 
-QString shownFor(const QWidget *box)
-{
-    return box && box == g_box && g_label && g_label->isVisible() ? g_label->text() : QString();
-}
-
 } // namespace BoxHint
