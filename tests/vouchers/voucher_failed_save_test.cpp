@@ -114,8 +114,9 @@ TEST_F(VoucherFailedSaveTest, RowDescriptionStopsAtItsColumnsLength)
     EXPECT_EQ(ColumnLengthOf(w->descriptionEdit), headerLength);
 }
 
-// Text past a column of the voucher window, typed or pasted (F2, Ctrl+V):
-// the box or cell keeps as many characters as the column holds (an emoji is
+// Text past every text column of the voucher window (the header's
+// description, the rows' description and tracking code), typed or pasted
+// (F2, Ctrl+V): the box or cell keeps as many characters as the column holds (an emoji is
 // one), the hint under it says the column's length and how much was not
 // taken while the keyboard is still there, no NUL is kept, and the saved
 // voucher holds exactly what the window showed.
@@ -186,9 +187,22 @@ TEST_F(VoucherFailedSaveTest, TextPastAColumnIsToldAndSavedAsShown)
             key(Qt::Key_Down);
     }
     ASSERT_EQ(dm().sanad_d.recordCount(), 2) << messages.join('|').toStdString();
+    // Row 2's tracking code, the row's other text column: a paste past it.
+    const int codeLength = dm().sanad_d.fieldDef(dm().sanad_d.fieldIndex(u"PCOD"_s)).maxLength;
+    ASSERT_EQ(codeLength, 15);
+    ASSERT_EQ(w->selectedField(), u"PCOD"_s) << messages.join('|').toStdString();
+    const QString tracking = u"TRK-1403-0000000012345"_s;
+    key(Qt::Key_F2);
+    ASSERT_NE(cellEditor(), nullptr) << focusName();
+    paste(tracking);
+    EXPECT_EQ(cellEditor()->text(), tracking.left(codeLength));
+    EXPECT_EQ(testsupport::visibleBoxHint(), ColumnText::lengthHint(codeLength, tracking.size() - codeLength));
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(1, u"PCOD"_s), tracking.left(codeLength));
     key(Qt::Key_W, Qt::ControlModifier);
     ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
     const qint64 code = dm().sanad_m.asInt("CODE");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND PCOD = ?"_s, {code, tracking.left(codeLength)}), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_M WHERE CODE = ? AND SHRH = ?"_s, {code, header}), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND SHRH = ?"_s, {code, firstRow}), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND SHRH = ?"_s, {code, secondRow}), 1);
