@@ -64,6 +64,11 @@ bool locateResult(fb::Dataset &ds, const QueryRows &rows, int row)
 
 } // namespace recordsearch
 
+QString RecordSearchWindow::refusedConditionText(const QString &fieldLabel)
+{
+    return u"مقدار وارد شده براي «"_s + fieldLabel + u"» صحيح نيست و گرفته نشد ، مقدار را دوباره وارد كنيد"_s;
+}
+
 RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"S_CodeC"_s);
@@ -95,7 +100,7 @@ RecordSearchWindow::RecordSearchWindow(QWidget *parent) : QWidget(parent)
         connect(*lists[k], &QComboBox::currentIndexChanged, value, &QLineEdit::clear);
         // Conditions 2 and 3 check what is typed once the user has chosen their field.
         connect(*lists[k], &QComboBox::activated, this, [this, k] { fitValueBox(k); });
-        connect(value, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+        TellRefusedInput(value);
     }
     joinButton2 = new QPushButton(u"و"_s, this);
     joinButton2->setObjectName(u"SpeedButton4"_s);
@@ -368,6 +373,17 @@ RecordSearchRequest RecordSearchWindow::request() const
 
 void RecordSearchWindow::search()
 {
+    // A condition whose box refused what was typed or pasted into it is not
+    // a blank one: the search would find every record.
+    const QComboBox *lists[] = {fieldChoice1, fieldChoice2, fieldChoice3};
+    QLineEdit *values[] = {valueEdit1, valueEdit2, valueEdit3};
+    for (int k = 0; k < 3; ++k) {
+        if (m_ops[k] == SearchOperator::Empty || !RefusedInputLeftBoxEmpty(values[k]))
+            continue;
+        MainWindow::showMessage(refusedConditionText(lists[k]->currentText()), MsgErrorIn, windowTitle());
+        values[k]->setFocus();
+        return;
+    }
     if (m_grid) {
         searchGrid();
         return;

@@ -39,8 +39,10 @@ public:
     // message) when that dataset cannot be searched.
     bool bindTo(const SearchStart &start);
     bool bindTo(QObject *navigatorSource) { return bindTo(SearchStart{navigatorSource, nullptr, {}, false, false}); }
-    // Runs the search (the search button).
+    // Runs the search (the search button); not while a condition's box is
+    // empty because it refused what was typed or pasted (refusedConditionText).
     void search();
+    static QString refusedConditionText(const QString &fieldLabel);
     // Moves the working window to the result's current row; `close` after it.
     void jumpToCurrent(bool closeAfter);
     RecordSearchRequest request() const;

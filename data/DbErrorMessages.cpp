@@ -3,6 +3,7 @@
 #include "data/fb/DbErrorLog.h"
 #include "data/DbRefusal.h"
 #include "data/TableCaptions.h"
+#include "shell/ColumnText.h"
 
 #include <ibase.h>
 
@@ -87,7 +88,7 @@ QString TruncatedField(const fb::DbError &e, const fb::Dataset &ds)
     if (!e.isStringTruncation() || !ds.isOpen())
         return {};
     const int limit = e.truncationLimit();
-    auto tooLong = [&](const QVariant &v, int maxLength) { return v.toString().size() > maxLength; };
+    auto tooLong = [&](const QVariant &v, int maxLength) { return ColumnText::length(v.toString()) > maxLength; };
     for (int f = 0; f < ds.fieldCount(); ++f) {
         const fb::FieldDef &def = ds.fieldDef(f);
         if (def.maxLength <= 0 || (limit > 0 && def.maxLength != limit))

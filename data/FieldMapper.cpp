@@ -3,6 +3,9 @@
 
 #include "data/fb/Dataset.h"
 #include "data/fb/DatasetModel.h"
+#include "shell/BoxHint.h"
+#include "shell/ColumnLengthBox.h"
+#include "shell/ColumnText.h"
 #include "shell/PersianDateEdit.h"
 #include "shell/RadioGroup.h"
 
@@ -78,7 +81,7 @@ void FieldMapper::limitToField(QLineEdit *edit, const fb::Dataset &ds, const QSt
 {
     const int limit = textLimit(ds, field);
     if (limit > 0 && edit->maxLength() > limit)
-        edit->setMaxLength(limit);
+        LimitToColumn(edit, limit);
 }
 
 void FieldMapper::add(QWidget *w, const QString &field, const QStringList &codes)
@@ -139,14 +142,18 @@ void FieldMapper::bind(QPlainTextEdit *edit, const QString &field)
         if (m_showing)
             return;
         // A memo has no length limit of its own: what goes past the
-        // column's length is taken off as it is typed or pasted.
+        // column's length is taken off as it is typed or pasted, and said.
         const int limit = textLimit(m_ds, m_bindings[edit].field);
-        if (limit > 0 && edit->toPlainText().size() > limit) {
+        const QString text = edit->toPlainText();
+        if (limit > 0 && ColumnText::length(text) > limit) {
             const bool was = m_showing;
             m_showing = true;
-            edit->setPlainText(edit->toPlainText().left(limit));
+            edit->setPlainText(ColumnText::left(text, limit));
             edit->moveCursor(QTextCursor::End);
             m_showing = was;
+            BoxHint::show(edit, ColumnText::lengthHint(limit, ColumnText::length(text) - limit));
+        } else if (limit > 0 && ColumnText::length(text) < limit) {
+            BoxHint::hide(edit);
         }
         typed(edit, edit->toPlainText());
     });

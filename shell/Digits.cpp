@@ -1,7 +1,8 @@
 #include "shell/Digits.h"
 
+#include "shell/BoxHint.h"
+
 #include <QLineEdit>
-#include <QToolTip>
 
 QString ToLatinDigits(const QString &text)
 {
@@ -58,7 +59,27 @@ void AcceptTypedNumbers(QLineEdit *box, TypedNumberValidator::Kind kind)
 {
     box->setValidator(new TypedNumberValidator(kind, box));
     box->setProperty("numericField", true);
+    TellRefusedInput(box);
+}
+
+static constexpr const char *RefusedProperty = "inputRefused";
+
+void TellRefusedInput(QLineEdit *box)
+{
+    if (box->property("refusalsTold").toBool())
+        return;
+    box->setProperty("refusalsTold", true);
     QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
-        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), RefusedCharacterText(), box);
+        box->setProperty(RefusedProperty, true);
+        BoxHint::show(box, RefusedCharacterText());
     });
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] {
+        box->setProperty(RefusedProperty, false);
+        BoxHint::hide(box);
+    });
+}
+
+bool RefusedInputLeftBoxEmpty(const QLineEdit *box)
+{
+    return box && box->property(RefusedProperty).toBool() && box->text().isEmpty();
 }

@@ -33,3 +33,11 @@ QString RefusedCharacterText();
 // character shows RefusedCharacterText() beside the box (nothing is lost
 // silently). The box is marked "numericField" for the shared keys.
 void AcceptTypedNumbers(QLineEdit *box, TypedNumberValidator::Kind kind);
+
+// A typed character or a pasted text the box's validator refuses shows
+// RefusedCharacterText() under the box, and the box remembers it until it
+// takes an edit.
+void TellRefusedInput(QLineEdit *box);
+// True when the last thing typed or pasted into the box was refused and the
+// box is empty: whatever reads the box must not take it as left blank.
+bool RefusedInputLeftBoxEmpty(const QLineEdit *box);

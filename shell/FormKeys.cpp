@@ -1,4 +1,6 @@
 #include "shell/FormKeys.h"
+#include "shell/BoxHint.h"
+#include "shell/ColumnText.h"
 #include "shell/Digits.h"
 #include "shell/HelpContext.h"
 
@@ -6,7 +8,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
-#include <QToolTip>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
@@ -578,17 +579,10 @@ static bool isRecordMoveKey(const QKeyEvent *k)
     }
 }
 
-QString fullBoxHint(int maxLength, int pastedLettersCut)
-{
-    QString hint = QStringLiteral("حداکثر %1 حرف").arg(maxLength);
-    if (pastedLettersCut > 0)
-        hint += QStringLiteral("؛ %1 حرف از متن چسبانده شده کوتاه شد").arg(pastedLettersCut);
-    return hint;
-}
-
-// A box that is full says so beside itself (the box takes no more letters
-// without a word otherwise); a pasted text that does not fit says how much
-// of it was cut.
+// A box with a length of its own (a password, a short code) that is full
+// says so under itself (the box takes no more letters without a word
+// otherwise), and how much of a typed or pasted text it did not take. Boxes
+// of text columns say it themselves (LimitToColumn).
 static void hintWhenBoxIsFull(QWidget *w, const QKeyEvent *k)
 {
     auto *box = qobject_cast<QLineEdit *>(w);
@@ -609,8 +603,7 @@ static void hintWhenBoxIsFull(QWidget *w, const QKeyEvent *k)
     }
     if (typed <= room)
         return;
-    const int cut = paste ? typed - std::max(room, 0) : 0;
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), fullBoxHint(box->maxLength(), cut), box);
+    BoxHint::show(box, ColumnText::lengthHint(box->maxLength(), typed - std::max(room, 0)));
 }
 
 bool Filter::eventFilter(QObject *watched, QEvent *event)

@@ -53,10 +53,6 @@ void mainButton(QWidget *form, QAbstractButton *button);
 // False when the form has no pages to turn.
 bool turnPage(QWidget *form, QWidget *field, bool forward);
 
-// The hint beside a full box of `maxLength` letters: «حداکثر 40 حرف», and
-// how many letters of a pasted text were cut, when some were.
-QString fullBoxHint(int maxLength, int pastedLettersCut);
-
 // The shared handler: true when the key was consumed.
 bool handleFormKey(QWidget *form, QKeyEvent *event);
 

@@ -53,15 +53,20 @@ StripColours stripColours(int kind)
 
 QString MessageTitle(int kind, const QString &title)
 {
+    // The kind's word heads the title; a title that is that word itself (a
+    // warning titled «هشدار») does not say it twice.
+    auto headed = [&title](const QString &word) {
+        return QLatin1Char(' ') + word + QLatin1Char(' ') + (title.trimmed() == word ? QString() : title);
+    };
     switch (kind) {
     case MsgErrorIn:
         return title.isEmpty() ? QStringLiteral(" اشتباه ") : QStringLiteral(" خطا در قسمت ") + title;
     case MsgNotice: return QStringLiteral(" توجه ");
-    case MsgWarningAsk: return QStringLiteral(" هشدار ") + title;
-    case MsgConfirmAsk: return QStringLiteral(" اخذ تائيديه ") + title;
-    case MsgCaution: return QStringLiteral(" احتياط ") + title;
-    case MsgPlainError: return QStringLiteral(" خطا ") + title;
-    case MsgInput: return QStringLiteral(" سوال ") + title;
+    case MsgWarningAsk: return headed(QStringLiteral("هشدار"));
+    case MsgConfirmAsk: return headed(QStringLiteral("اخذ تائيديه"));
+    case MsgCaution: return headed(QStringLiteral("احتياط"));
+    case MsgPlainError: return headed(QStringLiteral("خطا"));
+    case MsgInput: return headed(QStringLiteral("سوال"));
     default: return {};
     }
 }

@@ -1,5 +1,7 @@
 #include "shell/PelGridCellDelegate.h"
 
+#include "shell/ColumnLengthBox.h"
+
 #include <QLineEdit>
 
 namespace {
@@ -33,7 +35,7 @@ QWidget *PelGridCellDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         box->setLayoutDirection(Qt::LeftToRight); // numbers read left to right
     } else if (const int limit = index.data(MaxLengthRole).toInt(); limit > 0) {
-        box->setMaxLength(limit);
+        LimitToColumn(box, limit);
     }
     return box;
 }

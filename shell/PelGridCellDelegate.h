@@ -9,7 +9,8 @@
 // other character visibly. The kind of a cell comes from the model's
 // PelGridCellDelegate::ValueKindRole (a TypedNumberValidator::Kind, or
 // nothing for text); without it, a cell holding a number is a number cell.
-// A text cell takes no more characters than the model's MaxLengthRole gives.
+// A text cell takes no more characters than the model's MaxLengthRole gives
+// (counted and told as a bound box does: LimitToColumn).
 class PelGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

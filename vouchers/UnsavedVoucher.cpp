@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-bool KeepUnsavedVoucher(DataModule &dm)
+bool KeepUnsavedVoucher(DataModule &dm, const std::optional<TypedCell> &typed)
 {
     const fb::Dataset &header = dm.sanad_m;
     if (!header.isOpen()
@@ -22,7 +22,7 @@ bool KeepUnsavedVoucher(DataModule &dm)
     const qint64 code = header.asInt(u"CODE"_s);
     if (!AppPaths::ensureDir(AppPaths::saveTmpDir()))
         return false;
-    return VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code, VoucherRowFile::rowsOf(dm.sanad_d));
+    return VoucherRowFile::write(VoucherRowFile::recoveryPath(code), code, VoucherRowFile::rowsOf(dm.sanad_d, typed));
 }
 
 QList<qint64> KeptNewVoucherCodes(fb::Attachment &db)

@@ -5,8 +5,12 @@
 // offers them back. Nothing of it reaches the database. A new voucher never
 // saved has no stored voucher to edit again: its file is offered when the
 // voucher window next opens.
+#include "vouchers/VoucherRowFile.h"
+
 #include <QList>
 #include <QtGlobal>
+
+#include <optional>
 
 class DataModule;
 namespace fb {
@@ -14,8 +18,9 @@ class Attachment;
 }
 
 // True when a voucher was being edited and its rows were kept (or none was
-// being edited); false when the file could not be written.
-bool KeepUnsavedVoucher(DataModule &dm);
+// being edited); false when the file could not be written. `typed`: the
+// cell of the rows grid being typed into, kept with its row.
+bool KeepUnsavedVoucher(DataModule &dm, const std::optional<TypedCell> &typed = {});
 
 // The codes of the recovery files in SaveTmp/ whose voucher the company does
 // not hold: rows kept from new vouchers that were never saved, in code order.

@@ -3,6 +3,8 @@
 
 #include "data/fb/Dataset.h"
 #include "data/fb/Decimal.h"
+#include "data/fb/FieldValues.h"
+#include "shell/Digits.h"
 #include "shell/AppPaths.h"
 
 #include <QDir>
@@ -309,7 +311,22 @@ VoucherRowFileRead VoucherRowFile::fromXml(const QByteArray &xml, const QString 
     return result;
 }
 
-QList<VoucherFileRow> VoucherRowFile::rowsOf(const fb::Dataset &ds)
+// The typed text as the value of its field; nothing when it is not one yet.
+static std::optional<QVariant> typedValue(const fb::Dataset &ds, int field, const QString &text)
+{
+    const fb::FieldDef &def = ds.fieldDef(field);
+    const bool textField = def.type == fb::ColumnType::Char || def.type == fb::ColumnType::VarChar
+        || def.type == fb::ColumnType::TextBlob;
+    if (textField)
+        return fb::convertForField(def, text);
+    // A number cell reads Persian digits and thousands separators as its box does.
+    const QString number = ToLatinDigits(text).remove(u',').trimmed();
+    if (number.isEmpty())
+        return QVariant();
+    return fb::convertForField(def, number);
+}
+
+QList<VoucherFileRow> VoucherRowFile::rowsOf(const fb::Dataset &ds, const std::optional<TypedCell> &typed)
 {
     QList<VoucherFileRow> rows;
     const int current = ds.recNo();
@@ -318,9 +335,18 @@ QList<VoucherFileRow> VoucherRowFile::rowsOf(const fb::Dataset &ds)
               shrh = column("SHRH"), bedh = column("BEDH"), best = column("BEST"), vale = column("VALE"),
               pcod = column("PCOD"), pdat = column("PDAT"), typz = column("TYPZ"), bedz = column("BEDZ"),
               besz = column("BESZ");
+    const int typedField = typed ? ds.fieldIndex(typed->field) : -1;
+    const std::optional<QVariant> typedAs = typedField >= 0 ? typedValue(ds, typedField, typed->text) : std::nullopt;
     for (int i = 0; i < ds.recordCount(); ++i) {
-        // The current row may hold an edit not yet posted: read its buffer.
-        auto at = [&](int field) { return field < 0 ? QVariant() : (i == current ? ds.value(field) : ds.valueAt(i, field)); };
+        // The current row may hold an edit not yet posted: read its buffer;
+        // the cell being typed into, its text.
+        auto at = [&](int field) {
+            if (field < 0)
+                return QVariant();
+            if (typedAs && field == typedField && i == typed->row)
+                return *typedAs;
+            return i == current ? ds.value(field) : ds.valueAt(i, field);
+        };
         VoucherFileRow r;
         r.kcod = at(kcod).toInt();
         r.mcod = at(mcod).toInt();

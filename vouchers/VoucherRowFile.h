@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace fb {
 class Dataset;
 }
@@ -31,6 +33,15 @@ struct VoucherFileRow
     Money besz;
 
     friend bool operator==(const VoucherFileRow &, const VoucherFileRow &) = default;
+};
+
+// A cell of the rows grid being typed into: the row (of the row table), the
+// field and the text typed so far, not yet given to the row.
+struct TypedCell
+{
+    int row = -1;
+    QString field;
+    QString text;
 };
 
 struct VoucherRowFileRead
@@ -71,8 +82,10 @@ public:
                                       qint64 expectedCode = 0);
 
     // All rows the row table holds now (pending edits included), in its order,
-    // without moving its cursor.
-    static QList<VoucherFileRow> rowsOf(const fb::Dataset &sanad_d);
+    // without moving its cursor; with `typed`, the text of the cell being
+    // typed into in place of its row's value (when it reads as the field's
+    // value: an empty text clears it, a number typed half way keeps the row's).
+    static QList<VoucherFileRow> rowsOf(const fb::Dataset &sanad_d, const std::optional<TypedCell> &typed = {});
 
     // " امکان بازيابي رديفهاي سند از فايل " + name + " وجود ندارد "
     static QString loadErrorText(const QString &fileName);

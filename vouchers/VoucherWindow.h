@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class DatasetNavigable;
 class FieldMapper;
@@ -155,6 +156,9 @@ public:
     QList<int> selectedRows() const;
 
     VoucherRowCommands &rowCommands() { return *m_rows; }
+    // The cell of the rows grid being typed into, with its text (nothing when
+    // no cell is open): what a logout keeps with the rows.
+    std::optional<TypedCell> typedCell() const;
     // The keyboard in the rows, on the general account of the first row that
     // has none (of the last row when every row has one): where a voucher
     // brought forward for completing is typed into.

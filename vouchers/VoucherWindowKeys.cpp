@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -55,6 +56,18 @@ void VoucherWindow::commitOpenCell()
     // The editor gives its text to the row when the grid takes the focus back.
     if (f && f != v && v->viewport()->isAncestorOf(f))
         v->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<TypedCell> VoucherWindow::typedCell() const
+{
+    const QTableView *v = rowsGrid->view();
+    const QModelIndex at = v->currentIndex();
+    // The open editor of the current cell (the view gives it as the cell's widget).
+    const auto *box = at.isValid() ? qobject_cast<const QLineEdit *>(v->indexWidget(at)) : nullptr;
+    if (!box)
+        return std::nullopt;
+    const QModelIndex source = rowsGrid->proxy()->mapToSource(at);
+    return TypedCell{source.row(), rowsGrid->fieldOf(source.column()), box->text()};
 }
 
 bool VoucherWindow::rowGridKey(QKeyEvent *k)

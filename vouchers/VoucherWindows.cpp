@@ -49,8 +49,12 @@ void RegisterVoucherWindows()
     if (!DM)
         return;
     shellHooks().keepUnsavedWork = [] {
-        if (DM)
-            KeepUnsavedVoucher(*DM);
+        if (!DM)
+            return;
+        // The cell being typed into goes with its row (its text is the row's
+        // only once the cell is left).
+        auto *w = s_Main ? qobject_cast<VoucherWindow *>(s_Main->childWindow(u"H1C"_s)) : nullptr;
+        KeepUnsavedVoucher(*DM, w ? w->typedCell() : std::nullopt);
     };
     // The data module asks about a recovery file when no voucher window is
     // open; the restore runs in the window once the edit has started.

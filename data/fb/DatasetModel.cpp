@@ -1,6 +1,7 @@
 #include "data/fb/DatasetModel.h"
 
 #include "data/fb/Dataset.h"
+#include "shell/ColumnText.h"
 #include "shell/PelGridCellDelegate.h"
 
 namespace fb {
@@ -129,8 +130,8 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
             ds_.edit();
         // Text pasted into a cell is cut to the column's length, as a typed one is.
         const int limit = ds_.fieldDef(f).maxLength;
-        if (limit > 0 && value.typeId() == QMetaType::QString && value.toString().size() > limit)
-            ds_.setValue(f, value.toString().left(limit));
+        if (limit > 0 && value.typeId() == QMetaType::QString && ColumnText::length(value.toString()) > limit)
+            ds_.setValue(f, ColumnText::left(value.toString(), limit));
         else
             ds_.setValue(f, value);
         return true;

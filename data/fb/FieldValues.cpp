@@ -1,5 +1,7 @@
 #include "data/fb/FieldValues.h"
 
+#include "shell/ColumnText.h"
+
 #include <QDateTime>
 
 namespace fb {
@@ -80,8 +82,11 @@ std::optional<QVariant> convertForField(const FieldDef &f, const QVariant &value
         case ColumnType::Char:
         case ColumnType::VarChar:
         case ColumnType::TextBlob: {
-            QString s = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toString()
-                                                                          : value.toString();
+            // Control characters (a NUL from a paste, say) are not kept: the
+            // engine would store them and other programs stop reading there.
+            QString s = ColumnText::storable(value.metaType() == QMetaType::fromType<Decimal>()
+                                                 ? value.value<Decimal>().toString()
+                                                 : value.toString());
             if (!isNumber(value) && !value.canConvert<QString>())
                 return std::nullopt;
             if (f.type == ColumnType::Char) {

@@ -9,11 +9,15 @@
 #include "mainwindow/MainWindow.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/common/PrivateFirebirdServer.h"
+#include "tests/common/WindowControls.h"
+#include "shell/ColumnText.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -421,9 +425,34 @@ TEST_F(ChartWindowTest, NamesStopAtTheirColumnsLength)
         const QString typed = QString(length, u'ح') + u'ب';
         type(l.page, l.nameField, typed);
         EXPECT_EQ(w->fieldEdit(l.page, field)->text(), typed.left(length));
+        EXPECT_EQ(testsupport::visibleBoxHint(), ColumnText::lengthHint(length, 1));
+        // «نام لاتين» and «ملاحظات» take a paste as long as their columns, in
+        // characters (an emoji is one), and say how much they did not take.
+        const int latinLength = l.ds->fieldDef(l.ds->fieldIndex(u"NAM1"_s)).maxLength;
+        const int remarkLength = l.ds->fieldDef(l.ds->fieldIndex(u"NAM2"_s)).maxLength;
+        ASSERT_GT(latinLength, 0);
+        const QString latin = QString(10000, u'L');
+        const QString remark = (u"ی\U0001F600"_s).repeated(remarkLength / 2 + 5);
+        for (const auto &[box, pasted, boxLength] :
+             {std::tuple{"NAM1", latin, latinLength}, std::tuple{"NAM2", remark, remarkLength}}) {
+            QLineEdit *e = w->fieldEdit(l.page, QString::fromLatin1(box));
+            e->setFocus();
+            QApplication::processEvents();
+            e->selectAll();
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(e->text(), ColumnText::left(pasted, boxLength)) << box;
+            EXPECT_EQ(testsupport::visibleBoxHint(), ColumnText::lengthHint(boxLength, ColumnText::length(pasted) - boxLength)) << box;
+        }
         save(l.page);
         ASSERT_EQ(l.ds->state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
         EXPECT_EQ(value(l.stored).toString().trimmed(), typed.left(length));
+        auto storedIn = [&](const QString &column) {
+            return value(QString::fromLatin1(l.stored).replace(QRegularExpression(u"^Select \\w+"_s), u"Select "_s + column))
+                .toString();
+        };
+        EXPECT_EQ(storedIn(u"NAM1"_s), ColumnText::left(latin, latinLength));
+        EXPECT_EQ(storedIn(u"NAM2"_s), ColumnText::left(remark, remarkLength));
     }
 }
 

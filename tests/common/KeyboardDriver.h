@@ -35,18 +35,24 @@ inline bool pressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 }
 
 // Each character to the widget focused at that moment (the first one typed
-// into a grid cell opens its editor); Persian and other non-Latin letters and
-// digits as the text of a key. False when nothing has the keyboard.
+// into a grid cell opens its editor); Persian and other non-Latin letters,
+// digits and emoji as the text of a key. False when nothing has the keyboard.
 inline bool typeKeys(const QString &text)
 {
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         QWidget *f = QApplication::focusWidget();
         if (!f)
             return false;
-        if (c.unicode() < 128)
+        if (c.unicode() < 128) {
             QTest::keyClick(f, c.toLatin1());
-        else
+        } else if (c.isHighSurrogate() && i + 1 < text.size()) {
+            // A character outside the basic plane (an emoji) is one key.
+            const QString pair = text.mid(i++, 2);
+            QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, pair, Qt::NoModifier);
+        } else {
             QTest::sendKeyEvent(QTest::Click, f, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+        }
         settleKeys();
     }
     return true;

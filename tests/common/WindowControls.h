@@ -2,6 +2,8 @@
 // The controls a window's description names: each found by its object name,
 // with its caption where it has one (a button's or check box's text, a
 // label's text, a group's title).
+#include <QApplication>
+#include <QLabel>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -30,6 +32,16 @@ inline void expectControls(const QWidget *window, const QList<NamedControl> &con
         if (!c.caption.isEmpty())
             EXPECT_EQ(captionOf(w), c.caption);
     }
+}
+
+// The one-line hint shown under a box or cell now (what the box did not
+// take and why); empty when none is on the screen.
+inline QString visibleBoxHint()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *label = qobject_cast<QLabel *>(w); label && label->objectName() == u"BoxHint" && label->isVisible())
+            return label->text();
+    return {};
 }
 
 } // namespace testsupport

@@ -92,3 +92,35 @@ TEST(DataModuleText, VoucherDescriptionsRoundTripThroughTheCache)
     dm.FreeQuery.Open(u"SELECT SHRH FROM SANAD_M WHERE CODE = ?"_s, {code});
     EXPECT_EQ(dm.FreeQuery.asString(u"SHRH"_s), kTexts[0]);
 }
+
+// A NUL or another control character that reaches a text field (a paste, a
+// file) is not stored: the engine would keep it and other readers stop
+// there. Tab, line breaks, direction marks and the zero-width non-joiner
+// are part of the text and stay.
+TEST(DataModuleText, ControlCharactersAreNotStoredButDirectionMarksAre)
+{
+    OpenCompany c;
+    DataModule &dm = c.dm();
+    dm.FreeQuery.ExecSQL(u"INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'k')"_s);
+    const struct {
+        QString typed, stored;
+    } cases[] = {
+        {u"before"_s + QChar(0) + u"after"_s, u"beforeafter"_s},
+        {u"a\u0001b\u0008c\u001Bd\u007Fe\u0090f"_s, u"abcdef"_s},
+        {u"سطر اول\r\nسطر\tدوم"_s, u"سطر اول\r\nسطر\tدوم"_s},
+        {u"\u200Fمبلغ \u200E1,250\u200E ریال\u061C می\u200Cشود"_s, u"\u200Fمبلغ \u200E1,250\u200E ریال\u061C می\u200Cشود"_s},
+    };
+    int code = 2000;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.stored.toStdString());
+        dm.person.append();
+        dm.person.setValue(u"CODE"_s, ++code);
+        dm.person.setValue(u"NAME"_s, k.typed);
+        dm.person.setValue(u"ATTR"_s, 1);
+        EXPECT_EQ(dm.person.asString(u"NAME"_s), k.stored); // what the window shows from now on
+        dm.person.post();
+        dm.FreeQuery.Open(u"SELECT NAME, POSITION(ASCII_CHAR(0) IN NAME) FROM PERSON WHERE CODE = ?"_s, {code});
+        EXPECT_EQ(dm.FreeQuery.asString(u"NAME"_s), k.stored);
+        EXPECT_EQ(dm.FreeQuery.value(1).toLongLong(), 0);
+    }
+}

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>

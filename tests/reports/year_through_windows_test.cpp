@@ -16,6 +16,7 @@
 #include "reports/TrialBalanceModel.h"
 #include "reports/TrialBalanceWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "shell/ColumnLengthBox.h"
 #include "shell/Digits.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
@@ -828,7 +829,7 @@ TEST_F(YearThroughWindows, EveryBoxTakesOnlyWhatItsColumnHolds)
                 SCOPED_TRACE(def.name.toStdString());
                 if (def.maxLength > 0) {
                     ++textBoxes;
-                    EXPECT_EQ(box->maxLength(), def.maxLength);
+                    EXPECT_EQ(ColumnLengthOf(box), def.maxLength);
                 } else if (def.scale == 0 && (def.type == fb::ColumnType::SmallInt || def.type == fb::ColumnType::Integer)
                            && box->isEnabled() && !box->isReadOnly() && box->isVisibleTo(w)) {
                     ++codeBoxes;
@@ -876,7 +877,7 @@ TEST_F(YearThroughWindows, EveryBoxTakesOnlyWhatItsColumnHolds)
         SCOPED_TRACE(name.toStdString());
         auto *yearEnd = openYearEndWindow<YearEndWindow>(action, name);
         ASSERT_NE(yearEnd, nullptr);
-        EXPECT_EQ(yearEnd->descriptionEdit->maxLength(), rowLength);
+        EXPECT_EQ(ColumnLengthOf(yearEnd->descriptionEdit), rowLength);
         focusOn(yearEnd->descriptionEdit);
         key(Qt::Key_A, Qt::ControlModifier);
         type(QString(rowLength + 1, u'ت'));

@@ -42,6 +42,10 @@ TEST(MessageTitle, PerKind)
         {5, "x", " خطا x"},
         {6, "نام", " سوال نام"},
         {7, "x", ""},
+        // A title that is the kind's own word is said once.
+        {2, "هشدار", " هشدار "},
+        {4, "احتياط", " احتياط "},
+        {5, " خطا ", " خطا "},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MessageTitle(c.kind, QString::fromUtf8(c.title)), QString::fromUtf8(c.expected)) << c.kind;
@@ -91,6 +95,19 @@ TEST(MessageDialog, ButtonsFocusAndLookPerKind)
     // Closing hides the buttons and clears the text.
     EXPECT_TRUE(S_QUESTION->BitOk->isHidden());
     EXPECT_TRUE(S_QUESTION->Text_label->text().isEmpty());
+}
+
+// The recovery question is a warning titled «هشدار»: its title strip says it once.
+TEST(MessageDialog, AWarningTitledWithItsOwnWordSaysItOnce)
+{
+    QString title;
+    whenShown([&title](MessageDialog *d) {
+        title = d->Label_Title->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    MainWindow::showMessage(QStringLiteral("براي سند مذکور فايل پشتيبان (Recovery File) وجود دارد"), MsgWarningAsk,
+                            QStringLiteral("هشدار"));
+    EXPECT_EQ(title, QStringLiteral(" هشدار "));
 }
 
 TEST(MessageDialog, SecondCallWhileShowingReturnsZeroAndReplacesTheContent)

@@ -1,5 +1,7 @@
 #include "shell/FormKeys.h"
+#include "shell/ColumnText.h"
 #include "shell/Digits.h"
+#include "tests/common/WindowControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -410,43 +412,48 @@ TEST(FormKeys, CtrlTabTurnsThePagesTheKeyboardIsIn)
     EXPECT_EQ(pages->currentIndex(), 2);
 }
 
-// The hint of a full box, and of a pasted text that was cut.
+// The hint of a full box, and of a typed or pasted text it did not take whole.
 TEST(FormKeys, FullBoxHints)
 {
     const struct {
         int maxLength, cut;
         const char *hint;
-    } cases[] = {{40, 0, "حداکثر 40 حرف"},
-                 {200, 0, "حداکثر 200 حرف"},
-                 {40, 40, "حداکثر 40 حرف؛ 40 حرف از متن چسبانده شده کوتاه شد"},
-                 {40, 1, "حداکثر 40 حرف؛ 1 حرف از متن چسبانده شده کوتاه شد"}};
+    } cases[] = {{40, 0, "حداكثر طول اين فيلد 40 حرف است"},
+                 {200, 0, "حداكثر طول اين فيلد 200 حرف است"},
+                 {40, 40, "حداكثر طول اين فيلد 40 حرف است؛ 40 حرف آخر متن وارد شده گرفته نشد"},
+                 {40, 1, "حداكثر طول اين فيلد 40 حرف است؛ 1 حرف آخر متن وارد شده گرفته نشد"}};
     for (const auto &c : cases)
-        EXPECT_EQ(FormKeys::fullBoxHint(c.maxLength, c.cut), QString::fromUtf8(c.hint)) << c.hint;
+        EXPECT_EQ(ColumnText::lengthHint(c.maxLength, c.cut), QString::fromUtf8(c.hint)) << c.hint;
 }
 
-// Typing into a full box, or pasting more than fits, shows the hint beside
-// the box; typing that fits shows none.
+// Typing into a full box of a length of its own, or pasting more than fits,
+// shows the hint under the box, still there once the key is let go; typing
+// that fits shows none.
 TEST(FormKeys, AFullBoxSaysSoBesideItself)
 {
     QWidget w;
     auto *box = new QLineEdit(&w);
     box->setMaxLength(5);
-    (new QVBoxLayout(&w))->addWidget(box);
+    auto *next = new QLineEdit(&w);
+    auto *layout = new QVBoxLayout(&w);
+    layout->addWidget(box);
+    layout->addWidget(next);
     FormKeys::installFilter();
     w.show();
     QApplication::setActiveWindow(&w);
     box->setFocus();
-    QToolTip::hideText();
     QTest::keyClicks(box, "abcde");
     EXPECT_EQ(box->text(), "abcde");
-    EXPECT_TRUE(QToolTip::text().isEmpty()) << QToolTip::text().toStdString();
+    EXPECT_TRUE(testsupport::visibleBoxHint().isEmpty()) << testsupport::visibleBoxHint().toStdString();
     QTest::keyClicks(box, "f");
     EXPECT_EQ(box->text(), "abcde");
-    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("حداکثر 5 حرف"));
-    QToolTip::hideText();
+    EXPECT_EQ(testsupport::visibleBoxHint(), ColumnText::lengthHint(5, 1));
     box->clear();
     QGuiApplication::clipboard()->setText("123456789");
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box->text(), "12345");
-    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("حداکثر 5 حرف؛ 4 حرف از متن چسبانده شده کوتاه شد"));
+    EXPECT_EQ(testsupport::visibleBoxHint(), ColumnText::lengthHint(5, 4));
+    // The hint goes with the keyboard.
+    next->setFocus();
+    EXPECT_TRUE(testsupport::visibleBoxHint().isEmpty());
 }

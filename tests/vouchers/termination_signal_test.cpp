@@ -20,6 +20,7 @@
 #include "shell/WindowFactories.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/FbTestSupport.h"
+#include "tests/common/KeyboardDriver.h"
 #include "tests/common/MessageLog.h"
 #include "tests/common/TestSupport.h"
 #include "vouchers/ProgramParts.h"
@@ -49,6 +50,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What the worker has typed into row 2's description when the signal comes.
+constexpr const char *OpenCellText = "بابت کرایه";
 
 // Waits for a line starting with `marker` on the process's output.
 QByteArray waitForOutput(QProcess &p, const QByteArray &marker, int ms)
@@ -244,6 +248,8 @@ TEST(TerminationSignal, AVoucherBeingTypedIsKeptAndTheDatabaseLeftClean)
     EXPECT_EQ(kept.rows[0].bedh, Money::parse(u"1250"_s));
     EXPECT_EQ(kept.rows[1].kcod, 1102);
     EXPECT_EQ(kept.rows[1].best, Money::parse(u"1250"_s));
+    // The text of the cell still open went with its row.
+    EXPECT_EQ(kept.rows[1].shrh, QString::fromUtf8(OpenCellText));
 
     // Nothing of the voucher reached the database, and nobody is attached to it.
     testsupport::prepareTestEngine();
@@ -326,6 +332,16 @@ TEST(TerminationWorker, TypeAVoucherAndWait)
     };
     addRow(1101, "BEDH");
     addRow(1102, "BEST");
+    // Row 2's description is being typed when the signal comes: its cell is
+    // still open, its text not yet the row's.
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    w->selectField(u"SHRH"_s);
+    w->rowsGrid->view()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::pressKey(Qt::Key_F2));
+    ASSERT_TRUE(testsupport::typeKeys(QString::fromUtf8(OpenCellText)));
+    ASSERT_TRUE(dm.sanad_d.asString(u"SHRH"_s).trimmed().isEmpty()) << "the cell was left";
     std::cout << "TYPING " << dm.sanad_m.asInt(u"CODE"_s) << std::endl;
     QApplication::exec();
     std::cout << "LOOP LEFT " << messages.join('|').toStdString() << std::endl;

@@ -5,6 +5,11 @@
 #include "tests/vouchers/VoucherKeyboardFixture.h"
 
 #include "vouchers/YearEndChecks.h"
+#include "shell/ColumnLengthBox.h"
+#include "shell/ColumnText.h"
+#include "tests/common/WindowControls.h"
+
+#include <QClipboard>
 
 #include <QTabWidget>
 
@@ -106,7 +111,102 @@ TEST_F(VoucherFailedSaveTest, RowDescriptionStopsAtItsColumnsLength)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND SHRH = ?"_s, {code, typed.left(length)}), 1);
     // The header's description box stops at its own column's length.
     const int headerLength = dm().sanad_m.fieldDef(dm().sanad_m.fieldIndex(u"SHRH"_s)).maxLength;
-    EXPECT_EQ(w->descriptionEdit->maxLength(), headerLength);
+    EXPECT_EQ(ColumnLengthOf(w->descriptionEdit), headerLength);
+}
+
+// Text past every text column of the voucher window (the header's
+// description, the rows' description and tracking code), typed or pasted
+// (F2, Ctrl+V): the box or cell keeps as many characters as the column holds (an emoji is
+// one), the hint under it says the column's length and how much was not
+// taken while the keyboard is still there, no NUL is kept, and the saved
+// voucher holds exactly what the window showed.
+TEST_F(VoucherFailedSaveTest, TextPastAColumnIsToldAndSavedAsShown)
+{
+    const int headerLength = dm().sanad_m.fieldDef(dm().sanad_m.fieldIndex(u"SHRH"_s)).maxLength;
+    const int rowLength = dm().sanad_d.fieldDef(dm().sanad_d.fieldIndex(u"SHRH"_s)).maxLength;
+    ASSERT_EQ(headerLength, 40);
+    ASSERT_EQ(rowLength, 200);
+    const QString smile = u"\U0001F600"_s;
+    auto paste = [&](const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        key(Qt::Key_V, Qt::ControlModifier);
+    };
+
+    // The header's description: typed one past, then a long paste over it.
+    ASSERT_EQ(focus(), w->descriptionEdit) << focusName();
+    const QString typedHeader = u"بابت وصول بخشی از مطالبات شرکت البرز پارس"_s;
+    ASSERT_GT(typedHeader.size(), headerLength);
+    type(typedHeader);
+    EXPECT_EQ(w->descriptionEdit->text(), typedHeader.left(headerLength));
+    EXPECT_EQ(testsupport::visibleBoxHint(), ColumnText::lengthHint(headerLength, 1)); // the key not taken
+    key(Qt::Key_A, Qt::ControlModifier);
+    const QString pastedHeader = QString(30, u'ک') + smile.repeated(20);
+    paste(pastedHeader);
+    const QString header = ColumnText::left(pastedHeader, headerLength);
+    EXPECT_EQ(w->descriptionEdit->text(), header);
+    EXPECT_EQ(testsupport::visibleBoxHint(), ColumnText::lengthHint(headerLength, 50 - headerLength));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(testsupport::visibleBoxHint().isEmpty()) << "the hint goes with the keyboard";
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_EQ(focus(), w->rowsGrid->view()) << focusName();
+
+    // Row 1's description: 10,000 letters with a NUL pasted into the open cell.
+    const QString longText = u"before"_s + QChar(0) + u"after"_s + QString(10000, u'ن');
+    const QString firstRow = ColumnText::left(ColumnText::storable(longText), rowLength);
+    // Row 2's description: emoji, more than fit, typed key by key.
+    const QString emoji = smile.repeated(rowLength + 3);
+    const QString secondRow = ColumnText::left(emoji, rowLength);
+    for (const auto &[kcod, text, pasted, amountSteps] :
+         {std::tuple{u"1101"_s, longText, true, 0}, std::tuple{u"1102"_s, emoji, false, 1}}) {
+        type(kcod);
+        key(Qt::Key_Return);
+        type(u"1"_s);
+        key(Qt::Key_Return);
+        ASSERT_EQ(w->selectedField(), u"SHRH"_s) << messages.join('|').toStdString();
+        if (pasted) {
+            key(Qt::Key_F2);
+            ASSERT_NE(cellEditor(), nullptr) << focusName();
+            paste(text);
+        } else {
+            type(text);
+        }
+        ASSERT_NE(cellEditor(), nullptr) << focusName();
+        const QString kept = pasted ? firstRow : secondRow;
+        EXPECT_EQ(cellEditor()->text(), kept);
+        // A paste tells all it did not take; a key typed into the full cell, itself.
+        const qsizetype notTaken = pasted ? ColumnText::length(ColumnText::storable(text)) - rowLength : 1;
+        EXPECT_EQ(testsupport::visibleBoxHint(), ColumnText::lengthHint(rowLength, notTaken));
+        key(Qt::Key_Return);
+        EXPECT_EQ(cell(dm().sanad_d.recNo(), u"SHRH"_s), kept);
+        for (int i = 0; i < amountSteps; ++i)
+            key(Qt::Key_Return);
+        type(u"10"_s);
+        key(Qt::Key_Return);
+        if (kcod == u"1101"_s)
+            key(Qt::Key_Down);
+    }
+    ASSERT_EQ(dm().sanad_d.recordCount(), 2) << messages.join('|').toStdString();
+    // Row 2's tracking code, the row's other text column: a paste past it.
+    const int codeLength = dm().sanad_d.fieldDef(dm().sanad_d.fieldIndex(u"PCOD"_s)).maxLength;
+    ASSERT_EQ(codeLength, 15);
+    ASSERT_EQ(w->selectedField(), u"PCOD"_s) << messages.join('|').toStdString();
+    const QString tracking = u"TRK-1403-0000000012345"_s;
+    key(Qt::Key_F2);
+    ASSERT_NE(cellEditor(), nullptr) << focusName();
+    paste(tracking);
+    EXPECT_EQ(cellEditor()->text(), tracking.left(codeLength));
+    EXPECT_EQ(testsupport::visibleBoxHint(), ColumnText::lengthHint(codeLength, tracking.size() - codeLength));
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(1, u"PCOD"_s), tracking.left(codeLength));
+    key(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(dm().sanad_m.state(), fb::DatasetState::Browse) << messages.join('|').toStdString();
+    const qint64 code = dm().sanad_m.asInt("CODE");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND PCOD = ?"_s, {code, tracking.left(codeLength)}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_M WHERE CODE = ? AND SHRH = ?"_s, {code, header}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND SHRH = ?"_s, {code, firstRow}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND SHRH = ?"_s, {code, secondRow}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_D WHERE SHOM = ? AND POSITION(ASCII_CHAR(0) IN SHRH) > 0"_s, {code}), 0);
 }
 
 // A save the database refuses: the window stays in edit with every typed

@@ -7,7 +7,14 @@
 #include "accounts/QueryRows.h"
 #include "accounts/RecordSearchWindow.h"
 
+#include "shell/Digits.h"
+#include "tests/common/KeyboardDriver.h"
+#include "tests/common/WindowControls.h"
+
+#include <QClipboard>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QLineEdit>
 
 namespace {
@@ -191,4 +198,47 @@ TEST_F(VoucherSearchTest, Pictures)
     s->jumpToCurrent(false);
     QApplication::processEvents();
     EXPECT_TRUE(main->grab().save(folder + u"/search-result.png"_s));
+}
+
+// A text pasted into a number condition («سال») that the box refuses is told
+// under the box, and neither Enter nor the search button then lists every
+// voucher as if no condition had been typed; the year typed after it searches.
+TEST_F(VoucherSearchTest, APasteTheYearBoxRefusesIsToldAndSearchesNothing)
+{
+    VoucherWindow *w = openFromMenu();
+    ASSERT_TRUE(w);
+    dm().sanad_m.first();
+    w->rowsGrid->view()->setFocus();
+    RecordSearchWindow *s = startSearch();
+    ASSERT_TRUE(s);
+    QApplication::setActiveWindow(main.get());
+    s->valueEdit1->setFocus();
+    ASSERT_EQ(s->fieldChoice1->currentData().toString(), u"FYEAR"_s);
+    ASSERT_EQ(s->fieldChoice1->currentText(), u"سال"_s);
+    const QString refused = RecordSearchWindow::refusedConditionText(u"سال"_s);
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "the search button" : "Enter");
+        QGuiApplication::clipboard()->setText(u"1405' OR '1'='1'; DROP TABLE SANAD_M; --"_s);
+        ASSERT_TRUE(testsupport::pressKey(Qt::Key_V, Qt::ControlModifier));
+        EXPECT_EQ(s->valueEdit1->text(), QString());
+        EXPECT_EQ(testsupport::visibleBoxHint(), RefusedCharacterText());
+        messages.clear();
+        if (byButton)
+            QTest::mouseClick(s->searchButton, Qt::LeftButton);
+        else
+            ASSERT_TRUE(testsupport::pressKey(Qt::Key_Return));
+        EXPECT_EQ(messages, QStringList{refused});
+        EXPECT_FALSE(s->resultGrid->isVisible()) << "nothing was listed";
+        EXPECT_EQ(dm().sanad_m.asInt("CODE"), 1);
+        s->valueEdit1->setFocus();
+    }
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SANAD_M"_s), 3);
+    // The year typed: the hint goes and the search runs on it.
+    ASSERT_TRUE(testsupport::typeKeys(u"1403"_s));
+    EXPECT_TRUE(testsupport::visibleBoxHint().isEmpty());
+    messages.clear();
+    ASSERT_TRUE(testsupport::pressKey(Qt::Key_Return));
+    EXPECT_FALSE(messages.contains(refused)) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(s->result()->isOpen());
+    EXPECT_EQ(s->result()->count(), 6); // every row of the three vouchers of 1403
 }
