@@ -4,10 +4,9 @@
 #include "data/fb/DbError.h"
 #include "data/session/InstallSettings.h"
 #include "shell/AppPaths.h"
+#include "shell/LogCategories.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
-
-#include "shell/LogCategories.h"
 
 #include <QFileInfo>
 #include <pwd.h>
