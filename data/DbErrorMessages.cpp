@@ -72,6 +72,14 @@ QString damagedFileText()
     return QStringLiteral("فايل بانك اطلاعاتي آسيب ديده است و خوانده نمي شود ، آنرا از فايل پشتيبان بازيابي و يا از طريق اصلاح بانك اطلاعاتي ترميم نمائيد");
 }
 
+QString writeRefusedText(const QString &file)
+{
+    if (file.isEmpty())
+        return QStringLiteral("فايل بانك اطلاعاتي يا پوشه آن قابل نوشتن نيست ، دسترسي نوشتن آنها را بررسي نمائيد");
+    return QStringLiteral("فايل بانك اطلاعاتي ") + file
+        + QStringLiteral(" يا پوشه آن قابل نوشتن نيست ، دسترسي نوشتن فايل و پوشه آن را بررسي نمائيد");
+}
+
 } // namespace
 
 QString FieldCaption(const fb::Dataset &ds, const QString &field)
@@ -105,8 +113,12 @@ QString TruncatedField(const fb::DbError &e, const fb::Dataset &ds)
 
 QString DbErrorSentence(const fb::DbError &e)
 {
+    // The installation settings' own refusal is already the Persian sentence.
+    if (e.isSettingsRefusal())
+        return e.text();
     const DbRefusal r = ClassifyDbError(e);
     switch (r.kind) {
+    case RefusalKind::WriteRefused: return writeRefusedText(r.file);
     case RefusalKind::TooLong: return tooLongText({}, r.limit);
     case RefusalKind::ConnectionLost: return connectionLostText();
     case RefusalKind::DamagedFile: return damagedFileText();
@@ -146,6 +158,9 @@ DbErrorMessage PostErrorMessage(const fb::DbError &e, const fb::Dataset &ds, fb:
         break;
     case RefusalKind::DamagedFile:
         m.text = damagedFileText();
+        break;
+    case RefusalKind::WriteRefused:
+        m.text = kSaveFailed + writeRefusedText(r.file);
         break;
     case RefusalKind::UniqueKey:
         m.text = QStringLiteral("كد وارد شده تكراري است");
@@ -233,6 +248,8 @@ DbErrorMessage DeleteErrorMessage(const fb::DbError &e)
 
 QString ConnectFailureSentence(const fb::DbError &e)
 {
+    if (e.isWriteRefused())
+        return writeRefusedText(e.refusedFile());
     if (e.hasCode(isc_login))
         return QStringLiteral("نام كاربر يا رمز عبور برنامه براي ورود به سرور بانك اطلاعاتي صحيح نيست ، تنظيمات نصب برنامه را بررسي نمائيد");
     if (e.hasCode(isc_io_error) && e.hasCode(isc_io_open_err))

@@ -14,7 +14,10 @@ DbRefusal ClassifyDbError(const fb::DbError &e)
     r.constraint = e.constraintName();
     if (e.isRecordNotFound())
         r.kind = RefusalKind::RecordGone;
-    else if (e.isDamagedFile())
+    else if (e.isWriteRefused()) {
+        r.kind = RefusalKind::WriteRefused;
+        r.file = e.refusedFile();
+    } else if (e.isDamagedFile())
         r.kind = RefusalKind::DamagedFile;
     else if (e.isConnectionLost())
         r.kind = RefusalKind::ConnectionLost;

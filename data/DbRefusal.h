@@ -26,6 +26,7 @@ enum class RefusalKind {
     TooLong,            // a text longer than its column
     ConnectionLost,     // the server or the database file is out of reach
     DamagedFile,        // the engine cannot read the database file
+    WriteRefused,       // the database file, or its folder, may not be written
 };
 
 struct DbRefusal {
@@ -37,6 +38,7 @@ struct DbRefusal {
     QString exceptionName;    // Exception
     QString exceptionMessage; // Exception
     int limit = 0;            // TooLong: the column's length, 0 when not told
+    QString file;             // WriteRefused: the database file
 };
 
 DbRefusal ClassifyDbError(const fb::DbError &e);

@@ -52,16 +52,36 @@ void Startup::maskFloatingPointExceptions()
     std::fesetround(FE_TONEAREST);
 }
 
-void Startup::prepareProcess(const Options &options)
+QString Startup::workDirProblem(const QString &dir)
+{
+    const QString folder = QDir::cleanPath(dir);
+    if (AppPaths::ensureDir(folder)) {
+        const QFileInfo info(folder);
+        if (info.isDir() && info.isWritable() && info.isExecutable())
+            return {};
+    }
+    return QStringLiteral("پوشه کار ") + folder
+        + QStringLiteral(" ساخته نمي شود يا قابل نوشتن نيست و برنامه بدون آن اجرا نمي شود ؛ دسترسي آن را اصلاح نمائيد يا پوشه "
+                         "ديگري را با --work-dir (يا PEL_WORK_DIR) بدهيد");
+}
+
+bool Startup::prepareProcess(const Options &options)
 {
     maskFloatingPointExceptions();
-    AppPaths::ensureDir(AppPaths::workDir());
     const auto warn = [&options](const QString &text) {
         if (options.warn)
             options.warn(text);
         else
             QMessageBox::warning(nullptr, applicationTitle(), text);
     };
+    // Settings, companies and the users' layouts are written there: a folder
+    // that takes nothing ends the start-up before any window is built.
+    const QString folderProblem = workDirProblem(AppPaths::workDir());
+    if (!folderProblem.isEmpty()) {
+        qCCritical(lcSession).noquote() << folderProblem;
+        warn(folderProblem);
+        return false;
+    }
     // Settings that cannot be read are said at once: read as empty they would
     // send new companies to the embedded engine instead of the server.
     const QString settingsProblem = SettingsFileCheck::problem(AppPaths::installSettingsFile());
@@ -74,6 +94,7 @@ void Startup::prepareProcess(const Options &options)
     SetDateFormats();
     filedialogdates::install(QCoreApplication::instance());
     KeyboardLayout::activatePersian();
+    return true;
 }
 
 MainWindow *Startup::createWindows()
@@ -130,7 +151,8 @@ int Startup::run(QApplication &app, const Options &options)
     // Messages before a login carry the program's Persian name (the login
     // puts the company and year there).
     QGuiApplication::setApplicationDisplayName(applicationTitle());
-    prepareProcess(options);
+    if (!prepareProcess(options))
+        return kWorkDirUnusable;
     // Asked to end while a start-up warning was open: no window is built and
     // nothing is written.
     if (TerminationSignal::requested())

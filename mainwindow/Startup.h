@@ -33,7 +33,13 @@ public:
     static const QStringList &creationOrder();
 
     static void maskFloatingPointExceptions();
-    static void prepareProcess(const Options &options);
+    // False when the working folder cannot be used (told, and logged).
+    static bool prepareProcess(const Options &options);
+    // The Persian message naming `dir` when it cannot be made or written;
+    // empty when the program can work in it.
+    static QString workDirProblem(const QString &dir);
+    // The exit code of a start-up ended for want of a working folder.
+    static constexpr int kWorkDirUnusable = 1;
     // Creates the windows of the creation order; returns the main window.
     static MainWindow *createWindows();
     static void prepareWorkingDates();
@@ -41,7 +47,8 @@ public:
     // folder, or the list of companies Databases.xml) and a login is plugged
     // in; its outcome does not stop the start-up. True when it was shown.
     static bool showLoginIfCompanies(MainWindow *main);
-    // Everything above, then the message loop; returns the loop's exit code.
+    // Everything above, then the message loop; returns the loop's exit code
+    // (kWorkDirUnusable when the working folder cannot be used).
     static int run(QApplication &app, const Options &options = Options());
 
     static QString applicationTitle() { return QStringLiteral("نرم افزار حسابداری پلماران"); }

@@ -4,10 +4,13 @@
 #include "data/fb/DbError.h"
 #include "data/session/InstallSettings.h"
 #include "shell/AppPaths.h"
+#include "shell/LogCategories.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 
 #include <QFileInfo>
+#include <pwd.h>
+#include <unistd.h>
 
 AdminContext AdminContext::standard()
 {
@@ -26,7 +29,10 @@ AdminContext AdminContext::standard()
         c.credentials = InstallSettings::DatabaseAdmin();
         c.owner = InstallSettings::DatabaseUser();
     } catch (const fb::DbError &e) {
+        // A password the file may not hold: the settings are not used as
+        // written, so nothing is made with them until the file is mended.
         c.settingsRefusal = e.text();
+        c.settingsProblem = c.settingsRefusal;
     }
     c.server = InstallSettings::DatabaseServer();
     c.workingDate = WorkingDate;
@@ -61,4 +67,23 @@ QString AdminContext::reportSettingsSeed() const
 int AdminContext::message(const QString &text, int kind) const
 {
     return programEnvironment().message(text, kind, QString(), messageParent);
+}
+
+namespace {
+
+QString systemUser()
+{
+    if (const passwd *pw = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("uid ") + QString::number(::geteuid());
+}
+
+} // namespace
+
+void AdminContext::logCompanyWork(const QString &done, const QString &file, const fb::Credentials &as) const
+{
+    // The embedded engine takes the user name as given (SYSDBA when none).
+    const QString databaseUser = as.user.isEmpty() ? QStringLiteral("SYSDBA") : as.user;
+    qCInfo(lcAdministration).noquote() << "company" << done << database(file) << "- database user" << databaseUser
+                                       << "- system user" << systemUser();
 }

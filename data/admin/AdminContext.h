@@ -19,8 +19,10 @@ struct AdminContext {
     // Why the installation settings gave no password (a settings file others
     // can read); empty when they did.
     QString settingsRefusal;
-    // The settings file exists but cannot be read or parsed: no company is
-    // created or restored (the same message as settingsRefusal).
+    // The settings file exists but cannot be used as written (unreadable,
+    // unparsable, a line the program would not read, a password others can
+    // read): no company is created or restored (the same message as
+    // settingsRefusal).
     QString settingsProblem;
     // The server that serves the data folder's databases ("host" or
     // "host/port", a server on this machine); empty: the embedded engine.
@@ -46,4 +48,9 @@ struct AdminContext {
 
     // Messages of the administration through the shared message dialog.
     int message(const QString &text, int kind) const;
+
+    // Writes into the administration log what became of a company's file
+    // ("created", "deleted"...), with the database user it was done as
+    // (`as`) and the system user who ran the program.
+    void logCompanyWork(const QString &done, const QString &file, const fb::Credentials &as) const;
 };

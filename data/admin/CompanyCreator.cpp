@@ -18,6 +18,7 @@
 #include "data/session/UserPasswords.h"
 #include "data/session/UserRights.h"
 #include "data/admin/ServiceWork.h"
+#include "data/DbErrorMessages.h"
 #include "shell/BackgroundWork.h"
 #include "shell/LogCategories.h"
 #include "shell/MessageDialog.h"
@@ -33,6 +34,11 @@ using BackupFiles::joinPath;
 namespace {
 
 QString cannotCreate(const QString &path) { return QStringLiteral("سيستم نميتواند فايل ") + path + QStringLiteral(" را ايجاد نمايد"); }
+
+// What follows cannotCreate(): a file or folder that may not be written in
+// Persian, naming it; any other refusal as the engine gave it (it names the
+// constraint that stopped a copy).
+QString creationFailure(const fb::DbError &e) { return e.isWriteRefused() ? DbErrorSentence(e) : e.text(); }
 
 // Rights to write every table while the new database is filled.
 class GrantedRights {
@@ -223,12 +229,17 @@ CreateOutcome CompanyCreator::run(const CreateRequest &request)
             runMaintenance(ctx_.database(out.path));
     } catch (const fb::DbError &e) {
         fb::logDbError(e, QStringLiteral("new company"));
-        return refuse(cannotCreate(out.path) + u'\n' + e.text(), MsgPlainError);
+        return refuse(cannotCreate(out.path) + u'\n' + creationFailure(e), MsgPlainError);
     } catch (const std::exception &e) {
         return refuse(cannotCreate(out.path) + u'\n' + QString::fromUtf8(e.what()), MsgPlainError);
     }
     undo.keep();
     out.ok = true;
+    if (r.copy)
+        ctx_.logCompanyWork(QStringLiteral("copied from ") + r.sourceCaption.trimmed() + QStringLiteral(" into:"), out.path,
+                            ctx_.companyOwner());
+    else
+        ctx_.logCompanyWork(QStringLiteral("created:"), out.path, ctx_.companyOwner());
     step(QString());
     ctx_.message(r.name + QStringLiteral(" ايجاد گرديد "), MsgNotice);
     return out;
@@ -266,10 +277,13 @@ bool CompanyCreator::makeEmpty(const QString &path)
         stopped(path);
         return false;
     } catch (const std::exception &e) {
-        if (const auto *dbError = dynamic_cast<const fb::DbError *>(&e))
-            fb::logDbError(*dbError, QStringLiteral("new company"));
+        QString why = QString::fromUtf8(e.what());
+        if (const auto *dbError = dynamic_cast<const fb::DbError *>(&e)) {
+            why = creationFailure(*dbError);
+            fb::logDbError(*dbError, why);
+        }
         QFile::remove(path);
-        ctx_.message(cannotCreate(path) + u'\n' + QString::fromUtf8(e.what()), MsgPlainError);
+        ctx_.message(cannotCreate(path) + u'\n' + why, MsgPlainError);
         return false;
     }
 }
@@ -337,7 +351,7 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
         fb::logDbError(e, QStringLiteral("company copy"));
         QFile::remove(transfer);
         QFile::remove(path);
-        ctx_.message(cannotCreate(path) + u'\n' + e.text(), MsgPlainError);
+        ctx_.message(cannotCreate(path) + u'\n' + creationFailure(e), MsgPlainError);
         return false;
     }
 }

@@ -37,6 +37,7 @@ bool CompanyDelete::run(const DeleteRequest &r)
                      MsgErrorIn);
         return false;
     }
+    ctx_.logCompanyWork(QStringLiteral("deleted:"), chosen.file, ctx_.credentials);
     chosen.registry.remove(chosen.index);
     QString error;
     if (!chosen.registry.save(&error)) {

@@ -350,5 +350,7 @@ CompanyUpgrade::Outcome CompanyUpgrade::run(fb::Attachment &db, const Current &c
         ctx_.message(QStringLiteral("انتقال فايل بروز رسانی شده به پوشه اصلی با مشكل مواجه شد"), MsgErrorIn);
         return Outcome::Stopped;
     }
+    ctx_.logCompanyWork(QStringLiteral("upgraded (the older file kept as ") + retired + QStringLiteral("):"), file,
+                        ctx_.companyOwner());
     return Outcome::Upgraded;
 }

@@ -1,5 +1,6 @@
 #include "data/fb/DbError.h"
 
+#include <cerrno>
 #include <ibase.h>
 
 namespace fb {
@@ -46,6 +47,11 @@ std::vector<StatusEntry> parseStatus(const ISC_STATUS *s)
             i += 3;
             break;
         case isc_arg_number:
+            if (!out.empty())
+                out.back().args << QString::number(qint64(s[i + 1]));
+            i += 2;
+            break;
+        case isc_arg_unix: // the system's error number of a file operation, after its code
             if (!out.empty())
                 out.back().args << QString::number(qint64(s[i + 1]));
             i += 2;
@@ -207,6 +213,23 @@ bool DbError::isDamagedFile() const
         if (hasCode(c))
             return true;
     return false;
+}
+
+bool DbError::isWriteRefused() const
+{
+    if (hasCode(isc_no_priv) && arg(isc_no_priv, 1).compare(QLatin1String("database"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (!hasCode(isc_io_create_err))
+        return false;
+    const int systemError = arg(isc_io_create_err, 0).toInt();
+    return systemError == EACCES || systemError == EPERM || systemError == EROFS;
+}
+
+QString DbError::refusedFile() const
+{
+    if (hasCode(isc_no_priv))
+        return arg(isc_no_priv, 2);
+    return arg(isc_io_error, 1);
 }
 
 QString DbError::constraintName() const

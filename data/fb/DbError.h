@@ -28,6 +28,7 @@ public:
         RequiredField,  // a post left a required field empty; columnName() names the field
         EmptyDataset,   // delete or edit asked of a dataset without rows
         Cancelled,      // the user stopped a long read (RowStream) or the engine stopped a statement on request
+        SettingsRefused, // the installation settings cannot be used as written; text() is the Persian message
     };
     // An error of this layer itself (no server status; code 0).
     explicit DbError(const QString &message, const QString &context = {});
@@ -37,6 +38,7 @@ public:
     bool isRequiredField() const { return layerKind_ == LayerKind::RequiredField; }
     bool isEmptyDataset() const { return layerKind_ == LayerKind::EmptyDataset; }
     bool isCancelled() const { return layerKind_ == LayerKind::Cancelled; }
+    bool isSettingsRefusal() const { return layerKind_ == LayerKind::SettingsRefused; }
 
     const std::vector<StatusEntry> &entries() const { return entries_; }
     std::vector<qint64> codes() const;
@@ -72,6 +74,11 @@ public:
     // The engine cannot read the database file: not a database, a damaged
     // or unreadable page, a structure of another version.
     bool isDamagedFile() const;
+    // The engine may not write the database file (no read-write access to
+    // it), or may not make it (its folder refuses a new file);
+    // refusedFile() names the file.
+    bool isWriteRefused() const;
+    QString refusedFile() const;
 
     QString constraintName() const; // unique, FK and check violations
     QString tableName() const;      // the table named by the violated constraint or column

@@ -61,6 +61,11 @@ QString withoutPasswords(const QString &text)
 
 void logDbError(const DbError &e, const QString &shownAs)
 {
+    // Not the engine's: the installation settings were not used as written.
+    if (e.isSettingsRefusal()) {
+        qCWarning(lcSession).noquote() << "installation settings refused:" << e.text().simplified();
+        return;
+    }
     QString line = QStringLiteral("engine error %1 (SQLCODE %2, SQLSTATE %3): %4")
                        .arg(e.primaryCode())
                        .arg(e.sqlCode())

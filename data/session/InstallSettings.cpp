@@ -14,13 +14,18 @@ namespace {
 
 QString settingsContext() { return QStringLiteral("installation settings"); }
 
+[[noreturn]] void refuse(const QString &message)
+{
+    throw fb::DbError(fb::DbError::LayerKind::SettingsRefused, message, QString(), settingsContext());
+}
+
 // A settings file that exists but cannot be read refuses as a password
 // in a file others can read does.
 void refuseUnreadableFile()
 {
     const QString problem = SettingsFileCheck::problem(AppPaths::installSettingsFile());
     if (!problem.isEmpty())
-        throw fb::DbError(problem, settingsContext());
+        refuse(problem);
 }
 
 QString secret(const QString &key)
@@ -28,7 +33,7 @@ QString secret(const QString &key)
     const QString file = AppPaths::installSettingsFile();
     const InstallSecrets::Secret s = InstallSecrets::read(file, key);
     if (s.refused())
-        throw fb::DbError(s.refusal, settingsContext());
+        refuse(s.refusal);
     return s.value;
 }
 
@@ -36,7 +41,7 @@ QString secret(const QString &key)
 
 QString FileProblem() { return SettingsFileCheck::problem(AppPaths::installSettingsFile()); }
 
-bool IsSettingsRefusal(const fb::DbError &e) { return e.primaryCode() == 0 && e.context() == settingsContext(); }
+bool IsSettingsRefusal(const fb::DbError &e) { return e.isSettingsRefusal(); }
 
 fb::Credentials DatabaseAdmin()
 {

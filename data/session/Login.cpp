@@ -352,6 +352,27 @@ void LoginController::userChosen(const QString &user)
     m_offeredKeyringId.clear();
 }
 
+bool LoginController::rememberTicked()
+{
+    if (secretStore().available()) {
+        remember = true;
+        return true;
+    }
+    remember = false;
+    // Told once for each store (a run has one; tests set their own).
+    static int toldForStore = -1;
+    if (toldForStore != secretStoreChanges()) {
+        toldForStore = secretStoreChanges();
+        message(rememberUnavailableText(), MsgNotice);
+    }
+    return false;
+}
+
+QString LoginController::rememberUnavailableText()
+{
+    return QStringLiteral("رمز عبور در اين رايانه حفظ نمي شود: محل امن نگهداري رمزها (keyring) در دسترس نيست");
+}
+
 // ---------------------------------------------------------------- confirmation
 
 void LoginController::rememberLogin(int row)
@@ -364,7 +385,7 @@ void LoginController::rememberLogin(int row)
         id = !old.keyringId.isEmpty() ? old.keyringId : RememberedLogin::newKeyringId();
         if (!secretStore().write(id, password)) {
             id.clear(); // no keyring here: the password is not remembered
-            programEnvironment().hint(QStringLiteral("رمز عبور حفظ نشد: محل امن نگهداري رمزها (keyring) در اين رايانه در دسترس نيست"));
+            programEnvironment().hint(rememberUnavailableText());
         }
     }
     if (!old.keyringId.isEmpty() && old.keyringId != id)

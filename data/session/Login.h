@@ -61,6 +61,9 @@ public:
     bool dbConnect();
     void reloadYears();
     void userChosen(const QString &user); // empties the password, unticks "remember"
+    // "remember" ticked: where no keyring runs the password cannot be kept,
+    // which is told once a run; false then, and the box goes back unticked.
+    bool rememberTicked();
     void calcCurrentDay(bool gregorian);
     // ---- confirmation and cancel
     Outcome confirm();
@@ -85,6 +88,7 @@ public:
     bool connected() const;
 
     static QString noCompanyText() { return QStringLiteral("< نام شركت >"); }
+    static QString rememberUnavailableText();
 
 private:
     int message(const QString &text, int kind);

@@ -146,6 +146,13 @@ LoginWindow::LoginWindow(LoginBackend backend, QWidget *parent)
         Password->clear();
         rememberPasswordBox->setChecked(false);
     });
+    connect(rememberPasswordBox, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (m_filling || !ticked || m_c->rememberTicked())
+            return;
+        m_filling = true;
+        rememberPasswordBox->setChecked(false);
+        m_filling = false;
+    });
     connect(confirmButton, &QPushButton::clicked, this, &LoginWindow::confirm);
     connect(cancelButton, &QPushButton::clicked, this, &LoginWindow::cancel);
     connect(BtnServerCompany, &QPushButton::clicked, this, &LoginWindow::addServerCompany);

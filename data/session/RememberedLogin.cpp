@@ -51,17 +51,23 @@ namespace {
 const QString kService = QStringLiteral("pelmaraan");
 
 // Runs a keychain job to its end (a short wait at most).
-bool runJob(QKeychain::Job &job)
+QKeychain::Error jobError(QKeychain::Job &job)
 {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     job.start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return job.error() == QKeychain::NoError;
+    return finished ? job.error() : QKeychain::OtherError; // no answer in time: none
 }
+
+bool runJob(QKeychain::Job &job) { return jobError(job) == QKeychain::NoError; }
 } // namespace
 
 bool KeyringStore::write(const QString &key, const QString &secret)
@@ -88,8 +94,22 @@ void KeyringStore::remove(const QString &key)
     runJob(job);
 }
 
+bool KeyringStore::available()
+{
+    // Asked once: a read of a name nobody wrote finds "no such entry" where
+    // a keyring answers.
+    static const bool answers = [] {
+        QKeychain::ReadPasswordJob job(kService);
+        job.setKey(QStringLiteral("keyring probe"));
+        const QKeychain::Error e = jobError(job);
+        return e == QKeychain::NoError || e == QKeychain::EntryNotFound;
+    }();
+    return answers;
+}
+
 bool KeyringStore::builtIn() { return true; }
 #else
+bool KeyringStore::available() { return false; }
 bool KeyringStore::write(const QString &, const QString &) { return false; }
 std::optional<QString> KeyringStore::read(const QString &) { return std::nullopt; }
 void KeyringStore::remove(const QString &) {}

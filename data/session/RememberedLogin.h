@@ -32,6 +32,8 @@ public:
     virtual bool write(const QString &key, const QString &secret) = 0;
     virtual std::optional<QString> read(const QString &key) = 0;
     virtual void remove(const QString &key) = 0;
+    // Whether secrets can be kept here at all (a keyring runs).
+    virtual bool available() { return true; }
 };
 
 // The desktop keyring through qtkeychain (no clear-text fallback); every call
@@ -41,6 +43,7 @@ public:
     bool write(const QString &key, const QString &secret) override;
     std::optional<QString> read(const QString &key) override;
     void remove(const QString &key) override;
+    bool available() override;
     static bool builtIn();
 };
 

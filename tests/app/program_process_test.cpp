@@ -58,8 +58,9 @@ ProgramRun runProgram(const QString &program, const QStringList &args, const QPr
 
 // Starts the program offscreen, waits for `marker` in its log (or its end),
 // returns the log, and ends it. `runAs` > 0 starts it as that user (setpriv).
+// `exitCode`, when given, receives the program's exit code (-1: it crashed).
 QString startUntil(const QString &program, const QProcessEnvironment &env, const QString &marker,
-                   const QStringList &args = {}, uid_t runAs = 0)
+                   const QStringList &args = {}, uid_t runAs = 0, int *exitCode = nullptr)
 {
     QProcess p;
     QProcessEnvironment e = env;
@@ -83,6 +84,8 @@ QString startUntil(const QString &program, const QProcessEnvironment &env, const
         p.kill();
         p.waitForFinished();
     }
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return log + QString::fromUtf8(p.readAllStandardError());
 }
 
@@ -258,6 +261,57 @@ TEST(ProgramSettings, ASettingsFileThatCannotBeReadIsNamedAndNothingIsWritten)
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), bytes) << c.name;
+    }
+}
+
+// A working folder the program cannot use (another user's folder, one that
+// cannot be made under a file) is named in a Persian message at start, the
+// program ends with a non-zero exit code, and nothing is written there.
+TEST(ProgramStart, AWorkingFolderThatCannotBeUsedIsNamedAndTheProgramEnds)
+{
+    constexpr uid_t kOtherUser = 47916;
+    QTemporaryDir top;
+    ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+    const QString othersFolder = top.filePath(QStringLiteral("root-owned"));
+    ASSERT_TRUE(QDir().mkpath(othersFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(othersFolder).constData(), 0755), 0);
+    const QString aFile = top.filePath(QStringLiteral("a-file"));
+    {
+        QFile f(aFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char *name;
+        QString folder;
+        uid_t runAs;
+    };
+    const Case cases[] = {
+        {"a folder the user cannot write", othersFolder, kOtherUser},
+        {"a folder under a file", aFile + QStringLiteral("/work"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runAs > 0 && ::geteuid() != 0) {
+            std::cout << "skipped: " << c.name << " (running the program as another user needs root)\n";
+            continue;
+        }
+        const QStringList before = listing(top.path());
+        QProcessEnvironment env = bareEnvironment();
+        env.insert(QStringLiteral("HOME"), top.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), top.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), top.filePath(QStringLiteral("data")));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        const QString expected = QStringLiteral("پوشه کار ") + c.folder
+            + QStringLiteral(" ساخته نمي شود يا قابل نوشتن نيست و برنامه بدون آن اجرا نمي شود ؛ دسترسي آن را اصلاح نمائيد يا پوشه "
+                             "ديگري را با --work-dir (يا PEL_WORK_DIR) بدهيد");
+        int exitCode = 0;
+        const QString log = startUntil(builtProgram(), env, expected, {QStringLiteral("--work-dir"), c.folder}, c.runAs,
+                                       &exitCode);
+        EXPECT_TRUE(log.contains(expected)) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("main window shown"))) << log.toStdString();
+        EXPECT_EQ(exitCode, 1) << log.toStdString();
+        EXPECT_EQ(listing(top.path()), before);
     }
 }
 

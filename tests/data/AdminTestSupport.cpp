@@ -23,6 +23,17 @@ AdminFolders::AdminFolders()
     QDir().mkpath(ctx.dataDir);
 }
 
+CreateRequest emptyCompanyRequest(const QString &name, const QString &fileName, const QString &password)
+{
+    CreateRequest r;
+    r.name = name;
+    r.yearText = QStringLiteral("1403");
+    r.user = SupervisorName();
+    r.password = password;
+    r.fileName = fileName;
+    return r;
+}
+
 QString AdminFolders::folder(const QString &name) const
 {
     const QString f = dir_.path() + u'/' + name;

@@ -1,6 +1,7 @@
 #pragma once
 // Folders and company databases for the tests of the database administration.
 #include "data/admin/AdminContext.h"
+#include "data/admin/CompanyCreator.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -26,5 +27,8 @@ private:
 // supervisor with `password`; registers it under `label` in Databases.xml.
 void addCompany(const AdminContext &ctx, const QString &shortName, const QString &label, int vouchers,
                 const QString &password);
+
+// A request for an empty company: fiscal year 1403, the supervisor with `password`.
+CreateRequest emptyCompanyRequest(const QString &name, const QString &fileName, const QString &password = QStringLiteral("secret"));
 
 } // namespace testsupport

@@ -11,6 +11,7 @@
 #include "data/session/PasswordHash.h"
 #include "data/session/RightsTree.h"
 #include "shell/MessageDialog.h"
+#include "tests/common/ImmutableFile.h"
 #include "tests/common/MessageLog.h"
 #include "tests/data/AdminTestSupport.h"
 #include "tests/data/SchemaTestSupport.h"
@@ -40,16 +41,7 @@ qint64 count(const QString &database, const QString &table)
     return scalar(database, QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
-CreateRequest emptyCompany(const QString &name, const QString &file)
-{
-    CreateRequest r;
-    r.name = name;
-    r.yearText = QStringLiteral("1403");
-    r.user = SupervisorName();
-    r.password = QStringLiteral("secret");
-    r.fileName = file;
-    return r;
-}
+CreateRequest emptyCompany(const QString &name, const QString &file) { return emptyCompanyRequest(name, file); }
 
 class CreateTest : public ::testing::Test {
 protected:
@@ -341,4 +333,23 @@ TEST_F(CreateTest, ACancelledMakingLeavesNothingOfTheNewCompany)
             EXPECT_NE(row.SNam.trimmed(), QStringLiteral("NEWCO"));
     }
     EXPECT_EQ(dumpTables(f.ctx.databaseFile(QStringLiteral("SRC"))), source);
+}
+
+// A data folder the program may not write (made immutable here, as root
+// passes over modes) is told in Persian naming the file, not in the
+// engine's English, and nothing is registered.
+TEST_F(CreateTest, AFolderThatCannotBeWrittenIsToldInPersian)
+{
+    const testsupport::ImmutableFile readOnlyFolder(f.ctx.dataDir);
+    if (!readOnlyFolder.active())
+        GTEST_SKIP() << "the file system takes no immutable flag";
+    MessageLog log(MsgYes);
+    const CreateOutcome out = CompanyCreator(f.ctx).run(emptyCompany(QStringLiteral("جدید"), QStringLiteral("NEW")));
+    EXPECT_FALSE(out.ok);
+    const QString file = f.ctx.databaseFile(QStringLiteral("NEW"));
+    EXPECT_EQ(log.last().text, QStringLiteral("سيستم نميتواند فايل ") + file + QStringLiteral(" را ايجاد نمايد\n")
+                                   + QStringLiteral("فايل بانك اطلاعاتي ") + file
+                                   + QStringLiteral(" يا پوشه آن قابل نوشتن نيست ، دسترسي نوشتن فايل و پوشه آن را بررسي نمائيد"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(f.ctx.registryFile()));
 }

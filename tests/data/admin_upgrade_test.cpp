@@ -6,6 +6,7 @@
 #include "data/fb/Transaction.h"
 #include "data/session/PasswordHash.h"
 #include "shell/MessageDialog.h"
+#include "tests/common/CategoryLog.h"
 #include "tests/common/MessageLog.h"
 #include "tests/data/AdminTestSupport.h"
 #include "tests/data/ServiceTestSupport.h"
@@ -74,10 +75,17 @@ TEST(CompanyUpgrade, CopiesEveryRowIntoTheCurrentSchemaAndSwapsTheFiles)
     up.closeConnection = [&] { closed = true; };
     int refused = -1;
     up.copyWindow = copyNow(&refused);
+    const CategoryLog administration("pelmaraan.administration");
     ASSERT_EQ(up.run(db, {path, QStringLiteral("ACME"), false}), CompanyUpgrade::Outcome::Upgraded)
         << log.last().text.toStdString();
     EXPECT_TRUE(closed);
     EXPECT_EQ(refused, 0);
+    // The administration log names the file, the kept older one and the users.
+    ASSERT_EQ(administration.lines.size(), 1) << administration.text().toStdString();
+    EXPECT_TRUE(administration.lines[0].startsWith(QStringLiteral("company upgraded (the older file kept as ") + f.ctx.workDir
+                                                   + QStringLiteral("/OldVersion/ACME.gdb): ") + path
+                                                   + QStringLiteral(" - database user SYSDBA - system user ")))
+        << administration.text().toStdString();
 
     // The old file lies among the retired versions, the new one in its place.
     const QString retired = f.ctx.workDir + QStringLiteral("/OldVersion/ACME.gdb");

@@ -7,6 +7,7 @@
 #include "data/session/DatabaseRegistry.h"
 #include "shell/AppPaths.h"
 #include "shell/MessageDialog.h"
+#include "tests/common/KeyboardDriver.h"
 #include "tests/common/MessageLog.h"
 #include "tests/common/WindowControls.h"
 #include "tests/data/AdminTestSupport.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -433,5 +435,49 @@ TEST_F(WindowsTest, BackupWindowFromTheKeyboardStaysResponsiveAndEscStopsIt)
         EXPECT_EQ(log.last().text, QStringLiteral("عمليات تهيه پشتيبان متوقف شد"));
         EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
         EXPECT_TRUE(QDir(f.ctx.backupWorkDir()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// The server's keys written without their [Database] line: the create
+// window, by F9 as by its button, names the file and the line and makes
+// nothing (read as written, the company would have gone to the local disk).
+TEST_F(WindowsTest, CreateWindowRefusesSettingsWhoseKeysStandOutsideTheirSection)
+{
+    const QString ini = AppPaths::installSettingsFile();
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Server=localhost\nPort=3050\nAdminUser=SYSDBA\nAdminPassword=pw\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    const QString expected = QStringLiteral("فايل تنظيمات ") + ini
+        + QStringLiteral(" در سطر 1 : کليد Server بيرون از هر بخشي آمده است و خوانده نمي شود ؛ سطر [Database] را پيش از آن "
+                         "بنويسيد ، تا اصلاح آن هيچ شرکتي ايجاد يا بازيابي نمي شود");
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F9" : "the button");
+        MessageLog log(MsgYes);
+        CreateCompanyWindow w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_EQ(log.last().text, expected); // told as the window opens
+        log.clear();
+        w.name->setFocus();
+        ASSERT_TRUE(typeKeys(QStringLiteral("بخش")));
+        w.yearEdit->setFocus();
+        w.yearEdit->selectAll();
+        ASSERT_TRUE(typeKeys(QStringLiteral("1403")));
+        w.fileNameEdit->setFocus();
+        w.fileNameEdit->selectAll();
+        ASSERT_TRUE(typeKeys(QStringLiteral("SECT")));
+        if (byKey)
+            ASSERT_TRUE(pressKey(Qt::Key_F9));
+        else
+            QTest::mouseClick(w.createButton, Qt::LeftButton);
+        settleKeys();
+        ASSERT_FALSE(log.messages().isEmpty()); // and again at the command
+        EXPECT_EQ(log.last().text, expected);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(QDir(f.ctx.dataDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(f.ctx.registryFile()));
     }
 }

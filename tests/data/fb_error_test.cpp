@@ -1,3 +1,4 @@
+#include "data/DbErrorMessages.h"
 #include "data/fb/DbError.h"
 #include "data/fb/Queries.h"
 #include "data/fb/ScriptRunner.h"
@@ -5,8 +6,10 @@
 #include "data/fb/Transaction.h"
 #include "tests/data/FbTestSupport.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <ibase.h>
+#include <vector>
 
 using namespace fb;
 using testsupport::TempDatabase;
@@ -166,4 +169,59 @@ TEST_F(FbError, TransactionRollsBackWhenDestroyed)
     EXPECT_EQ(queryValue(t.db(), tr, QStringLiteral("SELECT COUNT(*) FROM MASTER WHERE CODE = 7")).toInt(), 0);
     // A read-only transaction refuses writes.
     EXPECT_THROW(executeSql(t.db(), tr, QStringLiteral("INSERT INTO MASTER (CODE) VALUES (8)")), DbError);
+}
+
+// A file the engine may not write, or a folder that refuses a new file, is
+// told apart by the status codes and the system's error number: a refused
+// table right, a full disk or a file that cannot be read are not it.
+TEST(FbErrorWriteRefusal, ByCodeAndSystemErrorNumber)
+{
+    const char *file = "/srv/pelmaraan/Data/ACME.gdb";
+    auto str = [](const char *s) { return intptr_t(s); };
+    struct Case {
+        const char *name;
+        std::vector<intptr_t> status;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"read-only file",
+         {isc_arg_gds, isc_no_priv, isc_arg_string, str("read-write"), isc_arg_string, str("database"), isc_arg_string,
+          str(file), isc_arg_end},
+         true},
+        {"a table's right",
+         {isc_arg_gds, isc_no_priv, isc_arg_string, str("SELECT"), isc_arg_string, str("TABLE"), isc_arg_string,
+          str("SANAD_M"), isc_arg_end},
+         false},
+        {"folder refuses a new file",
+         {isc_arg_gds, isc_io_error, isc_arg_string, str("open O_CREAT"), isc_arg_string, str(file), isc_arg_gds,
+          isc_io_create_err, isc_arg_unix, EACCES, isc_arg_end},
+         true},
+        {"immutable folder",
+         {isc_arg_gds, isc_io_error, isc_arg_string, str("open O_CREAT"), isc_arg_string, str(file), isc_arg_gds,
+          isc_io_create_err, isc_arg_unix, EPERM, isc_arg_end},
+         true},
+        {"read-only file system",
+         {isc_arg_gds, isc_io_error, isc_arg_string, str("open O_CREAT"), isc_arg_string, str(file), isc_arg_gds,
+          isc_io_create_err, isc_arg_unix, EROFS, isc_arg_end},
+         true},
+        {"disk full",
+         {isc_arg_gds, isc_io_error, isc_arg_string, str("open O_CREAT"), isc_arg_string, str(file), isc_arg_gds,
+          isc_io_create_err, isc_arg_unix, ENOSPC, isc_arg_end},
+         false},
+        {"file that cannot be read",
+         {isc_arg_gds, isc_io_error, isc_arg_string, str("open"), isc_arg_string, str(file), isc_arg_gds,
+          isc_io_open_err, isc_arg_unix, EACCES, isc_arg_end},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DbError e(c.status.data(), QStringLiteral("attach"));
+        EXPECT_EQ(e.isWriteRefused(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(e.refusedFile(), QString::fromLatin1(file));
+            EXPECT_EQ(DbErrorSentence(e), QStringLiteral("فايل بانك اطلاعاتي ") + QString::fromLatin1(file)
+                                              + QStringLiteral(" يا پوشه آن قابل نوشتن نيست ، دسترسي نوشتن فايل و پوشه آن را بررسي نمائيد"));
+            EXPECT_EQ(ConnectFailureSentence(e), DbErrorSentence(e));
+        }
+    }
 }

@@ -204,7 +204,18 @@ TEST(KeyringWorker, PasswordMovesIntoTheKeyringAndComesBack)
     EXPECT_FALSE(f.readAll().contains("k3yring-pw")) << "the password left the file for the keyring";
     f.close();
     EXPECT_EQ(InstallSettings::DatabaseAdmin().password, "k3yring-pw") << "read back from the keyring";
+    EXPECT_TRUE(secretStore().available()) << "a running keyring is one the login may offer";
     if (!::testing::Test::HasFailure())
         std::cout << "KEYRING KEPT" << std::endl;
     AppPaths::setWorkDir({});
+}
+
+// Where no keyring runs (no session bus), the login is told that nothing can
+// be kept, without a password written anywhere to find it out.
+TEST(InstallSecretsKeyring, NoKeyringIsToldWhereNoSessionBusRuns)
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "a session bus runs here";
+    setSecretStore(nullptr); // the desktop keyring
+    EXPECT_FALSE(secretStore().available());
 }

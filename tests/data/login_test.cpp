@@ -22,6 +22,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/PopupItems.h"
+#include "tests/common/ImmutableFile.h"
 #include "tests/data/FbTestSupport.h"
 #include "tests/data/LegacyTableWriter.h"
 
@@ -57,6 +58,8 @@ struct MemoryStore : SecretStore {
         return values[k];
     }
     void remove(const QString &k) override { values.remove(k); }
+    bool keyring = true; // false: as where no keyring runs
+    bool available() override { return keyring; }
 };
 
 class LoginTest : public ::testing::Test {
@@ -141,6 +144,16 @@ protected:
         ASSERT_TRUE(login->connected());
         login->userChosen(user);
         login->password = password;
+    }
+    // The login opens and, where it chose none, the company found in Data/ is chosen.
+    void chooseTheCompany()
+    {
+        login->prepare();
+        if (!login->connected()) {
+            login->listCompanies();
+            if (!login->companies.isEmpty())
+                login->companyChosen(login->companies.value(0));
+        }
     }
     QString unknownLabel() const { return QStringLiteral("شركت نمونه"); }
     // The login's reach to the test's own database.
@@ -626,12 +639,7 @@ TEST_F(LoginTest, DamagedCompanyFileIsToldInPersian)
             f.write(bytes);
         }
         messages.clear();
-        login->prepare();
-        if (!login->connected()) {
-            login->listCompanies();
-            if (!login->companies.isEmpty())
-                login->companyChosen(login->companies.value(0));
-        }
+        chooseTheCompany();
         EXPECT_FALSE(login->connected());
         EXPECT_TRUE(sawMessage(damaged));
         for (const Message &m : messages)
@@ -691,4 +699,65 @@ TEST_F(LoginTest, AWorkingDateOutsideTheYearIsToldAndMovedIntoIt)
         }
         w.controller().cancel();
     }
+}
+
+// A company file the program may not write (0444; made immutable here, as
+// root passes over modes) is told in Persian, naming the file, and nothing
+// of the engine's English reaches the user.
+TEST_F(LoginTest, AReadOnlyCompanyFileIsToldInPersianNamingIt)
+{
+    ASSERT_TRUE(QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const testsupport::ImmutableFile readOnly(dbPath);
+    if (!readOnly.active() && ::geteuid() == 0)
+        GTEST_SKIP() << "the file system takes no immutable flag";
+    chooseTheCompany();
+    EXPECT_FALSE(login->connected());
+    EXPECT_TRUE(sawMessage(QStringLiteral("فايل بانك اطلاعاتي ") + dbPath
+                           + QStringLiteral(" يا پوشه آن قابل نوشتن نيست ، دسترسي نوشتن فايل و پوشه آن را بررسي نمائيد")));
+    for (const Message &m : messages) {
+        QString withoutPath = m.text;
+        withoutPath.remove(dbPath);
+        EXPECT_FALSE(withoutPath.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")))) << m.text.toStdString();
+    }
+}
+
+// Ticking «رمز عبور براي دفعات بعدي ... حفظ شود» where no keyring runs: the
+// bookkeeper is told once that the password cannot be kept here, and the box
+// goes back unticked, by the Space key as by the mouse. Where a keyring
+// runs, the box stays ticked without a word.
+TEST_F(LoginTest, TheRememberBoxTellsOnceWhereNoKeyringRuns)
+{
+    const QString cannotKeep =
+        QStringLiteral("رمز عبور در اين رايانه حفظ نمي شود: محل امن نگهداري رمزها (keyring) در دسترس نيست");
+    auto told = [&] {
+        int n = 0;
+        for (const Message &m : messages)
+            n += m.text == cannotKeep;
+        return n;
+    };
+    store.keyring = false;
+    setSecretStore(&store); // a store of its own: told once more
+    LoginWindow w(backend());
+    w.controller().setFolders(registryFile, dataDir);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.rememberPasswordBox->setFocus();
+    QTest::keyClick(w.rememberPasswordBox, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.rememberPasswordBox->isChecked());
+    EXPECT_EQ(told(), 1);
+    QTest::mouseClick(w.rememberPasswordBox, Qt::LeftButton, {}, w.rememberPasswordBox->rect().center());
+    QApplication::processEvents();
+    EXPECT_FALSE(w.rememberPasswordBox->isChecked());
+    EXPECT_EQ(told(), 1);
+
+    store.keyring = true;
+    setSecretStore(&store);
+    QTest::mouseClick(w.rememberPasswordBox, Qt::LeftButton, {}, w.rememberPasswordBox->rect().center());
+    QApplication::processEvents();
+    EXPECT_TRUE(w.rememberPasswordBox->isChecked());
+    QTest::keyClick(w.rememberPasswordBox, Qt::Key_Space);
+    QTest::keyClick(w.rememberPasswordBox, Qt::Key_Space);
+    EXPECT_TRUE(w.rememberPasswordBox->isChecked());
+    EXPECT_EQ(told(), 1);
 }
