@@ -264,7 +264,10 @@ int main(int argc, char **argv)
         stopped.onProgress = [&](double f) { reached = f; };
         stopped.cancelRequested = [&] { return reached >= 0.5; };
         const RestoreOutcome o = stopped.run({file, true, false, QString()});
-        const bool halfMadeLeft = QFileInfo::exists(ctx.dataDir + QStringLiteral("/BIG.restoring.gdb"));
+        // The restore's own file or folder (".restoring-<pid>") left in the data folder.
+        bool halfMadeLeft = false;
+        for (const QString &e : QDir(ctx.dataDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            halfMadeLeft = halfMadeLeft || e.contains(QLatin1String("restoring"));
         const qint64 after = vouchersIn(restoredTarget);
         bench::goal(QStringLiteral("restore cancelled at %1: company untouched (rows before/after, half-made file)")
                         .arg(reached, 0, 'f', 2),
