@@ -33,8 +33,8 @@ namespace {
 
 // The embedded engine makes every database file it creates 0660. A restore is
 // therefore built in a folder of its own that only this user can enter
-// (dataDir/.restoring-<pid>), made private before it takes any place, and the
-// folder goes with the file whatever the outcome.
+// (dataDir/.restoring-<pid>), the file made private as soon as it appears,
+// and the folder goes with the file whatever the outcome.
 const QString kRestoringPrefix = QStringLiteral(".restoring-");
 
 QString privateRestoringFolder(const QString &dataDir)
@@ -244,8 +244,12 @@ bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restore
                                              current.isEmpty() ? fb::ServiceProgress::Measure()
                                                                : ServiceWork::measureOf(current, credentials));
                 fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress);
-                run.onLine = [&log, shown = run.onLine](const QString &line) {
+                // The engine makes the file 0660: made private as soon as it is there.
+                bool madePrivate = !ctx_.server.isEmpty();
+                run.onLine = [&, shown = run.onLine](const QString &line) {
                     log.take(line);
+                    if (!madePrivate)
+                        madePrivate = PrivateFiles::restrict(restored);
                     shown(line);
                 };
                 if (!cancelRequested)

@@ -1,6 +1,6 @@
 // Restores run in a program of their own, as the administrator's program does:
-// its standard input a pipe that stays open (a program started from a
-// terminal or by another program) or closed. A bad backup is refused with
+// its standard input a pipe that stays open (a program started by another
+// program), closed, or a terminal (a program started from one). A bad backup is refused with
 // its Persian cause within seconds either way; a restore stopped by Cancel
 // or by SIGTERM ends at once; the company stays row for row as it was and
 // nothing of the restore is left in Data/.
@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -48,23 +49,50 @@ struct ChildRun {
     QString output;
 };
 
+// What the restoring program's standard input is.
+enum class Input {
+    OpenPipe,  // a pipe this side keeps open until the program ended
+    Closed,    // the null device
+    Terminal,  // a terminal of its own (through script(1)), which is also its controlling one
+};
+
+const char *nameOf(Input input)
+{
+    switch (input) {
+    case Input::OpenPipe: return "an open pipe";
+    case Input::Closed: return "closed";
+    case Input::Terminal: return "a terminal";
+    }
+    return "";
+}
+
+QString scriptProgram() { return QStandardPaths::findExecutable(QStringLiteral("script")); }
+
 // Runs RestoreChild.Run in a copy of this test program on `file`, the company
-// folders being `work`'s. `stdinOpen`: the program's standard input is a pipe
-// this side keeps open until the program ended; otherwise it is closed.
-// `onProgress` sees each rise of the progress and may act on the program.
-ChildRun runRestoreChild(const QString &work, const QString &file, bool stdinOpen, const QString &cancelAt = {},
+// folders being `work`'s, its standard input `input`. `onProgress` sees each
+// rise of the progress and may act on the program.
+ChildRun runRestoreChild(const QString &work, const QString &file, Input input, const QString &cancelAt = {},
                          const std::function<void(QProcess &, double)> &onProgress = {})
 {
     QProcess p;
-    p.setProgram(QCoreApplication::applicationFilePath());
-    p.setArguments({QStringLiteral("--gtest_filter=RestoreChild.Run")});
+    const QString self = QCoreApplication::applicationFilePath();
+    if (input == Input::Terminal) {
+        // script runs the command through a shell: the path is quoted.
+        p.setProgram(scriptProgram());
+        p.setArguments({QStringLiteral("-qec"),
+                        u'\'' + QString(self).replace(u'\'', QStringLiteral("'\\''")) + QStringLiteral("' --gtest_filter=RestoreChild.Run"),
+                        QStringLiteral("/dev/null")});
+    } else {
+        p.setProgram(self);
+        p.setArguments({QStringLiteral("--gtest_filter=RestoreChild.Run")});
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PEL_RESTORE_WORK"), work);
     env.insert(QStringLiteral("PEL_RESTORE_FILE"), file);
     if (!cancelAt.isEmpty())
         env.insert(QStringLiteral("PEL_RESTORE_CANCEL_AT"), cancelAt);
     p.setProcessEnvironment(env);
-    if (!stdinOpen)
+    if (input == Input::Closed)
         p.setStandardInputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
@@ -76,7 +104,7 @@ ChildRun runRestoreChild(const QString &work, const QString &file, bool stdinOpe
     auto take = [&] {
         pending += p.readAllStandardOutput();
         for (int nl; (nl = pending.indexOf('\n')) >= 0;) {
-            const QString line = QString::fromUtf8(pending.left(nl));
+            const QString line = QString::fromUtf8(pending.left(nl)).remove(u'\r');
             pending.remove(0, nl + 1);
             r.output += line + u'\n';
             if (line.startsWith(QLatin1String("MESSAGE "))) {
@@ -120,14 +148,14 @@ QStringList everythingIn(const QString &folder)
     return found;
 }
 
-// The entries directly in `folder` that others than their owner can open.
+// The entries of `folder` and below that others than their owner can open.
 QStringList openToOthers(const QString &folder)
 {
     QStringList open;
-    for (const QFileInfo &e : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QString &e : everythingIn(folder)) {
         struct stat st {};
-        if (::stat(QFile::encodeName(e.filePath()).constData(), &st) == 0 && (st.st_mode & 077) != 0)
-            open << QStringLiteral("%1 %2").arg(e.fileName()).arg(st.st_mode & 07777, 0, 8);
+        if (::stat(QFile::encodeName(folder + u'/' + e).constData(), &st) == 0 && (st.st_mode & 077) != 0)
+            open << QStringLiteral("%1 %2").arg(e).arg(st.st_mode & 07777, 0, 8);
     }
     return open;
 }
@@ -232,14 +260,19 @@ TEST(RestoreInItsOwnProgram, BadBackupsAreRefusedWithinSecondsWhateverTheStandar
         {"another program's backup", single(otherProgram), kRefused + RestoreCheck::foreignBackupText()},
         {"written by a newer engine", single(newer), kRefused + RestoreCheck::newerVersionText()},
     };
+    QList<Input> inputs{Input::OpenPipe, Input::Closed};
+    if (!scriptProgram().isEmpty())
+        inputs << Input::Terminal;
+    else
+        std::printf("script(1) is not installed: the restores from a terminal are not tried\n");
     int n = 0;
-    for (const bool stdinOpen : {true, false}) {
+    for (const Input input : inputs) {
         for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (stdinOpen ? ", standard input an open pipe" : ", standard input closed"));
+            SCOPED_TRACE(std::string(c.name) + ", standard input " + nameOf(input));
             const QString folder = f.folder(QStringLiteral("bad%1").arg(++n));
             const QString chosen = c.make(folder);
-            const ChildRun r = runRestoreChild(f.ctx.workDir, chosen, stdinOpen);
-            std::printf("[ measured ] %s, stdin %s: refused in %lld ms\n", c.name, stdinOpen ? "open" : "closed",
+            const ChildRun r = runRestoreChild(f.ctx.workDir, chosen, input);
+            std::printf("[ measured ] %s, standard input %s: refused in %lld ms\n", c.name, nameOf(input),
                         (long long)r.ms);
             ASSERT_TRUE(r.finished) << "the restore did not end:\n" << r.output.toStdString();
             EXPECT_LT(r.ms, 20000);
@@ -281,7 +314,7 @@ TEST(RestoreInItsOwnProgram, CancelOrSigtermHalfWayEndAtOnceAndLeaveNothing)
 
     {
         SCOPED_TRACE("Cancel");
-        const ChildRun r = runRestoreChild(f.ctx.workDir, good.files[0], true, QStringLiteral("0.2"));
+        const ChildRun r = runRestoreChild(f.ctx.workDir, good.files[0], Input::OpenPipe, QStringLiteral("0.2"));
         std::printf("[ measured ] restore cancelled at 20%%: program ended after %lld ms\n", (long long)r.ms);
         ASSERT_TRUE(r.finished) << r.output.toStdString();
         ASSERT_TRUE(r.outcomeSeen) << r.output.toStdString();
@@ -292,16 +325,18 @@ TEST(RestoreInItsOwnProgram, CancelOrSigtermHalfWayEndAtOnceAndLeaveNothing)
     }
     {
         SCOPED_TRACE("SIGTERM");
-        QStringList openWhileRestoring;
+        QStringList openWhileRestoring, restoringWhileRestoring;
         QElapsedTimer sinceSignal;
-        const ChildRun r = runRestoreChild(f.ctx.workDir, good.files[0], true, {}, [&](QProcess &p, double fraction) {
+        const ChildRun r = runRestoreChild(f.ctx.workDir, good.files[0], Input::OpenPipe, {}, [&](QProcess &p, double fraction) {
             if (fraction >= 0.2 && !sinceSignal.isValid()) {
                 openWhileRestoring = openToOthers(f.ctx.dataDir);
+                restoringWhileRestoring = everythingIn(f.ctx.dataDir);
                 sinceSignal.start();
                 ::kill(pid_t(p.processId()), SIGTERM);
             }
         });
         ASSERT_TRUE(sinceSignal.isValid()) << "the restore ended before it was half-way:\n" << r.output.toStdString();
+        EXPECT_EQ(restoringWhileRestoring.size(), 3) << restoringWhileRestoring.join(u' ').toStdString();
         std::printf("[ measured ] SIGTERM half-way through a restore: program ended %lld ms after it\n",
                     (long long)sinceSignal.elapsed());
         ASSERT_TRUE(r.finished) << r.output.toStdString();
@@ -309,7 +344,7 @@ TEST(RestoreInItsOwnProgram, CancelOrSigtermHalfWayEndAtOnceAndLeaveNothing)
         ASSERT_TRUE(r.outcomeSeen) << r.output.toStdString();
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.cancelled);
-        // The half-made database was out of others' reach while it was made.
+        // The half-made database (the company's, its folder, the new file) was out of others' reach.
         EXPECT_EQ(openWhileRestoring, QStringList());
         EXPECT_EQ(everythingIn(f.ctx.dataDir), QStringList{"ACME.gdb"});
         EXPECT_EQ(dumpTables(db), rowsBefore);
