@@ -135,6 +135,20 @@ TEST(RestoreRefusesBadBackups, EachIsToldInPersianBeforeAnyQuestionAndTheCompany
         EXPECT_EQ(dumpObjects(db), objectsBefore);
     }
 
+    // Another program's backup chosen as a new company (no such company yet):
+    // the same cause, nothing asked, nothing made.
+    {
+        const QString chosen = f.folder(QStringLiteral("newco")) + QStringLiteral("/NEWCO.g01");
+        ASSERT_TRUE(writeFileBytes(chosen, otherProgram));
+        MessageLog log(MsgYes);
+        const RestoreOutcome out = CompanyRestore(f.ctx).run({chosen, false, false, QStringLiteral("pw")});
+        EXPECT_FALSE(out.ok);
+        ASSERT_EQ(log.count(), 1) << log.messages()[0].text.toStdString();
+        EXPECT_EQ(log.last().text, QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد\n") + RestoreCheck::foreignBackupText());
+        EXPECT_EQ(QDir(f.ctx.dataDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"ACME.gdb"});
+    }
+
     // The whole backup still restores, after the questions, and replaces the company.
     MessageLog log(MsgYes);
     QElapsedTimer timer;
