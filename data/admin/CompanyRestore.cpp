@@ -142,7 +142,7 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
 
     if (!QDir().mkpath(ctx_.dataDir)) {
         refuse(QStringLiteral("سيستم نميتواند دايركتوري ") + ctx_.dataDir + QStringLiteral(" را ايجاد نمايد"),
-                     MsgErrorIn);
+               MsgErrorIn);
         return out;
     }
     removeAbandonedRestores(ctx_.dataDir);
@@ -331,6 +331,8 @@ std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, co
     });
     if (!check)
         return std::nullopt;
+    if (*check != AdminChecks::Supervisor::Matches && onProgress)
+        onProgress(0.0); // the refusal that follows ends the restore
     return AdminChecks::supervisorAccepted(ctx_, *check);
 }
 

@@ -187,9 +187,9 @@ TEST_F(AdminKeysTest, TheBoxesMenuOfTheDeleteAndRepairDialogs)
     EXPECT_EQ(log.count(), 0) << log.last().text.toStdString();
 }
 
-// The restore's bar behind what it tells: nothing done behind a refusal of a
-// cut backup, whether F9 or the button started it; full behind the notice of
-// a restore that took its place.
+// The restore's bar behind what it tells: nothing done behind a refusal (a
+// cut backup, a wrong password), whether F9 or the button started it; full
+// behind the notice of a restore that took its place.
 TEST_F(AdminKeysTest, TheRestoreBarIsFullOnlyBehindARestoreThatTookItsPlace)
 {
     addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 20, QStringLiteral("pw"));
@@ -216,10 +216,18 @@ TEST_F(AdminKeysTest, TheRestoreBarIsFullOnlyBehindARestoreThatTookItsPlace)
         QString text;
         int bar;
     };
+    struct Try {
+        QString file, password, refusal; // refusal empty: the restore takes its place
+    };
+    const QList<Try> tries = {
+        {cut, QStringLiteral("pw"), QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد\n") + RestoreCheck::incompleteText()},
+        {good.files[0], QStringLiteral("not the password"), QStringLiteral("رمز عبور صحيح نيست !")},
+        {good.files[0], QStringLiteral("pw"), QString()},
+    };
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "F9" : "the button");
-        for (const QString &file : {cut, good.files[0]}) {
-            const bool refused = file == cut;
+        for (const Try &t : tries) {
+            SCOPED_TRACE(t.refusal.toStdString());
             RestoreWindow w;
             QList<Shown> shown;
             MessageDialog::setAnswerer([&](int, const QString &text, const QString &) {
@@ -228,19 +236,18 @@ TEST_F(AdminKeysTest, TheRestoreBarIsFullOnlyBehindARestoreThatTookItsPlace)
             });
             show(w);
             w.FileName->setFocus();
-            ASSERT_TRUE(typeKeys(file));
+            ASSERT_TRUE(typeKeys(t.file));
             ASSERT_TRUE(pressKey(Qt::Key_Tab));
             ASSERT_EQ(QApplication::focusWidget(), w.Password) << focusedName();
-            ASSERT_TRUE(typeKeys(QStringLiteral("pw")));
+            ASSERT_TRUE(typeKeys(t.password));
             if (byKey)
                 ASSERT_TRUE(pressKey(Qt::Key_F9));
             else
                 w.restoreButton->click();
             MessageDialog::setAnswerer(nullptr);
             ASSERT_FALSE(shown.isEmpty());
-            if (refused) {
-                EXPECT_EQ(shown.last().text,
-                          QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد\n") + RestoreCheck::incompleteText());
+            if (!t.refusal.isEmpty()) {
+                EXPECT_EQ(shown.last().text, t.refusal);
                 EXPECT_EQ(shown.last().bar, 0);
                 EXPECT_EQ(w.progressBar->value(), 0);
                 EXPECT_TRUE(w.isVisible());
