@@ -295,8 +295,9 @@ TEST(RestoreInItsOwnProgram, BadBackupsAreRefusedWithinSecondsWhateverTheStandar
 }
 
 // A restore long enough to be stopped half-way: Cancel, then SIGTERM, each
-// while the engine is restoring, with the program's standard input an open pipe.
-TEST(RestoreInItsOwnProgram, CancelOrSigtermHalfWayEndAtOnceAndLeaveNothing)
+// while the engine is restoring, with the program's standard input an open
+// pipe; then SIGKILL, whose leftover the next restore removes.
+TEST(RestoreInItsOwnProgram, CancelOrSigtermHalfWayEndAtOnceAndLeaveNothingAKillIsTidiedNextTime)
 {
     AdminFolders f;
     MessageLog quiet(MsgYes);
@@ -314,8 +315,15 @@ TEST(RestoreInItsOwnProgram, CancelOrSigtermHalfWayEndAtOnceAndLeaveNothing)
 
     {
         SCOPED_TRACE("Cancel");
-        const ChildRun r = runRestoreChild(f.ctx.workDir, good.files[0], Input::OpenPipe, QStringLiteral("0.2"));
-        std::printf("[ measured ] restore cancelled at 20%%: program ended after %lld ms\n", (long long)r.ms);
+        QElapsedTimer sinceCancel;
+        const ChildRun r = runRestoreChild(f.ctx.workDir, good.files[0], Input::OpenPipe, QStringLiteral("0.2"),
+                                           [&](QProcess &, double fraction) {
+                                               if (fraction >= 0.2 && !sinceCancel.isValid())
+                                                   sinceCancel.start();
+                                           });
+        ASSERT_TRUE(sinceCancel.isValid()) << r.output.toStdString();
+        std::printf("[ measured ] restore cancelled at 20%%: program ended %lld ms after it\n",
+                    (long long)sinceCancel.elapsed());
         ASSERT_TRUE(r.finished) << r.output.toStdString();
         ASSERT_TRUE(r.outcomeSeen) << r.output.toStdString();
         EXPECT_TRUE(r.cancelled);
@@ -346,6 +354,28 @@ TEST(RestoreInItsOwnProgram, CancelOrSigtermHalfWayEndAtOnceAndLeaveNothing)
         EXPECT_TRUE(r.cancelled);
         // The half-made database (the company's, its folder, the new file) was out of others' reach.
         EXPECT_EQ(openWhileRestoring, QStringList());
+        EXPECT_EQ(everythingIn(f.ctx.dataDir), QStringList{"ACME.gdb"});
+        EXPECT_EQ(dumpTables(db), rowsBefore);
+    }
+    {
+        SCOPED_TRACE("SIGKILL");
+        // Nothing runs at a kill: the private folder stays, out of others' reach,
+        // until the next restore finds its program gone and removes it.
+        bool killed = false;
+        const ChildRun r = runRestoreChild(f.ctx.workDir, good.files[0], Input::OpenPipe, {}, [&](QProcess &p, double fraction) {
+            if (fraction >= 0.2 && !killed) {
+                killed = true;
+                ::kill(pid_t(p.processId()), SIGKILL);
+            }
+        });
+        ASSERT_TRUE(killed) << r.output.toStdString();
+        ASSERT_TRUE(r.finished);
+        EXPECT_FALSE(r.outcomeSeen);
+        EXPECT_EQ(openToOthers(f.ctx.dataDir), QStringList());
+        EXPECT_EQ(dumpTables(db), rowsBefore);
+        const QString garbage = f.folder(QStringLiteral("garbage")) + QStringLiteral("/ACME.g01");
+        ASSERT_TRUE(writeFileBytes(garbage, QByteArray("not a backup\n").repeated(100)));
+        CompanyRestore(f.ctx).run({garbage, false, false, QStringLiteral("pw")});
         EXPECT_EQ(everythingIn(f.ctx.dataDir), QStringList{"ACME.gdb"});
         EXPECT_EQ(dumpTables(db), rowsBefore);
     }
