@@ -261,7 +261,7 @@ int main(int argc, char **argv)
         const qint64 before = vouchersIn(restoredTarget);
         double reached = 0;
         CompanyRestore stopped(ctx);
-        stopped.onProgress = [&](double f) { reached = f; };
+        stopped.onProgress = [&](double f) { reached = std::max(reached, f); }; // 0 again before the stop is told
         stopped.cancelRequested = [&] { return reached >= 0.5; };
         const RestoreOutcome o = stopped.run({file, true, false, QString()});
         // The restore's own file or folder (".restoring-<pid>") left in the data folder.
