@@ -54,9 +54,9 @@ struct ServiceRun {
     // Each output line (verbose output of backup and restore).
     std::function<void(const QString &line)> onLine;
     // Polled after each line and at least once a second while the service is
-    // silent; true stops the work: the service's own attachment to the database
-    // is cancelled (through the monitoring tables), the service ends with an
-    // error and ServiceCancelled is thrown. A file the stopped run was writing
+    // silent; true stops the work: a restore's input ends and the service's
+    // own attachment to the database is cancelled (through the monitoring
+    // tables), the service ends with an error and ServiceCancelled is thrown. A file the stopped run was writing
     // is left as it is: the caller removes it.
     std::function<bool()> cancelRequested;
 };
