@@ -261,10 +261,13 @@ int main(int argc, char **argv)
         const qint64 before = vouchersIn(restoredTarget);
         double reached = 0;
         CompanyRestore stopped(ctx);
-        stopped.onProgress = [&](double f) { reached = f; };
+        stopped.onProgress = [&](double f) { reached = std::max(reached, f); }; // 0 again before the stop is told
         stopped.cancelRequested = [&] { return reached >= 0.5; };
         const RestoreOutcome o = stopped.run({file, true, false, QString()});
-        const bool halfMadeLeft = QFileInfo::exists(ctx.dataDir + QStringLiteral("/BIG.restoring.gdb"));
+        // The restore's own file or folder (".restoring-<pid>") left in the data folder.
+        bool halfMadeLeft = false;
+        for (const QString &e : QDir(ctx.dataDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            halfMadeLeft = halfMadeLeft || e.contains(QLatin1String("restoring"));
         const qint64 after = vouchersIn(restoredTarget);
         bench::goal(QStringLiteral("restore cancelled at %1: company untouched (rows before/after, half-made file)")
                         .arg(reached, 0, 'f', 2),

@@ -12,6 +12,7 @@
 #include "shell/ProgramValues.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

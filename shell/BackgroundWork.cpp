@@ -33,6 +33,11 @@ void BackgroundWork::run(const std::function<void(BackgroundWork &)> &work,
         poll.start();
     thread->start();
     loop.exec();
+    // The loop also ends when the program is made to end (every loop is left):
+    // the work is asked once more, so a stop requested meanwhile is seen and
+    // the work can tidy up before the program goes.
+    if (!thread->isFinished())
+        state.askCancel();
     thread->wait();
     poll.stop();
     // Whatever the work posted last is shown before run() returns.

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/fb/Services.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +11,7 @@ namespace BackupFiles {
 // Size limit of one backup volume (the old floppy disk: 1,440,000 bytes).
 constexpr qint64 VolumeLimit = 1440000;
 // Bytes gbak puts at the head of every volume of a multi-file backup.
-constexpr qint64 VolumeHeadBytes = 100;
+constexpr qint64 VolumeHeadBytes = fb::BackupVolume::HeadBytes;
 
 // Backup name of a company short name: the part before the first '.', with
 // every "N~T" (network entry mark) removed.

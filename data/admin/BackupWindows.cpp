@@ -230,7 +230,12 @@ void RestoreWindow::startRestore()
     r.companyOpen = AdminWindow::companyOpen();
     r.password = Password->text();
     CompanyRestore restore(AdminWindow::context(this));
-    restore.onProgress = [this](double fraction) { AdminWindow::showProgress(progressBar, fraction); };
+    restore.onProgress = [this](double fraction) {
+        if (fraction <= 0)
+            progressBar->setValue(0); // the work came to nothing: told next
+        else
+            AdminWindow::showProgress(progressBar, fraction);
+    };
     restore.openTables = AdminWindow::openWithDataModule;
     restore.cancelRequested = [] { return ProcessCancelled; };
     restoreButton->setEnabled(false);
@@ -241,9 +246,9 @@ void RestoreWindow::startRestore()
         out = restore.run(r);
     }
     restoreButton->setEnabled(true);
-    // A refusal before the work began leaves the bar at nothing done.
-    if (out.started)
-        progressBar->setValue(progressBar->maximum());
+    // Full only for a restore that took its place; anything else did nothing.
+    if (!out.ok)
+        progressBar->setValue(0);
     if (s_Main)
         s_Main->updateFileMenu();
     if (out.ok)

@@ -9,6 +9,7 @@
 #include "data/admin/BackupFiles.h"
 #include "data/admin/DatabaseFiles.h"
 #include "data/admin/RestoreCheck.h"
+#include "data/session/CompanyDatabaseKind.h"
 #include "data/fb/DbErrorLog.h"
 #include "data/fb/Services.h"
 #include "data/admin/ServiceWork.h"
@@ -21,7 +22,53 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using BackupFiles::joinPath;
+
+namespace {
+
+// The embedded engine makes every database file it creates 0660. A restore is
+// therefore built in a folder of its own that only this user can enter
+// (dataDir/.restoring-<pid>), the file made private as soon as it appears,
+// and the folder goes with the file whatever the outcome.
+const QString kRestoringPrefix = QStringLiteral(".restoring-");
+
+QString privateRestoringFolder(const QString &dataDir)
+{
+    return joinPath(dataDir, kRestoringPrefix + QString::number(::getpid()));
+}
+
+bool makePrivateFolder(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && !QFileInfo(folder).isDir())
+        return false;
+    // No set-group-id inherited from the data folder: nobody else enters.
+    return ::chmod(name.constData(), 0700) == 0;
+}
+
+// Folders of restores whose program was killed before it could remove them.
+void removeAbandonedRestores(const QString &dataDir)
+{
+    const QStringList folders =
+        QDir(dataDir).entryList({kRestoringPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &f : folders) {
+        bool number = false;
+        const qint64 pid = f.mid(kRestoringPrefix.size()).toLongLong(&number);
+        if (!number || pid <= 0 || pid == ::getpid())
+            continue;
+        // Only a program that no longer runs leaves its folder to others.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QDir(joinPath(dataDir, f)).removeRecursively();
+    }
+}
+
+} // namespace
 
 CompanyRestore::CompanyRestore(AdminContext context) : ctx_(std::move(context)) {}
 
@@ -86,20 +133,40 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
         return out;
     }
     // The file is looked at before anything is asked: it is restored into a
-    // file of its own beside the company's database and checked whole; the
-    // company's database stays as it is until then, and after any refusal.
+    // file of its own and checked whole and to be a company of this program;
+    // the company's database stays as it is until then, and after any refusal.
     const QStringList set = backupSet(r.backupFile, r.silent);
     if (set.isEmpty())
         return out;
     out.started = true;
 
     if (!QDir().mkpath(ctx_.dataDir)) {
-        ctx_.message(QStringLiteral("سيستم نميتواند دايركتوري ") + ctx_.dataDir + QStringLiteral(" را ايجاد نمايد"),
-                     MsgErrorIn);
+        refuse(QStringLiteral("سيستم نميتواند دايركتوري ") + ctx_.dataDir + QStringLiteral(" را ايجاد نمايد"),
+               MsgErrorIn);
         return out;
     }
-    const QString restored = joinPath(ctx_.dataDir, name + QStringLiteral(".restoring.gdb"));
+    removeAbandonedRestores(ctx_.dataDir);
+    // A server writes the file itself, beside the company's (its files are the server's, 0660).
+    const QString restoringFolder = ctx_.server.isEmpty() ? privateRestoringFolder(ctx_.dataDir) : QString();
+    if (!restoringFolder.isEmpty() && !makePrivateFolder(restoringFolder)) {
+        refuse(QStringLiteral("سيستم نميتواند دايركتوري ") + restoringFolder + QStringLiteral(" را ايجاد نمايد"),
+               MsgErrorIn);
+        return out;
+    }
+    const QString restored = restoringFolder.isEmpty()
+                                 ? joinPath(ctx_.dataDir, name + QStringLiteral(".restoring.gdb"))
+                                 : joinPath(restoringFolder, name + QStringLiteral(".gdb"));
     QFile::remove(restored);
+    // Whatever the outcome, nothing of the new file stays behind but the company's database.
+    struct Tidy {
+        QString file, folder;
+        ~Tidy()
+        {
+            QFile::remove(file);
+            if (!folder.isEmpty())
+                QDir(folder).removeRecursively();
+        }
+    } tidy{restored, restoringFolder};
     if (!restoreWhole(set, restored, targetExists ? ctx_.database(out.target) : QString(), out))
         return out;
     if (!r.silent) {
@@ -129,7 +196,7 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     if (!allowed) {
         const std::optional<bool> ok = supervisorAllows(restored, r.password);
         if (!ok)
-            ctx_.message(QStringLiteral("امكان بازكردن بانک اطلاعاتی وجود ندارد !"), MsgErrorIn);
+            refuse(QStringLiteral("امكان بازكردن بانک اطلاعاتی وجود ندارد !"), MsgErrorIn);
         if (!ok.value_or(false)) {
             QFile::remove(restored);
             return out;
@@ -138,14 +205,18 @@ RestoreOutcome CompanyRestore::run(const RestoreRequest &r)
     if (openTables && !openTables(ctx_.database(restored))) {
         QFile::remove(restored);
         out.serverError = QStringLiteral("the restored tables did not open");
-        ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد"), MsgPlainError);
+        refuse(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد"), MsgPlainError);
         return out;
     }
     if (!swapIn(restored, out.target, out)) {
         QFile::remove(restored);
         return out;
     }
+    if (ctx_.server.isEmpty())
+        PrivateFiles::restrict(out.target); // as the data folder's files are
     out.ok = true;
+    if (onProgress)
+        onProgress(1.0);
     if (!r.silent) {
         QString notice = QStringLiteral("بازيابي  پشتيبان به پايان رسيد");
         if (!out.keptFile.isEmpty())
@@ -163,6 +234,7 @@ bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restore
     const QString into = ctx_.database(restored);
     RestoreLog log;
     QString lacking;
+    bool foreign = false;
     try {
         qCInfo(lcAdministration).noquote() << "restore of" << set.join(QStringLiteral(", ")) << "for" << out.target;
         BackgroundWork::run(
@@ -172,8 +244,12 @@ bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restore
                                              current.isEmpty() ? fb::ServiceProgress::Measure()
                                                                : ServiceWork::measureOf(current, credentials));
                 fb::ServiceRun run = ServiceWork::measuredRun(work, progress, onLine, onProgress);
-                run.onLine = [&log, shown = run.onLine](const QString &line) {
+                // The engine makes the file 0660: made private as soon as it is there.
+                bool madePrivate = !ctx_.server.isEmpty();
+                run.onLine = [&, shown = run.onLine](const QString &line) {
                     log.take(line);
+                    if (!madePrivate)
+                        madePrivate = PrivateFiles::restrict(restored);
                     shown(line);
                 };
                 if (!cancelRequested)
@@ -184,6 +260,8 @@ bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restore
                     fb::Attachment db;
                     db.attach(into, credentials);
                     lacking = RestoreCheck::missing(db, log);
+                    // A whole backup of another program's database is no company of ours.
+                    foreign = lacking.isEmpty() && RecogniseCompanyDatabase(db) == CompanyDatabaseKind::Foreign;
                     db.detach();
                 }
                 if (!lacking.isEmpty())
@@ -193,15 +271,16 @@ bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restore
                     IndexStatistics::refreshFile(restored, credentials);
                 } catch (const fb::DbError &) {
                 }
-                if (onProgress)
-                    work.post([this] { onProgress(1.0); });
+                // A stop asked while the copy was checked counts as well.
+                if (work.stopRequested())
+                    throw fb::ServiceCancelled();
             },
             cancelRequested);
     } catch (const fb::ServiceCancelled &) {
         qCInfo(lcAdministration) << "restore stopped by the user; the company's database is as it was";
         QFile::remove(restored);
         out.cancelled = true;
-        ctx_.message(QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"), MsgNotice);
+        refuse(QStringLiteral("عمليات بازيابي پشتيبان متوقف شد"), MsgNotice);
         return false;
     } catch (const fb::DbError &e) {
         fb::logDbError(e, QStringLiteral("restore"));
@@ -209,7 +288,7 @@ bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restore
             qCWarning(lcAdministration).noquote() << "restore output:" << log.errorText();
         QFile::remove(restored);
         out.serverError = e.text();
-        ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + RestoreCheck::failureText(log, &e),
+        refuse(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + RestoreCheck::failureText(log, &e),
                      MsgPlainError);
         return false;
     }
@@ -218,8 +297,17 @@ bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restore
                                               << "did not finish whole:" << lacking;
         QFile::remove(restored);
         out.serverError = lacking;
-        ctx_.message(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + RestoreCheck::failureText(log, nullptr),
+        refuse(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + RestoreCheck::failureText(log, nullptr),
                      MsgPlainError);
+        return false;
+    }
+    if (foreign) {
+        qCWarning(lcAdministration).noquote() << "restore of" << set.join(QStringLiteral(", "))
+                                              << "holds no company database of this program";
+        QFile::remove(restored);
+        out.serverError = QStringLiteral("the backup holds another program's database");
+        refuse(QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد") + u'\n' + RestoreCheck::foreignBackupText(),
+               MsgPlainError);
         return false;
     }
     if (ctx_.server.isEmpty())
@@ -243,6 +331,8 @@ std::optional<bool> CompanyRestore::supervisorAllows(const QString &database, co
     });
     if (!check)
         return std::nullopt;
+    if (*check != AdminChecks::Supervisor::Matches && onProgress)
+        onProgress(0.0); // the refusal that follows ends the restore
     return AdminChecks::supervisorAccepted(ctx_, *check);
 }
 
@@ -254,7 +344,7 @@ bool CompanyRestore::swapIn(const QString &restored, const QString &target, Rest
     if (QFileInfo::exists(target)) {
         const QString keep = BackupFiles::keepingFolder(ctx_.dataDir, ctx_.workingDate);
         if (keep.isEmpty() || !QDir().mkpath(keep)) {
-            ctx_.message(moveFailed, MsgErrorIn);
+            refuse(moveFailed, MsgErrorIn);
             return false;
         }
         out.keptFile = joinPath(keep, QFileInfo(target).fileName());
@@ -264,7 +354,7 @@ bool CompanyRestore::swapIn(const QString &restored, const QString &target, Rest
         if (moved != DatabaseFiles::Move::Moved) {
             QDir().rmdir(keep);
             out.keptFile.clear();
-            ctx_.message(moved == DatabaseFiles::Move::InUse ? AdminChecks::inUseText(name) : moveFailed, MsgErrorIn);
+            refuse(moved == DatabaseFiles::Move::InUse ? AdminChecks::inUseText(name) : moveFailed, MsgErrorIn);
             return false;
         }
     }
@@ -272,8 +362,15 @@ bool CompanyRestore::swapIn(const QString &restored, const QString &target, Rest
         if (!out.keptFile.isEmpty())
             AdminFiles::moveFile(out.keptFile, target);
         out.keptFile.clear();
-        ctx_.message(QStringLiteral("سيستم نميتواند فايل ") + target + QStringLiteral(" را ايجاد نمايد"), MsgPlainError);
+        refuse(QStringLiteral("سيستم نميتواند فايل ") + target + QStringLiteral(" را ايجاد نمايد"), MsgPlainError);
         return false;
     }
     return true;
+}
+
+void CompanyRestore::refuse(const QString &text, int kind)
+{
+    if (onProgress)
+        onProgress(0.0);
+    ctx_.message(text, kind);
 }

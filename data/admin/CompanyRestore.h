@@ -10,8 +10,9 @@
 // CompanyBackup, through the engine's restore service.
 //
 // The company is named by the backup file (ACME.g01 -> ACME) and its database
-// is dataDir/ACME.gdb. The backup is restored into a new file beside it
-// first and checked whole (RestoreCheck) before any question is asked; only
+// is dataDir/ACME.gdb. The backup is restored into a new file of its own
+// first (in a folder only this user can enter) and checked whole
+// (RestoreCheck), and to be this program's company, before any question is asked; only
 // when that worked and the user agreed does the existing database move into a dated
 // keeping folder (dataDir/yyyymmdd_n) and the new file take its place. A
 // database someone still has open is not replaced.
@@ -44,7 +45,9 @@ public:
     // its events meanwhile.
     std::function<void(const QString &line)> onLine;
     // How far the restore has come, 0..1 (ServiceProgress; the rows of the
-    // company's current database, when there is one, are the measure).
+    // company's current database, when there is one, are the measure). 1
+    // only once the restored database is in place; 0 again just before a
+    // failure or a stop is told.
     std::function<void(double fraction)> onProgress;
     // Polled every 50 ms while the service runs; true stops the restore,
     // which removes its new file and leaves the company's database as it was.
@@ -70,6 +73,8 @@ private:
     bool restoreWhole(const QStringList &set, const QString &restored, const QString &current, RestoreOutcome &out);
     // Moves the existing database aside and puts the restored file in its place.
     bool swapIn(const QString &restored, const QString &target, RestoreOutcome &out);
+    // Tells why the restore came to nothing, the progress put back to nothing first.
+    void refuse(const QString &text, int kind);
 
     AdminContext ctx_;
 };

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The restore's refusal of the backup's format: "Expected backup version
+// @2..@3. Found @1", with the version found and the range this engine reads.
+constexpr qint64 kBackupVersionRefused = 336331096;
+
 QString nameAfter(const QString &s, int prefix)
 {
     QString n = s.mid(prefix).trimmed();
@@ -125,11 +129,38 @@ QString incompleteText()
         "فايل پشتيبان ناقص و يا آسيب ديده است و بازيابي آن كامل نشد ، اطلاعات شركت تغييري نكرد ، از فايل پشتيبان ديگري استفاده نمائيد");
 }
 
+QString newerVersionText()
+{
+    return QStringLiteral(
+        "فايل پشتيبان با نسخه جديدتري از سرور بانک اطلاعاتي تهيه شده است و در اين نسخه قابل بازيابي نيست ، اطلاعات شركت تغييري نكرد");
+}
+
+QString foreignBackupText()
+{
+    return QStringLiteral("فايل انتخاب شده پشتيبان بانک اطلاعاتي اين برنامه نيست ، اطلاعات شركت تغييري نكرد");
+}
+
+bool isNewerVersion(const fb::DbError &error)
+{
+    for (const fb::StatusEntry &e : error.entries()) {
+        if (e.code != kBackupVersionRefused || e.args.size() < 3)
+            continue;
+        bool foundOk = false, newestOk = false;
+        const qint64 found = e.args[0].toLongLong(&foundOk);
+        const qint64 newest = e.args[2].toLongLong(&newestOk);
+        if (foundOk && newestOk && found > newest)
+            return true;
+    }
+    return false;
+}
+
 QString failureText(const RestoreLog &log, const fb::DbError *error)
 {
     // A lost server says nothing about the file.
     if (error && error->isConnectionLost())
         return DbErrorSentence(*error);
+    if (error && isNewerVersion(*error))
+        return newerVersionText();
     // Nothing of a backup was read: the engine refused the file's head.
     return log.backupRecognised() ? incompleteText() : notABackupText();
 }

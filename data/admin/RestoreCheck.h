@@ -52,8 +52,14 @@ QString missing(fb::Attachment &restored, const RestoreLog &log);
 // backup at all, or a backup cut short or damaged.
 QString notABackupText();
 QString incompleteText();
-// The sentence for a failed restore: the two above by what the output
-// showed, otherwise the database error's own sentence.
+// A backup written by a newer version of the database server than this one reads.
+QString newerVersionText();
+// A whole backup of a database that is not a company of this program.
+QString foreignBackupText();
+// The engine refused the backup's format as newer than it reads.
+bool isNewerVersion(const fb::DbError &error);
+// The sentence for a failed restore: a lost server's own sentence, a newer
+// backup's, otherwise not a backup or incomplete by what the output showed.
 QString failureText(const RestoreLog &log, const fb::DbError *error);
 
 } // namespace RestoreCheck

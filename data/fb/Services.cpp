@@ -116,6 +116,8 @@ Where where(const QString &database)
     return w;
 }
 
+class ServiceInput;
+
 class ServiceHandle {
 public:
     ServiceHandle(const QByteArray &service, const Credentials &c, bool embedded)
@@ -155,41 +157,10 @@ public:
     }
 
     enum class Read { Line, Silent, End };
-    // One output line; waits at most a second. Throws DbError when the service failed.
-    Read readLine(QString *line)
-    {
-        static const char receive[] = {isc_info_svc_line};
-        Spb send;
-        send.int32(isc_info_svc_timeout, 1);
-        char buf[16384];
-        ISC_STATUS_ARRAY st;
-        if (isc_service_query(st, &handle_, 0, ushort(send.bytes().size()), send.bytes().constData(),
-                              sizeof receive, receive, sizeof buf, buf))
-            throw DbError(st, QStringLiteral("service query"));
-        const char *p = buf;
-        const char *end = buf + sizeof buf;
-        bool timedOut = false;
-        int length = -1;
-        while (p < end && *p != isc_info_end) {
-            const char tag = *p++;
-            if (tag == isc_info_svc_line) {
-                length = int(isc_vax_integer(p, 2));
-                p += 2;
-                *line = QString::fromUtf8(p, length);
-                p += length;
-            } else if (tag == isc_info_svc_timeout || tag == isc_info_data_not_ready) {
-                timedOut = true;
-            } else if (tag == isc_info_truncated) {
-                break;
-            } else {
-                break;
-            }
-        }
-        if (length > 0)
-            return Read::Line;
-        return timedOut ? Read::Silent : Read::End;
-    }
-
+    // One output line; waits at most a second. When `input` is given, the
+    // bytes the service asked for are handed over in the same call, and what
+    // it asks for next is noted there. Throws DbError when the service failed.
+    Read readLine(QString *line, ServiceInput *input = nullptr);
     // The service is still at work (it may be silent: validation writes nothing).
     bool running()
     {
@@ -205,6 +176,120 @@ private:
     isc_svc_handle handle_ = 0;
     bool embedded_ = true;
 };
+
+// The backup's bytes as the restore service reads them: the files of the set
+// one after the other, each volume's head left out (what the engine itself
+// does when it is given the volumes' names). The service asks for so many
+// bytes at a time; an empty answer is the end of the backup. Once stop() is
+// called only the end is sent, which fails a restore still reading at once.
+class ServiceInput {
+public:
+    explicit ServiceInput(QStringList files) : files_(std::move(files)) {}
+
+    // Opens the first file: its failure is told before the service starts.
+    void open()
+    {
+        if (!openNext())
+            throw DbError(QStringLiteral("cannot read the backup file ") + failed_, QStringLiteral("restore"));
+    }
+    void stop() { stopped_ = true; }
+    // What the service asked for in its last answer; 0: nothing.
+    qint64 wanted = 0;
+
+    // The next piece, at most `most` bytes; empty at the end.
+    QByteArray take(qint64 most)
+    {
+        QByteArray piece;
+        while (!stopped_ && piece.size() < most) {
+            if (!current_.isOpen() && !openNext())
+                break;
+            const QByteArray got = current_.read(most - piece.size());
+            if (got.isEmpty()) {
+                current_.close();
+                continue;
+            }
+            piece += got;
+        }
+        return piece;
+    }
+
+private:
+    bool openNext()
+    {
+        if (next_ >= files_.size())
+            return false;
+        current_.setFileName(files_[next_++]);
+        if (!current_.open(QIODevice::ReadOnly)) {
+            // An unreadable volume ends the backup there: the service then
+            // fails as for a cut file.
+            failed_ = current_.fileName();
+            stopped_ = true;
+            return false;
+        }
+        if (!BackupVolume::isHead(current_.peek(BackupVolume::HeadBytes)))
+            return true;
+        current_.seek(BackupVolume::HeadBytes);
+        return true;
+    }
+
+    QStringList files_;
+    int next_ = 0;
+    QFile current_;
+    QString failed_;
+    bool stopped_ = false;
+};
+
+ServiceHandle::Read ServiceHandle::readLine(QString *line, ServiceInput *input)
+{
+    // Send items: a wait of at most a second for output, and the bytes asked
+    // for (tag, two-byte length, data). The engine takes one item's data as
+    // the whole answer to its request.
+    Spb send;
+    send.string(isc_info_svc_timeout, QByteArray("\x01\x00\x00\x00", 4));
+    if (input && input->wanted > 0) {
+        // An item's length is two bytes; the whole buffer must stay below 64 KiB.
+        send.string(isc_info_svc_line, input->take(std::min<qint64>(input->wanted, 60000)));
+        input->wanted = 0;
+    }
+    send.tag(isc_info_end);
+    static const char receiveLine[] = {isc_info_svc_line};
+    static const char receiveLineAndInput[] = {isc_info_svc_line, isc_info_svc_stdin};
+    const char *receive = input ? receiveLineAndInput : receiveLine;
+    const ushort receiveSize = input ? sizeof receiveLineAndInput : sizeof receiveLine;
+    char buf[16384];
+    ISC_STATUS_ARRAY st;
+    if (isc_service_query(st, &handle_, 0, ushort(send.bytes().size()), send.bytes().constData(), receiveSize, receive,
+                          sizeof buf, buf))
+        throw DbError(st, QStringLiteral("service query"));
+    const char *p = buf;
+    const char *end = buf + sizeof buf;
+    bool timedOut = false;
+    int length = -1;
+    while (p < end && *p != isc_info_end) {
+        const char tag = *p++;
+        if (tag == isc_info_svc_line) {
+            length = int(isc_vax_integer(p, 2));
+            p += 2;
+            *line = QString::fromUtf8(p, length);
+            p += length;
+        } else if (tag == isc_info_svc_stdin) {
+            const qint64 wanted = isc_vax_integer(p, 4);
+            p += 4;
+            if (input)
+                input->wanted = wanted;
+        } else if (tag == isc_info_svc_timeout || tag == isc_info_data_not_ready) {
+            timedOut = true;
+        } else {
+            break;
+        }
+    }
+    if (length > 0)
+        return Read::Line;
+    // A service waiting for its input is still at work.
+    if (timedOut || (input && input->wanted > 0))
+        return Read::Silent;
+    return Read::End;
+}
 
 // Cancels the attachments the service opened to `database` (those newer than
 // `afterId`, made inside an engine, not our own monitoring attachment).
@@ -229,18 +314,19 @@ void cancelServiceAttachments(const QString &database, const Credentials &c, qin
 
 // Reads the output to the end, handing lines over and watching the cancel flag.
 // `cancel` is called once when the flag is first seen set.
-void pump(ServiceHandle &svc, const ServiceRun &run, const std::function<void()> &cancel)
+void pump(ServiceHandle &svc, const ServiceRun &run, const std::function<void()> &cancel,
+          ServiceInput *input = nullptr)
 {
     bool cancelled = false;
     try {
         for (;;) {
             QString line;
-            ServiceHandle::Read r = svc.readLine(&line);
+            ServiceHandle::Read r = svc.readLine(&line, input);
             if (r == ServiceHandle::Read::End) {
                 // No more output does not mean the work is done: wait for its
                 // end, then read once more, which brings the service's failure.
                 if (!svc.running()) {
-                    svc.readLine(&line);
+                    svc.readLine(&line, input);
                     break;
                 }
                 QThread::msleep(20);
@@ -264,6 +350,11 @@ void pump(ServiceHandle &svc, const ServiceRun &run, const std::function<void()>
 }
 
 } // namespace
+
+bool BackupVolume::isHead(const QByteArray &firstBytes)
+{
+    return firstBytes.size() >= HeadBytes && firstBytes.startsWith("InterBase/gbak,");
+}
 
 qint64 ValidationReport::errors() const
 {
@@ -337,10 +428,12 @@ void ServiceManager::restore(const QStringList &backupFiles, const QString &data
     if (backupFiles.isEmpty())
         throw DbError(QStringLiteral("no backup file"), QStringLiteral("restore"));
     const Where w = where(database);
+    ServiceInput input(backupFiles);
+    input.open();
     Spb req;
     req.tag(isc_action_svc_restore);
-    for (const QString &f : backupFiles)
-        req.string(isc_spb_bkp_file, localPath(f));
+    // "stdin": the service reads the backup from what this process sends it.
+    req.string(isc_spb_bkp_file, QByteArrayLiteral("stdin"));
     req.string(isc_spb_dbname, w.path);
     req.int32(isc_spb_options, options.replace ? isc_spb_res_replace : isc_spb_res_create);
     if (options.pageSize > 0)
@@ -351,15 +444,20 @@ void ServiceManager::restore(const QStringList &backupFiles, const QString &data
     ISC_STATUS_ARRAY st;
     if (!svc.start(req.bytes(), st))
         throw DbError(st, QStringLiteral("restore ") + database);
-    // The database being built has no attachment but the restorer's. When it
-    // cannot be reached yet, the run goes on to its end and is then reported
-    // as cancelled.
-    pump(svc, run, [&] {
-        try {
-            cancelServiceAttachments(database, credentials_, 0, w.embedded);
-        } catch (const DbError &) {
-        }
-    });
+    // A stop ends the backup's bytes, which fails a restore still reading
+    // them; one building indexes is stopped through its attachment (the
+    // database being built has no other). When neither reaches it, the run
+    // goes on to its end and is then reported as cancelled.
+    pump(
+        svc, run,
+        [&] {
+            input.stop();
+            try {
+                cancelServiceAttachments(database, credentials_, 0, w.embedded);
+            } catch (const DbError &) {
+            }
+        },
+        &input);
 }
 
 ValidationReport ServiceManager::validate(const QString &database, bool ignoreChecksums)

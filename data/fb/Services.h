@@ -1,6 +1,7 @@
 #pragma once
 #include "data/fb/Attachment.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,6 +30,12 @@ namespace fb {
 struct BackupVolume {
     QString path;
     qint64 maxBytes = 0; // 0: no limit
+
+    // Every volume of a set starts with a head of this many bytes
+    // ("InterBase/gbak, <date>, file No. i of n, <name>"); a one-file backup has none.
+    static constexpr qint64 HeadBytes = 100;
+    // True when `firstBytes` (a file's first bytes) are such a head.
+    static bool isHead(const QByteArray &firstBytes);
 };
 
 struct BackupOptions {
@@ -47,9 +54,9 @@ struct ServiceRun {
     // Each output line (verbose output of backup and restore).
     std::function<void(const QString &line)> onLine;
     // Polled after each line and at least once a second while the service is
-    // silent; true stops the work: the service's own attachment to the database
-    // is cancelled (through the monitoring tables), the service ends with an
-    // error and ServiceCancelled is thrown. A file the stopped run was writing
+    // silent; true stops the work: a restore's input ends and the service's
+    // own attachment to the database is cancelled (through the monitoring
+    // tables), the service ends with an error and ServiceCancelled is thrown. A file the stopped run was writing
     // is left as it is: the caller removes it.
     std::function<bool()> cancelRequested;
 };
@@ -85,6 +92,12 @@ public:
     void backup(const QString &database, const std::vector<BackupVolume> &volumes,
                 const BackupOptions &options = {}, const ServiceRun &run = {});
     // Restores the backup set `backupFiles` (all volumes, in order) into `database`.
+    // This process reads the files and hands their bytes to the service as its
+    // input (the volumes' heads left out), so the engine opens no backup file
+    // itself: a backup that ends too soon fails the restore at once, where the
+    // engine would otherwise ask for "the next volume" on the process's own
+    // terminal or standard input and wait there. It also lets a server restore
+    // a file only this machine can read. A file that cannot be read is a DbError.
     void restore(const QStringList &backupFiles, const QString &database, const RestoreOptions &options = {},
                  const ServiceRun &run = {});
 

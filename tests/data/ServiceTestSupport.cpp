@@ -3,6 +3,7 @@
 #include "data/fb/Attachment.h"
 #include "data/fb/Engine.h"
 #include "data/fb/Queries.h"
+#include "data/fb/Services.h"
 #include "data/fb/Transaction.h"
 #include "tests/data/FbTestSupport.h"
 
@@ -13,6 +14,37 @@
 #include <QtEndian>
 
 namespace testsupport {
+
+QByteArray readFileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray anotherProgramsBackup(const QString &folder)
+{
+    TempDatabase other(QStringLiteral("other"));
+    fillTestTable(other.db(), 500);
+    other.db().detach();
+    const QString file = folder + QStringLiteral("/other.fbk");
+    fb::ServiceManager().backup(other.path(), {{file, 0}});
+    return readFileBytes(file);
+}
+
+void changeCompanyRow(const QString &db)
+{
+    fb::Attachment a;
+    a.attach(db);
+    fb::inTransaction(a, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        fb::executeSql(a, tr, QStringLiteral("UPDATE COMPANY SET F_NAM2 = 'after the backup'"));
+    });
+}
 
 void fillTestTable(fb::Attachment &db, int rows)
 {

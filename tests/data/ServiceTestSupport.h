@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the tests of the service manager and the database administration.
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,18 @@ class Attachment;
 }
 
 namespace testsupport {
+
+// A file's bytes (empty when it cannot be read); writes `bytes` as a whole file.
+QByteArray readFileBytes(const QString &path);
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
+
+// A whole backup, written into `folder`, of a database of another program:
+// table T of 500 rows, none of a company's tables.
+QByteArray anotherProgramsBackup(const QString &folder);
+
+// Changes the company row of the company database `db`, so a restore of an
+// earlier backup shows whether it replaced the database.
+void changeCompanyRow(const QString &db);
 
 // Creates table T (ID INTEGER, S VARCHAR(200)) when missing and adds `rows` rows.
 void fillTestTable(fb::Attachment &db, int rows);

@@ -38,15 +38,6 @@ BackupOutcome acmeBackedUp(const AdminFolders &f, int vouchers)
     return CompanyBackup(f.ctx).run(folderBackup(f.ctx, QStringLiteral("ACME"), f.folder(QStringLiteral("target"))));
 }
 
-void markDatabase(const QString &db)
-{
-    fb::Attachment a;
-    a.attach(db);
-    fb::inTransaction(a, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
-        fb::executeSql(a, tr, QStringLiteral("UPDATE COMPANY SET F_NAM2 = 'after the backup'"));
-    });
-}
-
 } // namespace
 
 TEST(CompanyBackupRestore, RestoredElsewhereEqualsTheOriginalRowByRow)
@@ -181,7 +172,7 @@ TEST(CompanyBackupRestore, BadInputChangesNothing)
     ASSERT_GE(b.files.size(), 3);
     QFile::remove(b.files[1]);
     // A change made after the backup tells whether the database was replaced.
-    markDatabase(db);
+    changeCompanyRow(db);
     const auto before = dumpTables(db);
     // Yes to the questions, then No when asked to put the missing volume back.
     int asked = 0;
@@ -233,7 +224,7 @@ TEST(CompanyBackupRestore, RestoreNeedsTheSupervisorsPassword)
     const BackupOutcome b = acmeBackedUp(f, 2);
     ASSERT_TRUE(b.ok);
     const QString db = f.ctx.databaseFile(QStringLiteral("ACME"));
-    markDatabase(db);
+    changeCompanyRow(db);
     const auto before = dumpTables(db);
 
     // Over the existing database: its supervisor decides.

@@ -24,18 +24,6 @@ using namespace testsupport;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 struct Recorded {
     int kind;
     QString text;
@@ -65,21 +53,30 @@ TEST(RestoreRefusesBadBackups, EachIsToldInPersianBeforeAnyQuestionAndTheCompany
     ASSERT_GE(disks.files.size(), 3);
 
     // A change after the backups tells whether the database was replaced.
-    {
-        fb::Attachment a;
-        a.attach(db);
-        fb::inTransaction(a, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
-            fb::executeSql(a, tr, QStringLiteral("UPDATE COMPANY SET F_NAM2 = 'after the backup'"));
-        });
-    }
+    changeCompanyRow(db);
     const auto rowsBefore = dumpTables(db);
     const auto objectsBefore = dumpObjects(db);
-    const QByteArray backup = readAll(good.files[0]);
+    const QByteArray backup = readFileBytes(good.files[0]);
     ASSERT_GT(backup.size(), 4096);
     QByteArray random(60000, Qt::Uninitialized);
     QRandomGenerator gen(43);
     for (char &c : random)
         c = char(gen.bounded(256));
+
+    const QByteArray otherProgram = anotherProgramsBackup(f.folder(QStringLiteral("other")));
+    ASSERT_GT(otherProgram.size(), 4096);
+    // The backup's format version (the fourth byte of its description) as a newer engine writes it.
+    QByteArray newer = backup;
+    ASSERT_EQ(newer[3], char(10));
+    newer[3] = char(11);
+    // The volume set with one volume cut.
+    auto copySet = [&](const QString &d, int cut) {
+        for (int i = 0; i < disks.files.size(); ++i) {
+            const QByteArray bytes = readFileBytes(disks.files[i]);
+            writeFileBytes(d + "/" + QFileInfo(disks.files[i]).fileName(), i == cut ? bytes.left(bytes.size() / 2) : bytes);
+        }
+        return d + "/ACME.g01";
+    };
 
     const QString notABackup = RestoreCheck::notABackupText();
     const QString incomplete = RestoreCheck::incompleteText();
@@ -89,13 +86,17 @@ TEST(RestoreRefusesBadBackups, EachIsToldInPersianBeforeAnyQuestionAndTheCompany
         QString told; // empty: the volume question is the answer
     };
     const QList<Case> cases = {
-        {"cut to half", [&](const QString &d) { writeAll(d + "/ACME.g01", backup.left(backup.size() / 2)); return d + "/ACME.g01"; }, incomplete},
-        {"cut to 90%", [&](const QString &d) { writeAll(d + "/ACME.g01", backup.left(backup.size() * 9 / 10)); return d + "/ACME.g01"; }, incomplete},
-        {"cut to 1 KiB", [&](const QString &d) { writeAll(d + "/ACME.g01", backup.left(1024)); return d + "/ACME.g01"; }, incomplete},
-        {"text", [&](const QString &d) { writeAll(d + "/ACME.g01", QByteArray("a note, not a backup\nof anything\n").repeated(40)); return d + "/ACME.g01"; }, notABackup},
-        {"zero bytes", [&](const QString &d) { writeAll(d + "/ACME.g01", {}); return d + "/ACME.g01"; }, notABackup},
-        {"random bytes", [&](const QString &d) { writeAll(d + "/ACME.g01", random); return d + "/ACME.g01"; }, notABackup},
-        {"a company file renamed", [&](const QString &d) { writeAll(d + "/ACME.g01", readAll(db)); return d + "/ACME.g01"; }, notABackup},
+        {"cut to half", [&](const QString &d) { writeFileBytes(d + "/ACME.g01", backup.left(backup.size() / 2)); return d + "/ACME.g01"; }, incomplete},
+        {"cut to 90%", [&](const QString &d) { writeFileBytes(d + "/ACME.g01", backup.left(backup.size() * 9 / 10)); return d + "/ACME.g01"; }, incomplete},
+        {"cut to 1 KiB", [&](const QString &d) { writeFileBytes(d + "/ACME.g01", backup.left(1024)); return d + "/ACME.g01"; }, incomplete},
+        {"text", [&](const QString &d) { writeFileBytes(d + "/ACME.g01", QByteArray("a note, not a backup\nof anything\n").repeated(40)); return d + "/ACME.g01"; }, notABackup},
+        {"zero bytes", [&](const QString &d) { writeFileBytes(d + "/ACME.g01", {}); return d + "/ACME.g01"; }, notABackup},
+        {"random bytes", [&](const QString &d) { writeFileBytes(d + "/ACME.g01", random); return d + "/ACME.g01"; }, notABackup},
+        {"a company file renamed", [&](const QString &d) { writeFileBytes(d + "/ACME.g01", readFileBytes(db)); return d + "/ACME.g01"; }, notABackup},
+        {"another program's backup", [&](const QString &d) { writeFileBytes(d + "/ACME.g01", otherProgram); return d + "/ACME.g01"; }, RestoreCheck::foreignBackupText()},
+        {"written by a newer engine", [&](const QString &d) { writeFileBytes(d + "/ACME.g01", newer); return d + "/ACME.g01"; }, RestoreCheck::newerVersionText()},
+        {"the second volume cut", [&](const QString &d) { return copySet(d, 1); }, incomplete},
+        {"the last volume cut", [&](const QString &d) { return copySet(d, int(disks.files.size()) - 1); }, incomplete},
         {"volumes without the last", [&](const QString &d) {
              for (int i = 0; i + 1 < disks.files.size(); ++i)
                  QFile::copy(disks.files[i], d + "/" + QFileInfo(disks.files[i]).fileName());
@@ -128,9 +129,24 @@ TEST(RestoreRefusesBadBackups, EachIsToldInPersianBeforeAnyQuestionAndTheCompany
                 << shown.last().text.toStdString();
             EXPECT_FALSE(shown.last().text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
         }
-        EXPECT_EQ(QDir(f.ctx.dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"ACME.gdb"});
+        EXPECT_EQ(QDir(f.ctx.dataDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"ACME.gdb"});
         EXPECT_EQ(dumpTables(db), rowsBefore);
         EXPECT_EQ(dumpObjects(db), objectsBefore);
+    }
+
+    // Another program's backup chosen as a new company (no such company yet):
+    // the same cause, nothing asked, nothing made.
+    {
+        const QString chosen = f.folder(QStringLiteral("newco")) + QStringLiteral("/NEWCO.g01");
+        ASSERT_TRUE(writeFileBytes(chosen, otherProgram));
+        MessageLog log(MsgYes);
+        const RestoreOutcome out = CompanyRestore(f.ctx).run({chosen, false, false, QStringLiteral("pw")});
+        EXPECT_FALSE(out.ok);
+        ASSERT_EQ(log.count(), 1) << log.messages()[0].text.toStdString();
+        EXPECT_EQ(log.last().text, QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد\n") + RestoreCheck::foreignBackupText());
+        EXPECT_EQ(QDir(f.ctx.dataDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"ACME.gdb"});
     }
 
     // The whole backup still restores, after the questions, and replaces the company.

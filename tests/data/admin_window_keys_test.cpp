@@ -3,10 +3,13 @@
 // the next keys go elsewhere, and Enter and Tab in the path boxes go on to
 // the next box (the pickers are Ctrl+Enter's).
 #include "data/admin/AdminWindows.h"
+#include "data/admin/CompanyBackup.h"
+#include "data/admin/RestoreCheck.h"
 #include "data/SessionIdentity.h"
 #include "data/session/DatabaseRegistry.h"
 #include "data/session/PasswordHash.h"
 #include "shell/AppPaths.h"
+#include "shell/MessageDialog.h"
 #include "shell/MessageKinds.h"
 #include "tests/common/KeyboardDriver.h"
 #include "tests/common/MessageLog.h"
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -181,4 +185,80 @@ TEST_F(AdminKeysTest, TheBoxesMenuOfTheDeleteAndRepairDialogs)
         settleKeys();
     }
     EXPECT_EQ(log.count(), 0) << log.last().text.toStdString();
+}
+
+// The restore's bar behind what it tells: nothing done behind a refusal (a
+// cut backup, a wrong password), whether F9 or the button started it; full
+// behind the notice of a restore that took its place.
+TEST_F(AdminKeysTest, TheRestoreBarIsFullOnlyBehindARestoreThatTookItsPlace)
+{
+    addCompany(f.ctx, QStringLiteral("ACME"), QStringLiteral("الف"), 20, QStringLiteral("pw"));
+    BackupRequest br;
+    br.database = f.ctx.databaseFile(QStringLiteral("ACME"));
+    br.shortName = QStringLiteral("ACME");
+    br.targetFolder = f.folder(QStringLiteral("good"));
+    BackupOutcome good;
+    {
+        MessageLog quiet(MsgYes);
+        good = CompanyBackup(f.ctx).run(br);
+    }
+    ASSERT_TRUE(good.ok);
+    QFile whole(good.files[0]);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = f.folder(QStringLiteral("cut")) + QStringLiteral("/ACME.g01");
+    {
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.size() / 2));
+    }
+    struct Shown {
+        QString text;
+        int bar;
+    };
+    struct Try {
+        QString file, password, refusal; // refusal empty: the restore takes its place
+    };
+    const QList<Try> tries = {
+        {cut, QStringLiteral("pw"), QStringLiteral("بازيابي پشتيبان با مشكل مواجه شد\n") + RestoreCheck::incompleteText()},
+        {good.files[0], QStringLiteral("not the password"), QStringLiteral("رمز عبور صحيح نيست !")},
+        {good.files[0], QStringLiteral("pw"), QString()},
+    };
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F9" : "the button");
+        for (const Try &t : tries) {
+            SCOPED_TRACE(t.refusal.toStdString());
+            RestoreWindow w;
+            QList<Shown> shown;
+            MessageDialog::setAnswerer([&](int, const QString &text, const QString &) {
+                shown << Shown{text, w.progressBar->value()};
+                return int(MsgYes);
+            });
+            show(w);
+            w.FileName->setFocus();
+            ASSERT_TRUE(typeKeys(t.file));
+            ASSERT_TRUE(pressKey(Qt::Key_Tab));
+            ASSERT_EQ(QApplication::focusWidget(), w.Password) << focusedName();
+            ASSERT_TRUE(typeKeys(t.password));
+            if (byKey)
+                ASSERT_TRUE(pressKey(Qt::Key_F9));
+            else
+                w.restoreButton->click();
+            MessageDialog::setAnswerer(nullptr);
+            ASSERT_FALSE(shown.isEmpty());
+            if (!t.refusal.isEmpty()) {
+                EXPECT_EQ(shown.last().text, t.refusal);
+                EXPECT_EQ(shown.last().bar, 0);
+                EXPECT_EQ(w.progressBar->value(), 0);
+                EXPECT_TRUE(w.isVisible());
+            } else {
+                EXPECT_TRUE(shown.last().text.startsWith(QStringLiteral("بازيابي  پشتيبان به پايان رسيد")))
+                    << shown.last().text.toStdString();
+                EXPECT_EQ(shown.last().bar, w.progressBar->maximum());
+                // The questions came before the database took its place: not full yet.
+                for (int i = 0; i + 1 < shown.size(); ++i)
+                    EXPECT_LT(shown[i].bar, w.progressBar->maximum()) << shown[i].text.toStdString();
+            }
+        }
+    }
 }
