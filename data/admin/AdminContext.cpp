@@ -2,6 +2,7 @@
 
 #include "data/admin/BackupFiles.h"
 #include "data/fb/DbError.h"
+#include "data/schema/WorkstationRights.h"
 #include "data/session/InstallSettings.h"
 #include "shell/AppPaths.h"
 #include "shell/ProgramEnvironment.h"
@@ -31,6 +32,19 @@ AdminContext AdminContext::standard()
     c.server = InstallSettings::DatabaseServer();
     c.workingDate = WorkingDate;
     return c;
+}
+
+QString AdminContext::workstationUser() const
+{
+    const QString user = owner.user.trimmed();
+    return user.compare(companyOwner().user.trimmed(), Qt::CaseInsensitive) == 0 ? QString() : user;
+}
+
+void AdminContext::grantWorkstationRights(fb::Attachment &db) const
+{
+    const QString user = workstationUser();
+    if (!user.isEmpty())
+        schema::grantWorkstationRights(db, user);
 }
 
 QString AdminContext::registryFile() const { return BackupFiles::joinPath(workDir, QStringLiteral("Databases.xml")); }

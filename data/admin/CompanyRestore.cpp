@@ -184,6 +184,8 @@ bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restore
                     fb::Attachment db;
                     db.attach(into, credentials);
                     lacking = RestoreCheck::missing(db, log);
+                    if (lacking.isEmpty())
+                        ctx_.grantWorkstationRights(db); // the backup may hold none, or an older owner's
                     db.detach();
                 }
                 if (!lacking.isEmpty())
