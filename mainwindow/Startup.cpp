@@ -55,7 +55,7 @@ void Startup::maskFloatingPointExceptions()
 void Startup::prepareProcess(const Options &options)
 {
     maskFloatingPointExceptions();
-    AppPaths::ensureDir(AppPaths::workDir());
+    AppPaths::takeWorkDir();
     const auto warn = [&options](const QString &text) {
         if (options.warn)
             options.warn(text);
