@@ -25,7 +25,7 @@ AdminContext AdminContext::standard()
     }
     try {
         c.credentials = InstallSettings::DatabaseAdmin();
-        c.owner = InstallSettings::DatabaseUser();
+        c.programUser = InstallSettings::DatabaseUser();
     } catch (const fb::DbError &e) {
         c.settingsRefusal = e.text();
     }
@@ -36,7 +36,7 @@ AdminContext AdminContext::standard()
 
 QString AdminContext::workstationUser() const
 {
-    const QString user = owner.user.trimmed();
+    const QString user = programUser.user.trimmed();
     return user.compare(companyOwner().user.trimmed(), Qt::CaseInsensitive) == 0 ? QString() : user;
 }
 

@@ -15,7 +15,7 @@ struct AdminContext {
     fb::Credentials credentials; // the database administrator (the embedded engine ignores it)
     // The program's own Firebird user, as which the workstations sign in;
     // empty: the administrator.
-    fb::Credentials owner;
+    fb::Credentials programUser;
     // Why the installation settings gave no password (a settings file others
     // can read); empty when they did.
     QString settingsRefusal;
@@ -36,7 +36,7 @@ struct AdminContext {
     // Embedded, the program's user when one is set.
     const fb::Credentials &companyOwner() const
     {
-        return !server.isEmpty() || owner.user.isEmpty() ? credentials : owner;
+        return !server.isEmpty() || programUser.user.isEmpty() ? credentials : programUser;
     }
     // The workstations' user when it is not the owner: it is granted what its
     // work needs (schema::grantWorkstationRights) in each company made or

@@ -76,7 +76,7 @@ protected:
     {
         AdminContext ctx = admin();
         if (!asProgramUser)
-            ctx.owner = {};
+            ctx.programUser = {};
         return createCompanyThrough(ctx, caption, fileName, kSupervisorPassword, false);
     }
 
