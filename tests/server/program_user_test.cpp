@@ -363,32 +363,26 @@ TEST_F(ProgramUserOffice, EveryWorkstationCommandWorksAsTheProgramsUser)
     dm->Disconnect();
 }
 
-// The administrator's backup, restore and copy of a company keep the
-// workstations' rights: the restored and the copied company are the
+// The administrator's restore and copy of a company give the workstations'
+// their rights, also from a company made before there was a program user (a
+// backup without grants): the restored and the copied company are the
 // administrator's, and the program's user works in both.
-TEST_F(ProgramUserOffice, RestoreAndCopyKeepTheWorkstationsRights)
+TEST_F(ProgramUserOffice, RestoreAndCopyGiveTheWorkstationsTheirRights)
 {
-    const QString file = createCompany(QStringLiteral("KEPT"), QStringLiteral("شرکت نگهداری"));
+    const QString file = createCompany(QStringLiteral("KEPT"), QStringLiteral("شرکت نگهداری"), false);
     ASSERT_TRUE(QFileInfo::exists(file));
+    const fb::Credentials station{kProgramUser, kProgramPassword, {}};
+    const auto stationWorksIn = [&](const QString &company) {
+        fb::Attachment db;
+        db.attach(server().connection(company), station);
+        EXPECT_GE(fb::queryValue(db, "SELECT COUNT(*) FROM USERS").toInt(), 1) << company.toStdString();
+        fb::executeSql(db, "INSERT INTO TATIL (DAT) VALUES (14030101)");
+        EXPECT_THROW(db.dropDatabase(), fb::DbError) << company.toStdString();
+    };
+    EXPECT_THROW(stationWorksIn(file), fb::DbError) << "made without a program user, nothing is granted";
     const AdminContext ctx = admin();
-    const QString target = dir.filePath("backups");
-    QDir().mkpath(target);
-    BackupRequest b;
-    b.database = server().connection(file);
-    b.shortName = QStringLiteral("KEPT");
-    b.targetFolder = target;
-    b.silent = true;
-    const BackupOutcome backedUp = CompanyBackup(ctx).run(b);
-    ASSERT_TRUE(backedUp.ok) << backedUp.serverError.toStdString() << messages.join(u'|').toStdString();
 
-    CompanyRestore restore(ctx);
-    RestoreRequest rr;
-    rr.backupFile = backedUp.files.front();
-    rr.password = kSupervisorPassword;
-    rr.silent = true;
-    const RestoreOutcome restored = restore.run(rr);
-    ASSERT_TRUE(restored.ok) << restored.serverError.toStdString() << messages.join(u'|').toStdString();
-
+    // The copy, from that company without grants.
     CompanyCreator copier(ctx);
     CreateRequest copy;
     copy.name = QStringLiteral("شرکت رونوشت");
@@ -402,15 +396,26 @@ TEST_F(ProgramUserOffice, RestoreAndCopyKeepTheWorkstationsRights)
     const CreateOutcome copied = copier.run(copy);
     ASSERT_TRUE(copied.ok) << messages.join(u'|').toStdString();
 
-    const fb::Credentials station{kProgramUser, kProgramPassword, {}};
+    // Its backup, restored over it.
+    const QString target = dir.filePath("backups");
+    QDir().mkpath(target);
+    BackupRequest b;
+    b.database = server().connection(file);
+    b.shortName = QStringLiteral("KEPT");
+    b.targetFolder = target;
+    b.silent = true;
+    const BackupOutcome backedUp = CompanyBackup(ctx).run(b);
+    ASSERT_TRUE(backedUp.ok) << backedUp.serverError.toStdString() << messages.join(u'|').toStdString();
+    CompanyRestore restore(ctx);
+    RestoreRequest rr;
+    rr.backupFile = backedUp.files.front();
+    rr.password = kSupervisorPassword;
+    rr.silent = true;
+    const RestoreOutcome restored = restore.run(rr);
+    ASSERT_TRUE(restored.ok) << restored.serverError.toStdString() << messages.join(u'|').toStdString();
+
     for (const QString &company : {file, copied.path}) {
         EXPECT_EQ(ownerOf(company), QStringLiteral("SYSDBA")) << company.toStdString();
-        fb::Attachment db;
-        db.attach(server().connection(company), station);
-        EXPECT_GE(fb::queryValue(db, "SELECT COUNT(*) FROM USERS").toInt(), 1) << company.toStdString();
-        EXPECT_NO_THROW(fb::executeSql(db, "INSERT INTO TATIL (DAT) VALUES (14030101)")) << company.toStdString();
-        EXPECT_THROW(db.dropDatabase(), fb::DbError) << company.toStdString();
-        if (db.isAttached())
-            db.detach();
+        EXPECT_NO_THROW(stationWorksIn(company));
     }
 }
