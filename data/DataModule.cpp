@@ -231,8 +231,7 @@ bool DataModule::EnsureConnected()
         // Rollback and detach let go of a lost connection without an error.
         Upd_Transaction.rollback();
         ReadTransaction.rollback();
-        if (System.isAttached())
-            System.detach();
+        systemCopy_.release(System);
         DB.detach();
     }
     if (target.isEmpty())
@@ -263,8 +262,7 @@ void DataModule::Disconnect()
             ReadTransaction.rollback(); // the server is gone: let go of the connection all the same
         }
     }
-    if (System.isAttached())
-        System.detach();
+    systemCopy_.release(System);
     if (DB.isAttached())
         DB.detach();
 }

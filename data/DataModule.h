@@ -17,6 +17,7 @@
 // errors too, until their own handlers replace them); the small tables'
 // beforeOpen, sanad_d's and v_sanad's afterOpen and sanad_m's afterRefresh
 // are taken by the module itself: chain onto those, do not replace them.
+#include "data/SchemaTemplateCopy.h"
 #include "data/ScratchQuery.h"
 #include "data/WorkingDates.h"
 #include "data/fb/Attachment.h"
@@ -50,7 +51,8 @@ public:
 
     // ---- connections -------------------------------------------------------
     fb::Attachment DB;     // the company database
-    fb::Attachment System; // the schema template, attached only while a table is repaired
+    // The schema template (a private copy of it), attached only while a table is repaired.
+    fb::Attachment System;
     // Installation settings (the embedded engine needs none).
     fb::Credentials Credentials;
     // The schema template; default: System.gdb in the program's folder.
@@ -182,6 +184,7 @@ private:
     void renewOutdatedViews();
 
     std::optional<bool> companyDatabase_; // per connection
+    SchemaTemplateCopy systemCopy_;       // what System is attached to
     QVariantList voucherYearParams_;
     bool voucherHeadersFresh_ = false; // read by openWorkingTables, not yet shown by makeYearCurrent
 

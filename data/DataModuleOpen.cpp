@@ -5,8 +5,10 @@
 #include "data/SchemaTemplate.h"
 #include "data/SessionIdentity.h"
 #include "data/TableCaptions.h"
+#include "data/fb/DbErrorLog.h"
 #include "data/fb/Queries.h"
 #include "data/session/CompanyDatabaseKind.h"
+#include "shell/LogCategories.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 #include "shell/Rights.h"
@@ -78,8 +80,7 @@ bool DataModule::openWorkingTables()
         result = true;
         CanEdit = true;
         try {
-            if (System.isAttached())
-                System.detach();
+            systemCopy_.release(System);
             for (int i = 0; i < tables.size(); ++i) {
                 if (i == firstGroup)
                     ArzActive = comp.isOpen() && !comp.isEmpty()
@@ -92,13 +93,11 @@ bool DataModule::openWorkingTables()
                     voucherHeadersFresh_ = sanad_m.isOpen();
             }
         } catch (...) {
-            if (System.isAttached())
-                System.detach();
+            systemCopy_.release(System);
             StartingProgressEnded = true;
             throw;
         }
-        if (System.isAttached())
-            System.detach();
+        systemCopy_.release(System);
         StartingProgressEnded = true;
     }
     if (result)
@@ -113,15 +112,17 @@ void DataModule::renewOutdatedViews()
         return;
     try {
         if (!System.isAttached())
-            System.attach(TemplatePath, Credentials);
+            systemCopy_.attach(System, TemplatePath, Credentials);
         // The chart view of older companies had 32-bit identifiers, too
         // narrow for ten-digit sub-subsidiary codes.
         schema::renewViewFrom(DB, System, u"V_HESAB"_s);
-    } catch (const fb::DbError &) {
-        // another workstation has the view in use: the next opening tries again
+    } catch (const fb::DbError &e) {
+        // Most often another workstation has the view in use: the next
+        // opening tries again. Nothing is shown, but the log keeps why.
+        qCWarning(lcDatabase).noquote() << "the chart view V_HESAB was not renewed from" << TemplatePath << ":"
+                                        << e.text();
     }
-    if (System.isAttached())
-        System.detach();
+    systemCopy_.release(System);
 }
 
 bool DataModule::attachTemplate()
@@ -134,7 +135,16 @@ bool DataModule::attachTemplate()
                        MsgPlainError);
         return false;
     }
-    System.attach(TemplatePath, Credentials);
+    try {
+        systemCopy_.attach(System, TemplatePath, Credentials);
+    } catch (const fb::DbError &e) {
+        if (e.primaryCode() == 0) // the copy, not the engine
+            qCWarning(lcDatabase).noquote() << "the schema template" << TemplatePath << "could not be read";
+        else
+            fb::logDbError(e, e.text());
+        programEnvironment().message(e.text(), MsgPlainError);
+        return false;
+    }
     return true;
 }
 

@@ -68,6 +68,7 @@ QString Startup::workDirProblem(const QString &dir)
 bool Startup::prepareProcess(const Options &options)
 {
     maskFloatingPointExceptions();
+    AppPaths::takeWorkDir();
     const auto warn = [&options](const QString &text) {
         if (options.warn)
             options.warn(text);

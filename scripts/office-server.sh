@@ -8,9 +8,10 @@
 # printed once.
 #  1. installs Debian's Firebird server and tools;
 #  2. with the service stopped, sets SYSDBA's password and makes (or resets)
-#     the program's own Firebird user PELMARAAN (with the right to create
-#     databases) through the security database, for the passwords given or
-#     made up (kept ones stay as they are),
+#     the program's own Firebird user PELMARAAN through the security database,
+#     for the passwords given or made up (kept ones stay as they are); the
+#     companies are SYSDBA's, so PELMARAAN gets no right to create databases
+#     (the program grants it what the workstations' work needs in each company),
 #     then writes SYSDBA's password into /etc/firebird/3.0/SYSDBA.password;
 #  3. starts the service;
 #  4. makes /srv/pelmaraan/Data for the company files, owned by firebird,
@@ -77,7 +78,7 @@ fi
 # running server (Super mode) would refuse: the service stops meanwhile.
 sql=""
 $sysdba_set && sql+="alter user SYSDBA password '$sysdba_pw';"$'\n'
-$program_set && sql+="create or alter user $program_user password '$program_pw';"$'\n'"grant create database to user $program_user;"$'\n'
+$program_set && sql+="create or alter user $program_user password '$program_pw';"$'\n'
 if [ -n "$sql" ] && $machine; then
   service firebird3.0 stop || true
   printf '%scommit;\n' "$sql" | runuser -u firebird -- isql-fb -q -user SYSDBA security.db

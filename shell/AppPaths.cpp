@@ -68,6 +68,19 @@ QString AppPaths::workDir()
 
 void AppPaths::setWorkDir(const QString &dir) { workDirOverride() = dir; }
 
+bool AppPaths::takeWorkDir()
+{
+    const QString dir = workDir();
+    if (!ensureDir(dir))
+        return false;
+    const bool ownDefault = qEnvironmentVariable("PEL_WORK_DIR").isEmpty() && workDirOverride().isEmpty();
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    const bool programFiles = !canonical.isEmpty() && canonical == QFileInfo(programDir()).canonicalFilePath();
+    if (ownDefault || programFiles)
+        PrivateFiles::restrictFolder(dir);
+    return true;
+}
+
 QString AppPaths::dataDir() { return workDir() + QStringLiteral("Data/"); }
 
 QString AppPaths::userDir(const QString &user)

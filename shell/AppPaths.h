@@ -27,6 +27,13 @@ public:
     // else the value given to setWorkDir(), else the user's data folder.
     static QString workDir();
     static void setWorkDir(const QString &dir);
+    // Makes the working folder when missing; the user's data folder (no
+    // PEL_WORK_DIR, no setWorkDir()) and a working folder that is also the
+    // program's files folder (an installation into ~/.local) are made private
+    // (0700): they hold the settings with passwords, backups and saved voucher
+    // rows. A folder chosen elsewhere keeps its mode (the office's server
+    // shares its own with the firebird group). False when it cannot be made.
+    static bool takeWorkDir();
 
     static QString dataDir();                      // workDir + "Data/"
     static QString userDir(const QString &user);   // workDir + "User_" + safe name + "/"

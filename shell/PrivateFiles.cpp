@@ -53,4 +53,17 @@ bool makeFolder(const QString &dir)
     return true;
 }
 
+bool restrictFolder(const QString &dir)
+{
+    const QByteArray name = QFile::encodeName(dir);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (st.st_uid != ::geteuid() || (st.st_mode & S_ISGID))
+        return true;
+    if ((st.st_mode & 0077) == 0)
+        return true;
+    return ::chmod(name.constData(), (st.st_mode & 07700)) == 0;
+}
+
 } // namespace PrivateFiles

@@ -19,5 +19,11 @@ bool restrict(const QString &file);
 // Makes `dir` and its missing parents; each folder made gets the private mode.
 bool makeFolder(const QString &dir);
 
+// Gives an existing folder of this user the private mode 0700 (a folder made
+// by someone else, an installation for example, may be open to others). A
+// folder shared with its group on purpose, or another user's, is left as it
+// is; false when the mode could not be set.
+bool restrictFolder(const QString &dir);
+
 
 } // namespace PrivateFiles

@@ -2,6 +2,7 @@
 
 #include "data/admin/BackupFiles.h"
 #include "data/fb/DbError.h"
+#include "data/schema/WorkstationRights.h"
 #include "data/session/InstallSettings.h"
 #include "shell/AppPaths.h"
 #include "shell/LogCategories.h"
@@ -27,7 +28,7 @@ AdminContext AdminContext::standard()
     }
     try {
         c.credentials = InstallSettings::DatabaseAdmin();
-        c.owner = InstallSettings::DatabaseUser();
+        c.programUser = InstallSettings::DatabaseUser();
     } catch (const fb::DbError &e) {
         // A password the file may not hold: the settings are not used as
         // written, so nothing is made with them until the file is mended.
@@ -37,6 +38,19 @@ AdminContext AdminContext::standard()
     c.server = InstallSettings::DatabaseServer();
     c.workingDate = WorkingDate;
     return c;
+}
+
+QString AdminContext::workstationUser() const
+{
+    const QString user = programUser.user.trimmed();
+    return user.compare(companyOwner().user.trimmed(), Qt::CaseInsensitive) == 0 ? QString() : user;
+}
+
+void AdminContext::grantWorkstationRights(fb::Attachment &db) const
+{
+    const QString user = workstationUser();
+    if (!user.isEmpty())
+        schema::grantWorkstationRights(db, user);
 }
 
 QString AdminContext::registryFile() const { return BackupFiles::joinPath(workDir, QStringLiteral("Databases.xml")); }

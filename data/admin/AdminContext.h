@@ -13,9 +13,9 @@ struct AdminContext {
     QString dataDir;    // the company databases: <short name>.gdb
     QString programDir; // System.gdb, company.sql, ReportSettings.Ini
     fb::Credentials credentials; // the database administrator (the embedded engine ignores it)
-    // The program's own Firebird user, to whom the companies made and
-    // restored through a server belong; empty: the administrator.
-    fb::Credentials owner;
+    // The program's own Firebird user, as which the workstations sign in;
+    // empty: the administrator.
+    fb::Credentials programUser;
     // Why the installation settings gave no password (a settings file others
     // can read); empty when they did.
     QString settingsRefusal;
@@ -32,8 +32,21 @@ struct AdminContext {
 
     static AdminContext standard();
 
-    // Who creates, copies, backs up and restores a company's database, and so owns it.
-    const fb::Credentials &companyOwner() const { return owner.user.isEmpty() ? credentials : owner; }
+    // Who creates, copies, backs up, restores and upgrades a company's
+    // database, and so owns it. Through a server the administrator: the
+    // workstations' password then drops, replaces and restores none of them.
+    // Embedded, the program's user when one is set.
+    const fb::Credentials &companyOwner() const
+    {
+        return !server.isEmpty() || programUser.user.isEmpty() ? credentials : programUser;
+    }
+    // The workstations' user when it is not the owner: it is granted what its
+    // work needs (schema::grantWorkstationRights) in each company made or
+    // restored. Empty when there is none to grant.
+    QString workstationUser() const;
+    // Grants workstationUser() its rights in the database `db` (attached as
+    // the owner); nothing when there is none.
+    void grantWorkstationRights(fb::Attachment &db) const;
 
     QString registryFile() const;   // workDir + "Databases.xml"
     QString backupWorkDir() const;  // workDir + "Backup"

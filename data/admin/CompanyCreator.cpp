@@ -259,6 +259,7 @@ bool CompanyCreator::makeEmpty(const QString &path)
             };
             try {
                 schema::createCompanyDatabase(db, ctx_.database(path), ctx_.schemaScript(), ctx_.companyOwner(), progress);
+                ctx_.grantWorkstationRights(db);
                 db.detach();
             } catch (...) {
                 // A half-made database is not left behind.
@@ -337,6 +338,11 @@ bool CompanyCreator::makeCopy(const CreateRequest &r, const DatabaseRegistry &re
                     IndexStatistics::refreshFile(path, ctx_.companyOwner());
                 } catch (const fb::DbError &) {
                 }
+                // The copy is the administrator's whoever owned the source.
+                fb::Attachment copied;
+                copied.attach(ctx_.database(path), ctx_.companyOwner());
+                ctx_.grantWorkstationRights(copied);
+                copied.detach();
             },
             cancelRequested);
         QFile::remove(transfer);

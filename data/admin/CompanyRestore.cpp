@@ -262,6 +262,8 @@ bool CompanyRestore::restoreWhole(const QStringList &set, const QString &restore
                     lacking = RestoreCheck::missing(db, log);
                     // A whole backup of another program's database is no company of ours.
                     foreign = lacking.isEmpty() && RecogniseCompanyDatabase(db) == CompanyDatabaseKind::Foreign;
+                    if (lacking.isEmpty() && !foreign)
+                        ctx_.grantWorkstationRights(db); // the backup may hold none, or an older owner's
                     db.detach();
                 }
                 if (!lacking.isEmpty())

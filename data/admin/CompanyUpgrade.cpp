@@ -323,6 +323,7 @@ CompanyUpgrade::Outcome CompanyUpgrade::run(fb::Attachment &db, const Current &c
     try {
         fb::Attachment made;
         schema::createCompanyDatabase(made, fresh, ctx_.schemaScript(), ctx_.companyOwner());
+        ctx_.grantWorkstationRights(made);
         made.detach();
     } catch (const std::exception &e) {
         QFile::remove(fresh);

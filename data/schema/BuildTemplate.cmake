@@ -36,3 +36,6 @@ if(NOT rc EQUAL 0 OR NOT "${err}" STREQUAL "")
   message(FATAL_ERROR "company.sql failed (isql exit ${rc}):\n${out}${err}")
 endif()
 file(RENAME ${work} ${OUTPUT})
+# isql-fb makes the file 0660; the installation copies it, also for another
+# user of the machine than the one who built the tree.
+file(CHMOD ${OUTPUT} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -10,7 +10,8 @@ namespace InstallSettings {
 // The database administrator's sign-in (group "Database": AdminUser, default
 // "SYSDBA"; AdminPassword, default empty, kept as InstallSecrets says). The
 // embedded engine needs none. On a server it creates the program's user once,
-// and deletes and repairs companies; no workstation needs it.
+// and creates, copies, upgrades, backs up, restores, repairs and deletes
+// companies, which are its own; no workstation needs it.
 // Throws fb::DbError with the Persian refusal when the settings file holding
 // the password can be read by others.
 // Also throws when the settings file exists but cannot be read or parsed
@@ -34,7 +35,8 @@ fb::Credentials DatabaseUserFor(const QString &connection, QString *refusal = nu
 // Firebird user (group "Database": User, and its Password kept as
 // InstallSecrets says) when one is set; else the administrator's (the
 // embedded engine, an installation without a program user). Companies made
-// through a server belong to this user. Throws as DatabaseAdmin().
+// through a server belong to the administrator and grant this user what the
+// workstations' work needs. Throws as DatabaseAdmin().
 fb::Credentials DatabaseUser();
 
 // The Firebird server that serves the company databases of this machine's

@@ -1,5 +1,6 @@
 // The program file itself: its command line, and an installation into a
 // prefix that starts on its own (the build tree out of its reach).
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QDirIterator>
@@ -205,6 +206,66 @@ TEST(Install, TheInstalledProgramStartsFromItsPrefixAloneAndFindsItsFiles)
     EXPECT_TRUE(log.contains(QStringLiteral("program files: ") + QDir::cleanPath(moved) + QStringLiteral("/share/pelmaraan/")))
         << log.toStdString();
     EXPECT_FALSE(log.contains(buildDir())) << log.toStdString();
+}
+
+// A build tree made by root, installed by another user of the machine into
+// that user's own prefix: every file the installation copies is readable by
+// others in the build tree, and the installed files are the build's. (That
+// user runs the program folder's install script: cmake --install would copy
+// the same files, then fail to write its list of them into the build tree.)
+TEST(Install, AnotherUserInstallsFromABuildTreeTheyDidNotMake)
+{
+    constexpr uid_t kOtherUser = 65534; // nobody
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const QString script = buildDir() + QStringLiteral("/app/cmake_install.cmake");
+    const auto asOther = [&](const QStringList &command) {
+        return runProgram(QStringLiteral("setpriv"),
+                          QStringList{QStringLiteral("--reuid=%1").arg(kOtherUser), QStringLiteral("--regid=%1").arg(kOtherUser),
+                                      QStringLiteral("--clear-groups"), QStringLiteral("--")}
+                              + command,
+                          QProcessEnvironment::systemEnvironment());
+    };
+    if (asOther({QStringLiteral("test"), QStringLiteral("-r"), script}).exitCode != 0)
+        GTEST_SKIP() << "the build tree's folders are closed to other users";
+
+    QTemporaryDir root;
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    const QString home = root.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), kOtherUser, kOtherUser), 0);
+    const QString prefix = home + QStringLiteral("/.local");
+    const ProgramRun install = asOther({QStringLiteral(PEL_CMAKE_COMMAND), QStringLiteral("-DCMAKE_INSTALL_PREFIX=") + prefix,
+                                        QStringLiteral("-P"), script});
+    ASSERT_EQ(install.exitCode, 0) << install;
+
+    const auto md5 = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5) : QByteArray();
+    };
+    const struct {
+        const char *installed;
+        QString built;
+    } files[] = {
+        {"bin/pelmaraan", builtProgram()},
+        {"share/pelmaraan/System.gdb", buildDir() + QStringLiteral("/app/System.gdb")},
+        {"share/pelmaraan/company.sql", QStringLiteral(PEL_SOURCE_TREE "/data/schema/company.sql")},
+        {"share/pelmaraan/ReportSettings.Ini", QStringLiteral(PEL_SOURCE_TREE "/app/ReportSettings.Ini")},
+        {"share/pelmaraan/Help/Total.html", QStringLiteral(PEL_SOURCE_TREE "/app/Help/Total.html")},
+        {"share/applications/" PEL_APP_ID ".desktop", QStringLiteral(PEL_SOURCE_TREE "/app/desktop/" PEL_APP_ID ".desktop")},
+        {"share/icons/hicolor/scalable/apps/pelmaraan.svg", QStringLiteral(PEL_SOURCE_TREE "/app/desktop/pelmaraan.svg")},
+        {"share/metainfo/" PEL_APP_ID ".metainfo.xml", buildDir() + QStringLiteral("/app/" PEL_APP_ID ".metainfo.xml")},
+    };
+    for (const auto &f : files) {
+        const QString installed = prefix + u'/' + QString::fromLatin1(f.installed);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(installed).constData(), &st), 0) << f.installed;
+        EXPECT_EQ(st.st_uid, kOtherUser) << f.installed;
+        EXPECT_EQ(md5(installed), md5(f.built)) << f.installed;
+        struct stat built {};
+        ASSERT_EQ(::stat(QFile::encodeName(f.built).constData(), &built), 0) << f.built.toStdString();
+        EXPECT_TRUE(built.st_mode & S_IROTH) << f.built.toStdString() << " is not readable by others";
+    }
 }
 
 // An installation settings file that exists but cannot be read (another

@@ -8,10 +8,16 @@
 #include "data/fb/Queries.h"
 #include "shell/MessageDialog.h"
 #include "shell/ShellHooks.h"
+#include "tests/common/CategoryLog.h"
 #include "tests/common/CompanyFixture.h"
 #include "tests/common/FbTestSupport.h"
 #include "tests/common/MessageLog.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -241,4 +247,73 @@ TEST(DataModuleOpen, OlderChartViewIsRenewedFromTheTemplate)
     ASSERT_TRUE(dm->openWorkingTables());
     EXPECT_EQ(scalar(*dm, u"SELECT MAX(ID) FROM V_HESAB"_s).toLongLong(), 10499999999LL);
     EXPECT_EQ(scalar(*dm, u"SELECT COUNT(*) FROM V_HESAB"_s).toInt(), 5) << "every level again, as the template has it";
+}
+
+namespace {
+
+QByteArray md5Of(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
+}
+
+} // namespace
+
+// The installed template is shared by the machine's users (root's under
+// /usr/local): a login that repairs a table, a column and the chart view
+// reads it without changing a byte of it.
+TEST(DataModuleOpen, TheTemplateIsReadWithoutBeingWritten)
+{
+    TempCompany company;
+    company.execute(u"DROP TABLE FIELDPROPERTIES"_s);
+    company.execute(u"ALTER TABLE KOLL DROP NAM2"_s);
+    company.execute(u"CREATE OR ALTER VIEW V_HESAB (DCOD, GCOD, KCOD, MCOD, TCOD, NAME, ID_PARENT, ID, ETEB) AS "
+                    "SELECT CAST(G.FTYPE AS INTEGER), CAST(K.GCOD AS INTEGER), CAST(T.KCOD AS INTEGER), "
+                    "CAST(T.MCOD AS INTEGER), CAST(T.TCOD AS INTEGER), CAST(T.TNAME AS CHAR(60)), "
+                    "CAST(T.KCOD * 10000 + T.MCOD + 400000000 AS INTEGER), CAST(T.TCOD + 500000000 AS INTEGER), "
+                    "CAST(K.FTYPE AS CHAR(4)) FROM TFSL T JOIN KOLL K ON K.KCOD = T.KCOD JOIN GRUP G ON G.CODE = K.GCOD"_s);
+    const QString templ = company.templatePath();
+    ASSERT_TRUE(QFile::setPermissions(templ, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = md5Of(templ);
+    const QDateTime modified = QFileInfo(templ).lastModified();
+    ASSERT_FALSE(before.isEmpty());
+
+    auto dm = company.makeDataModule();
+    ASSERT_TRUE(dm->openWorkingTables());
+    EXPECT_TRUE(dm->SchemaRepaired);
+    EXPECT_TRUE(dm->FieldProperties.isOpen());
+    EXPECT_TRUE(schema::readTableDef(dm->DB, u"KOLL"_s)->column(u"NAM2"_s).has_value());
+    EXPECT_EQ(scalar(*dm, u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'V_HESAB' "
+                           "AND RDB$FIELD_NAME = 'ID' AND RDB$FIELD_SOURCE IN (SELECT RDB$FIELD_NAME FROM "
+                           "RDB$FIELDS WHERE RDB$FIELD_TYPE = 16)"_s)
+                  .toInt(),
+              1)
+        << "the chart view is the template's again";
+    EXPECT_FALSE(dm->System.isAttached());
+    EXPECT_EQ(md5Of(templ), before);
+    EXPECT_EQ(QFileInfo(templ).lastModified(), modified);
+    EXPECT_EQ(QFileInfo(templ).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+}
+
+// A template the program cannot read is named in a message and in the log,
+// and the table it would repair stays closed.
+TEST(DataModuleOpen, ATemplateThatCannotBeReadIsNamed)
+{
+    TempCompany company;
+    company.execute(u"DROP TABLE FIELDPROPERTIES"_s);
+    const QString unreadable = company.folder() + u"/folder/System.gdb"_s;
+    ASSERT_TRUE(QDir().mkpath(unreadable)); // a folder where the file should be: no copy of it can be made
+    MessageLog log;
+    testsupport::CategoryLog database("pelmaraan.database");
+    auto dm = company.makeDataModule();
+    dm->TemplatePath = unreadable;
+    EXPECT_FALSE(dm->openWorkingTables());
+    EXPECT_FALSE(dm->FieldProperties.isOpen());
+    EXPECT_TRUE(dm->person.isOpen());
+    ASSERT_GE(log.count(), 1);
+    EXPECT_EQ(log.last().kind, MsgPlainError);
+    EXPECT_EQ(log.last().text, u"فايل "_s + unreadable + u" قابل خواندن نيست"_s);
+    EXPECT_TRUE(database.text().contains(unreadable)) << database.text().toStdString();
 }

@@ -1,10 +1,15 @@
 // An office where no workstation holds the server administrator's password:
-// the companies made through the server belong to the program's own Firebird
-// user, the workstations sign in as that user, and only the administrator's
-// machine knows SYSDBA's password.
+// the companies made through the server belong to the administrator, the
+// workstations sign in as the program's own Firebird user, granted what their
+// work needs and nothing that drops, replaces or restores a company, and only
+// the administrator's machine knows SYSDBA's password.
 #include "data/SessionIdentity.h"
 #include "data/admin/AdminWindowSupport.h"
+#include "data/admin/CompanyBackup.h"
 #include "data/admin/CompanyCreator.h"
+#include "data/admin/CompanyRestore.h"
+#include "data/company/CompanyMaintenance.h"
+#include "data/fb/Services.h"
 #include "data/fb/DbError.h"
 #include "data/fb/Queries.h"
 #include "data/fb/Transaction.h"
@@ -29,6 +34,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -44,7 +50,7 @@ protected:
     void SetUp() override
     {
         ServerOffice::SetUp();
-        // The administrator makes the program's user once, with the right to
+        // The administrator makes the program's user once, with no right to
         // create databases.
         fb::Attachment db;
         const QString scratch = server().dataFolder() + QStringLiteral("/users-%1.gdb").arg(QCoreApplication::applicationPid());
@@ -55,9 +61,6 @@ protected:
         fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
             fb::executeSql(db, tr, QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(kProgramUser, kProgramPassword));
         });
-        fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
-            fb::executeSql(db, tr, QStringLiteral("GRANT CREATE DATABASE TO USER %1").arg(kProgramUser));
-        });
         db.detach();
         // The administrator's machine: SYSDBA for its work, and the program's user.
         QSettings s(workDir + QStringLiteral("/Pelmaraan.ini"), QSettings::IniFormat);
@@ -67,13 +70,13 @@ protected:
         QFile::setPermissions(s.fileName(), QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    // A company made by the administration: as the program's user, or (no
-    // program user) as SYSDBA.
+    // A company made by the administration, as SYSDBA: with the program's
+    // user granted its rights, or (no program user) without.
     QString createCompany(const QString &fileName, const QString &caption, bool asProgramUser = true)
     {
         AdminContext ctx = admin();
         if (!asProgramUser)
-            ctx.owner = {};
+            ctx.programUser = {};
         return createCompanyThrough(ctx, caption, fileName, kSupervisorPassword, false);
     }
 
@@ -108,11 +111,11 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramUserOffice, CompaniesBelongToTheProgramsUserAndWorkstationsNeedNoAdministrator)
+TEST_F(ProgramUserOffice, CompaniesBelongToTheAdministratorAndWorkstationsNeedNoAdministratorsPassword)
 {
     const QString file = createCompany(QStringLiteral("OWNED"), QStringLiteral("شرکت کاربر"));
     ASSERT_TRUE(QFileInfo::exists(file));
-    EXPECT_EQ(ownerOf(file), kProgramUser);
+    EXPECT_EQ(ownerOf(file), QStringLiteral("SYSDBA"));
     const QString other = createCompany(QStringLiteral("ADMINS"), QStringLiteral("شرکت مدیر"), false);
     EXPECT_EQ(ownerOf(other), QStringLiteral("SYSDBA"));
 
@@ -201,7 +204,7 @@ TEST_F(ProgramUserOffice, CompaniesBelongToTheProgramsUserAndWorkstationsNeedNoA
         } catch (const fb::DbError &) {
             readable = false;
         }
-        EXPECT_FALSE(readable) << "a workstation reads a company that is not the program user's";
+        EXPECT_FALSE(readable) << "a workstation reads a company made without granting it anything";
     }
 
     // SYSDBA's password is in no file of the workstation.
@@ -216,4 +219,203 @@ TEST_F(ProgramUserOffice, CompaniesBelongToTheProgramsUserAndWorkstationsNeedNoA
         ++files;
     }
     EXPECT_GE(files, 2); // the settings and the list at least
+}
+
+// What the workstations' password can do to a company: none of the roads that
+// drop, replace, restore over or copy out a whole company is open to it, nor
+// passing its rights on or dropping a table; the company stays as it was.
+TEST_F(ProgramUserOffice, TheWorkstationsUserCannotDropReplaceRestoreOrBackUpACompany)
+{
+    const QString file = createCompany(QStringLiteral("GUARDED"), QStringLiteral("شرکت محافظت"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QString connection = server().connection(file);
+    const fb::Credentials station{kProgramUser, kProgramPassword, {}};
+    const QString backup = dir.filePath("guarded.fbk");
+    fb::ServiceManager(server().admin()).backup(connection, {{backup, 0}});
+    const QString stolen = dir.filePath("stolen.fbk");
+
+    struct Attempt {
+        const char *what;
+        std::function<void()> run;
+    };
+    const std::vector<Attempt> attempts{
+        {"drop the database", [&] {
+             fb::Attachment db;
+             db.attach(connection, station);
+             db.dropDatabase();
+         }},
+        {"restore a backup over it", [&] {
+             fb::RestoreOptions replace;
+             replace.replace = true;
+             fb::ServiceManager(station).restore({backup}, connection, replace);
+         }},
+        {"back it up", [&] { fb::ServiceManager(station).backup(connection, {{stolen, 0}}); }},
+        {"shut it down for everyone", [&] { fb::ServiceManager(station).shutdownFull(connection); }},
+        {"create a database on the server", [&] {
+             fb::Attachment db;
+             db.create(server().connection(server().dataFolder() + QStringLiteral("/station-made.gdb")), station);
+         }},
+        {"pass its rights on", [&] {
+             fb::Attachment db;
+             db.attach(connection, station);
+             fb::executeSql(db, QStringLiteral("GRANT SELECT ON USERS TO USER OUTSIDER"));
+         }},
+        {"drop a table", [&] {
+             fb::Attachment db;
+             db.attach(connection, station);
+             fb::executeSql(db, QStringLiteral("DROP TABLE TATIL"));
+         }},
+    };
+    for (const Attempt &a : attempts)
+        EXPECT_THROW(a.run(), fb::DbError) << "the workstation's user may " << a.what;
+
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(server().dataFolder() + QStringLiteral("/station-made.gdb")));
+    fb::Attachment db;
+    db.attach(connection, server().admin());
+    EXPECT_EQ(fb::queryValue(db, "SELECT COUNT(*) FROM SAL_MALI").toInt(), 1);
+    EXPECT_EQ(fb::queryValue(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TATIL'").toInt(), 1);
+    EXPECT_EQ(fb::queryValue(db, "SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'OUTSIDER'").toInt(), 0);
+    db.detach();
+}
+
+// Every command of a workstation works as the program's user in a company
+// the administrator owns: the login with its repair of a missing column,
+// every table, view, procedure, generator and exception, a voucher with its
+// triggers, the users' table, and the maintenance that makes the chart view
+// and the generators again.
+TEST_F(ProgramUserOffice, EveryWorkstationCommandWorksAsTheProgramsUser)
+{
+    const QString file = createCompany(QStringLiteral("DAILY"), QStringLiteral("شرکت روزانه"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QString connection = server().connection(file);
+    {
+        // A company of an older program: a column its tables lack.
+        fb::Attachment db;
+        db.attach(connection, server().admin());
+        fb::executeSql(db, QStringLiteral("ALTER TABLE CENTERS DROP EMAIL"));
+        db.detach();
+    }
+
+    dm->Credentials = InstallSettings::DatabaseUser();
+    ASSERT_EQ(dm->Credentials.user, kProgramUser);
+    Session().Label_Year = QStringLiteral("1403");
+    dm->Connect(connection);
+    ASSERT_TRUE(dm->openWorkingTables()) << messages.join(u'|').toStdString();
+    for (fb::Dataset *t : dm->WorkingTables())
+        EXPECT_TRUE(t->isOpen()) << t->name().toStdString();
+    fb::Attachment &db = dm->DB;
+    EXPECT_EQ(fb::queryValue(db, "SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE").toString(), kProgramUser);
+    EXPECT_EQ(fb::queryValue(db, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'CENTERS' "
+                                 "AND RDB$FIELD_NAME = 'EMAIL'")
+                  .toInt(),
+              1)
+        << "the login put the missing column back";
+
+    // Each object of the company is the user's to use.
+    for (const QVariantList &row : fb::queryRows(db, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                                     "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+        EXPECT_NO_THROW(fb::queryValue(db, QStringLiteral("SELECT COUNT(*) FROM ") + row[0].toString()))
+            << row[0].toString().toStdString();
+    for (const QVariantList &row : fb::queryRows(db, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                                     "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))
+        EXPECT_NO_THROW(fb::queryValue(db, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(row[0].toString())))
+            << row[0].toString().toStdString();
+    const auto lacking = [&](const char *catalogue, const char *name, const char *privilege) {
+        return fb::queryValue(db, QStringLiteral("SELECT COUNT(*) FROM %1 o WHERE COALESCE(o.RDB$SYSTEM_FLAG, 0) = 0 "
+                                                 "AND TRIM(o.RDB$OWNER_NAME) <> CURRENT_USER AND NOT EXISTS (SELECT 1 "
+                                                 "FROM RDB$USER_PRIVILEGES p WHERE p.RDB$RELATION_NAME = o.%2 "
+                                                 "AND p.RDB$USER = CURRENT_USER AND p.RDB$PRIVILEGE = '%3')")
+                                      .arg(QLatin1String(catalogue), QLatin1String(name), QLatin1String(privilege)))
+            .toInt();
+    };
+    EXPECT_EQ(lacking("RDB$RELATIONS", "RDB$RELATION_NAME", "I"), 0);
+    EXPECT_EQ(lacking("RDB$RELATIONS", "RDB$RELATION_NAME", "U"), 0);
+    EXPECT_EQ(lacking("RDB$RELATIONS", "RDB$RELATION_NAME", "D"), 0);
+    EXPECT_EQ(lacking("RDB$PROCEDURES", "RDB$PROCEDURE_NAME", "X"), 0);
+    EXPECT_EQ(lacking("RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME", "G"), 0);
+
+    // A voucher header (its triggers run the numbering procedures), a second
+    // user of the program, and a lock row.
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        fb::executeSql(db, tr, "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, SHRH, ATTR, FTYPE, USRA) VALUES "
+                               "(GEN_ID(GEN_SANAD_SHOM, 1), 1, 1403, 14030505, 'روزانه', 'تنظيم', 'سند معمولي', 1)");
+        fb::executeSql(db, tr, "INSERT INTO USERS (U_NAME, U_CODE, ISMANAGER, SCUR) VALUES ('حسابدار', GEN_ID(USERSCODE, 1), 0, 0)");
+        fb::executeSql(db, tr, "UPDATE USERS SET SCUR = 1 WHERE U_NAME = 'حسابدار'");
+    });
+    EXPECT_EQ(fb::queryValue(db, "SELECT SHOM FROM SANAD_M WHERE FYEAR = 1403").toInt(), 1);
+
+    // The maintenance: the chart view made again and the generators reset,
+    // a missing one created, all as the program's user.
+    CompanyMaintenance::Options maintenance;
+    maintenance.scriptPath = admin().schemaScript();
+    ASSERT_EQ(CompanyMaintenance::Run(*dm, maintenance), CompanyMaintenance::Result::Done)
+        << messages.join(u'|').toStdString();
+    EXPECT_EQ(fb::queryValue(db, "SELECT TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'V_HESAB'").toString(),
+              kProgramUser)
+        << "the maintenance made the chart view again";
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        EXPECT_EQ(CompanyMaintenance::CalcGenerator(db, tr, QStringLiteral("SANAD_M"), QStringLiteral("GEN_STATION_NEW"), 7,
+                                                    QStringLiteral("CODE")),
+                  7);
+    });
+    EXPECT_EQ(fb::queryValue(db, "SELECT GEN_ID(GEN_STATION_NEW, 0) FROM RDB$DATABASE").toInt(), 7);
+    dm->Disconnect();
+}
+
+// The administrator's restore and copy of a company give the workstations'
+// their rights, also from a company made before there was a program user (a
+// backup without grants): the restored and the copied company are the
+// administrator's, and the program's user works in both.
+TEST_F(ProgramUserOffice, RestoreAndCopyGiveTheWorkstationsTheirRights)
+{
+    const QString file = createCompany(QStringLiteral("KEPT"), QStringLiteral("شرکت نگهداری"), false);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const fb::Credentials station{kProgramUser, kProgramPassword, {}};
+    const auto stationWorksIn = [&](const QString &company) {
+        fb::Attachment db;
+        db.attach(server().connection(company), station);
+        EXPECT_GE(fb::queryValue(db, "SELECT COUNT(*) FROM USERS").toInt(), 1) << company.toStdString();
+        fb::executeSql(db, "INSERT INTO TATIL (DAT) VALUES (14030101)");
+        EXPECT_THROW(db.dropDatabase(), fb::DbError) << company.toStdString();
+    };
+    EXPECT_THROW(stationWorksIn(file), fb::DbError) << "made without a program user, nothing is granted";
+    const AdminContext ctx = admin();
+
+    // The copy, from that company without grants.
+    CompanyCreator copier(ctx);
+    CreateRequest copy;
+    copy.name = QStringLiteral("شرکت رونوشت");
+    copy.yearText = QStringLiteral("1404");
+    copy.user = SupervisorName();
+    copy.password = kSupervisorPassword;
+    copy.fileName = QStringLiteral("COPIED");
+    copy.copy = true;
+    copy.sourceCaption = QStringLiteral("شرکت نگهداری");
+    copy.sourcePassword = kSupervisorPassword;
+    const CreateOutcome copied = copier.run(copy);
+    ASSERT_TRUE(copied.ok) << messages.join(u'|').toStdString();
+
+    // Its backup, restored over it.
+    const QString target = dir.filePath("backups");
+    QDir().mkpath(target);
+    BackupRequest b;
+    b.database = server().connection(file);
+    b.shortName = QStringLiteral("KEPT");
+    b.targetFolder = target;
+    b.silent = true;
+    const BackupOutcome backedUp = CompanyBackup(ctx).run(b);
+    ASSERT_TRUE(backedUp.ok) << backedUp.serverError.toStdString() << messages.join(u'|').toStdString();
+    CompanyRestore restore(ctx);
+    RestoreRequest rr;
+    rr.backupFile = backedUp.files.front();
+    rr.password = kSupervisorPassword;
+    rr.silent = true;
+    const RestoreOutcome restored = restore.run(rr);
+    ASSERT_TRUE(restored.ok) << restored.serverError.toStdString() << messages.join(u'|').toStdString();
+
+    for (const QString &company : {file, copied.path}) {
+        EXPECT_EQ(ownerOf(company), QStringLiteral("SYSDBA")) << company.toStdString();
+        EXPECT_NO_THROW(stationWorksIn(company));
+    }
 }

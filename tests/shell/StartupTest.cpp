@@ -110,6 +110,55 @@ TEST_F(StartupTest, AFreshStartMakesAPrivateWorkingFolder)
     EXPECT_EQ(testsupport::fileMode(AppPaths::userDir(QStringLiteral("ali"))), 0700);
 }
 
+// The program's own working folder in the user's data folder, made earlier
+// by someone else (an installation into ~/.local puts the program's files
+// there, 0755), and a chosen working folder that is also the program's files
+// folder, are made private at start; a folder chosen elsewhere, or one shared
+// with its group on purpose, keeps its mode.
+TEST_F(StartupTest, TheProgramsOwnWorkingFolderIsMadePrivateAtStart)
+{
+    KeptMask kept;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    struct Case {
+        const char *what;
+        bool chosen;       // PEL_WORK_DIR names it
+        bool programFiles; // it is the program's files folder too
+        int before, after;
+    };
+    const Case cases[] = {
+        {"the user's data folder, left open by an installation", false, false, 0755, 0700},
+        {"the user's data folder shared with its group", false, false, 02770, 02770},
+        {"a chosen folder holding the program's files", true, true, 0755, 0700},
+        {"a chosen folder", true, false, 0755, 0755},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString base = work.path() + QStringLiteral("/case%1").arg(++n);
+        const QString folder = base + QStringLiteral("/pelmaraan");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(c.before)), 0);
+        if (c.chosen) {
+            qputenv("PEL_WORK_DIR", folder.toUtf8());
+        } else {
+            qunsetenv("PEL_WORK_DIR");
+            qputenv("XDG_DATA_HOME", base.toUtf8());
+        }
+        if (c.programFiles)
+            AppPaths::setProgramDir(folder);
+        StartupOptions o;
+        o.warn = [](const QString &) {};
+        Startup::prepareProcess(o);
+        AppPaths::setProgramDir({});
+        EXPECT_EQ(QDir(AppPaths::workDir()).canonicalPath(), QDir(folder).canonicalPath()) << c.what;
+        EXPECT_EQ(testsupport::fileMode(folder), c.after) << c.what;
+    }
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    qputenv("PEL_WORK_DIR", work.path().toUtf8());
+}
+
 TEST_F(StartupTest, AGroupSharedWorkingFolderStaysSharedWithItsGroup)
 {
     KeptMask kept;
