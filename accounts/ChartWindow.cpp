@@ -543,6 +543,12 @@ void ChartWindow::showEvent(QShowEvent *e)
     pageChanged(page);
 }
 
+void ChartWindow::rereadTables()
+{
+    for (fb::Dataset *ds : {&DM->grupdef, &DM->grup, &DM->koll, &DM->moin, &DM->Tfsl})
+        ds->refreshIfIdle();
+}
+
 void ChartWindow::activated()
 {
     if (!m_placed) {

@@ -25,6 +25,8 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
