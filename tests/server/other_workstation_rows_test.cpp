@@ -7,6 +7,7 @@
 #include "tests/vouchers/VoucherKeyboardFixture.h"
 
 #include "accounts/ChartWindow.h"
+#include "data/ReferenceWindows.h"
 
 #include <QTabBar>
 
@@ -50,6 +51,29 @@ QStringList columnTexts(PelGrid *grid, const QString &field)
     return texts;
 }
 
+// Every text a window's grids show.
+QStringList gridTexts(QWidget *window)
+{
+    QStringList texts;
+    for (PelGrid *g : window->findChildren<PelGrid *>()) {
+        QAbstractItemModel *m = g->view()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                texts << m->index(r, c).data().toString().trimmed();
+    }
+    return texts;
+}
+
+// Whether a table's rows, as read, hold the name.
+bool holdsName(const fb::Dataset &ds, const QString &name)
+{
+    const int field = ds.fieldIndex(u"NAME"_s);
+    for (int r = 0; r < ds.recordCount(); ++r)
+        if (ds.valueAt(r, field).toString().trimmed() == name)
+            return true;
+    return false;
+}
+
 // The general accounts the chart window's general page lists.
 QStringList generalCodesOf(ChartWindow *chart)
 {
@@ -64,6 +88,7 @@ protected:
     {
         testsupport::serveCompaniesThrough(server().address(), server().admin());
         Base::SetUp();
+        RegisterReferenceWindows();
     }
     void TearDown() override
     {
@@ -153,18 +178,72 @@ TEST_F(OtherWorkstationVoucherWindow, ABroughtForwardWindowShowsWhatWasSavedMean
     const QStringList generalBefore = chartGeneralCodes();
     EXPECT_FALSE(generalBefore.contains(u"1103"_s));
 
+    QComboBox *groupBox = chart()->lookupOf(ChartWindow::GeneralPage, u"GCOD"_s);
+    ASSERT_NE(groupBox, nullptr);
+    EXPECT_LT(groupBox->findText(u"ثابت"_s), 0);
+
     other().saveVoucher(1003, 3, 14030203, u"سوم"_s);
     other().addAccount(1103, u"تنخواه"_s);
+    other().company.execute(u"INSERT INTO GRUP (CODE, NAME, FTYPE) VALUES (12, 'ثابت', 1)"_s);
+    other().company.execute(u"INSERT INTO GSND (CODE, NAME) VALUES (7, 'خريد کالا')"_s);
 
     clickWindowTab(kVoucherCaption);
     ASSERT_EQ(activeChild(), w);
     EXPECT_EQ(columnTexts(w->browseGrid, u"SHOM"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     EXPECT_EQ(w->numberEdit->text(), u"1"_s) << "the voucher on screen stays";
     EXPECT_EQ(dm().sanad_d.recordCount(), 2) << "with its rows";
+    EXPECT_GE(w->groupChoice->findText(u"خريد کالا"_s), 0) << "the group box lists the new voucher group";
 
     clickWindowTab(chart()->windowTitle());
     ASSERT_EQ(activeChild(), chart());
     EXPECT_TRUE(chartGeneralCodes().contains(u"1103"_s)) << chartGeneralCodes().join(' ').toStdString();
+    EXPECT_GE(groupBox->findText(u"ثابت"_s), 0) << "the group box lists the new account group";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// The detail accounts, their kinds, the voucher groups and the currencies:
+// each window, left behind the voucher window and brought forward again,
+// lists the row another workstation added meanwhile.
+TEST_F(OtherWorkstationVoucherWindow, EveryDefinitionWindowBroughtForwardListsWhatWasAdded)
+{
+    other().company.execute(u"INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'اشخاص')"_s);
+    dm().Persontype.refresh(); // read at the login
+    struct Case {
+        const char *action;
+        QString form;
+        QString insert;
+        QString name;
+        fb::Dataset &table; // the rows the window's boxes and navigator move over
+        bool listed;        // the window lists its rows in a grid
+    };
+    const Case cases[] = {
+        {"Action_M121", u"B11C"_s, u"INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (501, 'رضا', 1)"_s, u"رضا"_s,
+         dm().person, false},
+        {"Action_M1241", u"B121C"_s, u"INSERT INTO PERSONTYPE (CODE, NAME) VALUES (2, 'بانکها')"_s, u"بانکها"_s,
+         dm().Persontype, true},
+        {"N101Click", u"GSndC"_s, u"INSERT INTO GSND (CODE, NAME) VALUES (8, 'فروش')"_s, u"فروش"_s, dm().GSnd, true},
+        {"Action_M1243", u"ArzC"_s, u"INSERT INTO ARZ (CODE, NAME, ZRIB) VALUES (3, 'درهم', 1)"_s, u"درهم"_s,
+         dm().Arz, false},
+    };
+    chooseMenuItem(u"Action_M131"_s);
+    ASSERT_NE(main->childWindow(u"H1C"_s), nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        chooseMenuItem(QString::fromLatin1(c.action));
+        QWidget *window = main->childWindow(c.form);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(activeChild(), window);
+        EXPECT_FALSE(holdsName(c.table, c.name));
+        clickWindowTab(kVoucherCaption);
+        ASSERT_EQ(activeChild(), main->childWindow(u"H1C"_s));
+
+        other().company.execute(c.insert);
+        clickWindowTab(window->windowTitle());
+        ASSERT_EQ(activeChild(), window);
+        EXPECT_TRUE(holdsName(c.table, c.name));
+        if (c.listed)
+            EXPECT_TRUE(gridTexts(window).contains(c.name)) << gridTexts(window).join(' ').toStdString();
+    }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
