@@ -163,6 +163,11 @@ TEST_F(OtherWorkstationVoucherWindow, OpenedAfterAnotherWorkstationSavedListsIts
     w = qobject_cast<VoucherWindow *>(main->childWindow(u"H1C"_s));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(columnTexts(w->browseGrid, u"SHOM"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+
+    // Chosen from the menu again while it is in front: read again too.
+    other().saveVoucher(1005, 5, 14030205, u"پنجم"_s);
+    chooseMenuItem(u"Action_M131"_s);
+    EXPECT_EQ(columnTexts(w->browseGrid, u"SHOM"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
