@@ -543,6 +543,15 @@ void ChartWindow::showEvent(QShowEvent *e)
     pageChanged(page);
 }
 
+void ChartWindow::rereadTables()
+{
+    for (fb::Dataset *ds : {&DM->grupdef, &DM->grup, &DM->koll, &DM->moin, &DM->Tfsl})
+        ds->refreshIfIdle();
+    // The code boxes' lists too, as a page change reads them.
+    if (const int page = currentPage(); page >= 0 && page <= HeadGroupPage)
+        fillLookups(page);
+}
+
 void ChartWindow::activated()
 {
     if (!m_placed) {

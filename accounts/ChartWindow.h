@@ -53,6 +53,7 @@ public:
     void tickLinkedKinds();
 
     void activated() override;
+    void rereadTables() override;
     NavigableDataset *navigatorDataset() const override;
     void openedBy(QObject *sender) override;
 

@@ -448,6 +448,12 @@ bool DetailAccountsWindow::editing() const
 
 NavigableDataset *DetailAccountsWindow::navigatorDataset() const { return m_nav; }
 
+void DetailAccountsWindow::rereadTables()
+{
+    for (fb::Dataset *ds : {&DM->person, &DM->address})
+        ds->refreshIfIdle();
+}
+
 void DetailAccountsWindow::activated()
 {
     if (m_firstActivation) {

@@ -40,6 +40,7 @@ public:
     bool codeNameEditingAllowed() const;
 
     void activated() override;
+    void rereadTables() override;
     NavigableDataset *navigatorDataset() const override;
 
     // ---- window menu

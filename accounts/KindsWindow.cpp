@@ -67,6 +67,8 @@ DetailKindsWindow::DetailKindsWindow(QWidget *parent)
 
 NavigableDataset *DetailKindsWindow::navigatorDataset() const { return m_nav; }
 
+void DetailKindsWindow::rereadTables() { DM->Persontype.refreshIfIdle(); }
+
 void DetailKindsWindow::activated()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {

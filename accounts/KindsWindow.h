@@ -15,6 +15,7 @@ public:
     explicit DetailKindsWindow(QWidget *parent = nullptr);
 
     void activated() override;
+    void rereadTables() override;
     NavigableDataset *navigatorDataset() const override;
 
     QLineEdit *codeEdit; // code

@@ -15,6 +15,26 @@
 
 namespace {
 
+// What bringing the voucher window forward reads again: the accounts,
+// detail accounts and groups it looks codes up in, and the headers with the
+// current voucher's rows.
+void rereadForVoucherWindow(DataModule &dm, const char *where)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer r;
+        r.start();
+        for (fb::Dataset *ds : {&dm.koll, &dm.moin, &dm.Tfsl, &dm.person, &dm.GSnd, &dm.sanad_m})
+            ds->refreshIfIdle();
+        runs.push_back(r.nsecsElapsed() / 1e6);
+    }
+    std::sort(runs.begin(), runs.end());
+    std::printf("datamodule: voucher window brought forward %s re-reads koll %d, moin %d, person %d rows and "
+                "%s headers in median %.1f ms, max %.1f ms\n",
+                where, dm.koll.recordCount(), dm.moin.recordCount(), dm.person.recordCount(),
+                dm.sanad_m.isPartial() ? "the last 500" : "all", runs[runs.size() / 2], runs.back());
+}
+
 double openOnce(const QString &path, bool details)
 {
     QElapsedTimer t;
@@ -32,11 +52,13 @@ double openOnce(const QString &path, bool details)
                     "(current voucher %lld)\n",
                     dm.sanad_m.isPartial() ? "500" : "(all)", dm.sanad_d.recordCount(),
                     dm.sanad_m.asInt(QStringLiteral("CODE")));
+        rereadForVoucherWindow(dm, "on the last voucher");
         QElapsedTimer rest;
         rest.start();
         dm.sanad_m.first(); // the user goes back to the first voucher: the earlier headers are read
         std::printf("datamodule: going to the first voucher reads all %d headers in %.1f ms\n",
                     dm.sanad_m.recordCount(), rest.nsecsElapsed() / 1e6);
+        rereadForVoucherWindow(dm, "on the first voucher");
         // Each table again on its own, to see where the time goes.
         std::vector<std::pair<double, QString>> each;
         for (fb::Dataset *ds : dm.WorkingTables())

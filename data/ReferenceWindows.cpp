@@ -92,6 +92,8 @@ VoucherGroupsWindow::VoucherGroupsWindow(QWidget *parent)
 
 NavigableDataset *VoucherGroupsWindow::navigatorDataset() const { return m_nav; }
 
+void VoucherGroupsWindow::rereadTables() { DM->GSnd.refreshIfIdle(); }
+
 bool VoucherGroupsWindow::eventFilter(QObject *o, QEvent *e)
 {
     // Up at the first row leaves the grid for the previous control.
@@ -177,6 +179,12 @@ CurrenciesWindow::CurrenciesWindow(QWidget *parent)
 }
 
 NavigableDataset *CurrenciesWindow::navigatorDataset() const { return m_nav; }
+
+void CurrenciesWindow::rereadTables()
+{
+    for (fb::Dataset *ds : {&DM->Arz, &DM->Arz_D})
+        ds->refreshIfIdle();
+}
 
 void CurrenciesWindow::updateRateControls()
 {

@@ -18,6 +18,7 @@ class VoucherGroupsWindow : public ChildForm {
 public:
     explicit VoucherGroupsWindow(QWidget *parent = nullptr);
     NavigableDataset *navigatorDataset() const override;
+    void rereadTables() override;
 
     QLineEdit *codeEdit; // CODE
     QLineEdit *nameEdit; // NAME
@@ -38,6 +39,7 @@ class CurrenciesWindow : public ChildForm {
 public:
     explicit CurrenciesWindow(QWidget *parent = nullptr);
     NavigableDataset *navigatorDataset() const override;
+    void rereadTables() override;
 
     // Enables the rate grid and its navigator by the currency's state.
     void updateRateControls();

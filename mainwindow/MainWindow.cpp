@@ -539,6 +539,9 @@ QWidget *MainWindow::openChild(const QString &instance, QObject *sender)
             sub->showNormal();
     }
     if (sub) {
+        // Opened again while in front: no activation follows, the rows are read here.
+        if (m_registered == w && MdiArea->currentSubWindow() == sub)
+            rereadChildTables(w);
         if (MdiArea->currentSubWindow() == sub && m_registered != w)
             onSubWindowActivated(sub);
         MdiArea->setActiveSubWindow(sub);
@@ -583,12 +586,19 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow *sub)
     // The search window keeps the toolbar on the window it searches.
     if (!w || w == m_registered || w->objectName() == u"S_CodeC"_s)
         return;
+    rereadChildTables(w);
     guarded([this, w] {
         if (auto *cf = qobject_cast<ChildForm *>(w))
             cf->activated();
         else
             registerActiveChild(w);
     });
+}
+
+void MainWindow::rereadChildTables(QWidget *child)
+{
+    if (auto *cf = qobject_cast<ChildForm *>(child))
+        guarded([cf] { cf->rereadTables(); });
 }
 
 void MainWindow::reactivateActiveChild()

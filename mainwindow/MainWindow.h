@@ -209,6 +209,8 @@ private:
     void runRecordAction(RecordAction a);
     void editCommand(const char *which);
     void onSubWindowActivated(QMdiSubWindow *sub);
+    // The child's shared tables read again (opened or brought forward).
+    void rereadChildTables(QWidget *child);
     // Puts a window into the workspace in a frame of its own and shows it.
     QMdiSubWindow *adoptChild(QWidget *w);
     void syncTabBar();

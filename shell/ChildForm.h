@@ -22,4 +22,9 @@ public:
     // The dataset this window's navigator serves (when no registered source applies).
     virtual NavigableDataset *navigatorDataset() const { return nullptr; }
     virtual void openedBy(QObject *sender) { Q_UNUSED(sender); }
+    // Reads again the shared tables this window shows, so that rows other
+    // workstations saved meanwhile appear; a table being typed into is left
+    // alone. The main window calls it whenever the window is opened or
+    // brought forward, before activated().
+    virtual void rereadTables() {}
 };

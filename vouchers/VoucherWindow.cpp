@@ -319,17 +319,26 @@ void VoucherWindow::buildHeader(QWidget *page)
         m_header->setAlwaysReadOnly(edit, true);
     }
     m_header->bind(groupEdit, u"GSND"_s);
+    m_header->bind(groupChoice, u"GSND"_s);
+    fillGroupChoice();
+    // The date picker writes DAT as it is typed or picked (yyyymmdd).
+    m_header->bind(dateEdit, u"DAT"_s);
+    static_cast<QBoxLayout *>(page->layout())->addWidget(headerPanel);
+}
+
+// The group box lists the voucher groups the data module holds, an empty item first.
+void VoucherWindow::fillGroupChoice()
+{
     QStringList names{QString()}, codes{QString()};
     if (DM->GSnd.isOpen())
         for (int i = 0; i < DM->GSnd.recordCount(); ++i) {
             codes << FieldMapper::plainText(DM->GSnd.valueAt(i, DM->GSnd.fieldIndex(u"CODE"_s)));
             names << DM->GSnd.valueAt(i, DM->GSnd.fieldIndex(u"NAME"_s)).toString();
         }
+    const QSignalBlocker quiet(groupChoice);
+    groupChoice->clear();
     groupChoice->addItems(names);
-    m_header->bind(groupChoice, u"GSND"_s, codes);
-    // The date picker writes DAT as it is typed or picked (yyyymmdd).
-    m_header->bind(dateEdit, u"DAT"_s);
-    static_cast<QBoxLayout *>(page->layout())->addWidget(headerPanel);
+    m_header->setCodes(groupChoice, codes);
 }
 
 void VoucherWindow::buildRowGrid(QWidget *page)
@@ -671,6 +680,16 @@ void VoucherWindow::showEvent(QShowEvent *e)
         m_keptNewOffered = true;
         QTimer::singleShot(0, this, [this] { guarded([this] { offerKeptNewVoucher(); }); });
     }
+}
+
+void VoucherWindow::rereadTables()
+{
+    // The accounts the row checks look up, the groups of the group box, and
+    // the vouchers (the header's re-read brings the current voucher's rows).
+    for (fb::Dataset *ds : {&DM->koll, &DM->moin, &DM->Tfsl, &DM->person, &DM->sanad_m})
+        ds->refreshIfIdle();
+    if (DM->GSnd.refreshIfIdle())
+        fillGroupChoice();
 }
 
 void VoucherWindow::activated()
@@ -1034,14 +1053,14 @@ bool VoucherWindow::columnExit(const QString &field)
     if (f == u"KCOD"_s) {
         if (kcod == 0) {
             clearNames();
-        } else if (!DM->koll.locate(u"KCOD"_s, kcod)) {
+        } else if (!fb::locateOrReread(DM->koll, {u"KCOD"_s}, {kcod})) {
             clearNames();
             return refuse(u"كد حساب كل صحيح نيست !"_s);
         }
     }
     const bool editable = d.state() == fb::DatasetState::Edit || d.state() == fb::DatasetState::Insert;
     if (f == u"KCOD"_s || f == u"MCOD"_s) {
-        const bool found = mcod != 0 && DM->moin.locate(QStringList{u"KCOD"_s, u"MCOD"_s}, {kcod, mcod});
+        const bool found = mcod != 0 && fb::locateOrReread(DM->moin, {u"KCOD"_s, u"MCOD"_s}, {kcod, mcod});
         if (mcod != 0 && !found) {
             cell(1, {});
             if (m_tfslRow)
@@ -1058,7 +1077,7 @@ bool VoucherWindow::columnExit(const QString &field)
     }
     if (f != u"BCOD"_s && TcodLevelActive) {
         const qint64 t = d.asInt(u"TCOD"_s);
-        const bool found = t != 0 && DM->Tfsl.locate(QStringList{u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}, {d.asInt(u"KCOD"_s), d.asInt(u"MCOD"_s), t});
+        const bool found = t != 0 && fb::locateOrReread(DM->Tfsl, {u"KCOD"_s, u"MCOD"_s, u"TCOD"_s}, {d.asInt(u"KCOD"_s), d.asInt(u"MCOD"_s), t});
         if (t != 0 && !found) {
             if (m_tfslRow)
                 cell(m_tfslRow, {});
@@ -1071,7 +1090,7 @@ bool VoucherWindow::columnExit(const QString &field)
     Q_UNUSED(tcod);
     if (f == u"BCOD"_s) {
         const qint64 b = d.asInt(u"BCOD"_s);
-        if (b != 0 && !DM->person.locate(u"CODE"_s, b)) {
+        if (b != 0 && !fb::locateOrReread(DM->person, {u"CODE"_s}, {b})) {
             if (m_bcodRow)
                 cell(m_bcodRow, {});
             return refuse(u"كد "_s + rules().rows.bcodLabel() + u" صحيح نيست !"_s);

@@ -44,6 +44,7 @@ public:
     ~VoucherWindow() override;
 
     void activated() override;
+    void rereadTables() override;
     NavigableDataset *navigatorDataset() const override;
 
     // ---- opening on a voucher ----
@@ -177,6 +178,7 @@ protected:
 private:
     void buildHeader(QWidget *page);
     void buildRowGrid(QWidget *page);
+    void fillGroupChoice();
     void buildBrowsePage();
     void buildMenus();
     void headerChanged(int kind);

@@ -175,6 +175,29 @@ void Dataset::refresh()
     d->scrolled();
 }
 
+bool Dataset::isIdle() const
+{
+    if (!d->open || d->state != DatasetState::Browse || hasPendingUpdates())
+        return false;
+    for (const Dataset *det : d->details)
+        if (det->isOpen() && !det->isIdle())
+            return false;
+    return true;
+}
+
+bool Dataset::refreshIfIdle()
+{
+    if (!isIdle())
+        return false;
+    refresh();
+    return true;
+}
+
+bool locateOrReread(Dataset &ds, const QStringList &fields, const QVariantList &values)
+{
+    return ds.locate(fields, values) || (ds.refreshIfIdle() && ds.locate(fields, values));
+}
+
 const FieldDef &Dataset::fieldDef(int i) const
 {
     if (i < 0 || i >= fieldCount())

@@ -158,6 +158,12 @@ public:
     // Re-reads the rows, keeping pending cached changes and, when it still
     // exists, the current row (by key).
     void refresh();
+    // Nothing typed could be lost by a re-read: open and browsing, with no
+    // pending cached change, and every open detail the same.
+    bool isIdle() const;
+    // Re-reads (as refresh()) only when idle, so rows other workstations
+    // saved appear without touching a row being typed; whether it re-read.
+    bool refreshIfIdle();
 
     // ---- fields ----
     int fieldCount() const;
@@ -250,6 +256,10 @@ private:
     std::unique_ptr<Impl> d;
     friend class RecordView;
 };
+
+// locate(), with a second look after an idle re-read when nothing is found:
+// a code another workstation added since the table was read is found too.
+bool locateOrReread(Dataset &ds, const QStringList &fields, const QVariantList &values);
 
 // Compares two field values: NULL first, numbers (Decimal included) by
 // value, text by code points, dates by date. Returns <0, 0 or >0.

@@ -28,7 +28,13 @@ bool DatasetNavigable::isDatabaseTable() const { return !m_ds.table().isEmpty();
 void DatasetNavigable::first() { m_ds.first(); }
 void DatasetNavigable::prior() { m_ds.prior(); }
 void DatasetNavigable::next() { m_ds.next(); }
-void DatasetNavigable::last() { m_ds.last(); }
+void DatasetNavigable::last()
+{
+    // The end of a table is where rows other workstations saved come: read them first.
+    if (isDatabaseTable())
+        m_ds.refreshIfIdle();
+    m_ds.last();
+}
 void DatasetNavigable::append() { m_ds.append(); }
 void DatasetNavigable::edit() { m_ds.edit(); }
 void DatasetNavigable::post() { m_ds.post(); }

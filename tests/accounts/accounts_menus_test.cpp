@@ -23,8 +23,6 @@
 #include "tests/common/PopupItems.h"
 #include "tests/common/WindowControls.h"
 
-#include <QPushButton>
-#include <QLabel>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>

@@ -378,3 +378,94 @@ TEST_F(FbDataset, ClientFilterAndSort)
     h.refresh();
     EXPECT_EQ(h.recordCount(), 2);
 }
+
+namespace {
+
+// Another connection commits a new header row 4 and a new row of header 1.
+void saveElsewhere(const QString &path)
+{
+    fb::Attachment other;
+    other.attach(path);
+    executeSql(other, QStringLiteral("INSERT INTO HEAD VALUES (4, 14030104, 'fourth', 40, 'D')"));
+    executeSql(other, QStringLiteral("INSERT INTO ROWS_ (ID, SHOM, BEDH, NOTE) VALUES (9, 1, 1, 'z')"));
+}
+
+} // namespace
+
+// An idle re-read brings what others saved and keeps the current row; a
+// header or a detail being typed, or changes waiting in the cache, are never
+// read over.
+TEST_F(FbDataset, RereadWhenIdleLeavesWhatIsTypedAlone)
+{
+    struct Case {
+        const char *name;
+        bool cached;
+        std::function<void(Dataset &h, Dataset &r)> start;
+        bool rereads;
+    };
+    const Case cases[] = {
+        {"browsing", false, [](Dataset &, Dataset &) {}, true},
+        {"header edited", false, [](Dataset &h, Dataset &) { h.edit(); h.setValue(QStringLiteral("SHRH"), QStringLiteral("typed")); }, false},
+        {"header inserted", false, [](Dataset &h, Dataset &) { h.append(); h.setValue(QStringLiteral("SHRH"), QStringLiteral("typed")); }, false},
+        {"row edited", false, [](Dataset &, Dataset &r) { r.edit(); r.setValue(QStringLiteral("NOTE"), QStringLiteral("typed")); }, false},
+        {"row change cached", true, [](Dataset &, Dataset &r) {
+             r.edit();
+             r.setValue(QStringLiteral("NOTE"), QStringLiteral("typed"));
+             r.post();
+         }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase db;
+        runScript(db.db(), QString::fromUtf8(kSchema));
+        Dataset h(db.db()), r(db.db());
+        h.setCachedUpdates(c.cached);
+        r.setCachedUpdates(c.cached);
+        h.setTable(QStringLiteral("HEAD"), {QStringLiteral("CODE")});
+        h.setOrderBy({QStringLiteral("CODE")});
+        h.open();
+        r.setTable(QStringLiteral("ROWS_"), {QStringLiteral("ID")});
+        r.setOrderBy({QStringLiteral("ID")});
+        r.setMaster(&h, QStringLiteral("CODE"), QStringLiteral("SHOM"));
+        r.open();
+        // sanad_m's way: a re-read header re-reads its rows.
+        h.afterRefresh = [&r](Dataset &) { r.refresh(); };
+        ASSERT_TRUE(h.locate(QStringLiteral("CODE"), 1));
+        c.start(h, r);
+        const DatasetState headState = h.state(), rowState = r.state();
+        const int pending = r.pendingUpdateCount(), rowsBefore = r.recordCount();
+        saveElsewhere(db.path());
+
+        EXPECT_EQ(h.refreshIfIdle(), c.rereads);
+        EXPECT_EQ(h.state(), headState);
+        EXPECT_EQ(r.state(), rowState);
+        EXPECT_EQ(r.pendingUpdateCount(), pending);
+        if (c.rereads) {
+            EXPECT_EQ(h.recordCount(), 4);
+            EXPECT_EQ(h.asInt(QStringLiteral("CODE")), 1) << "the current row stays";
+            EXPECT_EQ(r.recordCount(), 3);
+        } else {
+            EXPECT_EQ(h.recordCount(), c.name == std::string("header inserted") ? 4 : 3);
+            EXPECT_EQ(r.recordCount(), rowsBefore);
+            EXPECT_TRUE(h.asString(QStringLiteral("SHRH")) == QStringLiteral("typed")
+                        || r.asString(QStringLiteral("NOTE")) == QStringLiteral("typed"));
+            EXPECT_EQ(queryValue(db.db(), QStringLiteral("SELECT COUNT(*) FROM HEAD WHERE SHRH = 'typed'")).toInt(), 0)
+                << "nothing typed is posted by the re-read";
+        }
+    }
+}
+
+// A code another connection added since the read is found on a second look;
+// a code nowhere leaves the current row where it was.
+TEST_F(FbDataset, LocateOrRereadFindsARowSavedSinceTheRead)
+{
+    Dataset h(t.db());
+    openHead(h);
+    ASSERT_TRUE(h.locate(QStringLiteral("CODE"), 2));
+    saveElsewhere(t.path());
+    EXPECT_TRUE(locateOrReread(h, {QStringLiteral("CODE")}, {4}));
+    EXPECT_EQ(h.asString(QStringLiteral("SHRH")), QStringLiteral("fourth"));
+    ASSERT_TRUE(h.locate(QStringLiteral("CODE"), 2));
+    EXPECT_FALSE(locateOrReread(h, {QStringLiteral("CODE")}, {77}));
+    EXPECT_EQ(h.asInt(QStringLiteral("CODE")), 2);
+}

@@ -20,32 +20,6 @@ protected:
         testsupport::serveCompaniesThrough({}, {});
     }
     static testsupport::PrivateFirebirdServer &server() { return testsupport::PrivateFirebirdServer::shared(); }
-
-    // Two balanced rows typed into the rows grid.
-    void typeTwoRows()
-    {
-        ASSERT_EQ(focus(), w->descriptionEdit) << focusName();
-        type(u"خريد"_s);
-        key(Qt::Key_Return);
-        key(Qt::Key_Return);
-        key(Qt::Key_Return);
-        ASSERT_EQ(focus(), w->rowsGrid->view()) << focusName();
-        type(u"1101"_s);
-        key(Qt::Key_Return);
-        type(u"1"_s);
-        key(Qt::Key_Return);
-        type(u"نقد"_s);
-        key(Qt::Key_Return);
-        type(u"1500"_s);
-        key(Qt::Key_Return);
-        key(Qt::Key_Down);
-        type(u"1102"_s);
-        key(Qt::Key_Return);
-        type(u"1"_s);
-        key(Qt::Key_Return);
-        key(Qt::Key_F7);
-        ASSERT_EQ(dm().sanad_d.recordCount(), 2) << messages.join('|').toStdString();
-    }
 };
 
 bool anyLatinLetter(const QStringList &texts)

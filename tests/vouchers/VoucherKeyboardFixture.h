@@ -84,6 +84,33 @@ protected:
         settle();
     }
 
+    // From the description of a new voucher: "خريد", two balanced rows of
+    // 1500 typed into the rows grid (the second one's amount by F7).
+    void typeTwoRows()
+    {
+        ASSERT_EQ(focus(), w->descriptionEdit) << focusName();
+        type(u"خريد"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focus(), w->rowsGrid->view()) << focusName();
+        type(u"1101"_s);
+        key(Qt::Key_Return);
+        type(u"1"_s);
+        key(Qt::Key_Return);
+        type(u"نقد"_s);
+        key(Qt::Key_Return);
+        type(u"1500"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_Down);
+        type(u"1102"_s);
+        key(Qt::Key_Return);
+        type(u"1"_s);
+        key(Qt::Key_Return);
+        key(Qt::Key_F7);
+        ASSERT_EQ(dm().sanad_d.recordCount(), 2) << messages.join('|').toStdString();
+    }
+
     VoucherWindow *w = nullptr;
 };
 
