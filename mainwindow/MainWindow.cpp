@@ -562,7 +562,7 @@ QMdiSubWindow *MainWindow::adoptChild(QWidget *w)
     w->installEventFilter(this);
     if (MainFormShown) {
         const QSize area = MdiArea->viewport()->size();
-        sub->setGeometry(10, 10, qMax(200, area.width() - 20), qMax(150, area.height() - 45));
+        sub->setGeometry(10, 10, qMax(200, area.width() - 20), qMax(150, area.height() - 20));
     }
     sub->show();
     return sub;

@@ -6,6 +6,7 @@
 #include "data/fb/DbError.h"
 #include "reports/AccountDetailWindow.h"
 #include "shell/GridRowNavigator.h"
+#include "reports/ReportWindowOptionsFold.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/TrialBalanceModel.h"
@@ -184,6 +185,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     });
 
     AttachGridPopup(rowsGrid, gridMenu, [this] { updatePopup(); });
+    m_fold = new ReportOptionsFold(this, topPanel, lay, rowsGrid, m_items.value(u"N1"_s));
     connect(rowsGrid->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         if (rowsGrid->proxy()->mapToSource(i).column() == M::noshow)
             RunReportCommand([this, i] { toggleTreeRow(i.row()); });
@@ -613,6 +615,5 @@ void TrialBalanceWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); 
 
 void TrialBalanceWindow::toggleFullGrid()
 {
-    const bool full = m_items.value(u"N1"_s)->isChecked();
-    topPanel->setVisible(!full);
+    m_fold->setFolded(m_items.value(u"N1"_s)->isChecked());
 }

@@ -1,6 +1,7 @@
 #include "shell/FormKeys.h"
 #include "shell/Digits.h"
 #include "shell/HelpContext.h"
+#include "shell/PopupPlacement.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,6 +10,7 @@
 #include <QToolTip>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QIntValidator>
@@ -213,6 +215,9 @@ static void openContextMenu(QWidget *w)
         at = cell.isValid() ? cell.center() : QPoint(0, 0);
         QContextMenuEvent e(QContextMenuEvent::Keyboard, at, view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(w, &e);
+        // The popup lies next to the cell, never pushed far from it by its height.
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); menu && cell.isValid())
+            popupplacement::moveBesideCell(menu, QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
         return;
     }
     QContextMenuEvent e(QContextMenuEvent::Keyboard, at, w->mapToGlobal(at));

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include "shell/RadioGroup.h"
 #include <QTest>
 
 namespace {
@@ -490,4 +491,30 @@ TEST_F(ChartWindowTest, AGroupWithoutItsHeadIsRefusedInPersian)
 TEST_F(ServedChartWindowTest, AGroupWithoutItsHeadIsRefusedInPersianOverTheServer)
 {
     groupWithoutItsHeadIsRefusedInPersian(*w, dm->grup, log, [this] { return count(u"Grup"_s); });
+}
+
+// A subsidiary's relation choices show the stored value, "آزاد" (N) included,
+// on the page as shown and after moving between rows.
+TEST_F(ChartWindowTest, RelationChoicesShowTheStoredValueFreeIncluded)
+{
+    exec(u"UPDATE MOIN SET HASTFSL = 'N', HASBCOD = 'N' WHERE KCOD = 1101 AND MCOD = 1"_s);
+    exec(u"UPDATE MOIN SET HASTFSL = 'Y', HASBCOD = 'X' WHERE KCOD = 1101 AND MCOD = 2"_s);
+    dm->moin.refresh();
+    w->showPage(ChartWindow::SubsidiaryPage);
+    w->activated();
+    QApplication::processEvents();
+    auto *subSubsidiary = w->findChild<RadioGroup *>(u"HASTFSL"_s);
+    ASSERT_NE(subSubsidiary, nullptr);
+    const struct {
+        int mcod;
+        int subSubsidiaryChoice;
+        int detailChoice;
+    } rows[] = {{1, 0, 0}, {2, 1, 2}, {1, 0, 0}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.mcod);
+        ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, r.mcod}));
+        QApplication::processEvents();
+        EXPECT_EQ(subSubsidiary->itemIndex(), r.subSubsidiaryChoice);
+        EXPECT_EQ(w->HasBCod[0]->itemIndex(), r.detailChoice);
+    }
 }

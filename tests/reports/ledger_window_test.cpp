@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>

@@ -12,6 +12,7 @@
 #include "tests/common/KeyboardDriver.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
