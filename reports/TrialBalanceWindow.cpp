@@ -228,6 +228,10 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
         });
     }
     levelChoice->setToolTip(u"انتخاب سطح تراز: Ctrl+1 تا Ctrl+%1"_s.arg(levelChoice->items().size()));
+    QStringList levelTips;
+    for (int l = 0; l < levelChoice->items().size(); ++l)
+        levelTips << u"Ctrl+%1"_s.arg(l + 1);
+    levelChoice->setItemTips(levelTips);
     // The account's detail from the keyboard too (the popup shows the key).
     if (QAction *detail = m_items.value(u"N2"_s)) {
         detail->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));

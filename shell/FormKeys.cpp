@@ -293,9 +293,11 @@ bool turnPage(QWidget *form, QWidget *field, bool forward)
     // The keyboard goes to the page's first field (the focus must not stay
     // behind on a page no longer shown).
     QWidget *page = pages->currentWidget();
+    // A widget of another parent can sit in the chain between the page's
+    // fields (the focus mark moves from parent to parent): passed over.
     for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (!page->isAncestorOf(w))
-            break;
+            continue;
         if (focusable(w, form)) {
             form->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);

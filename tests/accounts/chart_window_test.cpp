@@ -518,3 +518,23 @@ TEST_F(ChartWindowTest, RelationChoicesShowTheStoredValueFreeIncluded)
         EXPECT_EQ(w->HasBCod[0]->itemIndex(), r.detailChoice);
     }
 }
+
+// A subsidiary made in the window keeps "آزاد" (N) for the sub-subsidiary
+// relation as for the others: stored so, and shown chosen when it comes back.
+TEST_F(ChartWindowTest, NewSubsidiaryStoresAndShowsTheSubSubsidiaryRelationFree)
+{
+    w->showPage(ChartWindow::TreePage);
+    ASSERT_NE(node(200000011), nullptr);
+    ASSERT_NE(node(300001101), nullptr);
+    w->createItem();
+    ASSERT_EQ(dm->moin.state(), fb::DatasetState::Insert);
+    type(ChartWindow::SubsidiaryPage, "MCOD", "7");
+    type(ChartWindow::SubsidiaryPage, "NAME", u"بانک تجارت"_s);
+    save(ChartWindow::SubsidiaryPage);
+    ASSERT_EQ(dm->moin.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
+    EXPECT_EQ(value("Select HasTfsl From Moin Where KCod = 1101 And MCod = 7").toString(), u"N"_s);
+    ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 1}));
+    ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 7}));
+    QApplication::processEvents();
+    EXPECT_EQ(w->findChild<RadioGroup *>(u"HASTFSL"_s)->itemIndex(), 0);
+}

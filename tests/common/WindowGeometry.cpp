@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,7 @@ bool isControl(const QWidget *w)
 bool isFrameworkPart(const QWidget *w)
 {
     return qobject_cast<const QRubberBand *>(w) || qobject_cast<const QSizeGrip *>(w) ||
+           qobject_cast<const QFocusFrame *>(w) || w->objectName() == QLatin1String("FrozenColumn") ||
            qobject_cast<const QSplitterHandle *>(w) || w->objectName().startsWith(QLatin1String("qt_scrollarea_"));
 }
 
