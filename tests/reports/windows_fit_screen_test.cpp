@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -256,6 +257,12 @@ TEST_F(WindowsOnTheScreen, ReportRowsAfterABuild)
             ASSERT_NE(grid, nullptr);
             QWidget *options = w->findChild<QWidget *>(u"Panel1"_s);
             ASSERT_NE(options, nullptr);
+            if (auto *levels = w->findChild<QListWidget *>(u"RG_Sath"_s)) {
+                // The comprehensive report builds the levels ticked: Space ticks the first.
+                levels->setFocus();
+                levels->setCurrentRow(0);
+                QTest::keyClick(levels, Qt::Key_Space);
+            }
             const std::string before = testsupport::focusedName();
             ASSERT_TRUE(pressKey(Qt::Key_F9)) << "nothing has the keyboard";
             QApplication::processEvents();
