@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include "shell/FocusMark.h"
 #include "shell/RadioGroup.h"
 #include <QTest>
 
@@ -537,4 +538,25 @@ TEST_F(ChartWindowTest, NewSubsidiaryStoresAndShowsTheSubSubsidiaryRelationFree)
     ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 7}));
     QApplication::processEvents();
     EXPECT_EQ(w->findChild<RadioGroup *>(u"HASTFSL"_s)->itemIndex(), 0);
+}
+
+// Shift+Tab through the chart window's fields and pages: the control with the
+// keyboard always shows the focus mark around it.
+TEST_F(ChartWindowTest, FocusMarkFollowsShiftTab)
+{
+    focusmark::install();
+    w->showPage(ChartWindow::SubsidiaryPage);
+    w->activated();
+    QLineEdit *name = w->fieldEdit(ChartWindow::SubsidiaryPage, u"NAME"_s);
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QApplication::processEvents();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focusmark::markedWidget(), focused) << focused->metaObject()->className();
+        QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+    }
 }
