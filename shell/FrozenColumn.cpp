@@ -48,13 +48,15 @@ FrozenColumn::FrozenColumn(QTableView *view, int column)
     // A click on the kept column gives the grid the keyboard.
     connect(m_overlay, &QAbstractItemView::pressed, view, [view] { view->setFocus(Qt::MouseFocusReason); });
     view->installEventFilter(this);
+    view->viewport()->installEventFilter(this); // a scroll bar shown or hidden resizes only the viewport
     refresh();
 }
 
 bool FrozenColumn::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == m_view && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange ||
-                        e->type() == QEvent::Show))
+    const bool view = o == m_view && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange ||
+                                      e->type() == QEvent::Show);
+    if (view || (o == m_view->viewport() && e->type() == QEvent::Resize))
         refresh();
     return QObject::eventFilter(o, e);
 }
