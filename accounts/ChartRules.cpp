@@ -131,8 +131,8 @@ void tidyLinkLists(fb::Dataset &ds)
 
 void flagDefaults(fb::Dataset &ds)
 {
-    for (const char *f : {"HASBCOD", "HASBCOD2", "HASBCOD3", "HASMRKZ", "HASMRKZ2", "HASMRKZ3", "HASCODEPEIGIRI",
-                          "HASDATEPEIGIRI"}) {
+    for (const char *f : {"HASBCOD", "HASBCOD2", "HASBCOD3", "HASTFSL", "HASMRKZ", "HASMRKZ2", "HASMRKZ3",
+                          "HASCODEPEIGIRI", "HASDATEPEIGIRI"}) {
         const QString field = QString::fromLatin1(f);
         if (ds.fieldIndex(field) >= 0 && ds.isNull(field))
             ds.setValue(field, QStringLiteral("N"));

@@ -15,6 +15,7 @@
 #include "data/SessionIdentity.h"
 #include "data/fb/DatasetModel.h"
 #include "data/session/DatasetNavigable.h"
+#include "shell/PopupPlacement.h"
 #include "shell/ChoiceListDelegate.h"
 #include "shell/FieldKeysMenu.h"
 #include "shell/KeyboardLayout.h"
@@ -27,6 +28,7 @@
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
 
+#include <QScreen>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -371,9 +373,19 @@ QWidget *DetailAccountsWindow::buildTop()
     addEdit(g, 4, 0, u"شروع فعالیت"_s, u"SDAT"_s, true);
 
     auto *menuButton = new QToolButton;
+    menuButton->setObjectName(u"CommandsButton"_s);
     menuButton->setText(u"عمليات"_s);
-    menuButton->setMenu(commandsMenu);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
+    // The menu opens under the button, moved in so that it lies whole on the
+    // screen (the button sits at the window's far edge).
+    connect(menuButton, &QToolButton::clicked, this, [this, menuButton] {
+        prepareMenu();
+        commandsMenu->ensurePolished();
+        const QRect button(menuButton->mapToGlobal(QPoint(0, 0)), menuButton->size());
+        QScreen *screen = menuButton->screen();
+        commandsMenu->popup(popupplacement::besideCell(button, commandsMenu->sizeHint(),
+                                                       screen ? screen->availableGeometry() : QRect(),
+                                                       menuButton->isRightToLeft()));
+    });
     g->addWidget(menuButton, 4, 5, Qt::AlignTrailing);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);

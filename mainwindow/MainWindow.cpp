@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindow.h"
+#include "shell/FocusMark.h"
 #include "shell/FocusReturn.h"
 #include "shell/LayoutTabOrder.h"
 #include "shell/FormKeys.h"
@@ -129,6 +130,7 @@ void addTabPlaceItems(MainWindow *main, QMenu *place, bool withOff); // MainWind
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     s_Main = this;
+    focusmark::install(); // every window's focused control shows it has the keyboard
     m_environment = std::make_unique<MainWindowEnvironment>(this);
     setProgramEnvironment(m_environment.get());
     setObjectName(u"s_Main"_s);
@@ -225,6 +227,9 @@ void MainWindow::buildActions()
                                                       {u"Action5"_s, ExportTarget::NewWorksheet}};
     for (const auto &[name, target] : targets)
         connect(action(name), &QAction::triggered, this, [this, t = target] { guarded([this, t] { exportActiveGrid(t); }); });
+    // The toolbar's spreadsheet button by keys too; its tip names the key.
+    action(u"Action6"_s)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    action(u"Action6"_s)->setToolTip(u"ارسال به Excel (Ctrl+Shift+E)"_s);
     // Hidden: on no toolbar, without a shortcut; the target stays the one chosen last.
     newAction(u"Action1"_s, u"تهية خروجي Excel"_s)->setToolTip(u"تهية خروجي Excel"_s);
     connect(action(u"Action1"_s), &QAction::triggered, this,
@@ -396,6 +401,26 @@ void MainWindow::buildCentre()
 
     MdiArea = new QMdiArea(centre);
     MdiArea->setObjectName(u"MdiArea"_s);
+    // The keys a desktop gives its child windows: Ctrl+F10 maximises the
+    // active one or restores it, Ctrl+F4 closes it, Alt+- opens its window
+    // menu (restore, move, size, minimise, maximise, close).
+    const auto windowKey = [this](const char *name, const QKeySequence &key, auto &&run) {
+        auto *a = new QAction(this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, run);
+    };
+    windowKey("ChildMaximiseKey", QKeySequence(Qt::CTRL | Qt::Key_F10), [this] {
+        if (QMdiSubWindow *sub = MdiArea->currentSubWindow())
+            sub->isMaximized() ? sub->showNormal() : sub->showMaximized();
+    });
+    windowKey("ChildCloseKey", QKeySequence(Qt::CTRL | Qt::Key_F4), [this] { closeActiveChild(); });
+    windowKey("ChildMenuKey", QKeySequence(Qt::ALT | Qt::Key_Minus), [this] {
+        if (QMdiSubWindow *sub = MdiArea->currentSubWindow())
+            sub->showSystemMenu();
+    });
     MdiArea->setViewMode(QMdiArea::SubWindowView);
     MdiArea->setBackground(Qt::white);
     MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
@@ -565,7 +590,7 @@ QMdiSubWindow *MainWindow::adoptChild(QWidget *w)
     w->installEventFilter(this);
     if (MainFormShown) {
         const QSize area = MdiArea->viewport()->size();
-        sub->setGeometry(10, 10, qMax(200, area.width() - 20), qMax(150, area.height() - 45));
+        sub->setGeometry(10, 10, qMax(200, area.width() - 20), qMax(150, area.height() - 20));
     }
     sub->show();
     return sub;

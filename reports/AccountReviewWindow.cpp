@@ -6,6 +6,7 @@
 #include "reports/AccountReviewLinesModel.h"
 #include "shell/GridRowNavigator.h"
 #include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowOptionsFold.h"
 #include "reports/ReportWindowParts.h"
 #include "shell/FormKeys.h"
 #include "shell/GridHelpers.h"
@@ -151,6 +152,7 @@ AccountReviewWindow::AccountReviewWindow(QWidget *parent) : ChildForm(u"H38C"_s,
     item("N3", u"ذخيرة ستونبندي"_s, &AccountReviewWindow::saveLayout);
     item("N4", u"حذف ستونبندي"_s, &AccountReviewWindow::deleteLayout);
     AttachGridPopup(rowsGrid, gridMenu);
+    new ReportOptionsFold(this, topPanel, frame.window, rowsGrid);
 
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this,
             [this] { RunReportCommand([this] { showVoucherRows(); }); });
@@ -406,6 +408,10 @@ void AccountReviewWindow::showLevel()
         m_model->setLines(nullptr, ReviewLevel::General);
     updateFooters();
     showPath();
+    // A level shown: its rows take the window's height.
+    if (m_path.depth() > 0)
+        if (ReportOptionsFold *fold = ReportOptionsFold::of(this))
+            fold->reportBuilt();
 }
 
 void AccountReviewWindow::updateFooters()

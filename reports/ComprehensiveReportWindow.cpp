@@ -7,6 +7,7 @@
 #include "reports/ComprehensiveClosingVoucher.h"
 #include "reports/ComprehensiveReportModel.h"
 #include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowOptionsFold.h"
 #include "reports/ReportWindowParts.h"
 #include "shell/GridCommands.h"
 #include "shell/GridLayouts.h"
@@ -166,6 +167,7 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     closingVoucher->setObjectName(u"NB"_s);
     connect(closingVoucher, &QAction::triggered, this, [this] { RunReportCommand([this] { issueClosingVoucher(); }); });
     AttachGridPopup(rowsGrid, gridMenu);
+    new ReportOptionsFold(this, topPanel, lay, rowsGrid, gridMenu->findChild<QAction *>(u"N1"_s));
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { RunReportCommand([this, i] { toggleRow(i.row()); }); });
 
@@ -415,7 +417,7 @@ void ComprehensiveReportWindow::deleteLayout() { DeleteReportLayout(layoutFileNa
 void ComprehensiveReportWindow::toggleFullGrid()
 {
     const QAction *full = gridMenu->findChild<QAction *>(u"N1"_s);
-    topPanel->setVisible(!(full && full->isChecked()));
+    ReportOptionsFold::of(this)->setFolded(full && full->isChecked());
 }
 
 void ComprehensiveReportWindow::popupShown()

@@ -5,6 +5,7 @@
 #include "data/fb/Queries.h"
 #include "printing/ReportHeaders.h"
 #include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowOptionsFold.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/StatementLinesModel.h"
 #include "mainwindow/MainWindow.h"
@@ -76,6 +77,7 @@ FinancialStatementWindow::FinancialStatementWindow(Kind kind, QWidget *parent)
     gridMenu = new QMenu(this);
     AddStatisticsItem(gridMenu, rowsGrid, "N1");
     AttachGridPopup(rowsGrid, gridMenu);
+    new ReportOptionsFold(this, topPanel, lay, rowsGrid);
 
     totalsPanel = new QWidget(this);
     totalsPanel->setObjectName(u"Panel2"_s);

@@ -12,6 +12,7 @@
 #include "reports/MatchedRowsWindow.h"
 #include "printing/ReportHeaders.h"
 #include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowOptionsFold.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/VoucherCallUp.h"
 #include "shell/FormKeys.h"
@@ -406,6 +407,7 @@ LedgerWindow::LedgerWindow(QWidget *parent) : ChildForm(u"H32C"_s, u"دفاتر 
     edit->menuAction()->setObjectName(u"N45"_s);
 
     AttachGridPopup(rowsGrid, gridMenu, [this] { updatePopup(); });
+    new ReportOptionsFold(this, topStrip, lay, rowsGrid, m_items.value(u"N1"_s));
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });
     connect(rowsGrid, &PelGrid::sortMarkingChanged, this,
             [this] { RunReportCommand([this] { gridhelpers::sortClientDataset(rowsGrid, QString()); }); });
@@ -1091,7 +1093,7 @@ void LedgerWindow::drillDown()
     VoucherRowsWindow::openWithRows(request);
 }
 
-void LedgerWindow::toggleFullGrid() { topStrip->setVisible(!m_items.value(u"N1"_s)->isChecked()); }
+void LedgerWindow::toggleFullGrid() { ReportOptionsFold::of(this)->setFolded(m_items.value(u"N1"_s)->isChecked()); }
 
 void LedgerWindow::showBalanceNotice()
 {

@@ -1,6 +1,7 @@
 #include "reports/ReportWindowParts.h"
 
 #include "accounts/RangeGridPickers.h"
+#include "reports/ReportWindowOptionsFold.h"
 #include "reports/ReportPrintHandOff.h"
 
 #include "data/DataModule.h"
@@ -729,6 +730,9 @@ ReportBuildRun::~ReportBuildRun()
     if (m_panel)
         m_panel->setEnabled(true);
     giveBackKeyboard();
+    if (!ProcessCancelled)
+        if (ReportOptionsFold *fold = ReportOptionsFold::of(m_panel))
+            fold->reportBuilt(m_keyboard);
 }
 
 namespace {

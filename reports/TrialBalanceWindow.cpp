@@ -6,6 +6,7 @@
 #include "data/fb/DbError.h"
 #include "reports/AccountDetailWindow.h"
 #include "shell/GridRowNavigator.h"
+#include "reports/ReportWindowOptionsFold.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/ReportWindowParts.h"
 #include "reports/TrialBalanceModel.h"
@@ -184,6 +185,7 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
     });
 
     AttachGridPopup(rowsGrid, gridMenu, [this] { updatePopup(); });
+    m_fold = new ReportOptionsFold(this, topPanel, lay, rowsGrid, m_items.value(u"N1"_s));
     connect(rowsGrid->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         if (rowsGrid->proxy()->mapToSource(i).column() == M::noshow)
             RunReportCommand([this, i] { toggleTreeRow(i.row()); });
@@ -226,6 +228,10 @@ TrialBalanceWindow::TrialBalanceWindow(QWidget *parent) : ChildForm(u"H31C"_s, u
         });
     }
     levelChoice->setToolTip(u"انتخاب سطح تراز: Ctrl+1 تا Ctrl+%1"_s.arg(levelChoice->items().size()));
+    QStringList levelTips;
+    for (int l = 0; l < levelChoice->items().size(); ++l)
+        levelTips << u"Ctrl+%1"_s.arg(l + 1);
+    levelChoice->setItemTips(levelTips);
     // The account's detail from the keyboard too (the popup shows the key).
     if (QAction *detail = m_items.value(u"N2"_s)) {
         detail->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -613,6 +619,5 @@ void TrialBalanceWindow::deleteLayout() { DeleteReportLayout(layoutFileName()); 
 
 void TrialBalanceWindow::toggleFullGrid()
 {
-    const bool full = m_items.value(u"N1"_s)->isChecked();
-    topPanel->setVisible(!full);
+    m_fold->setFolded(m_items.value(u"N1"_s)->isChecked());
 }

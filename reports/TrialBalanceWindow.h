@@ -18,6 +18,7 @@ class QMenu;
 class QAction;
 class QPushButton;
 class RadioGroup;
+class ReportOptionsFold;
 class ReportRangeControls;
 class TrialBalanceModel;
 
@@ -71,6 +72,7 @@ public:
     QPushButton *printButton;
     PelGrid *rowsGrid;
     QMenu *gridMenu;
+    ReportOptionsFold *m_fold;
 
 protected:
     void showEvent(QShowEvent *e) override;

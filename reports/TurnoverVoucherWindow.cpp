@@ -6,6 +6,7 @@
 #include "reports/VoucherRowsWindow.h"
 #include "reports/FieldColumnsModel.h"
 #include "reports/ReportPrintHandOff.h"
+#include "reports/ReportWindowOptionsFold.h"
 #include "reports/ReportWindowParts.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/GridRowNavigator.h"
@@ -174,7 +175,8 @@ TurnoverVoucherWindow::TurnoverVoucherWindow(QWidget *parent) : ChildForm(u"H33C
     QAction *n1 = gridMenu->addAction(u"تمام صفحه"_s);
     n1->setObjectName(u"N1"_s);
     n1->setCheckable(true);
-    connect(n1, &QAction::triggered, this, [this](bool full) { topPanel->setVisible(!full); });
+    auto *fold = new ReportOptionsFold(this, topPanel, lay, rowsGrid, n1);
+    connect(n1, &QAction::triggered, fold, &ReportOptionsFold::setFolded);
     AddStatisticsItem(gridMenu, rowsGrid, "N3");
     AttachGridPopup(rowsGrid, gridMenu);
     connect(rowsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { RunReportCommand([this] { drillDown(); }); });

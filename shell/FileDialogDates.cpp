@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTreeView>
 
 namespace filedialogdates {
@@ -67,6 +68,23 @@ void apply(QFileDialog *dialog)
     // Room for the whole date and time.
     view->header()->resizeSection(DateColumn, qMax(view->header()->sectionSize(DateColumn),
                                                    view->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00")) + 24));
+    // The dialog as large as its fields and buttons ask (the Persian captions
+    // are wider than the size it opens at), and whole on the screen: nothing
+    // is cut at its edges.
+    QSize size = dialog->size().expandedTo(dialog->sizeHint()).expandedTo(dialog->minimumSizeHint());
+    if (QScreen *screen = dialog->screen()) {
+        const QRect room = screen->availableGeometry();
+        size = size.boundedTo(room.size());
+        dialog->resize(size);
+        QRect placed(dialog->pos(), dialog->frameGeometry().size());
+        placed.moveRight(std::min(placed.right(), room.right()));
+        placed.moveLeft(std::max(placed.left(), room.left()));
+        placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+        placed.moveTop(std::max(placed.top(), room.top()));
+        dialog->move(placed.topLeft());
+    } else {
+        dialog->resize(size);
+    }
 }
 
 void install(QObject *application)

@@ -3,6 +3,7 @@
 #include "shell/ColumnText.h"
 #include "shell/Digits.h"
 #include "shell/HelpContext.h"
+#include "shell/PopupPlacement.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -10,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QIntValidator>
@@ -214,6 +216,9 @@ static void openContextMenu(QWidget *w)
         at = cell.isValid() ? cell.center() : QPoint(0, 0);
         QContextMenuEvent e(QContextMenuEvent::Keyboard, at, view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(w, &e);
+        // The popup lies next to the cell, never pushed far from it by its height.
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); menu && cell.isValid())
+            popupplacement::moveBesideCell(menu, QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
         return;
     }
     QContextMenuEvent e(QContextMenuEvent::Keyboard, at, w->mapToGlobal(at));
@@ -289,9 +294,11 @@ bool turnPage(QWidget *form, QWidget *field, bool forward)
     // The keyboard goes to the page's first field (the focus must not stay
     // behind on a page no longer shown).
     QWidget *page = pages->currentWidget();
+    // A widget of another parent can sit in the chain between the page's
+    // fields (the focus mark moves from parent to parent): passed over.
     for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (!page->isAncestorOf(w))
-            break;
+            continue;
         if (focusable(w, form)) {
             form->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);

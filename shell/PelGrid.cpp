@@ -15,7 +15,11 @@
 // above the rows or the footer texts below them.
 class GridStrip : public QWidget {
 public:
-    GridStrip(bool editable, QWidget *parent) : QWidget(parent), m_editable(editable) {}
+    GridStrip(bool editable, QWidget *parent) : QWidget(parent), m_editable(editable)
+    {
+        // Opaque: a window behind this one never shows through the strip.
+        setAutoFillBackground(true);
+    }
 
     QWidget *cell(int column) const { return m_cells.value(column); }
 

@@ -14,6 +14,8 @@ public:
                         QWidget *parent = nullptr);
 
     void setItems(const QStringList &items);
+    // A tip per item (its key, say), kept when the items are renamed.
+    void setItemTips(const QStringList &tips);
     QStringList items() const { return m_items; }
     int itemIndex() const;
     // Chooses an item without emitting clicked().
@@ -27,5 +29,6 @@ private:
     QButtonGroup *m_buttons;
     QGridLayout *m_layout;
     QStringList m_items;
+    QStringList m_tips;
     int m_columns;
 };

@@ -3,6 +3,7 @@
 #include "shell/ProgramEnvironment.h"
 #include "shell/PelGrid.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -47,7 +48,32 @@ StatisticsDialog::StatisticsDialog(QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addWidget(exit, 0, Qt::AlignHCenter);
-    setFixedSize(sizeHint());
+    m_formSize = sizeHint();
+    setFixedSize(m_formSize);
+}
+
+int StatisticsDialog::titleWidth() const
+{
+    // The frame's own buttons and margins beside the words.
+    constexpr int FrameRoom = 120;
+    QFont titleFont = font();
+    titleFont.setBold(true); // window managers often draw titles bold
+    const int need = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + FrameRoom;
+    const int room = screen() ? screen()->availableGeometry().width() - 20 : need;
+    return std::min(need, room);
+}
+
+void StatisticsDialog::fitTitle()
+{
+    if (m_formSize.isValid())
+        setFixedSize(std::max(m_formSize.width(), titleWidth()), m_formSize.height());
+}
+
+void StatisticsDialog::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::WindowTitleChange)
+        fitTitle();
 }
 
 void StatisticsDialog::showFigures(const ColumnFigures &f)

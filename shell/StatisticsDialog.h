@@ -20,6 +20,17 @@ public:
 
     // Default number pattern of the figures: negatives in parentheses, zero blank.
     static QString figurePattern() { return QStringLiteral("###,###,###,###,##0;(###,###,###,###,##0); "); }
+
+    // The width the title needs on the window's frame (the column's caption
+    // and the company can be long), never more than the screen.
+    int titleWidth() const;
+
+protected:
+    void changeEvent(QEvent *e) override;
+
+private:
+    void fitTitle();
+    QSize m_formSize;
 };
 
 // The dialog the program keeps (created on first use).

@@ -6,6 +6,7 @@
 #include "accounts/LinkList.h"
 #include "accounts/NameSearchWindow.h"
 #include "accounts/SearchPopupWindow.h"
+#include "shell/FrozenColumn.h"
 #include "shell/CalculatorDialog.h"
 #include "shell/StatisticsDialog.h"
 #include "data/DataModule.h"
@@ -284,15 +285,20 @@ void VoucherWindow::buildHeader(QWidget *page)
     g->addWidget(codeEdit, 0, 7);
     label(u"وضعيت"_s, 0, 8);
     g->addWidget(statusEdit, 0, 9);
+    // The description, the voucher group and the type share the second
+    // line: two lines of header leave the rows their height on a screen
+    // 768 high.
     label(u"شــرح"_s, 1, 0);
-    g->addWidget(descriptionEdit, 1, 1, 1, 5);
-    descriptionEdit->setMinimumWidth(420);
-    label(u"نـوع سند"_s, 1, 6);
-    g->addWidget(typeEdit, 1, 7);
-    label(u"گروه سند"_s, 2, 0);
-    g->addWidget(groupEdit, 2, 1);
-    g->addWidget(groupChoice, 2, 2, 1, 4);
-    g->addWidget(printButton, 2, 9);
+    auto *second = new QHBoxLayout;
+    second->addWidget(descriptionEdit, 3);
+    descriptionEdit->setMinimumWidth(300);
+    second->addWidget(new QLabel(u"گروه سند"_s, headerPanel));
+    second->addWidget(groupEdit);
+    second->addWidget(groupChoice, 2);
+    second->addWidget(new QLabel(u"نـوع سند"_s, headerPanel));
+    second->addWidget(typeEdit);
+    second->addWidget(printButton);
+    g->addLayout(second, 1, 1, 1, 9);
     // Codes and states are short; the description and the group name take the width.
     for (QWidget *shortBox : {static_cast<QWidget *>(dateEdit), static_cast<QWidget *>(numberEdit),
                               static_cast<QWidget *>(referenceEdit), static_cast<QWidget *>(codeEdit),
@@ -381,6 +387,9 @@ void VoucherWindow::buildRowGrid(QWidget *page)
                                      {u"BCOD"_s, 80}, {u"SHRH"_s, 420}, {u"BEDH"_s, 150}, {u"BEST"_s, 150}};
     for (int c = 0; c < rowsGrid->columnCount(); ++c)
         v->setColumnWidth(c, widths.value(rowsGrid->fieldOf(c), 90));
+    // The row number stays in sight when the rows scroll sideways.
+    if (const int number = rowsGrid->columnOfField(u"RADF"_s); number >= 0)
+        new FrozenColumn(v, number);
     connect(m_rowModel, &fb::DatasetModel::editFailed, this, [this] {
         showTotals();
         refreshNames();
@@ -469,17 +478,17 @@ void VoucherWindow::buildRowGrid(QWidget *page)
     QWidget::setTabOrder(groupEdit, groupChoice);
     QWidget::setTabOrder(groupChoice, rowsGrid->view());
     auto *l = static_cast<QBoxLayout *>(page->layout());
-    l->addWidget(rowsGrid, 1);
-    // Below the rows, side by side: the names at the start, the users and
-    // the row buttons beside them, so that the rows keep their height on a
-    // screen 768 high.
+    // The names stand beside the rows, at their end, and the users and the
+    // row buttons share one line below them: the rows keep the window's
+    // height on a screen 768 high, names panel up.
+    auto *rowsAndNames = new QHBoxLayout;
+    rowsAndNames->addWidget(rowsGrid, 1);
+    rowsAndNames->addWidget(NamesPanel, 0, Qt::AlignTop);
+    NamesPanel->setFixedWidth(360);
+    l->addLayout(rowsAndNames, 1);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(NamesPanel, 3);
-    auto *usersAndButtons = new QVBoxLayout;
-    usersAndButtons->addWidget(usersPanel);
-    usersAndButtons->addWidget(rowNavigatorPanel);
-    usersAndButtons->addStretch(1);
-    bottom->addLayout(usersAndButtons, 2);
+    bottom->addWidget(usersPanel, 1);
+    bottom->addWidget(rowNavigatorPanel);
     l->addLayout(bottom);
 }
 
@@ -725,7 +734,7 @@ void VoucherWindow::activated()
 // included: it is as tall as its rows, never a scroll bar over the last one.
 void VoucherWindow::fitNamesTable()
 {
-    const int rowHeight = namesTable->fontMetrics().height() + 8;
+    const int rowHeight = namesTable->fontMetrics().height() + 4;
     int height = 2 * namesTable->frameWidth();
     for (int r = 0; r < namesTable->rowCount(); ++r) {
         namesTable->setRowHeight(r, rowHeight);

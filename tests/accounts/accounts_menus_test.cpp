@@ -24,6 +24,8 @@
 #include "tests/common/WindowControls.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
+#include "shell/FocusMark.h"
+#include "shell/RadioGroup.h"
 #include <QTest>
 
 namespace {
@@ -519,4 +521,71 @@ TEST_F(ChartWindowTest, AGroupWithoutItsHeadIsRefusedInPersian)
 TEST_F(ServedChartWindowTest, AGroupWithoutItsHeadIsRefusedInPersianOverTheServer)
 {
     groupWithoutItsHeadIsRefusedInPersian(*w, dm->grup, log, [this] { return count(u"Grup"_s); });
+}
+
+// A subsidiary's relation choices show the stored value, "آزاد" (N) included,
+// on the page as shown and after moving between rows.
+TEST_F(ChartWindowTest, RelationChoicesShowTheStoredValueFreeIncluded)
+{
+    exec(u"UPDATE MOIN SET HASTFSL = 'N', HASBCOD = 'N' WHERE KCOD = 1101 AND MCOD = 1"_s);
+    exec(u"UPDATE MOIN SET HASTFSL = 'Y', HASBCOD = 'X' WHERE KCOD = 1101 AND MCOD = 2"_s);
+    dm->moin.refresh();
+    w->showPage(ChartWindow::SubsidiaryPage);
+    w->activated();
+    QApplication::processEvents();
+    auto *subSubsidiary = w->findChild<RadioGroup *>(u"HASTFSL"_s);
+    ASSERT_NE(subSubsidiary, nullptr);
+    const struct {
+        int mcod;
+        int subSubsidiaryChoice;
+        int detailChoice;
+    } rows[] = {{1, 0, 0}, {2, 1, 2}, {1, 0, 0}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.mcod);
+        ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, r.mcod}));
+        QApplication::processEvents();
+        EXPECT_EQ(subSubsidiary->itemIndex(), r.subSubsidiaryChoice);
+        EXPECT_EQ(w->HasBCod[0]->itemIndex(), r.detailChoice);
+    }
+}
+
+// A subsidiary made in the window keeps "آزاد" (N) for the sub-subsidiary
+// relation as for the others: stored so, and shown chosen when it comes back.
+TEST_F(ChartWindowTest, NewSubsidiaryStoresAndShowsTheSubSubsidiaryRelationFree)
+{
+    w->showPage(ChartWindow::TreePage);
+    ASSERT_NE(node(200000011), nullptr);
+    ASSERT_NE(node(300001101), nullptr);
+    w->createItem();
+    ASSERT_EQ(dm->moin.state(), fb::DatasetState::Insert);
+    type(ChartWindow::SubsidiaryPage, "MCOD", "7");
+    type(ChartWindow::SubsidiaryPage, "NAME", u"بانک تجارت"_s);
+    save(ChartWindow::SubsidiaryPage);
+    ASSERT_EQ(dm->moin.state(), fb::DatasetState::Browse) << texts().join('\n').toStdString();
+    EXPECT_EQ(value("Select HasTfsl From Moin Where KCod = 1101 And MCod = 7").toString(), u"N"_s);
+    ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 1}));
+    ASSERT_TRUE(dm->moin.locate(QStringList{"KCOD", "MCOD"}, {1101, 7}));
+    QApplication::processEvents();
+    EXPECT_EQ(w->findChild<RadioGroup *>(u"HASTFSL"_s)->itemIndex(), 0);
+}
+
+// Shift+Tab through the chart window's fields and pages: the control with the
+// keyboard always shows the focus mark around it.
+TEST_F(ChartWindowTest, FocusMarkFollowsShiftTab)
+{
+    focusmark::install();
+    w->showPage(ChartWindow::SubsidiaryPage);
+    w->activated();
+    QLineEdit *name = w->fieldEdit(ChartWindow::SubsidiaryPage, u"NAME"_s);
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QApplication::processEvents();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focusmark::markedWidget(), focused) << focused->metaObject()->className();
+        QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+    }
 }

@@ -15,6 +15,9 @@
 #include "tests/accounts/AccountsFixture.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -305,4 +308,30 @@ TEST_F(DetailWindow, EveryTextBoxStopsAtItsColumnsLength)
     }
     EXPECT_GE(checked, 2); // the name and at least one more
     dm->person.cancel();
+}
+
+// The commands menu opens under its button whole on the screen, with the
+// window at the screen's far edge (the button at the screen's left), by the
+// keyboard: Space on the button.
+TEST_F(DetailWindow, CommandsMenuOpensWholeOnTheScreen)
+{
+    DetailAccountsWindow w;
+    const QRect screen = w.screen()->availableGeometry();
+    w.resize(std::min(1200, screen.width()), std::min(600, screen.height()));
+    w.move(screen.topLeft());
+    w.show();
+    QApplication::processEvents();
+    auto *button = w.findChild<QToolButton *>(u"CommandsButton"_s);
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    QApplication::processEvents();
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, w.commandsMenu);
+    EXPECT_TRUE(screen.contains(menu->geometry()))
+        << menu->geometry().x() << "," << menu->geometry().y() << " " << menu->width() << "x" << menu->height();
+    const QRect under(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_TRUE(menu->geometry().intersects(under.adjusted(-4, -4, 4, 4))) << "next to its button";
+    menu->close();
 }

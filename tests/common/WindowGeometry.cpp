@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QToolBar>
@@ -67,6 +70,7 @@ bool isControl(const QWidget *w)
 bool isFrameworkPart(const QWidget *w)
 {
     return qobject_cast<const QRubberBand *>(w) || qobject_cast<const QSizeGrip *>(w) ||
+           qobject_cast<const QFocusFrame *>(w) || w->objectName() == QLatin1String("FrozenColumn") ||
            qobject_cast<const QSplitterHandle *>(w) || w->objectName().startsWith(QLatin1String("qt_scrollarea_"));
 }
 
@@ -240,6 +244,35 @@ QString widgetName(const QWidget *w)
     if (!caption.isEmpty())
         return u'«' + caption.left(30) + u'»';
     return QString::fromLatin1(w->metaObject()->className());
+}
+
+int wholeRowsShown(const QTableView *view)
+{
+    const int row = view->model() && view->model()->rowCount() > 0 ? view->rowHeight(0)
+                                                                     : view->verticalHeader()->defaultSectionSize();
+    return row > 0 ? view->viewport()->height() / row : 0;
+}
+
+QString popupFault(const QRect &popup, const QRect &cell, const QRect &screen, int near)
+{
+    if (!screen.contains(popup))
+        return QStringLiteral("popup at %1,%2 size %3x%4 runs off the screen")
+            .arg(popup.x())
+            .arg(popup.y())
+            .arg(popup.width())
+            .arg(popup.height());
+    const QRect around = cell.adjusted(-near, -near, near, near);
+    if (!popup.intersects(around))
+        return QStringLiteral("popup at %1,%2 size %3x%4 is not next to its cell at %5,%6 size %7x%8")
+            .arg(popup.x())
+            .arg(popup.y())
+            .arg(popup.width())
+            .arg(popup.height())
+            .arg(cell.x())
+            .arg(cell.y())
+            .arg(cell.width())
+            .arg(cell.height());
+    return {};
 }
 
 QStringList faults(QWidget *window)

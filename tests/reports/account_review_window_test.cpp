@@ -300,7 +300,8 @@ TEST_F(AccountReviewWindowTest, RefusedRangesAndEmptyPeriodsShowNoResult)
     // Typing a voucher range that ends before it starts: refused, the shown level stays.
     w->range->rangeKindChoice->setItemIndex(int(ReportRangeKind::ByNumber));
     w->range->rangeKindChosen();
-    EXPECT_TRUE(w->range->allYearsCheck->isVisible()) << "all years stays in every range kind";
+    // (The options folded away when the level was shown: shown within them.)
+    EXPECT_TRUE(w->range->allYearsCheck->isVisibleTo(w->topPanel)) << "all years stays in every range kind";
     w->range->toNumberBox->setText(u"2"_s);
     messages.clear();
     QTest::keyClicks(w->range->fromNumberBox, u"5"_s);

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>

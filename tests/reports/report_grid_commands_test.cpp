@@ -525,16 +525,21 @@ TEST_F(ReportGridCommandsTest, ReviewAndComprehensivePopupsInOrder)
     report->setLevelChecked(ComprehensiveLevel::Subsidiary, true);
     report->buildButton->click();
     ASSERT_GT(report->rowsGrid->proxy()->rowCount(), 0) << (messages.count() == 0 ? std::string() : messages.last().text.toStdString());
+    QApplication::processEvents();
+    // The built report folds the top panel away: "تمام صفحه" is checked.
+    EXPECT_FALSE(report->topPanel->isVisible());
+    EXPECT_TRUE(report->gridMenu->findChild<QAction *>(u"N1"_s)->isChecked());
     focusGrid(report->rowsGrid, 0);
     QMenu *menu = openPopupByKey(report->rowsGrid, Qt::Key_Menu);
     ASSERT_EQ(menu, report->gridMenu);
-    // "تمام صفحه" by keys hides the top panel, and again shows it.
+    // "تمام صفحه" by keys shows the top panel, and again hides it.
     chooseByKeys(menu, u"N1"_s);
-    EXPECT_FALSE(report->topPanel->isVisible());
+    EXPECT_TRUE(report->topPanel->isVisible());
+    focusGrid(report->rowsGrid, 0);
     menu = openPopupByKey(report->rowsGrid, Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_EQ(menu, report->gridMenu);
     chooseByKeys(menu, u"N1"_s);
-    EXPECT_TRUE(report->topPanel->isVisible());
+    EXPECT_FALSE(report->topPanel->isVisible());
 }
 
 } // namespace

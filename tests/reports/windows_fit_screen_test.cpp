@@ -11,7 +11,9 @@
 #include "shell/AboutBox.h"
 #include "shell/MessageDialog.h"
 #include "shell/SilentAbort.h"
+#include "tests/common/KeyboardDriver.h"
 #include "tests/common/WindowGeometry.h"
+#include "shell/PelGrid.h"
 #include "tests/vouchers/YearEndWindowFixture.h"
 #include "vouchers/VoucherToolWindows.h"
 #include "vouchers/VoucherWindow.h"
@@ -19,12 +21,16 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -37,8 +43,8 @@ namespace {
 
 constexpr const char *ScreenVariable = "PEL_FIT_SCREEN";
 
-// Runs this program's EveryWindow test on an offscreen screen of the size.
-void runOnScreen(int width, int height)
+// Runs one of this program's WindowsOnTheScreen tests on an offscreen screen of the size.
+void runOnScreen(int width, int height, const QString &test = u"EveryWindow"_s)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -58,7 +64,7 @@ void runOnScreen(int width, int height)
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(QCoreApplication::applicationDirPath()); // an earlier test's folder may be gone
-    p.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=WindowsOnTheScreen.EveryWindow"_s});
+    p.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=WindowsOnTheScreen."_s + test});
     ASSERT_TRUE(p.waitForFinished(600000));
     const QString output = QString::fromUtf8(p.readAll());
     EXPECT_EQ(p.exitCode(), 0) << output.toStdString();
@@ -217,6 +223,135 @@ TEST_F(WindowsOnTheScreen, EveryWindow)
     QWidget *message = messageDialog();
     message->setObjectName(u"S_QUESTION"_s);
     checkDialog(message);
+}
+
+TEST(ReportRowsFitTheScreen, At1366x768) { runOnScreen(1366, 768, u"ReportRowsAfterABuild"_s); }
+
+TEST(ReportRowsFitTheScreen, At1920x1080) { runOnScreen(1920, 1080, u"ReportRowsAfterABuild"_s); }
+
+TEST(VoucherRowsFitTheScreen, At1366x768) { runOnScreen(1366, 768, u"VoucherRowsWithTheNamesPanel"_s); }
+
+TEST(VoucherRowsFitTheScreen, At1920x1080) { runOnScreen(1920, 1080, u"VoucherRowsWithTheNamesPanel"_s); }
+
+// Each report window, maximised and at its own size, built by F9: its rows
+// get the window's height (at least twelve whole rows of a readable height),
+// nothing is cut, and Shift+F10 opens the grid's popup on the screen next
+// to the current cell. F11 brings the options back and folds them again.
+TEST_F(WindowsOnTheScreen, ReportRowsAfterABuild)
+{
+    using testsupport::pressKey;
+    generate(1404, 40);
+    switchYear(1404);
+    for (const QString &key : {u"H31C"_s, u"H32C"_s, u"H33C"_s, u"H34C"_s, u"H37C"_s}) {
+        for (const bool maximised : {true, false}) {
+            SCOPED_TRACE((key + (maximised ? u" maximised"_s : u" own size"_s)).toStdString());
+            QWidget *w = main->openChild(key);
+            ASSERT_NE(w, nullptr);
+            w->setObjectName(key);
+            auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+            ASSERT_NE(sub, nullptr);
+            if (maximised)
+                sub->showMaximized();
+            QApplication::processEvents();
+            auto *grid = w->findChild<PelGrid *>(u"DBGrid1"_s);
+            ASSERT_NE(grid, nullptr);
+            QWidget *options = w->findChild<QWidget *>(u"Panel1"_s);
+            ASSERT_NE(options, nullptr);
+            if (auto *levels = w->findChild<QListWidget *>(u"RG_Sath"_s)) {
+                // The comprehensive report builds the levels ticked: Space ticks the first.
+                levels->setFocus();
+                levels->setCurrentRow(0);
+                QTest::keyClick(levels, Qt::Key_Space);
+            }
+            const std::string before = testsupport::focusedName();
+            ASSERT_TRUE(pressKey(Qt::Key_F9)) << "nothing has the keyboard";
+            QApplication::processEvents();
+            testsupport::settleKeys();
+            ASSERT_GT(grid->view()->model()->rowCount(), 0) << "F9 built no rows; the keyboard was in " << before
+                << (messages.isEmpty() ? std::string() : messages.last().toStdString());
+            EXPECT_FALSE(options->isVisible()) << "the options still take the height";
+            EXPECT_GE(windowgeometry::wholeRowsShown(grid->view()), 12) << "viewport " << grid->view()->viewport()->height();
+            EXPECT_GE(grid->view()->rowHeight(0), grid->view()->fontMetrics().height()) << "rows too low to read";
+            const QStringList cut = windowgeometry::faults(w);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+            savePicture(w, maximised ? u"built maximised"_s : u"built own size"_s);
+
+            // The progress window took the activation; the offscreen platform
+            // does not give it back as a window manager does.
+            main->activateWindow();
+            QApplication::setActiveWindow(main.get());
+            testsupport::settleKeys();
+            // The popup by keys, at the current cell.
+            EXPECT_EQ(QApplication::focusWidget(), grid->view()) << testsupport::focusedName();
+            QTableView *view = grid->view();
+            const QModelIndex cur = view->currentIndex();
+            ASSERT_TRUE(cur.isValid());
+            ASSERT_TRUE(pressKey(Qt::Key_F10, Qt::ShiftModifier));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "Shift+F10 opened no popup";
+            const QRect cell(view->viewport()->mapToGlobal(view->visualRect(cur).topLeft()), view->visualRect(cur).size());
+            const QString misplaced = windowgeometry::popupFault(menu->geometry(), cell, screen);
+            EXPECT_TRUE(misplaced.isEmpty()) << misplaced.toStdString();
+            savePicture(menu, u"popup"_s);
+            QTest::keyClick(menu, Qt::Key_Escape);
+            testsupport::settleKeys();
+
+            // F11: the options again, the keyboard in them; F11 folds them.
+            ASSERT_TRUE(pressKey(Qt::Key_F11));
+            EXPECT_TRUE(options->isVisible());
+            EXPECT_TRUE(QApplication::focusWidget() && options->isAncestorOf(QApplication::focusWidget()))
+                << testsupport::focusedName();
+            ASSERT_TRUE(pressKey(Qt::Key_F11));
+            EXPECT_FALSE(options->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), grid->view()) << testsupport::focusedName();
+            delete sub;
+            QApplication::processEvents();
+        }
+    }
+}
+
+// The voucher window with four rows and the names panel up shows at least
+// eight whole rows, maximised and at its own size; the row number stays in
+// sight when the rows scroll sideways to their last column.
+TEST_F(WindowsOnTheScreen, VoucherRowsWithTheNamesPanel)
+{
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "own size");
+        auto *w = openFromMenu<VoucherWindow>(u"Action_M131"_s, u"H1C"_s);
+        ASSERT_NE(w, nullptr);
+        w->setObjectName(u"H1C"_s);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        if (maximised)
+            sub->showMaximized();
+        else
+            sub->showNormal();
+        w->NamesPanel->show();
+        QApplication::processEvents();
+        QTableView *view = w->rowsGrid->view();
+        EXPECT_GE(windowgeometry::wholeRowsShown(view), 8) << "viewport " << view->viewport()->height();
+        const QStringList cut = windowgeometry::faults(w);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        savePicture(w, maximised ? u"names maximised"_s : u"names own size"_s);
+
+        // Scrolled to the far end: the row number column still shows.
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        auto *kept = view->findChild<QTableView *>(u"FrozenColumn"_s);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(kept->isVisible());
+        const int number = w->rowsGrid->columnOfField(u"RADF"_s);
+        EXPECT_FALSE(kept->isColumnHidden(number));
+        EXPECT_EQ(kept->columnWidth(number), view->columnWidth(number));
+        const QRect port(view->viewport()->mapTo(w, QPoint(0, 0)), view->viewport()->size());
+        const QRect keptRect(kept->mapTo(w, QPoint(0, 0)), kept->size());
+        EXPECT_TRUE(port.adjusted(0, -view->horizontalHeader()->height(), 0, 0).contains(keptRect))
+            << keptRect.x() << "," << keptRect.y() << " " << keptRect.width() << "x" << keptRect.height() << " in "
+            << port.x() << "," << port.y() << " " << port.width() << "x" << port.height();
+        EXPECT_EQ(keptRect.right(), port.right()) << "the row number keeps the start edge";
+        savePicture(w, maximised ? u"names scrolled maximised"_s : u"names scrolled own size"_s);
+        delete sub;
+        QApplication::processEvents();
+    }
 }
 
 // The restore's last warning and a message with a long path: the message

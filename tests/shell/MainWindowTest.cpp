@@ -809,7 +809,9 @@ TEST_F(MainWindowTest, ToolbarsAndTheirDropDownsInOrder)
               (QStringList{u"EditCopy1"_s, u"EditCut1"_s, u"EditPaste1"_s, u"EditDelete1"_s, u"EditUndo1"_s}));
     EXPECT_EQ(main->action(u"ActionPrint"_s)->toolTip(), u"چاپ"_s);
     EXPECT_EQ(main->action(u"ActionPrint"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    EXPECT_EQ(main->action(u"Action6"_s)->toolTip(), u"ارسال به Excel"_s);
+    // The spreadsheet button's key, named in its tip.
+    EXPECT_EQ(main->action(u"Action6"_s)->toolTip(), u"ارسال به Excel (Ctrl+Shift+E)"_s);
+    EXPECT_EQ(main->action(u"Action6"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     testsupport::expectItems(main->action(u"ActionPrint"_s)->menu(),
                              {{u"ActionPrint0"_s, u"فرم اصلي"_s}, {u"ActionPrint1"_s, u"فرم 1"_s},
                               {u"ActionPrint2"_s, u"فرم 2"_s}, {u"ActionPrint3"_s, u"فرم 3"_s},

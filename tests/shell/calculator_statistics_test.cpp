@@ -7,6 +7,7 @@
 #include "shell/StatisticsDialog.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTimer>
@@ -116,6 +117,25 @@ TEST(ColumnStatisticsTest, DialogShowsSeparatorsParenthesesAndBlankZero)
     EXPECT_EQ(d.EditCnt->text(), u"12"_s);
     EXPECT_EQ(d.EditMax->text(), u"1,000,000"_s);
     EXPECT_EQ(d.EditMin->text().trimmed(), QString());
+}
+
+// A title as long as a column's caption and the company's name: the dialog
+// widens so the frame shows the whole title, never past the screen, and a
+// short title keeps the figures' own width.
+TEST(ColumnStatisticsTest, DialogIsAsWideAsItsTitle)
+{
+    StatisticsDialog d;
+    d.setWindowTitle(u"محاسبه مقادير"_s);
+    const int own = d.width();
+    EXPECT_GE(own, d.titleWidth());
+    d.setWindowTitle(u"محاسبه مقادیر کل ستون گردش طي دوره بد - شرکت بازرگانی آرین مهر 1404"_s);
+    EXPECT_GT(d.width(), own);
+    EXPECT_GE(d.width(), d.titleWidth());
+    EXPECT_GE(d.width(), QFontMetrics(d.font()).horizontalAdvance(d.windowTitle()));
+    if (QScreen *screen = d.screen())
+        EXPECT_LE(d.width(), screen->availableGeometry().width());
+    d.setWindowTitle(u"محاسبه مقادير"_s);
+    EXPECT_EQ(d.width(), own);
 }
 
 TEST(CalculatorTest, Expressions)
