@@ -12,7 +12,6 @@
 #include "shell/ProgramValues.h"
 
 #include <QFormLayout>
-#include <QLabel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

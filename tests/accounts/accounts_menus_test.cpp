@@ -24,8 +24,6 @@
 #include "tests/common/WindowControls.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -24,12 +24,10 @@
 #include "tests/common/MessageLog.h"
 #include "tests/common/PdfText.h"
 
-#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QLabel>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
