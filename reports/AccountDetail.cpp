@@ -22,10 +22,12 @@ namespace {
 const char *const Columns[] = {
     "vs.FYEAR", "vs.SHOM", "vs.CODE", "vs.SATF", "vs.DAT", "vs.KCOD", "vs.MCOD", "vs.TCOD", "vs.BCOD",
     "vs.SHRH", "vs.BEDH", "vs.BEST", "vs.VALE", "vs.PCOD", "vs.PDAT", "vs.SRT", "vs.M_SHRH", "vs.ATTR",
-    "vs.TYPZ", "vs.BEDZ", "vs.BESZ", "vs.GSND"};
+    "vs.TYPZ", "vs.BEDZ", "vs.BESZ", "vs.GSND", "vs.RADF", "vs.BCOD2", "vs.BCOD3", "vs.ZCOD", "vs.ZCOD2",
+    "vs.ZCOD3", "vs.FTYPE", "vs.SYST", "vs.SYSC", "vs.SYSR", "vs.SYSP", "SIGN(COALESCE(vs.BEST, 0))"};
 enum Col {
     cFyear, cShom, cCode, cSatf, cDat, cKcod, cMcod, cTcod, cBcod, cShrh, cBedh, cBest, cVale, cPcod, cPdat, cSrt,
-    cMShrh, cAttr, cTypz, cBedz, cBesz, cGsnd
+    cMShrh, cAttr, cTypz, cBedz, cBesz, cGsnd, cRadf, cBcod2, cBcod3, cZcod, cZcod2, cZcod3, cFtype, cSyst, cSysc,
+    cSysr, cSysp, cRsign
 };
 
 // The name column of sub-subsidiary and detail accounts in a voucher view.
@@ -66,6 +68,9 @@ void readNames(AccountDetailNames &n, fb::Attachment &db, fb::Transaction &tr, c
         n.details.insert(code(r.value(0)), r.value(1).toString().trimmed());
     for (const auto &r : fb::queryRows(db, tr, u"Select CODE, NAME From ARZ"_s))
         n.currencies.insert(int(code(r.value(0))), r.value(1).toString().trimmed());
+    for (const auto &r : fb::queryRows(db, tr, u"Select CODE, CNAM, "_s + secondNameColumn(view, u"NAME"_s)
+                                                   + u" From MRKZ"_s))
+        n.centres.insert(code(r.value(0)), {r.value(1).toString().trimmed(), r.value(2).toString().trimmed()});
 }
 
 // The lines' table, its columns in the order of AccountDetail::Column.
@@ -94,6 +99,11 @@ std::unique_ptr<results::ResultTable> newLineTable()
     amount("MANDEHZ", 2);
     amount("MANDVALE", 3);
     integer("GSND");
+    for (const char *name : {"RADF", "BCOD2", "BCOD3", "ZCOD", "ZCOD2", "ZCOD3"})
+        integer(name);
+    text("FTYPE");
+    for (const char *name : {"SYST", "SYSC", "SYSR", "SYSP", "RSIGN"})
+        integer(name);
     Q_ASSERT(t->columnCount() == AccountDetail::ColumnCount);
     return t;
 }
@@ -207,6 +217,18 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
                 amount(row, Bedz, cBedz);
                 amount(row, Besz, cBesz);
                 integer(row, Gsnd, cGsnd);
+                integer(row, Radf, cRadf);
+                integer(row, Bcod2, cBcod2);
+                integer(row, Bcod3, cBcod3);
+                integer(row, Zcod, cZcod);
+                integer(row, Zcod2, cZcod2);
+                integer(row, Zcod3, cZcod3);
+                text(row, Ftype, cFtype);
+                integer(row, Syst, cSyst);
+                integer(row, Sysc, cSysc);
+                integer(row, Sysr, cSysr);
+                integer(row, Sysp, cSysp);
+                integer(row, Rsign, cRsign);
             }
         });
     } catch (const fb::DbError &e) {

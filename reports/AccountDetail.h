@@ -76,6 +76,8 @@ struct AccountDetailNames {
     QHash<QPair<int, int>, QString> subsidiaries;
     std::map<std::tuple<int, int, qint64>, QString> subSubsidiaries;
     QHash<qint64, QString> details;
+    // Cost centres by code: the short name (CNAM) and the name.
+    QHash<qint64, QPair<QString, QString>> centres;
 
     QString subSubsidiary(int kcod, int mcod, qint64 tcod) const
     {
@@ -125,7 +127,8 @@ public:
     // The columns of the lines' table, in this order.
     enum Column {
         Fyear, Shom, Code, Satf, Dat, Kcod, Mcod, Tcod, Bcod, Shrh, Bedh, Best, Vale, Pcod, Pdat, Srt, MShrh, Attr,
-        Typz, Bedz, Besz, Mandeh, MandehZ, MandVale, Gsnd, ColumnCount
+        Typz, Bedz, Besz, Mandeh, MandehZ, MandVale, Gsnd, Radf, Bcod2, Bcod3, Zcod, Zcod2, Zcod3, Ftype, Syst,
+        Sysc, Sysr, Sysp, Rsign, ColumnCount
     };
 
     // Polled every 2000 lines read and every 500 lines of the running
