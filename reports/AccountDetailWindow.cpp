@@ -86,6 +86,11 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
     for (int f : {AccountDetailModel::BEDZ, AccountDetailModel::BESZ, AccountDetailModel::TYPZ,
                   AccountDetailModel::ARZNAME, AccountDetailModel::MANDEHZ})
         rowsGrid->view()->setColumnHidden(f, true);
+    QStringList heldFields;
+    for (int f = 0; f < AccountDetailModel::FieldCount; ++f)
+        if (AccountDetailModel::holds(heldView(), f) && !AccountDetailModel::inGridAtStart(heldView(), f))
+            heldFields << AccountDetailModel::fieldName(f);
+    rowsGrid->setProperty("heldFields", heldFields);
     m_navigator = new GridRowNavigator(rowsGrid->view(), this);
     m_navigator->removeRow = [this](int row) {
         const QModelIndex src = rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(row, 0));

@@ -5,6 +5,7 @@
 #include "reports/AccountDetailModel.h"
 #include "reports/ReportPrintHandOff.h"
 #include "reports/VoucherRowsWindow.h"
+#include "shell/SpreadsheetExport.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/BdDBNavigator.h"
@@ -199,6 +200,7 @@ TEST_F(VoucherRowsWindowTest, EachDetailViewHoldsTheVoucherViewsOtherColumns)
         SCOPED_TRACE(runningView ? "View_DetailC" : "ViewDetailC");
         ASSERT_EQ(int(expected.size()), w->model()->rowCount());
         const QList<PrintColumn> offered = PrintSourceOf(w->printRequest()).columns();
+        const ExportTable exported = spreadsheetexport::tableOfGrid(w->rowsGrid);
         for (int i = 0; i < int(std::size(fields)); ++i) {
             const Field &f = fields[i];
             SCOPED_TRACE(M::fieldName(f.field).toStdString());
@@ -206,6 +208,8 @@ TEST_F(VoucherRowsWindowTest, EachDetailViewHoldsTheVoucherViewsOtherColumns)
             EXPECT_TRUE(w->rowsGrid->view()->isColumnHidden(f.field)) << "no column of the grid at the start";
             const PrintColumn &column = offered.at(f.field);
             EXPECT_EQ(column.visible, !caption.isEmpty()) << "offered to the print manager";
+            EXPECT_EQ(exported.titles.contains(caption.isEmpty() ? f.inRunningView : caption), !caption.isEmpty())
+                << "in the spreadsheet";
             if (caption.isEmpty())
                 continue;
             EXPECT_EQ(w->rowsGrid->proxy()->headerData(f.field, Qt::Horizontal).toString(), caption);
