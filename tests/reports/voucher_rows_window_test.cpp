@@ -222,6 +222,14 @@ TEST_F(VoucherRowsWindowTest, EachDetailViewHoldsTheVoucherViewsOtherColumns)
         }
     }
     EXPECT_TRUE(sawCentre);
+    // A line taken out of the view takes its codes with it.
+    rows->model()->removeLine(0);
+    ASSERT_EQ(int(expected.size()) - 1, rows->model()->rowCount());
+    for (int r = 0; r < rows->model()->rowCount(); ++r)
+        for (int i = 0; i < int(std::size(fields)); ++i)
+            if (!fields[i].inRowsView.isEmpty())
+                EXPECT_EQ(plain(rows->model()->index(r, fields[i].field).data()), plain(expected[size_t(r + 1)][i]))
+                    << M::fieldName(fields[i].field).toStdString() << " line " << r;
 }
 
 // DBNavigator1 in both views: first, prior, next, last and delete, pressed
