@@ -128,6 +128,18 @@ DataModule::DataModule(QObject *parent)
                                        {u"SUMBEDH"_s, u"جمع بدهكار"_s}, {u"SUMBEST"_s, u"جمع بستانكار"_s},
                                        {u"FYEAR"_s, u"سال مالي"_s}, {u"GSND"_s, u"گروه سند"_s}})
         sanad_m.setFieldLabel(field, label);
+    // The row's captions (the search window's field lists and the messages
+    // name the fields by them; the detail caption follows the company's level).
+    for (const auto &[field, label] :
+         {std::pair{u"KCOD"_s, u"کل"_s}, {u"MCOD"_s, u"معين"_s}, {u"TCOD"_s, u"جزءمعين"_s},
+          {u"BCOD"_s, u"کدتفصيلي"_s}, {u"SHRH"_s, u"شرح رديف سند"_s}, {u"BEDH"_s, u"بدهكار"_s},
+          {u"BEST"_s, u"بستانكار"_s}, {u"PCOD"_s, u"کد پيگيري"_s}, {u"PDAT"_s, u"تاريخ پيگيري"_s},
+          {u"VALE"_s, u"مقدار"_s}, {u"SRT"_s, u"سورت"_s}, {u"RADF"_s, u"رديف"_s}, {u"USR"_s, u"كد كاربر"_s},
+          {u"SYST"_s, u"كد 1"_s}, {u"SYSC"_s, u"كد 2"_s}, {u"SYSR"_s, u"كد 3"_s}, {u"SYSP"_s, u"تکرار سند"_s},
+          {u"BEDZ"_s, u"بدهكار(ارز)"_s}, {u"BESZ"_s, u"بستانكار(ارز)"_s}, {u"TYPZ"_s, u"نوع ارز"_s},
+          {u"NERKHARZ"_s, u"نرخ ارز بريال"_s}, {u"TICK"_s, u"تيك"_s}, {u"SHOM"_s, u"شماره مطلق"_s}})
+        sanad_d.setFieldLabel(field, label);
+    Tatil.setFieldLabel(u"DAT"_s, u"روز تعطيل"_s);
     sanad_d.setCachedUpdates(true);
     sanad_d.setMaster(&sanad_m, u"CODE"_s, u"SHOM"_s);
     sanad_d.setRefreshAfterWrite(true);

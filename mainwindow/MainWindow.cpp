@@ -1125,8 +1125,7 @@ void MainWindow::closeCompany()
     if (h.closeDatabase)
         h.closeDatabase();
     resetSessionPanels();
-    m_panels[0]->clear();
-    m_panels[0]->setFixedWidth(0);
+    clearPanel(0);
     setTitleCompany(QString()); // the title names no company
     updateFileMenu();
     if (backgroundPicture)
@@ -1299,6 +1298,14 @@ void MainWindow::setPanelText(int index, const QString &text)
 {
     if (QLabel *l = panel(index))
         l->setText(text);
+}
+
+void MainWindow::clearPanel(int index)
+{
+    if (QLabel *l = panel(index)) {
+        l->clear();
+        l->setFixedWidth(0);
+    }
 }
 
 void MainWindow::setWorkingDatePanel(qint64 date) { setPanelText(3, u" "_s + FormatDateInt(date)); }

@@ -134,6 +134,7 @@ public:
     QLabel *panel(int index) const;
     void setPanelText(int index, const QString &text);
     void setWorkingDatePanel(qint64 date);   // " " + yyyy/mm/dd
+    void clearPanel(int index);              // empty, and no width
     void resetSessionPanels();               // " نام كاربر", " سال مالي", " نام شركت"
 
     // ---- Window tabs: Right, Left, Down, Up; Disable hides them.

@@ -45,6 +45,7 @@ void MainWindowEnvironment::markMenuItem(const QString &item, bool marked) { m_m
 void MainWindowEnvironment::updateRecordActions() { m_main->updateRecordActions(); }
 void MainWindowEnvironment::setPanelText(int index, const QString &text) { m_main->setPanelText(index, text); }
 void MainWindowEnvironment::setWorkingDatePanel(qint64 date) { m_main->setWorkingDatePanel(date); }
+void MainWindowEnvironment::clearPanel(int index) { m_main->clearPanel(index); }
 
 void MainWindowEnvironment::showVoucherWindowAtCurrentRow(QObject *dataset)
 {

@@ -35,6 +35,7 @@ public:
     void updateRecordActions() override;
     void setPanelText(int index, const QString &text) override;
     void setWorkingDatePanel(qint64 date) override;
+    void clearPanel(int index) override;
     void showVoucherWindowAtCurrentRow(QObject *dataset) override;
     bool pickAccount(const QString &mask, int focusLevel, int kcod, int mcod, const QVariant &tcod,
                      const QVariant &bcod, const QVariant &bcod2, const QVariant &bcod3) override;

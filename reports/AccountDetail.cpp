@@ -9,6 +9,8 @@
 #include "data/fb/Transaction.h"
 
 #include <QHash>
+#include <algorithm>
+#include <array>
 #include <QStringList>
 #include <cmath>
 #include <map>
@@ -22,10 +24,13 @@ namespace {
 const char *const Columns[] = {
     "vs.FYEAR", "vs.SHOM", "vs.CODE", "vs.SATF", "vs.DAT", "vs.KCOD", "vs.MCOD", "vs.TCOD", "vs.BCOD",
     "vs.SHRH", "vs.BEDH", "vs.BEST", "vs.VALE", "vs.PCOD", "vs.PDAT", "vs.SRT", "vs.M_SHRH", "vs.ATTR",
-    "vs.TYPZ", "vs.BEDZ", "vs.BESZ", "vs.GSND"};
+    "vs.TYPZ", "vs.BEDZ", "vs.BESZ", "vs.GSND", "vs.RADF", "vs.BCOD2", "vs.BCOD3", "vs.ZCOD", "vs.ZCOD2",
+    "vs.ZCOD3", "vs.SYST", "vs.SYSC", "vs.SYSR", "vs.SYSP", "vs.FTYPE"};
 enum Col {
     cFyear, cShom, cCode, cSatf, cDat, cKcod, cMcod, cTcod, cBcod, cShrh, cBedh, cBest, cVale, cPcod, cPdat, cSrt,
-    cMShrh, cAttr, cTypz, cBedz, cBesz, cGsnd
+    cMShrh, cAttr, cTypz, cBedz, cBesz, cGsnd,
+    cFirstExtra, // the AccountDetail::Extra codes in their order
+    cFtype = cFirstExtra + AccountDetail::ExtraCount
 };
 
 // The name column of sub-subsidiary and detail accounts in a voucher view.
@@ -66,6 +71,9 @@ void readNames(AccountDetailNames &n, fb::Attachment &db, fb::Transaction &tr, c
         n.details.insert(code(r.value(0)), r.value(1).toString().trimmed());
     for (const auto &r : fb::queryRows(db, tr, u"Select CODE, NAME From ARZ"_s))
         n.currencies.insert(int(code(r.value(0))), r.value(1).toString().trimmed());
+    for (const auto &r : fb::queryRows(db, tr, u"Select CODE, CNAM, "_s + secondNameColumn(view, u"NAME"_s)
+                                                   + u" From MRKZ"_s))
+        n.centres.insert(code(r.value(0)), {r.value(1).toString().trimmed(), r.value(2).toString().trimmed()});
 }
 
 // The lines' table, its columns in the order of AccountDetail::Column.
@@ -143,8 +151,61 @@ QString AccountDetail::selectSql(const AccountDetailRequest &request, std::optio
         + u" Order By vs.FYEAR, vs.SHOM, vs.SRT"_s;
 }
 
+// The row number and system code are on every line, in four bytes each; the
+// link code in eight. The other codes are mostly none: only the lines that
+// have one keep it, as (line, code) pairs in line order.
+struct AccountDetail::Extras {
+    std::vector<qint32> radf, syst;
+    std::vector<qint64> sysc;
+    std::array<std::vector<std::pair<int, qint64>>, ExtraCount> sparse;
+
+    // A code of the line just appended to the table.
+    void append(int row, Extra e, qint64 v)
+    {
+        switch (e) {
+        case Radf: radf.push_back(qint32(v)); break;
+        case Syst: syst.push_back(qint32(v)); break;
+        case Sysc: sysc.push_back(v); break;
+        default:
+            if (v != 0)
+                sparse[e].emplace_back(row, v);
+        }
+    }
+    qint64 at(Extra e, int row) const
+    {
+        const auto dense = [row](const auto &v) { return size_t(row) < v.size() ? qint64(v[size_t(row)]) : 0; };
+        switch (e) {
+        case Radf: return dense(radf);
+        case Syst: return dense(syst);
+        case Sysc: return dense(sysc);
+        default: {
+            const auto &v = sparse[e];
+            const auto it = std::lower_bound(v.begin(), v.end(), row, [](const auto &p, int r) { return p.first < r; });
+            return it != v.end() && it->first == row ? it->second : 0;
+        }
+        }
+    }
+    void erase(int row)
+    {
+        for (auto *v : {&radf, &syst})
+            if (size_t(row) < v->size())
+                v->erase(v->begin() + row);
+        if (size_t(row) < sysc.size())
+            sysc.erase(sysc.begin() + row);
+        for (auto &v : sparse) {
+            std::erase_if(v, [row](const auto &p) { return p.first == row; });
+            for (auto &p : v)
+                if (p.first > row)
+                    --p.first;
+        }
+    }
+};
+
+qint64 AccountDetail::extra(int row, Extra e) const { return m_extras->at(e, row); }
+
 AccountDetail::AccountDetail()
     : m_table(newLineTable()),
+      m_extras(std::make_unique<Extras>()),
       m_names(std::make_unique<AccountDetailNames>())
 {
 }
@@ -156,6 +217,8 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
 {
     m_request = request;
     m_table->clear();
+    Extras extras;
+    QHash<int, QString> kinds;
     auto names = std::make_unique<AccountDetailNames>();
     results::ResultTable &t = *m_table;
     bool stopped = false;
@@ -171,6 +234,7 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
             if (keepGoing)
                 st.setCancelCheck([&] { return !keepGoing(); });
             results::ResultTableUpdate update(t);
+            int lastCode = -1;
             const auto integer = [&](int row, Column c, int source) {
                 if (!st.isNull(source))
                     t.setInt(row, c, whole(st, source));
@@ -207,6 +271,13 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
                 amount(row, Bedz, cBedz);
                 amount(row, Besz, cBesz);
                 integer(row, Gsnd, cGsnd);
+                for (int e = 0; e < ExtraCount; ++e)
+                    extras.append(row, Extra(e), whole(st, cFirstExtra + e));
+                // The lines come voucher by voucher: the kind once per voucher.
+                if (const int code = int(t.intValue(row, Code)); code != lastCode) {
+                    lastCode = code;
+                    kinds.insert(code, st.isNull(cFtype) ? QString() : st.text(cFtype).trimmed());
+                }
             }
         });
     } catch (const fb::DbError &e) {
@@ -217,8 +288,12 @@ AccountDetail::Outcome AccountDetail::fill(fb::Attachment &db, const AccountDeta
     m_names = std::move(names);
     if (stopped) {
         m_table->clear(); // no half-read list
+        *m_extras = Extras();
+        m_kinds.clear();
         return Outcome::Cancelled;
     }
+    *m_extras = std::move(extras);
+    m_kinds = std::move(kinds);
 
     AccountDetailTotals sums;
     int sinceMessages = 0;
@@ -270,8 +345,10 @@ AccountDetailTotals AccountDetail::totalsOf(const std::vector<int> &order) const
 
 void AccountDetail::removeLine(int row)
 {
-    if (row >= 0 && row < m_table->rowCount())
+    if (row >= 0 && row < m_table->rowCount()) {
         m_table->removeRow(row);
+        m_extras->erase(row);
+    }
 }
 
 AccountDetailLine AccountDetail::line(int row) const

@@ -76,6 +76,8 @@ struct AccountDetailNames {
     QHash<QPair<int, int>, QString> subsidiaries;
     std::map<std::tuple<int, int, qint64>, QString> subSubsidiaries;
     QHash<qint64, QString> details;
+    // Cost centres by code: the short name (CNAM) and the name.
+    QHash<qint64, QPair<QString, QString>> centres;
 
     QString subSubsidiary(int kcod, int mcod, qint64 tcod) const
     {
@@ -127,6 +129,10 @@ public:
         Fyear, Shom, Code, Satf, Dat, Kcod, Mcod, Tcod, Bcod, Shrh, Bedh, Best, Vale, Pcod, Pdat, Srt, MShrh, Attr,
         Typz, Bedz, Besz, Mandeh, MandehZ, MandVale, Gsnd, ColumnCount
     };
+    // The codes held beside the table for the print manager and the
+    // spreadsheet (0 for none), kept in fewer bytes than the table's columns:
+    // a year's million lines must stay small.
+    enum Extra { Radf, Bcod2, Bcod3, Zcod, Zcod2, Zcod3, Syst, Sysc, Sysr, Sysp, ExtraCount };
 
     // Polled every 2000 lines read and every 500 lines of the running
     // columns; false stops the filling.
@@ -155,6 +161,15 @@ public:
     Money money(int row, Column c) const { return Money::fromCents(m_table->amountUnits(row, c)); }
     fb::Decimal quantity(int row, Column c) const { return m_table->amount(row, c); }
     QString text(int row, Column c) const { return m_table->text(row, c); }
+    qint64 extra(int row, Extra e) const;
+    // The voucher's kind (the header's FTYPE), kept once per voucher.
+    QString voucherKind(int row) const { return m_kinds.value(int(number(row, Code))); }
+    // The voucher view's RSIGN: the sign of the credit amount.
+    int creditSign(int row) const
+    {
+        const qint64 c = money(row, Best).cents();
+        return c > 0 ? 1 : c < 0 ? -1 : 0;
+    }
     const AccountDetailNames &names() const { return *m_names; }
     const AccountDetailTotals &totals() const { return m_totals; }
     const AccountDetailRequest &request() const { return m_request; }
@@ -169,7 +184,10 @@ public:
     ~AccountDetail();
 
 private:
+    struct Extras;
     std::unique_ptr<results::ResultTable> m_table;
+    std::unique_ptr<Extras> m_extras;
+    QHash<int, QString> m_kinds;
     std::unique_ptr<AccountDetailNames> m_names;
     AccountDetailTotals m_totals;
     AccountDetailRequest m_request;

@@ -1,8 +1,5 @@
 #include "reports/AccountDetailModel.h"
 
-#include "data/results/VoucherViewCaptions.h"
-
-#include <QHash>
 
 #include <iterator>
 
@@ -14,7 +11,10 @@ const char *const FieldNames[] = {"FYEAR", "SHOM", "CODE", "SATF", "DAT", "KCOD"
                                   "SHRH", "BEDH", "BEST", "MANDEH", "VALE", "MANDVALE", "PCOD", "PDAT",
                                   "SRT", "M_SHRH", "ATTR", "GRPDF_NAME", "GRUP_NAME", "KOLL_NAME",
                                   "KOLL_FTYPE", "MOIN_NAME", "TFSL_NAME", "PERSON_NAME", "TYPZ", "ARZNAME",
-                                  "BEDZ", "BESZ", "MANDEHZ", "GSND"};
+                                  "BEDZ", "BESZ", "MANDEHZ", "GSND", "ZCOD", "BCOD2", "BCOD3", "MRKZ_CNAM",
+                                  "MRKZ2_CNAM", "MRKZ3_CNAM", "PERSON2_NAME", "PERSON3_NAME", "FTYPE", "RADF",
+                                  "MRKZ_NAME", "MRKZ2_NAME", "MRKZ3_NAME", "GRUP", "GRUPDEF", "SYST", "SYSC",
+                                  "SYSR", "RSIGN", "SYSP"};
 
 const QString AmountFormat = u" ###,###,###,###,###.##;0; "_s;
 const QString BalanceFormat = u" ###,###,###,###,###.##;( ###,###,###,###,###.##);  "_s;
@@ -23,15 +23,100 @@ const QString CurrencyFormat = u" ###,###,###,###.###;0; "_s;
 
 QVariant whole(qint64 v) { return v ? QVariant(v) : QVariant(); }
 
-// The voucher view's captions, and those of the running balances.
-QStringList captions()
+// A field's title in each view; a null title: the view does not hold the
+// field; an empty one: it holds it under its own name.
+struct FieldTitles {
+    const char *field;
+    const char16_t *running; // View_DetailC
+    const char16_t *rows;    // ViewDetailC
+};
+constexpr const char16_t *NotHeld = nullptr;
+constexpr const char16_t *Untitled = u"";
+
+const FieldTitles Titles[] = {
+    {"SHOM", u"شمارة", u"شمارة"},
+    {"CODE", u"کدمطلق", u"کدمطلق"},
+    {"DAT", u"تاريخ", u"تاريخ"},
+    {"KCOD", u"كل", u"كل"},
+    {"MCOD", u"معين", u"معين"},
+    {"TCOD", u"جزء معين", u"جزء معين"},
+    {"ZCOD", u"مركز", u"مركز"},
+    {"SHRH", u"شرح", u"شرح"},
+    {"BEDH", u"بدهكار", u"بدهكار"},
+    {"BEST", u"بستانكار", u"بستانكار"},
+    {"MANDEH", u"مانده", NotHeld},
+    {"VALE", u"مقدار", u"مقدار"},
+    {"MANDVALE", u"مانده مقدار", NotHeld},
+    {"BCOD", u"تفصيلي", u"تفصيلي"},
+    {"BCOD2", u"تفصیلی2", u"تفصیلی2"},
+    {"BCOD3", u"تفصیلی3", u"تفصیلی3"},
+    {"PCOD", u"کدپيگيري", u"کدپيگيري"},
+    {"PDAT", u"تاریخ پیگیری", u"تاریخ پیگیری"},
+    {"MRKZ_CNAM", u"س ش 1", u"س ش 1"},
+    {"MRKZ2_CNAM", u"س ش 2", u"س ش 2"},
+    {"MRKZ3_CNAM", u"س ش 3", u"س ش 3"},
+    {"TYPZ", u"نوع ارز", u"کد ارز"},
+    {"BEDZ", u"بدهکار ارزي", u"بدهکار ارزی"},
+    {"BESZ", u"بسنانکارارزي", u"بستانکار ارزی"},
+    {"ARZNAME", u"نام ارز", u"نام ارز"},
+    {"MANDEHZ", u"مانده(ارزي)", NotHeld},
+    {"SATF", u"عطف", u"عطف"},
+    {"SRT", u"رديف", u"سورت"},
+    {"FYEAR", u"سال", u"سال"},
+    {"M_SHRH", u"شرح خلاصه", u"شرح خلاصه"},
+    {"ATTR", u"وضعيت", u"وضعيت"},
+    {"GRPDF_NAME", u"نام حساب اصلي", u"نام سرگروه"},
+    {"GRUP_NAME", u"نام گروه", u"نام گروه"},
+    {"KOLL_NAME", u"نام كل", u"نام كل"},
+    {"MOIN_NAME", u"نام معين", u"نام معين"},
+    {"TFSL_NAME", u"نام جزء", u"نام جزء"},
+    {"PERSON_NAME", u"نام تفصيلي", u"نام تفصيلي"},
+    {"PERSON2_NAME", u"نام تفصیلی2", u"نام تفصیلی2"},
+    {"PERSON3_NAME", u"نام تفصیلی3", u"نام تفصیلی3"},
+    {"FTYPE", u"نوع سند", NotHeld},
+    {"RADF", u"ردیف", u"ردیف سند"},
+    {"MRKZ_NAME", u"نام س ش 1", u"نام س ش 1"},
+    {"MRKZ2_NAME", u"نام س ش 2", u"نام س ش 2"},
+    {"MRKZ3_NAME", u"نام س ش 3", u"نام س ش 3"},
+    {"GRUP", u"گروه", u"گروه"},
+    {"GRUPDEF", u"سرگروه", u"سرگروه"},
+    {"KOLL_FTYPE", u"ماهيت حساب", u"ماهيت حساب"},
+    {"SYST", u"کدسیستم", Untitled},
+    {"SYSC", u"کدارتباط", Untitled},
+    {"SYSR", u"ردیف ارتباط", Untitled},
+    {"RSIGN", u"علامت", NotHeld},
+    {"SYSP", u"ردیف 2 مرجه", Untitled},
+    {"GSND", NotHeld, u"گروه سند"},
+};
+
+const FieldTitles *titlesOf(int field)
 {
-    const QHash<QString, QString> balances = {
-        {u"MANDEH"_s, u"مانده"_s}, {u"MANDVALE"_s, u"مانده مقدار"_s}, {u"MANDEHZ"_s, u"مانده(ارزي)"_s}};
+    if (field < 0 || field >= AccountDetailModel::FieldCount)
+        return nullptr;
+    const QLatin1String name(FieldNames[field]);
+    for (const FieldTitles &t : Titles)
+        if (name == QLatin1String(t.field))
+            return &t;
+    return nullptr;
+}
+
+const char16_t *titleIn(AccountDetailModel::View view, int field)
+{
+    const FieldTitles *t = titlesOf(field);
+    return !t ? NotHeld : view == AccountDetailModel::View::Running ? t->running : t->rows;
+}
+
+QStringList captions(AccountDetailModel::View view)
+{
     QStringList out;
-    for (const char *name : FieldNames) {
-        const QString field = QString::fromLatin1(name);
-        out << balances.value(field, VoucherViewCaption(field));
+    for (int f = 0; f < AccountDetailModel::FieldCount; ++f) {
+        const char16_t *title = titleIn(view, f);
+        // A field the view does not hold keeps the other view's title (its column stays hidden).
+        if (!title)
+            title = titleIn(view == AccountDetailModel::View::Running ? AccountDetailModel::View::Rows
+                                                                         : AccountDetailModel::View::Running, f);
+        const QString text = title ? QString::fromUtf16(title) : QString();
+        out << (text.isEmpty() ? QString::fromLatin1(FieldNames[f]) : text);
     }
     return out;
 }
@@ -49,8 +134,16 @@ static_assert(std::size(FieldNames) == AccountDetailModel::FieldCount);
 
 QString AccountDetailModel::fieldName(int field) { return fieldAt(FieldNames, field); }
 
-AccountDetailModel::AccountDetailModel(AccountDetail &detail, QObject *parent)
-    : FieldColumnsModel(fieldList(FieldNames), captions(), parent),
+bool AccountDetailModel::holds(View view, int field) { return titleIn(view, field) != NotHeld; }
+
+bool AccountDetailModel::inGridAtStart(View view, int field)
+{
+    // The columns from the voucher group on are held for printing only.
+    return field < GSND && holds(view, field);
+}
+
+AccountDetailModel::AccountDetailModel(AccountDetail &detail, View view, QObject *parent)
+    : FieldColumnsModel(fieldList(FieldNames), captions(view), parent),
       m_detail(detail)
 {
 }
@@ -139,6 +232,26 @@ QVariant AccountDetailModel::data(const QModelIndex &index, int role) const
     case BESZ: return money(AccountDetail::Besz, CurrencyFormat);
     case MANDEHZ: return money(AccountDetail::MandehZ, CurrencyFormat);
     case GSND: return whole(d.number(row, AccountDetail::Gsnd));
+    case ZCOD: return whole(d.extra(row, AccountDetail::Zcod));
+    case BCOD2: return whole(d.extra(row, AccountDetail::Bcod2));
+    case BCOD3: return whole(d.extra(row, AccountDetail::Bcod3));
+    case MRKZ_CNAM: return n.centres.value(d.extra(row, AccountDetail::Zcod)).first;
+    case MRKZ2_CNAM: return n.centres.value(d.extra(row, AccountDetail::Zcod2)).first;
+    case MRKZ3_CNAM: return n.centres.value(d.extra(row, AccountDetail::Zcod3)).first;
+    case MRKZ_NAME: return n.centres.value(d.extra(row, AccountDetail::Zcod)).second;
+    case MRKZ2_NAME: return n.centres.value(d.extra(row, AccountDetail::Zcod2)).second;
+    case MRKZ3_NAME: return n.centres.value(d.extra(row, AccountDetail::Zcod3)).second;
+    case PERSON2_NAME: return n.details.value(d.extra(row, AccountDetail::Bcod2));
+    case PERSON3_NAME: return n.details.value(d.extra(row, AccountDetail::Bcod3));
+    case FTYPE: return d.voucherKind(row);
+    case RADF: return whole(d.extra(row, AccountDetail::Radf));
+    case GRUP: return whole(n.groupOfGeneral.value(code(AccountDetail::Kcod)));
+    case GRUPDEF: return whole(n.typeOfGroup.value(n.groupOfGeneral.value(code(AccountDetail::Kcod))));
+    case SYST: return whole(d.extra(row, AccountDetail::Syst));
+    case SYSC: return whole(d.extra(row, AccountDetail::Sysc));
+    case SYSR: return whole(d.extra(row, AccountDetail::Sysr));
+    case RSIGN: return d.creditSign(row);
+    case SYSP: return whole(d.extra(row, AccountDetail::Sysp));
     default: return {};
     }
 }

@@ -72,21 +72,25 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
 
     rowsGrid = new PelGrid(this);
     rowsGrid->setObjectName(u"DBGrid1"_s);
-    m_model = new AccountDetailModel(m_detail, this);
+    m_model = new AccountDetailModel(m_detail, heldView(), this);
     rowsGrid->setModel(m_model);
     rowsGrid->setFilterRowVisible(true);
     rowsGrid->setFooterVisible(true);
     rowsGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     rowsGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lay->addWidget(rowsGrid, 1);
+    // The grid shows its own columns; the other fields the view holds are
+    // offered to the print manager (and the spreadsheet once shown).
+    for (int f = 0; f < AccountDetailModel::FieldCount; ++f)
+        rowsGrid->view()->setColumnHidden(f, !AccountDetailModel::inGridAtStart(heldView(), f));
     for (int f : {AccountDetailModel::BEDZ, AccountDetailModel::BESZ, AccountDetailModel::TYPZ,
                   AccountDetailModel::ARZNAME, AccountDetailModel::MANDEHZ})
         rowsGrid->view()->setColumnHidden(f, true);
-    if (!m_runningColumns)
-        for (int f : {AccountDetailModel::MANDEH, AccountDetailModel::MANDVALE})
-            rowsGrid->view()->setColumnHidden(f, true);
-    // The voucher group is a field of the rows view only, and not a column of its grid.
-    rowsGrid->view()->setColumnHidden(AccountDetailModel::GSND, true);
+    QStringList heldFields;
+    for (int f = 0; f < AccountDetailModel::FieldCount; ++f)
+        if (AccountDetailModel::holds(heldView(), f) && !AccountDetailModel::inGridAtStart(heldView(), f))
+            heldFields << AccountDetailModel::fieldName(f);
+    rowsGrid->setProperty("heldFields", heldFields);
     m_navigator = new GridRowNavigator(rowsGrid->view(), this);
     m_navigator->removeRow = [this](int row) {
         const QModelIndex src = rowsGrid->proxy()->mapToSource(rowsGrid->proxy()->index(row, 0));
@@ -128,14 +132,6 @@ AccountDetailWindow::AccountDetailWindow(const QString &key, const QString &layo
         bottom->addStretch(1);
         lay->addWidget(box);
         connect(itemsSumCheck, &QCheckBox::toggled, this, [this] { showItemSums(); });
-        // The rows view's own captions of the voucher view's columns.
-        const std::pair<int, QString> captions[] = {
-            {AccountDetailModel::TYPZ, u"کد ارز"_s},         {AccountDetailModel::BEDZ, u"بدهکار ارزی"_s},
-            {AccountDetailModel::BESZ, u"بستانکار ارزی"_s},  {AccountDetailModel::SRT, u"سورت"_s},
-            {AccountDetailModel::GRPDF_NAME, u"نام سرگروه"_s},
-        };
-        for (const auto &[field, caption] : captions)
-            m_model->setCaption(field, caption);
     }
     connect(printButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
     connect(printCommandButton, &QPushButton::clicked, this, [this] { RunReportCommand([this] { print(true); }); });
@@ -368,12 +364,11 @@ ReportPrintRequest AccountDetailWindow::printRequest() const
     r.title = PrintedTitle;
     r.model = rowsGrid->proxy();
     for (int f = 0; f < AccountDetailModel::FieldCount; ++f) {
-        // The rows view holds the voucher group (printable, not in its
-        // grid) and none of the running columns.
-        const bool running = f == AccountDetailModel::MANDEH || f == AccountDetailModel::MANDVALE
-                             || f == AccountDetailModel::MANDEHZ;
-        const bool held = f == AccountDetailModel::GSND ? !m_runningColumns
-                                                        : !rowsGrid->view()->isColumnHidden(f) && (m_runningColumns || !running);
+        // The grid's own columns as it shows them; the view's other fields
+        // (the voucher group of the rows view, the centres, the second and
+        // third detail accounts, the system codes ...) always.
+        const bool held = AccountDetailModel::inGridAtStart(heldView(), f) ? !rowsGrid->view()->isColumnHidden(f)
+                                                                          : AccountDetailModel::holds(heldView(), f);
         if (!held)
             r.hiddenColumns << f;
     }

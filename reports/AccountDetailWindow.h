@@ -72,6 +72,10 @@ private:
 
     QString m_layoutFile;
     bool m_runningColumns = true;
+    AccountDetailModel::View heldView() const
+    {
+        return m_runningColumns ? AccountDetailModel::View::Running : AccountDetailModel::View::Rows;
+    }
     AccountDetail m_detail;
     AccountDetailModel *m_model;
     GridRowNavigator *m_navigator;

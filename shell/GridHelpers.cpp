@@ -116,10 +116,11 @@ bool canPaste(const PelGrid *g)
 }
 bool canSelectAll(const PelGrid *g) { return g && (g->editActions() & PelGrid::SelectAll) && g->proxy()->rowCount() > 0; }
 
-ExportTable tableOf(const PelGrid *grid, const QList<int> &rows)
+ExportTable tableOf(const PelGrid *grid, const QList<int> &rows) { return tableOf(grid, rows, grid->visibleColumns()); }
+
+ExportTable tableOf(const PelGrid *grid, const QList<int> &rows, const QList<int> &cols)
 {
     ExportTable t;
-    const QList<int> cols = grid->visibleColumns();
     const QAbstractItemModel *m = grid->proxy();
     for (int c : cols)
         t.titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -54,6 +54,8 @@ void selectAll(PelGrid *grid);
 
 // Visible columns (in grid order) of the given proxy rows.
 ExportTable tableOf(const PelGrid *grid, const QList<int> &rows);
+// The given source columns, in that order, of the given proxy rows.
+ExportTable tableOf(const PelGrid *grid, const QList<int> &rows, const QList<int> &columns);
 // The selected rows (all rows when none is selected) to a file.
 bool exportSelection(const PelGrid *grid, const QString &path, ExportKind kind, QString *error = nullptr);
 

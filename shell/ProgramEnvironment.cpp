@@ -66,6 +66,7 @@ void ProgramEnvironment::markMenuItem(const QString &, bool) {}
 void ProgramEnvironment::updateRecordActions() {}
 void ProgramEnvironment::setPanelText(int, const QString &) {}
 void ProgramEnvironment::setWorkingDatePanel(qint64) {}
+void ProgramEnvironment::clearPanel(int) {}
 void ProgramEnvironment::showVoucherWindowAtCurrentRow(QObject *) {}
 
 bool ProgramEnvironment::pickAccount(const QString &, int, int, int, const QVariant &, const QVariant &,

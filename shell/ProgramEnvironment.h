@@ -75,6 +75,8 @@ public:
     // Status bar panels: a text, and the working date as " yyyy/mm/dd".
     virtual void setPanelText(int index, const QString &text);
     virtual void setWorkingDatePanel(qint64 date);
+    // Empties a panel and shrinks it to no width (panel 0 once a company opens or closes).
+    virtual void clearPanel(int index);
     // Brings the voucher window forward at its current row, when it is open.
     virtual void showVoucherWindowAtCurrentRow(QObject *dataset);
     // The account picker: level mask, focus level, general and subsidiary

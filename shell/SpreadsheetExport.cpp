@@ -98,7 +98,11 @@ ExportTable tableOfGrid(const PelGrid *grid)
     QList<int> rows;
     for (int r = 0; r < grid->proxy()->rowCount(); ++r)
         rows << r;
-    ExportTable t = gridhelpers::tableOf(grid, rows);
+    QList<int> shown = grid->visibleColumns();
+    for (const QString &field : grid->property("heldFields").toStringList())
+        if (const int c = grid->columnOfField(field); c >= 0 && !shown.contains(c))
+            shown << c;
+    ExportTable t = gridhelpers::tableOf(grid, rows, shown);
     // Values of the data layer's own exact types (amounts, quantities) go out
     // as numbers read from their shown text. A column of such values alone is
     // an amount column and is summed, exactly, under the rows.

@@ -11,8 +11,10 @@ namespace spreadsheetexport {
 // The grid of a window that is exported: the grid holding the focus, else
 // the window's first visible grid; nullptr when it has none.
 PelGrid *gridOf(QWidget *window);
-// Every row of the grid in its visible columns. Exact numbers the data layer
-// keeps in its own type (amounts) go out as numbers too.
+// Every row of the grid in its visible columns, then the hidden columns of
+// the fields its window holds (the grid's property "heldFields", a list of
+// field names). Exact numbers the data layer keeps in its own type (amounts)
+// go out as numbers too.
 ExportTable tableOfGrid(const PelGrid *grid);
 // The caption of the window the grid is on (its child window's, not the main window's).
 QString headerOf(const PelGrid *grid);

@@ -28,7 +28,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
-#include <QTableWidget>
+#include <QStandardItemModel>
 
 using namespace Qt::StringLiterals;
 namespace texts = voucher::texts;
@@ -58,7 +58,16 @@ QString amountText(const QVariant &v)
 
 const QString kKindRight = u"نبديل سند با داشتن مجوز مديريت  در اسناد حسابداري امكانپذير است"_s;
 
-enum ViewColumn { Radf, Kcod, Mcod, Tcod, Bcod, Hnam, Jozt, Jozm, Bedh, Best, Pcod, PDat, Vale, ViewColumns };
+enum ViewColumn { Radf, Kcod, Mcod, Tcod, Bcod, Hnam, Jozt, Jozm, Bedh, Best, Pcod, PDat, Vale, Tafsil, PersonName, ViewColumns };
+
+// The view table's fields (the grid's column names) and titles, in the grid's order.
+const std::pair<const char *, const char16_t *> ViewFields[ViewColumns] = {
+    {"Radf", u"رديف"},          {"kcod", u"كل"},           {"mcod", u"معين"},       {"tcod", u"جزء"},
+    {"bcod", u"تفصيلي"},        {"hnam", u"شرح"},          {"jozt", u"رقم جزء"},    {"jozm", u"رقم معين"},
+    {"bedh", u"بدهكار"},        {"best", u"بستانكار"},     {"pcod", u"کد پيگيري"},  {"PDat", u"تاريخ پيگيري"},
+    {"vale", u"مقدار"},         {"Tafsil", u"كدتفصيلي"},   {"Person_Name", u"نام تفصيلي"}};
+
+const QString ViewSumFormat = u"###,###,###,###,###"_s;
 
 } // namespace
 
@@ -135,15 +144,18 @@ VoucherHeaderCommands::VoucherHeaderCommands(VoucherWindow &window) : QObject(&w
     connect(balanceNoticeAction, &QAction::triggered, this, [this] { RunVoucherToolCommand([this] { showBalanceNotice(); }); });
 
     // The standard view shows in place of the row grid.
-    standardViewGrid = new QTableWidget(0, ViewColumns, window.rowsGrid->parentWidget());
+    standardViewModel = new QStandardItemModel(0, ViewColumns, this);
+    for (int c = 0; c < ViewColumns; ++c) {
+        standardViewModel->setHeaderData(c, Qt::Horizontal, QString::fromUtf16(ViewFields[c].second));
+        standardViewModel->setHeaderData(c, Qt::Horizontal, QLatin1String(ViewFields[c].first), Qt::UserRole);
+    }
+    standardViewGrid = new PelGrid(window.rowsGrid->parentWidget());
     standardViewGrid->setObjectName(u"DBGrid2"_s);
-    standardViewGrid->setHorizontalHeaderLabels({u"رديف"_s, u"كل"_s, u"معين"_s, u"جزء"_s, u"تفصيلي"_s, u"شرح"_s, u"رقم جزء"_s,
-                                        u"رقم معين"_s, u"بدهكار"_s, u"بستانكار"_s, u"کد پيگيري"_s, u"تاريخ پيگيري"_s,
-                                        u"مقدار"_s});
-    standardViewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    standardViewGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    standardViewGrid->verticalHeader()->hide();
-    standardViewGrid->horizontalHeader()->setSectionResizeMode(Hnam, QHeaderView::Stretch);
+    standardViewGrid->setModel(standardViewModel);
+    standardViewGrid->setFooterVisible(true);
+    standardViewGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    standardViewGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    standardViewGrid->view()->horizontalHeader()->setSectionResizeMode(Hnam, QHeaderView::Stretch);
     standardViewGrid->hide();
     if (auto *box = qobject_cast<QBoxLayout *>(window.rowsGrid->parentWidget()->layout())) {
         const int at = box->indexOf(window.rowsGrid);
@@ -424,7 +436,7 @@ void VoucherHeaderCommands::showView(VoucherStandardView::Level level)
     m_viewShown = true;
     m_window.rowsGrid->hide();
     standardViewGrid->show();
-    standardViewGrid->setColumnHidden(Jozm, level == VoucherStandardView::Level::General);
+    standardViewGrid->view()->setColumnHidden(Jozm, level == VoucherStandardView::Level::General);
     rebuildView();
 }
 
@@ -435,23 +447,40 @@ void VoucherHeaderCommands::rebuildView()
     const QString amountFormat = u" ###,###,###,###,### "_s;
     auto code = [](const std::optional<qint64> &v) { return v ? QString::number(*v) : QString(); };
     auto amount = [&](const std::optional<Money> &m) { return m ? m->format(amountFormat).trimmed() : QString(); };
-    standardViewGrid->setRowCount(int(m_lines.size()));
+    standardViewModel->setRowCount(0);
+    Money rowSum, subsidiarySum, debitSum, creditSum;
+    qint64 quantitySum = 0;
     for (int r = 0; r < int(m_lines.size()); ++r) {
         const VoucherStandardLine &l = m_lines[size_t(r)];
         const bool repeated = r > 0 && m_lines[size_t(r - 1)].kcod == l.kcod && m_lines[size_t(r - 1)].side == l.side;
+        const bool detail = l.bcod && *l.bcod > 0;
         const QStringList cells{l.radf ? QString::number(l.radf) : QString(), repeated ? QString() : code(l.kcod),
                                 code(l.mcod), code(l.tcod), code(l.bcod), l.name, amount(l.rowAmount),
                                 amount(l.subsidiaryAmount), amount(l.debit), amount(l.credit), l.trackingCode,
-                                FormatDateInt(l.trackingDate), code(l.quantity)};
+                                FormatDateInt(l.trackingDate), code(l.quantity),
+                                detail ? QString::number(*l.bcod) : QString(), detail ? l.personName : QString()};
+        QList<QStandardItem *> items;
         for (int c = 0; c < ViewColumns; ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (c != Hnam && c != Pcod)
+            auto *item = new QStandardItem(cells[c]);
+            if (c != Hnam && c != Pcod && c != PersonName)
                 item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            standardViewGrid->setItem(r, c, item);
+            items << item;
         }
+        standardViewModel->appendRow(items);
+        rowSum += l.rowAmount.value_or(Money());
+        subsidiarySum += l.subsidiaryAmount.value_or(Money());
+        debitSum += l.debit.value_or(Money());
+        creditSum += l.credit.value_or(Money());
+        quantitySum += l.quantity.value_or(0);
     }
+    // The footers sum the lines shown.
+    standardViewGrid->setFooterText(u"jozt"_s, rowSum.format(ViewSumFormat));
+    standardViewGrid->setFooterText(u"jozm"_s, subsidiarySum.format(ViewSumFormat));
+    standardViewGrid->setFooterText(u"bedh"_s, debitSum.format(ViewSumFormat));
+    standardViewGrid->setFooterText(u"best"_s, creditSum.format(ViewSumFormat));
+    standardViewGrid->setFooterText(u"vale"_s, Money::fromCents(quantitySum * 100).format(ViewSumFormat));
     if (!m_lines.empty())
-        standardViewGrid->setCurrentCell(0, Hnam);
+        standardViewGrid->view()->setCurrentIndex(standardViewGrid->proxy()->index(0, Hnam));
 }
 
 void VoucherHeaderCommands::showStandardViewBySubSubsidiary()
@@ -476,7 +505,7 @@ void VoucherHeaderCommands::backToRowGrid()
 {
     m_viewShown = false;
     standardViewGrid->hide();
-    standardViewGrid->setRowCount(0);
+    standardViewModel->setRowCount(0);
     m_lines.clear();
     m_viewCode = 0;
     m_window.rowsGrid->show();

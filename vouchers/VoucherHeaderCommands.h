@@ -11,7 +11,8 @@
 #include <vector>
 
 class QAction;
-class QTableWidget;
+class PelGrid;
+class QStandardItemModel;
 class DataModule;
 class VoucherWindow;
 
@@ -48,7 +49,8 @@ public:
             *standardViewSubSubsidiaryAction, *copyAsNewAction, *mergeAction, *swapVouchersAction,
             *sortByAccountsAction, *sortByAmountAction, *toOpeningAction, *toClosingAction, *toOrdinaryAction,
             *toTemporaryAction, *recomputeTotalsAction, *balanceNoticeAction;
-    QTableWidget *standardViewGrid; // the standard view
+    PelGrid *standardViewGrid; // the standard view (DBGrid2), with its footer sums
+    QStandardItemModel *standardViewModel;
     bool viewShown() const;
     const std::vector<VoucherStandardLine> &viewLines() const { return m_lines; }
     VoucherStandardView::Level viewLevel() const { return m_level; }

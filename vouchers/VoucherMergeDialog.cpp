@@ -9,6 +9,7 @@
 #include "shell/MessageDialog.h"
 #include "shell/PersianDate.h"
 #include "shell/PersianDateEdit.h"
+#include "shell/PelGrid.h"
 #include "shell/ProgramFont.h"
 #include "vouchers/VoucherWindowOpening.h"
 
@@ -22,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,6 +58,15 @@ QTableWidgetItem *cell(const QString &text, bool number)
     return item;
 }
 
+// A cell of the merge list: numbers to the left.
+QStandardItem *listCell(const QString &text, bool number)
+{
+    auto *item = new QStandardItem(text);
+    if (number)
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return item;
+}
+
 } // namespace
 
 VoucherMergeDialog::VoucherMergeDialog(QWidget *parent) : QDialog(parent)
@@ -70,10 +81,26 @@ VoucherMergeDialog::VoucherMergeDialog(QWidget *parent) : QDialog(parent)
     stateChoice->addItems(VoucherMerge::states());
     kindChoice = new QComboBox(this);
     kindChoice->addItems(VoucherMerge::kinds());
-    vouchersGrid = listGrid(this, {u"سريال سند"_s, u"عطف"_s, u"نوع سند"_s, u"شرح خلاصه سند"_s, u"جمع بدهکار"_s, u"جمع بستانکار"_s});
-    vouchersGrid->setSelectionMode(QAbstractItemView::MultiSelection);
-    vouchersGrid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    SelectionCount = new QLabel(this);
+    // The list of the header query, its columns named by the header's fields;
+    // the count of the selected vouchers shows in the description's footer.
+    listModel = new QStandardItemModel(0, 6, this);
+    const std::pair<const char *, QString> columns[] = {
+        {"SHOM", u"سريال سند"_s},          {"SATF", u"عطف"_s},        {"FTYPE", u"نوع سند"_s},
+        {"SHRH", u"شرح خلاصه سند"_s}, {"SUMBEDH", u"جمع بدهکار"_s}, {"SUMBEST", u"جمع بستانکار"_s}};
+    for (int c = 0; c < 6; ++c) {
+        listModel->setHeaderData(c, Qt::Horizontal, columns[c].second);
+        listModel->setHeaderData(c, Qt::Horizontal, QLatin1String(columns[c].first), Qt::UserRole);
+    }
+    vouchersGrid = new PelGrid(this);
+    vouchersGrid->setObjectName(u"DBGrid1"_s);
+    vouchersGrid->setModel(listModel);
+    vouchersGrid->setFooterVisible(true);
+    QTableView *listView = vouchersGrid->view();
+    listView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView->setSelectionMode(QAbstractItemView::MultiSelection);
+    listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView->setAlternatingRowColors(true);
+    listView->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     targetChoice = new QComboBox(this);
     targetChoice->setMinimumWidth(targetChoice->fontMetrics().horizontalAdvance(u"0000000000"_s) + 40);
     hintLabel = new QLabel(u"جهت ادغام، ابتدا اسناد مورد نظر را انتخاب، سپس کليد ادغام را فشار دهيد"_s, this);
@@ -105,7 +132,6 @@ VoucherMergeDialog::VoucherMergeDialog(QWidget *parent) : QDialog(parent)
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(top);
     outer->addWidget(vouchersGrid, 1);
-    outer->addWidget(SelectionCount);
     outer->addWidget(hintLabel);
     outer->addLayout(target);
     resize(860, 460);
@@ -117,20 +143,20 @@ VoucherMergeDialog::VoucherMergeDialog(QWidget *parent) : QDialog(parent)
     });
     connect(stateChoice, &QComboBox::activated, this, [this] { RunVoucherToolCommand([this] { loadList(); }); });
     connect(kindChoice, &QComboBox::activated, this, [this] { RunVoucherToolCommand([this] { nextDate(); }); });
-    connect(vouchersGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
+    connect(listView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
     connect(targetChoice, &QComboBox::activated, this, [this] { okButton->setEnabled(targetChoice->currentIndex() >= 0); });
     connect(okButton, &QPushButton::clicked, this, [this] { RunVoucherToolCommand([this] { merge(); }); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(vouchersGrid, &QTableWidget::doubleClicked, this, [this] { RunVoucherToolCommand([this] { viewVoucher(); }); });
+    connect(listView, &QTableView::doubleClicked, this, [this] { RunVoucherToolCommand([this] { viewVoucher(); }); });
     auto *all = new QShortcut(QKeySequence(u"Ctrl+A"_s), this);
     connect(all, &QShortcut::activated, this, [this] { selectAll(); });
-    vouchersGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(vouchersGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    listView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(listView, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu(this);
         QAction *selectAllItem = menu.addAction(u"انتخاب همه"_s);
         selectAllItem->setShortcut(QKeySequence(u"Ctrl+A"_s));
         QAction *viewVoucherItem = menu.addAction(u"مشاهده سند حسابداري"_s);
-        QAction *chosen = menu.exec(vouchersGrid->viewport()->mapToGlobal(p));
+        QAction *chosen = menu.exec(vouchersGrid->view()->viewport()->mapToGlobal(p));
         RunVoucherToolCommand([&] {
             if (chosen == selectAllItem)
                 selectAll();
@@ -166,18 +192,15 @@ void VoucherMergeDialog::loadList()
         s_Main->HintMessage(VoucherMerge::emptyListHint(date));
     else
         DM->TD.CNo = 0;
-    const QSignalBlocker quiet(vouchersGrid->selectionModel());
-    vouchersGrid->clearSelection();
-    vouchersGrid->setRowCount(int(m_listed.size()));
-    for (int r = 0; r < int(m_listed.size()); ++r) {
-        const auto &v = m_listed[size_t(r)];
-        vouchersGrid->setItem(r, 0, cell(QString::number(v.shom), true));
-        vouchersGrid->setItem(r, 1, cell(QString::number(v.reference), true));
-        vouchersGrid->setItem(r, 2, cell(v.kind, false));
-        vouchersGrid->setItem(r, 3, cell(v.description, false));
-        vouchersGrid->setItem(r, 4, cell(v.debit.format(u"###,###,###,###,###"_s), true));
-        vouchersGrid->setItem(r, 5, cell(v.credit.format(u"###,###,###,###,###"_s), true));
-    }
+    const QSignalBlocker quiet(vouchersGrid->view()->selectionModel());
+    vouchersGrid->view()->clearSelection();
+    listModel->setRowCount(0);
+    for (const auto &v : m_listed)
+        listModel->appendRow(QList<QStandardItem *>{
+            listCell(QString::number(v.shom), true), listCell(QString::number(v.reference), true),
+            listCell(v.kind, false), listCell(v.description, false),
+            listCell(v.debit.format(u"###,###,###,###,###"_s), true),
+            listCell(v.credit.format(u"###,###,###,###,###"_s), true)});
     m_selectionOrder.clear();
     targetChoice->clear();
     okButton->setEnabled(false);
@@ -204,7 +227,7 @@ void VoucherMergeDialog::nextDate()
 
 void VoucherMergeDialog::selectAll()
 {
-    vouchersGrid->selectAll();
+    vouchersGrid->view()->selectAll();
     m_selectionOrder.clear();
     for (const auto &v : m_listed)
         m_selectionOrder.push_back(v.code);
@@ -216,8 +239,8 @@ void VoucherMergeDialog::selectionChanged()
 {
     // Selection order: rows keep the order in which they were selected.
     QList<int> rows;
-    for (const QModelIndex &i : vouchersGrid->selectionModel()->selectedRows())
-        rows << i.row();
+    for (const QModelIndex &i : vouchersGrid->view()->selectionModel()->selectedRows())
+        rows << vouchersGrid->proxy()->mapToSource(i).row();
     std::vector<int> kept;
     for (int code : m_selectionOrder)
         for (int r : rows)
@@ -227,7 +250,7 @@ void VoucherMergeDialog::selectionChanged()
         if (std::find(kept.begin(), kept.end(), m_listed[size_t(r)].code) == kept.end())
             kept.push_back(m_listed[size_t(r)].code);
     m_selectionOrder = kept;
-    SelectionCount->setText(u"تعداد سند انتخاب شده: "_s + QString::number(m_selectionOrder.size()));
+    vouchersGrid->setFooterText(u"SHRH"_s, u"تعداد سند انتخاب شده: "_s + QString::number(m_selectionOrder.size()));
     fillTargets();
 }
 
@@ -251,7 +274,7 @@ void VoucherMergeDialog::fillTargets()
 
 void VoucherMergeDialog::viewVoucher()
 {
-    const int r = vouchersGrid->currentRow();
+    const int r = vouchersGrid->proxy()->mapToSource(vouchersGrid->view()->currentIndex()).row();
     if (r < 0 || r >= int(m_listed.size()))
         return;
     if (!s_Main || !s_Main->isChildOpen(u"H1C"_s)) {
@@ -285,7 +308,7 @@ void VoucherMergeDialog::merge()
         if (target == 0)
             targetChoice->setFocus();
         else if (selected.size() < 2)
-            vouchersGrid->setFocus();
+            vouchersGrid->view()->setFocus();
     } else if (DM) {
         DM->sanad_m.refresh();
         DM->sanad_m.locate(u"CODE"_s, target);

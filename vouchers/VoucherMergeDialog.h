@@ -10,7 +10,9 @@
 
 class PersianDateEdit;
 class QComboBox;
+class PelGrid;
 class QLabel;
+class QStandardItemModel;
 class QPushButton;
 class QTableWidget;
 class QTimer;
@@ -33,8 +35,9 @@ public:
 
     PersianDateEdit *dateEdit;
     QComboBox *stateChoice, *kindChoice, *targetChoice;
-    QTableWidget *vouchersGrid;
-    QLabel *hintLabel, *SelectionCount;
+    PelGrid *vouchersGrid; // footer of SHRH: the count of the selected vouchers
+    QStandardItemModel *listModel;
+    QLabel *hintLabel;
     QPushButton *okButton, *cancelButton;
     QTimer *progressResetTimer;
 

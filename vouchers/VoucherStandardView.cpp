@@ -75,14 +75,16 @@ std::vector<VoucherStandardLine> VoucherStandardView::build(fb::Attachment &db, 
             group(QStringLiteral("SELECT %1, KCOD, MCOD, TCOD, BCOD, MAX(PERSON_NAME) FROM V_SANAD WHERE CODE = ? "
                                  "AND BCOD > 0 GROUP BY 1, 2, 3, 4, 5"),
                   4, [](VoucherStandardLine &l, const QVariantList &r) {
-                      l.name = QStringLiteral("      ") + r.value(5).toString().trimmed();
+                      l.personName = r.value(5).toString().trimmed();
+                      l.name = QStringLiteral("      ") + l.personName;
                   });
         }
-        group(QStringLiteral("SELECT %1, KCOD, MCOD, TCOD, BCOD, SRT, SHRH, %2, VALE, PCOD, PDAT FROM V_SANAD "
-                             "WHERE CODE = ?"),
+        group(QStringLiteral("SELECT %1, KCOD, MCOD, TCOD, BCOD, SRT, SHRH, %2, VALE, PCOD, PDAT, "
+                             "CASE WHEN BCOD > 0 THEN PERSON_NAME END FROM V_SANAD WHERE CODE = ?"),
               5, [detailed](VoucherStandardLine &l, const QVariantList &r) {
                   l.name = (detailed ? QStringLiteral("> ") : QStringLiteral("     ")) + r.value(6).toString().trimmed();
                   l.rowAmount = moneyOf(r.value(7));
+                  l.personName = r.value(11).toString().trimmed();
                   if (detailed) {
                       l.quantity = codeOf(r.value(8));
                       l.trackingCode = r.value(9).toString().trimmed();

@@ -23,6 +23,7 @@ struct VoucherStandardLine {
     std::optional<Money> subsidiaryAmount; // jozm
     std::optional<Money> debit, credit;    // bedh, best of a general account
     std::optional<qint64> quantity;        // vale
+    QString personName;                    // Person_Name: the detail account's name when bcod > 0
     QString trackingCode;                  // pcod
     int trackingDate = 0;                  // pdat
 };

@@ -350,16 +350,6 @@ void VoucherWindow::fillGroupChoice()
 void VoucherWindow::buildRowGrid(QWidget *page)
 {
     fb::Dataset &d = DM->sanad_d;
-    const QList<std::pair<QString, QString>> titles{
-        {u"RADF"_s, u"رديف"_s},       {u"KCOD"_s, u"کل"_s},          {u"MCOD"_s, u"معين"_s},
-        {u"SHRH"_s, u"شرح"_s},        {u"BEDH"_s, u"بدهكار"_s},     {u"BEST"_s, u"بستانكار"_s},
-        {u"PCOD"_s, u"كد پيگيري"_s},  {u"PDAT"_s, u"تاريخ پيگيري"_s}, {u"VALE"_s, u"مقدار"_s},
-        {u"TYPZ"_s, u"ارز"_s},        {u"NERKHARZ"_s, u"نرخ ارز"_s}, {u"BEDZ"_s, u"بدهكار (ارز)"_s},
-        {u"BESZ"_s, u"بستانكار (ارز)"_s}};
-    for (const auto &t : titles)
-        if (d.fieldIndex(t.first) >= 0 && d.fieldDef(d.fieldIndex(t.first)).label == d.fieldDef(d.fieldIndex(t.first)).name)
-            d.setFieldLabel(t.first, t.second);
-
     rowsGrid = new PelGrid(page);
     rowsGrid->setObjectName(u"DBGrid1"_s);
     m_rowModel = new VoucherRowModel(d, rules(), this);
@@ -369,6 +359,10 @@ void VoucherWindow::buildRowGrid(QWidget *page)
             cols << c;
     m_rowModel->setColumns(cols);
     rowsGrid->setModel(m_rowModel);
+    // The columns are titled by the row fields' captions; the currency
+    // amounts have titles of their own.
+    rowsGrid->setColumnTitle(u"BEDZ"_s, u"بدهكار (ارز)"_s);
+    rowsGrid->setColumnTitle(u"BESZ"_s, u"بستانكار (ارز)"_s);
     rowsGrid->setFooterVisible(true);
     QTableView *v = rowsGrid->view();
     v->setSelectionBehavior(QAbstractItemView::SelectItems);

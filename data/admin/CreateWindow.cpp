@@ -151,9 +151,12 @@ void CreateCompanyWindow::resetAndProposeNewCompany()
 void CreateCompanyWindow::copyChoiceChanged()
 {
     const bool copy = copyFromCompanyBox->isChecked();
-    auto allow = [](QWidget *w, bool on) {
-        w->setEnabled(on);
-        if (auto *c = qobject_cast<QCheckBox *>(w); c && !on)
+    // The chart box keeps its tick while disabled (it is ticked at the start,
+    // so a copy keeps the chart unless the user unticks it); a disabled box
+    // among the four after it is unticked.
+    auto allow = [](QCheckBox *c, bool on) {
+        c->setEnabled(on);
+        if (!on)
             c->setChecked(false);
     };
     for (const char *name : {"Combo_Comp", "Label_Comp", "Edit_Pass", "Label_Pass"})
@@ -163,7 +166,7 @@ void CreateCompanyWindow::copyChoiceChanged()
         sourceCompanyChoice->setCurrentIndex(-1);
         sourcePasswordEdit->clear();
     }
-    allow(copyChartBox, copy);
+    copyChartBox->setEnabled(copy);
     const bool chart = copy && copyChartBox->isChecked();
     allow(copySubSubsidiariesBox, chart);
     allow(copyDetailAccountsBox, chart);

@@ -54,6 +54,11 @@ QString VoucherViewCaption(const QString &column)
         {u"BEDZ"_s, u"بدهکار ارزي"_s},
         {u"BESZ"_s, u"بسنانکارارزي"_s},
         {u"TICK"_s, u"شماره تطبيق"_s},
+        // The row's system codes, as the voucher rows title them.
+        {u"SYST"_s, u"كد 1"_s},
+        {u"SYSC"_s, u"كد 2"_s},
+        {u"SYSR"_s, u"كد 3"_s},
+        {u"SYSP"_s, u"تکرار سند"_s},
     };
     return captions.value(column.toUpper(), column);
 }

@@ -556,7 +556,7 @@ void LoginController::showSessionOnMainWindow()
     program.setPanelText(5, QStringLiteral(" سال ") + yearText);
     // The company's own name; its label in the list may carry " ( شبكه )".
     program.setPanelText(6, QStringLiteral(" ") + (m_companyName.isEmpty() ? companyText : m_companyName));
-    program.setPanelText(0, QString());
+    program.clearPanel(0);
     program.setTitleCompany(companyText + QStringLiteral(" ") + yearText);
     if (QAction *a = program.action(QStringLiteral("M116")))
         a->setText(QStringLiteral("تـغـيـيـر  رمـز عـبـور ") + s.Label_User);

@@ -6,6 +6,8 @@
 #include "data/admin/CompanyBackup.h"
 #include "data/admin/RestoreCheck.h"
 #include "data/SessionIdentity.h"
+#include "data/fb/Queries.h"
+#include "data/fb/Transaction.h"
 #include "data/session/DatabaseRegistry.h"
 #include "data/session/PasswordHash.h"
 #include "shell/AppPaths.h"
@@ -95,6 +97,80 @@ TEST_F(AdminKeysTest, F9InTheNewCompanyWindowCreatesWhatWasTyped)
         registered = registered || r.SLabel == QStringLiteral("شرکت کلید");
     EXPECT_TRUE(registered);
     EXPECT_EQ(w.property("createdCompany").toString(), QStringLiteral("شرکت کلید"));
+}
+
+// A copy typed by keys: the chart box is ticked from the start, so ticking
+// «انتقال اطلاعات ...» alone keeps the groups, general and subsidiary
+// accounts (and drops the rest); unticking the chart box as well drops them.
+TEST_F(AdminKeysTest, ACopyKeepsTheChartUnlessItsBoxIsUnticked)
+{
+    addCompany(f.ctx, QStringLiteral("SRC"), QStringLiteral("مبدا"), 3, QStringLiteral("pw"));
+    const auto count = [](const QString &file, const char *table) {
+        fb::Attachment db;
+        db.attach(file);
+        return fb::inTransaction(db, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
+            return fb::queryValue(db, tr, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
+        });
+    };
+    const QString source = f.ctx.databaseFile(QStringLiteral("SRC"));
+    const qint64 groups = count(source, "GRUP"), generals = count(source, "KOLL"), subsidiaries = count(source, "MOIN");
+    ASSERT_GT(generals, 0);
+    ASSERT_GT(count(source, "TFSL"), 0);
+    ASSERT_GT(count(source, "PERSON"), 0);
+    struct Case {
+        const char *what;
+        bool untickChart;
+        const char *file;
+    };
+    for (const Case &c : {Case{"default boxes", false, "KEEP"}, Case{"chart unticked", true, "DROP"}}) {
+        SCOPED_TRACE(c.what);
+        MessageLog log(MsgYes);
+        CreateCompanyWindow w;
+        show(w);
+        ASSERT_EQ(QApplication::focusWidget(), w.name) << focusedName();
+        ASSERT_TRUE(typeKeys(QStringLiteral("کپی ") + QLatin1String(c.file)));
+        ASSERT_TRUE(pressKey(Qt::Key_Return)); // the year
+        ASSERT_TRUE(pressKey(Qt::Key_Return)); // the password
+        ASSERT_TRUE(typeKeys(QStringLiteral("secret")));
+        ASSERT_TRUE(pressKey(Qt::Key_Return));
+        ASSERT_EQ(QApplication::focusWidget(), w.fileNameEdit) << focusedName();
+        w.fileNameEdit->selectAll();
+        ASSERT_TRUE(typeKeys(QLatin1String(c.file)));
+        ASSERT_TRUE(pressKey(Qt::Key_Tab));
+        ASSERT_EQ(QApplication::focusWidget(), w.copyFromCompanyBox) << focusedName();
+        ASSERT_TRUE(pressKey(Qt::Key_Space));
+        ASSERT_TRUE(w.copyFromCompanyBox->isChecked());
+        // The chart box is enabled and still ticked; the four after it are not.
+        EXPECT_TRUE(w.copyChartBox->isEnabled());
+        EXPECT_TRUE(w.copyChartBox->isChecked());
+        EXPECT_TRUE(w.copySubSubsidiariesBox->isEnabled());
+        EXPECT_FALSE(w.copySubSubsidiariesBox->isChecked());
+        EXPECT_FALSE(w.copyDetailAccountsBox->isChecked());
+        EXPECT_FALSE(w.copyCurrentVouchersBox->isEnabled());
+        ASSERT_TRUE(pressKey(Qt::Key_Tab));
+        ASSERT_EQ(QApplication::focusWidget(), w.sourceCompanyChoice) << focusedName();
+        ASSERT_TRUE(typeKeys(QStringLiteral("م"))); // the company whose caption starts so
+        ASSERT_EQ(w.sourceCompanyChoice->currentText(), QStringLiteral("مبدا"));
+        ASSERT_TRUE(pressKey(Qt::Key_Tab));
+        ASSERT_EQ(QApplication::focusWidget(), w.sourcePasswordEdit) << focusedName();
+        ASSERT_TRUE(typeKeys(QStringLiteral("pw")));
+        ASSERT_TRUE(pressKey(Qt::Key_Tab));
+        ASSERT_EQ(QApplication::focusWidget(), w.copyChartBox) << focusedName();
+        if (c.untickChart) {
+            ASSERT_TRUE(pressKey(Qt::Key_Space));
+            ASSERT_FALSE(w.copyChartBox->isChecked());
+            EXPECT_FALSE(w.copySubSubsidiariesBox->isEnabled());
+        }
+        ASSERT_TRUE(pressKey(Qt::Key_F9));
+        const QString made = f.ctx.databaseFile(QLatin1String(c.file));
+        ASSERT_TRUE(QFile::exists(made)) << log.last().text.toStdString();
+        EXPECT_EQ(count(made, "GRUP"), c.untickChart ? 0 : groups);
+        EXPECT_EQ(count(made, "KOLL"), c.untickChart ? 0 : generals);
+        EXPECT_EQ(count(made, "MOIN"), c.untickChart ? 0 : subsidiaries);
+        EXPECT_EQ(count(made, "TFSL"), 0);
+        EXPECT_EQ(count(made, "PERSON"), 0);
+        EXPECT_EQ(count(made, "SANAD_M"), 0);
+    }
 }
 
 // The folder box has the keyboard first; Enter goes on without opening the

@@ -69,14 +69,16 @@ TEST_F(WindowsTest, CopyBoxesFollowEachOther)
     w.show();
     EXPECT_FALSE(w.sourceCompanyChoice->isEnabled());
     EXPECT_FALSE(w.copyChartBox->isEnabled());
-    EXPECT_FALSE(w.copyChartBox->isChecked()); // a disabled box is unchecked
+    EXPECT_TRUE(w.copyChartBox->isChecked()); // ticked from the start, also while disabled
+    EXPECT_FALSE(w.copySubSubsidiariesBox->isEnabled());
+    EXPECT_FALSE(w.copySubSubsidiariesBox->isChecked()); // a disabled box after it is unchecked
     EXPECT_EQ(w.user->text(), SupervisorName());
     EXPECT_EQ(w.fileNameEdit->text(), QStringLiteral("SYSTEM1"));
 
     w.copyFromCompanyBox->setChecked(true);
     EXPECT_TRUE(w.sourceCompanyChoice->isEnabled());
     EXPECT_TRUE(w.copyChartBox->isEnabled());
-    w.copyChartBox->setChecked(true);
+    EXPECT_TRUE(w.copyChartBox->isChecked());
     EXPECT_TRUE(w.copySubSubsidiariesBox->isEnabled());
     EXPECT_FALSE(w.copyCurrentVouchersBox->isEnabled());
     w.copySubSubsidiariesBox->setChecked(true);
@@ -88,6 +90,10 @@ TEST_F(WindowsTest, CopyBoxesFollowEachOther)
     EXPECT_FALSE(w.copySubSubsidiariesBox->isChecked());
     EXPECT_FALSE(w.copyOtherVouchersBox->isChecked());
     EXPECT_FALSE(w.copyOtherVouchersBox->isEnabled());
+    // Unticking the copy keeps the chart box as the user left it.
+    w.copyFromCompanyBox->setChecked(false);
+    EXPECT_FALSE(w.copyChartBox->isEnabled());
+    EXPECT_FALSE(w.copyChartBox->isChecked());
 }
 
 // Each administration dialog carries the controls its description names,

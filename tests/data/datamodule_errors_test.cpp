@@ -160,6 +160,14 @@ TEST_F(DataModuleErrors, RefusedSavesGiveTheirMessageAndKeepTheInput)
     }
 }
 
+// The holiday table's day is named by its caption wherever the program names
+// a field (messages, field lists).
+TEST_F(DataModuleErrors, TheHolidaysDayHasItsCaption)
+{
+    ASSERT_GE(dm().Tatil.fieldIndex(u"DAT"_s), 0);
+    EXPECT_EQ(FieldCaption(dm().Tatil, u"DAT"_s), u"روز تعطيل"_s);
+}
+
 // The message names the duplicated key as a duplicate although the server's
 // text quotes the column CODE.
 TEST_F(DataModuleErrors, DuplicateKeyIsNotTakenForAMissingCode)

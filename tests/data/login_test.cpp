@@ -156,6 +156,18 @@ protected:
         }
     }
     QString unknownLabel() const { return QStringLiteral("شركت نمونه"); }
+    // A login as the supervisor that makes DEMO the default company.
+    void makeDemoTheDefaultCompany()
+    {
+        login->prepare();
+        login->listCompanies();
+        login->makeDefault = true;
+        login->companyChosen(login->companies.value(0));
+        login->userChosen(SupervisorName());
+        login->password = "admin";
+        ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
+        login->cancel();
+    }
     // The login's reach to the test's own database.
     LoginBackend backend()
     {
@@ -449,17 +461,9 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
     // The window over the same rules: boxes filled when it opens, a refusal
     // keeps it open with the focus on the password.
     const LoginBackend b = backend();
-    {
-        // make DEMO the default company first
-        login->prepare();
-        login->listCompanies();
-        login->makeDefault = true;
-        login->companyChosen(login->companies.value(0));
-        login->userChosen(SupervisorName());
-        login->password = "admin";
-        ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
-        login->cancel();
-    }
+    makeDemoTheDefaultCompany();
+    if (HasFatalFailure())
+        return;
     LoginWindow w(b);
     w.controller().setFolders(registryFile, dataDir);
     w.show();
@@ -488,16 +492,9 @@ TEST_F(LoginTest, LoginWindowShowsTheChoiceAndRefusesAWrongPassword)
 TEST_F(LoginTest, EnterInThePasswordBoxLogsIn)
 {
     const LoginBackend b = backend();
-    {
-        login->prepare();
-        login->listCompanies();
-        login->makeDefault = true;
-        login->companyChosen(login->companies.value(0));
-        login->userChosen(SupervisorName());
-        login->password = "admin";
-        ASSERT_EQ(login->confirm().result, LoginController::Result::LoggedIn);
-        login->cancel();
-    }
+    makeDemoTheDefaultCompany();
+    if (HasFatalFailure())
+        return;
     LoginWindow w(b);
     w.controller().setFolders(registryFile, dataDir);
     w.show();
@@ -515,6 +512,32 @@ TEST_F(LoginTest, EnterInThePasswordBoxLogsIn)
     QApplication::processEvents();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Session().Label_User, QStringLiteral("رضا"));
+}
+
+// The first login of the run, through the login window by keys: the status
+// bar's first panel is emptied and takes no room, as closing a company leaves it.
+TEST_F(LoginTest, TheFirstLoginEmptiesTheStatusBarsFirstPanel)
+{
+    const LoginBackend b = backend();
+    makeDemoTheDefaultCompany();
+    if (HasFatalFailure())
+        return;
+    MainWindow main;
+    main.setAskOnExit(false);
+    ASSERT_GT(main.panel(0)->width(), 0);
+    LoginWindow w(b);
+    w.controller().setFolders(registryFile, dataDir);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.ComboUser->setCurrentIndex(w.ComboUser->findText(QStringLiteral("رضا")));
+    w.Password->setFocus();
+    QTest::keyClicks(w.Password, "pw1");
+    QTest::keyClick(w.Password, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(main.panel(4)->text(), QStringLiteral(" نام كاربر : رضا"));
+    EXPECT_TRUE(main.panel(0)->text().isEmpty());
+    EXPECT_EQ(main.panel(0)->width(), 0);
 }
 
 // The popup PM2 of the company, user and year boxes: its one item «منو»

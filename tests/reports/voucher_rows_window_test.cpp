@@ -3,7 +3,9 @@
 #include "ReportWindowFixture.h"
 
 #include "reports/AccountDetailModel.h"
+#include "reports/ReportPrintHandOff.h"
 #include "reports/VoucherRowsWindow.h"
+#include "shell/SpreadsheetExport.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
 #include "shell/BdDBNavigator.h"
@@ -11,6 +13,7 @@
 #include "data/fb/Queries.h"
 #include "tests/common/KeyboardDriver.h"
 
+#include <QCheckBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -136,6 +139,98 @@ TEST_F(VoucherRowsWindowTest, EachDetailViewHasItsOwnCaptionsAndHeldColumns)
     for (int r = 0; r < rows->model()->rowCount(); ++r)
         EXPECT_EQ(rows->model()->index(r, AccountDetailModel::GSND).data(Qt::EditRole).toLongLong(),
                   groups[size_t(r)][0].toLongLong());
+}
+
+// Both views hold the voucher view's other columns (cost centres, second and
+// third detail accounts, system codes ...) under their own captions: read with
+// the rows as the voucher view gives them, out of the grids at the start, and
+// offered in the print manager's field list.
+TEST_F(VoucherRowsWindowTest, EachDetailViewHoldsTheVoucherViewsOtherColumns)
+{
+    company->company().execute(u"INSERT INTO MRKZ (CODE, NAME, CNAM) VALUES (7, 'مرکز فروش', 'فروش')"_s);
+    company->company().execute(u"INSERT INTO MRKZ (CODE, NAME, CNAM) VALUES (8, 'مرکز اداری', 'اداری')"_s);
+    company->company().execute(u"UPDATE SANAD_D SET ZCOD = 7, ZCOD3 = 8, BCOD2 = 1001, BCOD3 = 1002, SYST = 2, "
+                               "SYSC = 3, SYSR = 4, SYSP = 5 WHERE KCOD = 1101 AND BEDH > 0"_s);
+    AccountDetailRequest request = rowsOfCashIn1403();
+    AccountDetailWindow *running = AccountDetailWindow::openFilled(request);
+    VoucherRowsWindow *rows = VoucherRowsWindow::openWithRows(request);
+    ASSERT_TRUE(running);
+    ASSERT_TRUE(rows);
+    using M = AccountDetailModel;
+    struct Field {
+        int field;
+        QString inRunningView; // empty: not held
+        QString inRowsView;
+    };
+    const Field fields[] = {
+        {M::ZCOD, u"مركز"_s, u"مركز"_s},
+        {M::BCOD2, u"تفصیلی2"_s, u"تفصیلی2"_s},
+        {M::BCOD3, u"تفصیلی3"_s, u"تفصیلی3"_s},
+        {M::MRKZ_CNAM, u"س ش 1"_s, u"س ش 1"_s},
+        {M::MRKZ2_CNAM, u"س ش 2"_s, u"س ش 2"_s},
+        {M::MRKZ3_CNAM, u"س ش 3"_s, u"س ش 3"_s},
+        {M::MRKZ_NAME, u"نام س ش 1"_s, u"نام س ش 1"_s},
+        {M::MRKZ2_NAME, u"نام س ش 2"_s, u"نام س ش 2"_s},
+        {M::MRKZ3_NAME, u"نام س ش 3"_s, u"نام س ش 3"_s},
+        {M::PERSON2_NAME, u"نام تفصیلی2"_s, u"نام تفصیلی2"_s},
+        {M::PERSON3_NAME, u"نام تفصیلی3"_s, u"نام تفصیلی3"_s},
+        {M::FTYPE, u"نوع سند"_s, {}},
+        {M::RADF, u"ردیف"_s, u"ردیف سند"_s},
+        {M::GRUP, u"گروه"_s, u"گروه"_s},
+        {M::GRUPDEF, u"سرگروه"_s, u"سرگروه"_s},
+        {M::SYST, u"کدسیستم"_s, u"SYST"_s},
+        {M::SYSC, u"کدارتباط"_s, u"SYSC"_s},
+        {M::SYSR, u"ردیف ارتباط"_s, u"SYSR"_s},
+        {M::RSIGN, u"علامت"_s, {}},
+        {M::SYSP, u"ردیف 2 مرجه"_s, u"SYSP"_s},
+    };
+    QStringList columns;
+    for (const Field &f : fields)
+        columns << M::fieldName(f.field);
+    const std::vector<QVariantList> expected = fb::queryRows(
+        dm().DB, u"Select "_s + columns.join(u", "_s)
+                     + u" From V_SANAD Where KCOD = 1101 And FYEAR = 1403 Order By FYEAR, SHOM, SRT"_s);
+    // A code of 0 and none read alike; texts without their padding.
+    const auto plain = [](const QVariant &v) {
+        const QString t = v.toString().trimmed();
+        return t == u"0"_s ? QString() : t;
+    };
+    bool sawCentre = false;
+    for (AccountDetailWindow *w : std::initializer_list<AccountDetailWindow *>{running, rows}) {
+        const bool runningView = w == running;
+        SCOPED_TRACE(runningView ? "View_DetailC" : "ViewDetailC");
+        ASSERT_EQ(int(expected.size()), w->model()->rowCount());
+        const QList<PrintColumn> offered = PrintSourceOf(w->printRequest()).columns();
+        const ExportTable exported = spreadsheetexport::tableOfGrid(w->rowsGrid);
+        for (int i = 0; i < int(std::size(fields)); ++i) {
+            const Field &f = fields[i];
+            SCOPED_TRACE(M::fieldName(f.field).toStdString());
+            const QString caption = runningView ? f.inRunningView : f.inRowsView;
+            EXPECT_TRUE(w->rowsGrid->view()->isColumnHidden(f.field)) << "no column of the grid at the start";
+            const PrintColumn &column = offered.at(f.field);
+            EXPECT_EQ(column.visible, !caption.isEmpty()) << "offered to the print manager";
+            EXPECT_EQ(exported.titles.contains(caption.isEmpty() ? f.inRunningView : caption), !caption.isEmpty())
+                << "in the spreadsheet";
+            if (caption.isEmpty())
+                continue;
+            EXPECT_EQ(w->rowsGrid->proxy()->headerData(f.field, Qt::Horizontal).toString(), caption);
+            EXPECT_EQ(column.caption, caption);
+            for (int r = 0; r < w->model()->rowCount(); ++r) {
+                const QVariant shown = w->model()->index(r, f.field).data();
+                EXPECT_EQ(plain(shown), plain(expected[size_t(r)][i])) << "line " << r;
+                sawCentre = sawCentre || (f.field == M::MRKZ_NAME && shown.toString() == u"مرکز فروش"_s);
+            }
+        }
+    }
+    EXPECT_TRUE(sawCentre);
+    // A line taken out of the view takes its codes with it.
+    rows->model()->removeLine(0);
+    ASSERT_EQ(int(expected.size()) - 1, rows->model()->rowCount());
+    for (int r = 0; r < rows->model()->rowCount(); ++r)
+        for (int i = 0; i < int(std::size(fields)); ++i)
+            if (!fields[i].inRowsView.isEmpty())
+                EXPECT_EQ(plain(rows->model()->index(r, fields[i].field).data()), plain(expected[size_t(r + 1)][i]))
+                    << M::fieldName(fields[i].field).toStdString() << " line " << r;
 }
 
 // DBNavigator1 in both views: first, prior, next, last and delete, pressed

@@ -221,7 +221,7 @@ TEST_F(VoucherFailedSaveTest, RefusedSaveStaysEditingWithItsRowsAndTellsWhyInFro
     key(Qt::Key_W, Qt::ControlModifier);
 
     ASSERT_EQ(shown.size(), 1u) << messages.join('|').toStdString();
-    EXPECT_EQ(shown[0].text, u"مقدار وارد شده براي \"شرح\" مجاز نيست"_s);
+    EXPECT_EQ(shown[0].text, u"مقدار وارد شده براي \"شرح رديف سند\" مجاز نيست"_s);
     EXPECT_EQ(shown[0].owner, w);
     EXPECT_EQ(voucher::InstallVoucherRules(dm()).header.lastSaveResult(), voucher::SaveResult::Failed);
     // Still the new voucher being edited: its header a pending insert.

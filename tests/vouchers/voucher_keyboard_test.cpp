@@ -244,6 +244,25 @@ TEST_F(VoucherKeyboardTest, CopyFromTheRowAboveAndTheChartTree)
     EXPECT_EQ(focus(), w->rowsGrid->view());
 }
 
+// The row grid's columns carry the row fields' captions (the currency
+// amounts their own titles).
+TEST_F(VoucherKeyboardTest, RowGridIsTitledByTheRowFieldsCaptions)
+{
+    PelGrid *g = w->rowsGrid;
+    const std::pair<const char *, QString> titles[] = {
+        {"RADF", u"رديف"_s},          {"KCOD", u"کل"_s},         {"MCOD", u"معين"_s},
+        {"SHRH", u"شرح رديف سند"_s},  {"BEDH", u"بدهكار"_s},     {"BEST", u"بستانكار"_s},
+        {"PCOD", u"کد پيگيري"_s},     {"PDAT", u"تاريخ پيگيري"_s}, {"VALE", u"مقدار"_s},
+        {"TYPZ", u"نوع ارز"_s},       {"NERKHARZ", u"نرخ ارز بريال"_s},
+        {"BEDZ", u"بدهكار (ارز)"_s},  {"BESZ", u"بستانكار (ارز)"_s}};
+    for (const auto &[field, title] : titles) {
+        SCOPED_TRACE(field);
+        const int column = g->columnOfField(QLatin1String(field));
+        ASSERT_GE(column, 0);
+        EXPECT_EQ(g->proxy()->headerData(column, Qt::Horizontal).toString(), title);
+    }
+}
+
 // The browse page reads as the bookkeeper's list: Persian titles, dates
 // yyyy/mm/dd, totals with separators and the creator's name.
 TEST_F(VoucherKeyboardTest, BrowsePageShowsTitlesDatesAmountsAndNames)

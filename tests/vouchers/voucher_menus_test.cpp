@@ -317,7 +317,7 @@ TEST_F(VoucherMenusTest, NamedPartsOfTheWindowAndTheRecoveryDialog)
     const Named parts[] = {{"PageControl1", "QTabWidget"}, {"TabSheet1", "QWidget"},   {"TabSheet2", "QWidget"},
                            {"Panel2", "QWidget"},         {"NamesPanel", "QWidget"},  {"SG1", "QTableWidget"},
                            {"Panel4", "QWidget"},         {"DBNavigator2", "QWidget"}, {"DBGrid1", "PelGrid"},
-                           {"DBGridEh1", "PelGrid"},      {"DBGrid2", "QTableWidget"}, {"BitPrint", "QPushButton"}};
+                           {"DBGridEh1", "PelGrid"},      {"DBGrid2", "PelGrid"}     , {"BitPrint", "QPushButton"}};
     for (const Named &p : parts) {
         QWidget *part = w->findChild<QWidget *>(QLatin1String(p.name));
         ASSERT_TRUE(part) << p.name;

@@ -82,6 +82,26 @@ TEST_F(VoucherSearchTest, FromTheRowsOneMatchBringsItsVoucherRowUp)
     EXPECT_TRUE(main->childWindow(u"S_CodeC"_s) == nullptr || !main->childWindow(u"S_CodeC"_s)->isVisible());
 }
 
+// The rows' fields are offered under their captions, the system codes too.
+TEST_F(VoucherSearchTest, TheRowsFieldsAreOfferedUnderTheirCaptions)
+{
+    VoucherWindow *w = openFromMenu();
+    ASSERT_TRUE(w);
+    w->rowsGrid->view()->setFocus();
+    RecordSearchWindow *s = startSearch();
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->searchedTable(), u"V_SANAD"_s);
+    const std::pair<const char *, QString> captions[] = {
+        {"SHRH", u"شرح"_s},    {"SRT", u"رديف"_s},    {"SYST", u"كد 1"_s},
+        {"SYSC", u"كد 2"_s},   {"SYSR", u"كد 3"_s},   {"SYSP", u"تکرار سند"_s}};
+    for (const auto &[field, caption] : captions) {
+        SCOPED_TRACE(field);
+        const int item = s->fieldChoice1->findData(QLatin1String(field));
+        ASSERT_GE(item, 0);
+        EXPECT_EQ(s->fieldChoice1->itemText(item), caption);
+    }
+}
+
 TEST_F(VoucherSearchTest, QuotesAndPercentAreLiteralAndTheChosenRowIsShown)
 {
     VoucherWindow *w = openFromMenu();

@@ -22,6 +22,7 @@
 #include "vouchers/VoucherToolWindows.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QMenu>
@@ -90,6 +91,64 @@ TEST_F(VoucherToolsWindowTest, HeaderPopupConfirmsAndReturnsToDraft)
     EXPECT_FALSE(commands->standardViewGeneralAction->isEnabled());
     commands->rowGridViewAction->trigger();
     EXPECT_FALSE(commands->viewShown());
+}
+
+// The standard view's grid: the detail account's code and name beside the
+// codes, and the footers summing the row amounts, the subsidiaries' turnover,
+// the debits and the credits of the lines shown.
+TEST_F(VoucherToolsWindowTest, StandardViewShowsTheDetailAccountAndSumsItsAmounts)
+{
+    VoucherWindow *w = openFromMenu();
+    ASSERT_NE(w, nullptr);
+    const qint64 code = savedVoucher(w);
+    ASSERT_GT(code, 0) << messages.join('|').toStdString();
+    company->company().execute("INSERT INTO PERSONTYPE (CODE, NAME) VALUES (1, 'اشخاص')");
+    company->company().execute("INSERT INTO PERSON (CODE, NAME, ATTR) VALUES (100, 'علی رضایی', 1)");
+    company->company().execute("UPDATE SANAD_D SET BCOD = 100 WHERE SHOM = ? AND KCOD = 1101", {code});
+    w = window();
+    VoucherHeaderCommands *commands = VoucherHeaderCommands::of(*w);
+    ASSERT_NE(commands, nullptr);
+    ASSERT_TRUE(commands->updateMenu());
+    auto *grid = w->findChild<PelGrid *>(u"DBGrid2"_s);
+    ASSERT_TRUE(grid);
+    const auto title = [&](const char *field) {
+        return grid->proxy()->headerData(grid->columnOfField(QLatin1String(field)), Qt::Horizontal).toString();
+    };
+    const auto cell = [&](int row, const char *field) {
+        return grid->proxy()->index(row, grid->columnOfField(QLatin1String(field))).data().toString();
+    };
+
+    commands->standardViewSubSubsidiaryAction->trigger();
+    ASSERT_TRUE(commands->viewShown());
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_EQ(title("Tafsil"), u"كدتفصيلي"_s);
+    EXPECT_EQ(title("Person_Name"), u"نام تفصيلي"_s);
+    EXPECT_FALSE(grid->view()->isColumnHidden(grid->columnOfField(u"Tafsil"_s)));
+    EXPECT_FALSE(grid->view()->isColumnHidden(grid->columnOfField(u"Person_Name"_s)));
+    // The voucher rows' lines: the debit side first.
+    QList<int> rowLines;
+    for (int r = 0; r < grid->proxy()->rowCount(); ++r)
+        if (cell(r, "hnam").startsWith(u"> "_s))
+            rowLines << r;
+    ASSERT_EQ(rowLines.size(), 2);
+    const int debitRow = rowLines[0], creditRow = rowLines[1];
+    EXPECT_EQ(cell(debitRow, "Tafsil"), u"100"_s);
+    EXPECT_EQ(cell(debitRow, "Person_Name"), u"علی رضایی"_s);
+    EXPECT_TRUE(cell(creditRow, "Tafsil").isEmpty());
+    EXPECT_TRUE(cell(creditRow, "Person_Name").isEmpty());
+    // Two rows of 10: each a row amount and a subsidiary's turnover.
+    EXPECT_EQ(grid->footerText(u"jozt"_s), u"20"_s);
+    EXPECT_EQ(grid->footerText(u"jozm"_s), u"20"_s);
+    EXPECT_EQ(grid->footerText(u"bedh"_s), u"10"_s);
+    EXPECT_EQ(grid->footerText(u"best"_s), u"10"_s);
+    EXPECT_TRUE(grid->footerText(u"vale"_s).trimmed().isEmpty());
+
+    // At the general level the subsidiaries' column goes; the other sums stay.
+    commands->standardViewGeneralAction->trigger();
+    EXPECT_TRUE(grid->view()->isColumnHidden(grid->columnOfField(u"jozm"_s)));
+    EXPECT_EQ(grid->footerText(u"jozt"_s), u"20"_s);
+    EXPECT_EQ(grid->footerText(u"bedh"_s), u"10"_s);
+    EXPECT_EQ(grid->footerText(u"best"_s), u"10"_s);
 }
 
 TEST_F(VoucherToolsWindowTest, CheckRunListsErrorsAndOpensTheVoucher)
@@ -281,9 +340,25 @@ TEST_F(VoucherToolsWindowTest, MergeDialogMergesTheListedVouchers)
     ASSERT_TRUE(dm().sanad_m.locate("CODE", first));
     VoucherMergeDialog dialog(w);
     dialog.startFromCurrentVoucher();
-    ASSERT_EQ(dialog.vouchersGrid->rowCount(), 2);
+    ASSERT_EQ(dialog.vouchersGrid->proxy()->rowCount(), 2);
     EXPECT_EQ(dialog.selectedCodes().size(), 2u);
     EXPECT_TRUE(dialog.okButton->isEnabled());
+    // The count of the selected vouchers in the description's footer, as
+    // the user takes a voucher out of the selection and back with Space.
+    EXPECT_EQ(dialog.vouchersGrid->footerText(u"SHRH"_s), u"تعداد سند انتخاب شده: 2"_s);
+    for (const QLabel *l : dialog.findChildren<QLabel *>())
+        if (!dialog.vouchersGrid->isAncestorOf(l))
+            EXPECT_FALSE(l->text().startsWith(u"تعداد سند"_s)) << "no label of its own";
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTableView *list = dialog.vouchersGrid->view();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(dialog.selectedCodes().size(), 1u);
+    EXPECT_EQ(dialog.vouchersGrid->footerText(u"SHRH"_s), u"تعداد سند انتخاب شده: 1"_s);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(dialog.vouchersGrid->footerText(u"SHRH"_s), u"تعداد سند انتخاب شده: 2"_s);
     dialog.targetChoice->setCurrentIndex(dialog.targetChoice->findData(int(first)));
     dialog.merge();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SANAD_M"), 1) << messages.join('|').toStdString();
