@@ -11,6 +11,7 @@
 #include "data/fb/Queries.h"
 #include "tests/common/KeyboardDriver.h"
 
+#include <QCheckBox>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
