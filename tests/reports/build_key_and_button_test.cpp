@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,14 +78,16 @@ void clickItem(RadioGroup *group, int index)
     const QList<QRadioButton *> items = group->findChildren<QRadioButton *>();
     ASSERT_LT(index, items.size());
     QRadioButton *item = items[index];
-    QTest::mouseClick(item, Qt::LeftButton);
+    // On the round mark, which begins the item on the reading side.
+    const int x = item->isRightToLeft() ? item->width() - 6 : 6;
+    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(x, item->height() / 2));
     testsupport::settleKeys();
     ASSERT_EQ(group->itemIndex(), index);
 }
 
 void clickBox(QCheckBox *box)
 {
-    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->isRightToLeft() ? box->width() - 6 : 6, box->height() / 2));
     testsupport::settleKeys();
 }
 
@@ -99,6 +102,11 @@ struct WindowCase {
 
 class BuildKeyAndButtonTest : public ReportWindowFixture {
 protected:
+    void addData(testsupport::TempCompany &company, VoucherMaker &maker) override
+    {
+        ReportWindowFixture::addData(company, maker);
+        addIncomeAndExpense(company, maker); // the income statement has rows too
+    }
     void SetUp() override
     {
         ReportWindowFixture::SetUp();
@@ -209,6 +217,55 @@ TEST_F(BuildKeyAndButtonTest, TrialBalanceAtEveryLevelAndView)
     BcodLevelActive = true;
     for (const WindowCase &c : trialBalanceCases())
         expectOneTable(c);
+    BcodLevelActive = false;
+}
+
+TEST_F(BuildKeyAndButtonTest, EveryOtherReportWindow)
+{
+    TcodLevelActive = true;
+    BcodLevelActive = true;
+    std::vector<WindowCase> cases;
+    const char *books[] = {"journal", "journal by subsidiary", "general ledger", "subsidiary ledger",
+                           "sub-subsidiary ledger", "detail ledger", "account and detail ledger"};
+    for (int book = 0; book < 7; ++book)
+        cases.push_back({std::string("ledger, ") + books[book], u"H32C"_s,
+                         [book](ChildForm *f) {
+                             auto *w = qobject_cast<LedgerWindow *>(f);
+                             clickItem(w->bookKindChoice, book);
+                         },
+                         rowsOf<LedgerWindow>});
+    const char *levels[] = {"account types", "groups", "general", "subsidiary", "sub-subsidiary"};
+    for (int level = 0; level < 5; ++level)
+        cases.push_back({std::string("turnover voucher, ") + levels[level], u"H33C"_s,
+                         [level](ChildForm *f) { clickItem(qobject_cast<TurnoverVoucherWindow *>(f)->levelChoice, level); },
+                         rowsOf<TurnoverVoucherWindow>});
+    cases.push_back({"balance sheet", u"H34C"_s, [](ChildForm *) {}, rowsOf<FinancialStatementWindow>});
+    cases.push_back({"income statement", u"H35C"_s, [](ChildForm *) {}, rowsOf<FinancialStatementWindow>});
+    for (ReviewLevel level : {ReviewLevel::General, ReviewLevel::Subsidiary})
+        cases.push_back({"account review, level " + std::to_string(int(level)), u"H38C"_s,
+                         [level](ChildForm *f) {
+                             auto *w = qobject_cast<AccountReviewWindow *>(f);
+                             w->levelButton(level)->trigger();
+                             testsupport::settleKeys();
+                         },
+                         rowsOf<AccountReviewWindow>});
+    cases.push_back({"comprehensive report, general and subsidiary", u"H37C"_s,
+                     [](ChildForm *f) {
+                         // The levels ticked from the keyboard: Space on each one's item.
+                         auto *w = qobject_cast<ComprehensiveReportWindow *>(f);
+                         w->levelsList->setFocus(Qt::TabFocusReason);
+                         for (ComprehensiveLevel level : {ComprehensiveLevel::General, ComprehensiveLevel::Subsidiary})
+                             for (int r = 0; r < w->levelsList->count(); ++r)
+                                 if (w->levelsList->item(r)->data(Qt::UserRole).toInt() == int(level)) {
+                                     w->levelsList->setCurrentRow(r);
+                                     testsupport::pressKey(Qt::Key_Space);
+                                 }
+                         ASSERT_EQ(w->chosenLevels().size(), 2u);
+                     },
+                     rowsOf<ComprehensiveReportWindow>});
+    for (const WindowCase &c : cases)
+        expectOneTable(c);
+    TcodLevelActive = false;
     BcodLevelActive = false;
 }
 
