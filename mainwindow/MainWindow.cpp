@@ -589,6 +589,9 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow *sub)
         else
             registerActiveChild(w);
     });
+    // The window hands over its print button after registering (its print
+    // right is read then): the toolbar's commands are read again once it is done.
+    updateRecordActions();
 }
 
 void MainWindow::reactivateActiveChild()
