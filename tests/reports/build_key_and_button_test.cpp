@@ -17,7 +17,6 @@
 #include "printing/PrintManagerDialog.h"
 #include "shell/FormKeys.h"
 #include "shell/PelGrid.h"
-#include "shell/ProgressWindow.h"
 #include "shell/RadioGroup.h"
 #include "tests/common/KeyboardDriver.h"
 
@@ -100,32 +99,16 @@ struct WindowCase {
     std::function<PelGrid *(ChildForm *)> grid;
 };
 
-class BuildKeyAndButtonTest : public ReportWindowFixture {
+class BuildKeyAndButtonTest : public KeyboardReportFixture {
 protected:
     void addData(testsupport::TempCompany &company, VoucherMaker &maker) override
     {
         ReportWindowFixture::addData(company, maker);
         addIncomeAndExpense(company, maker); // the income statement has rows too
     }
-    void SetUp() override
-    {
-        ReportWindowFixture::SetUp();
-        // The finished bar is not held on screen between the many builds.
-        progressWindow()->setCloseHoldMs(0);
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    }
-
-    void TearDown() override
-    {
-        progressWindow()->setCloseHoldMs(1000);
-        ReportWindowFixture::TearDown();
-    }
-
     ChildForm *openFresh(const QString &key)
     {
-        main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        activateMain();
         auto *w = ReportWindowFixture::open<ChildForm>(key);
         if (auto *sub = w ? qobject_cast<QMdiSubWindow *>(w->parentWidget()) : nullptr) {
             main->MdiArea->setActiveSubWindow(sub);
@@ -251,15 +234,8 @@ TEST_F(BuildKeyAndButtonTest, EveryOtherReportWindow)
                          rowsOf<AccountReviewWindow>});
     cases.push_back({"comprehensive report, general and subsidiary", u"H37C"_s,
                      [](ChildForm *f) {
-                         // The levels ticked from the keyboard: Space on each one's item.
                          auto *w = qobject_cast<ComprehensiveReportWindow *>(f);
-                         w->levelsList->setFocus(Qt::TabFocusReason);
-                         for (ComprehensiveLevel level : {ComprehensiveLevel::General, ComprehensiveLevel::Subsidiary})
-                             for (int r = 0; r < w->levelsList->count(); ++r)
-                                 if (w->levelsList->item(r)->data(Qt::UserRole).toInt() == int(level)) {
-                                     w->levelsList->setCurrentRow(r);
-                                     testsupport::pressKey(Qt::Key_Space);
-                                 }
+                         TickLevelsByKeyboard(w, {ComprehensiveLevel::General, ComprehensiveLevel::Subsidiary});
                          ASSERT_EQ(w->chosenLevels().size(), 2u);
                      },
                      rowsOf<ComprehensiveReportWindow>});

@@ -8,7 +8,6 @@
 #include "printing/PrintManagerDialog.h"
 #include "reports/ComprehensiveReportWindow.h"
 #include "shell/PelGrid.h"
-#include "shell/ProgressWindow.h"
 #include "tests/common/KeyboardDriver.h"
 
 #include <QAction>
@@ -23,20 +22,8 @@ using namespace reportstest;
 
 namespace {
 
-class ReportPrintShortcutTest : public ReportWindowFixture {
+class ReportPrintShortcutTest : public KeyboardReportFixture {
 protected:
-    void SetUp() override
-    {
-        ReportWindowFixture::SetUp();
-        progressWindow()->setCloseHoldMs(0);
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    }
-    void TearDown() override
-    {
-        progressWindow()->setCloseHoldMs(1000);
-        ReportWindowFixture::TearDown();
-    }
     bool enabled(const char *action) { return main->action(QLatin1String(action))->isEnabled(); }
     QToolButton *toolbarButton(const char *action)
     {
@@ -70,12 +57,7 @@ TEST_F(ReportPrintShortcutTest, ComprehensiveReportHandsItsRowsAndPrintButtonToT
     auto *w = qobject_cast<ComprehensiveReportWindow *>(main->childWindow(u"H37C"_s));
     ASSERT_TRUE(w);
     // The general level ticked from the keyboard, then F9.
-    w->levelsList->setFocus(Qt::TabFocusReason);
-    for (int r = 0; r < w->levelsList->count(); ++r)
-        if (w->levelsList->item(r)->data(Qt::UserRole).toInt() == int(ComprehensiveLevel::General)) {
-            w->levelsList->setCurrentRow(r);
-            testsupport::pressKey(Qt::Key_Space);
-        }
+    TickLevelsByKeyboard(w, {ComprehensiveLevel::General});
     ASSERT_TRUE(testsupport::pressKey(Qt::Key_F9));
     ASSERT_GT(w->rowsGrid->proxy()->rowCount(), 1) << messages.last().text.toStdString();
 
@@ -109,8 +91,7 @@ TEST_F(ReportPrintShortcutTest, ComprehensiveReportHandsItsRowsAndPrintButtonToT
 
     // The progress window of the build took the activation with it when it
     // closed (a desktop's window manager gives it back to the main window).
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    activateMain();
     const auto [keyId, keyPages] = printThrough([&] { QTest::keyClick(main.get(), Qt::Key_P, Qt::ControlModifier); });
     EXPECT_EQ(keyId, w->reportId()) << messages.last().text.toStdString();
     EXPECT_GE(keyPages, 1);
