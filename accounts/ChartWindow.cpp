@@ -21,6 +21,7 @@
 #include "shell/RadioGroup.h"
 #include "shell/Rights.h"
 #include "shell/SilentAbort.h"
+#include "shell/TreeRowNavigator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -466,6 +467,7 @@ void ChartWindow::buildTreePage()
     accountTree = new QTreeView;
     accountTree->setObjectName(u"DBGridEh1"_s);
     accountTree->setModel(m_treeModel);
+    m_treeNavigator = new TreeRowNavigator(accountTree, this);
     accountTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     accountTree->setContextMenuPolicy(Qt::CustomContextMenu);
     accountTree->setAlternatingRowColors(true);
@@ -564,8 +566,12 @@ void ChartWindow::activated()
     if (s_Main) {
         s_Main->registerActiveChild(this);
         if (page == TreePage) {
-            s_Main->setNavigatorSource(nullptr);
+            // The tree is browsed, printed and exported through the main window.
             AccessValues(1322);
+            s_Main->activePrintButton = printButton;
+            s_Main->scExcelDataset = m_treeNavigator;
+            s_Main->setNavigatorSource(m_treeNavigator);
+            s_Main->action1Update();
         } else if (page == HeadGroupPage) {
             // Head groups are read only whatever the rights say.
             RightsFlags f = CurrentRights();
@@ -695,15 +701,15 @@ void ChartWindow::pageChanged(int page)
 {
     if (m_changingPage)
         return;
-    if (m_lastPage == TreePage && page != TreePage && s_Main && s_Main->activePrintButton == printButton)
-        s_Main->activePrintButton = nullptr;
+    if (m_lastPage == TreePage && page != TreePage && s_Main) {
+        if (s_Main->activePrintButton == printButton)
+            s_Main->activePrintButton = nullptr;
+        if (s_Main->scExcelDataset == m_treeNavigator)
+            s_Main->scExcelDataset = nullptr;
+    }
     m_lastPage = page;
     if (page == TreePage) {
         RefreshTree();
-        if (s_Main) {
-            s_Main->activePrintButton = printButton;
-            s_Main->scExcelDataset = m_treeModel;
-        }
     } else if (page >= 0 && page <= HeadGroupPage) {
         fillLookups(page);
         updateFooter(page);

@@ -11,6 +11,7 @@
 #include <QList>
 #include <array>
 
+class TreeRowNavigator;
 class DatasetGridLink;
 class DatasetNavigable;
 class FieldMapper;
@@ -163,6 +164,7 @@ private:
 
     std::array<PageData, 5> m_pages;
     QStandardItemModel *m_treeModel;
+    TreeRowNavigator *m_treeNavigator = nullptr; // the main window's navigator on the tree page
     QList<AccountNode> m_nodes;
     std::array<KindTicks, 3> m_ticks;
     std::array<QLabel *, 3> m_status{};

@@ -29,9 +29,11 @@
 #include "shell/EventGuard.h"
 #include "shell/Splash.h"
 #include "shell/ToolbarIcons.h"
+#include "shell/TreeRowNavigator.h"
 #include "shell/WindowFactories.h"
 
 #include <QAbstractButton>
+#include <QTreeView>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -618,6 +620,9 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow *sub)
         else
             registerActiveChild(w);
     });
+    // The window hands over its print button after registering (its print
+    // right is read then): the toolbar's commands are read again once it is done.
+    updateRecordActions();
 }
 
 void MainWindow::rereadChildTables(QWidget *child)
@@ -755,13 +760,22 @@ void MainWindow::exportActiveGrid(spreadsheetexport::ExportTarget target)
 {
     using spreadsheetexport::ExportTarget;
     m_exportTarget = target; // stays chosen until the next export
-    PelGrid *grid = spreadsheetexport::gridOf(activeChild());
-    if (!grid || grid->proxy()->rowCount() == 0) {
+    ExportTable table;
+    QString caption;
+    // The tree a window handed to the export (the chart's tree page), else the window's grid.
+    auto *handedTree = qobject_cast<TreeRowNavigator *>(scExcelDataset.data());
+    QTreeView *tree = handedTree ? handedTree->tree() : nullptr;
+    if (tree && activeChild() && activeChild()->isAncestorOf(tree) && tree->isVisible()) {
+        table = spreadsheetexport::tableOfTree(tree);
+        caption = spreadsheetexport::headerOf(tree);
+    } else if (PelGrid *grid = spreadsheetexport::gridOf(activeChild())) {
+        table = spreadsheetexport::tableOfGrid(grid);
+        caption = spreadsheetexport::headerOf(grid);
+    }
+    if (table.texts.isEmpty()) {
         showMessage(u"اطلاعاتي براي ارسال به Excel وجود ندارد"_s, MsgNotice);
         return;
     }
-    ExportTable table = spreadsheetexport::tableOfGrid(grid);
-    const QString caption = spreadsheetexport::headerOf(grid);
     table.header = caption;
     spreadsheetexport::ExportedWorkbook &book = spreadsheetexport::ExportedWorkbook::session();
     QString error;

@@ -11,6 +11,7 @@
 #include "reports/ReportWindowParts.h"
 #include "shell/GridCommands.h"
 #include "shell/GridLayouts.h"
+#include "shell/GridRowNavigator.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
 #include "shell/PelGrid.h"
@@ -143,6 +144,7 @@ ComprehensiveReportWindow::ComprehensiveReportWindow(QWidget *parent)
     LetGridTakeEdits(rowsGrid, false);
     CommitCellEditOnEnter(rowsGrid);
     lay->addWidget(rowsGrid, 1);
+    m_navigator = new GridRowNavigator(rowsGrid->view(), this);
 
     gridMenu = new QMenu(this);
     const auto item = [this](const char *name, const QString &text, void (ComprehensiveReportWindow::*slot)(),
@@ -236,21 +238,22 @@ void ComprehensiveReportWindow::activated()
         it->setFlags(inUse ? it->flags() | Qt::ItemIsEnabled : it->flags() & ~Qt::ItemIsEnabled);
     }
     range->checkAllStates();
-    if (s_Main)
-        s_Main->activePrintButton = printButton->isEnabled() ? printButton : nullptr;
+    // The print button, the exporter's and the navigator's rows.
+    HandReportWindowToMain(printButton, m_navigator);
     range->showWorkingDates();
     if (DM && referenceDateBox->text().remove(u'/').trimmed().isEmpty())
         referenceDateBox->setText(QString::number(DM->TD.CDay > 0 ? DM->TD.CDay : WorkingDate));
     AnnounceReportId(reportId());
 }
 
+NavigableDataset *ComprehensiveReportWindow::navigatorDataset() const { return m_navigator; }
+
 void ComprehensiveReportWindow::closeEvent(QCloseEvent *e)
 {
     ProcessCancelled = true; // a build in progress stops at its next row
     if (LoopGuard::deferClose(this, e))
         return;
-    if (s_Main)
-        s_Main->unregisterChild(this);
+    TakeReportWindowFromMain(this, m_navigator);
     ChildForm::closeEvent(e);
 }
 
@@ -366,6 +369,7 @@ void ComprehensiveReportWindow::showResult()
     showFooterTotals();
     if (m_model->rowCount() > 0)
         view->setCurrentIndex(rowsGrid->proxy()->index(0, m_model->nameColumn()));
+    ReportRowsChanged(m_navigator);
 }
 
 void ComprehensiveReportWindow::showFooterTotals()

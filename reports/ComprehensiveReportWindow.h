@@ -9,6 +9,7 @@
 #include "shell/ChildForm.h"
 
 class ComprehensiveReportModel;
+class GridRowNavigator;
 class PelGrid;
 class QCheckBox;
 class QComboBox;
@@ -63,6 +64,7 @@ public:
     ComprehensiveReportModel *model() const { return m_model; }
 
     void activated() override;
+    NavigableDataset *navigatorDataset() const override;
 
     QWidget *topPanel;
     ReportRangeControls *range;
@@ -94,6 +96,7 @@ private:
 
     ComprehensiveReport m_report;
     ComprehensiveReportModel *m_model;
+    GridRowNavigator *m_navigator;
     BoundCondition m_lastPeriod;
     bool m_lastAllYears = false;
     bool m_shownOnce = false;

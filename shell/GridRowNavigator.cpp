@@ -4,7 +4,7 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
-GridRowNavigator::GridRowNavigator(QTableView *view, QObject *parent) : NavigableDataset(parent), m_view(view)
+GridRowNavigator::GridRowNavigator(QTableView *view, QObject *parent) : BrowseOnlyDataset(parent), m_view(view)
 {
     setObjectName(QStringLiteral("DS_Q"));
     const auto watch = [this] {

@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
+#include <algorithm>
+
 RadioGroup::RadioGroup(const QString &title, const QStringList &items, int columns, QWidget *parent)
     : QGroupBox(title, parent), m_buttons(new QButtonGroup(this)), m_layout(new QGridLayout(this)),
       m_columns(qMax(1, columns))
@@ -16,10 +18,20 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, int colum
 
 void RadioGroup::setItems(const QStringList &items)
 {
-    // Renaming the items keeps the keyboard on the item that had it.
-    QWidget *focused = QApplication::focusWidget();
-    const int focusedItem = focused && focused->parentWidget() == this ? m_buttons->id(qobject_cast<QAbstractButton *>(focused)) : -1;
-    for (QAbstractButton *b : m_buttons->buttons()) {
+    const QList<QAbstractButton *> buttons = m_buttons->buttons();
+    if (buttons.size() == items.size()) {
+        // New captions for the same items (a level named after the company's
+        // own title): the buttons stay, so the keyboard stays on the item the
+        // user chose and a click still being delivered to it is not cut short.
+        for (int i = 0; i < items.size(); ++i)
+            m_buttons->button(i)->setText(items[i]);
+        m_items = items;
+        return;
+    }
+    int keyboardOn = -1;
+    for (QAbstractButton *b : buttons) {
+        if (b->hasFocus())
+            keyboardOn = m_buttons->id(b);
         m_buttons->removeButton(b);
         delete b;
     }
@@ -32,8 +44,9 @@ void RadioGroup::setItems(const QStringList &items)
         m_layout->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
     }
     LayoutTabOrder::refresh(this);
-    if (QAbstractButton *b = m_buttons->button(focusedItem))
-        b->setFocus(Qt::OtherFocusReason);
+    // The keyboard was on an item that went: it stays in the group.
+    if (keyboardOn >= 0 && !items.isEmpty())
+        m_buttons->button(std::min(keyboardOn, int(items.size()) - 1))->setFocus(Qt::OtherFocusReason);
 }
 
 void RadioGroup::setItemTips(const QStringList &tips)

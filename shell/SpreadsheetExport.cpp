@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTreeView>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -135,9 +138,38 @@ ExportTable tableOfGrid(const PelGrid *grid)
     return t;
 }
 
-QString headerOf(const PelGrid *grid)
+ExportTable tableOfTree(const QTreeView *tree)
 {
-    for (const QWidget *w = grid; w; w = w->parentWidget())
+    ExportTable t;
+    const QAbstractItemModel *m = tree->model();
+    QList<int> cols;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!tree->isColumnHidden(c)) {
+            cols << c;
+            t.titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        }
+    const std::function<void(const QModelIndex &, int)> add = [&](const QModelIndex &parent, int depth) {
+        for (int r = 0; r < m->rowCount(parent); ++r) {
+            QStringList texts;
+            QVariantList values;
+            for (int c : cols) {
+                const QModelIndex i = m->index(r, c, parent);
+                const QString text = i.data(Qt::DisplayRole).toString();
+                texts << (c == 0 ? QString(depth * 4, u' ') + text : text);
+                values << (c == 0 ? QVariant(texts.last()) : i.data(Qt::EditRole));
+            }
+            t.texts << texts;
+            t.values << values;
+            add(m->index(r, 0, parent), depth + 1);
+        }
+    };
+    add({}, 0);
+    return t;
+}
+
+QString headerOf(const QWidget *view)
+{
+    for (const QWidget *w = view; w; w = w->parentWidget())
         if (qobject_cast<const ChildForm *>(w) || w->isWindow())
             return w->windowTitle().trimmed();
     return {};

@@ -4,6 +4,7 @@
 #include "shell/TableExport.h"
 
 class PelGrid;
+class QTreeView;
 class QWidget;
 
 namespace spreadsheetexport {
@@ -16,8 +17,11 @@ PelGrid *gridOf(QWidget *window);
 // field names). Exact numbers the data layer keeps in its own type (amounts)
 // go out as numbers too.
 ExportTable tableOfGrid(const PelGrid *grid);
-// The caption of the window the grid is on (its child window's, not the main window's).
-QString headerOf(const PelGrid *grid);
+// Every node of a tree, each parent before its children, folded branches
+// too; the first column's texts indented by their depth.
+ExportTable tableOfTree(const QTreeView *tree);
+// The caption of the window a grid or tree is on (its child window's, not the main window's).
+QString headerOf(const QWidget *view);
 // The sheet: the window's caption in row 1, the column titles in row 2, the
 // rows from row 3 and the sums of the amount columns under them.
 bool exportGrid(const PelGrid *grid, const QString &path, QString *error = nullptr);

@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/voucher/VoucherRules.h"
 #include "data/voucher/VoucherTexts.h"
+#include "shell/FormKeys.h"
 #include "shell/HelpContext.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/MessageDialog.h"
@@ -42,6 +43,7 @@ UnconfirmedVouchersWindow::UnconfirmedVouchersWindow(QWidget *parent) : QWidget(
     setLayoutDirection(Qt::RightToLeft);
     setFont(ProgramFont::font());
     SetHelpContext(this, 9028);
+    FormKeys::use(this); // F9 confirms the current voucher, Esc closes, F1 helps
     vouchersGrid = new QTableWidget(0, ColumnCount, this);
     vouchersGrid->setObjectName(u"DBGrid1"_s);
     vouchersGrid->setHorizontalHeaderLabels(

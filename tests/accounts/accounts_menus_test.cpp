@@ -23,6 +23,8 @@
 #include "tests/common/PopupItems.h"
 #include "tests/common/WindowControls.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>

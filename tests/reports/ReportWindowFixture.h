@@ -6,10 +6,13 @@
 
 #include "data/SessionIdentity.h"
 #include "printing/ReportExport.h"
+#include "reports/ComprehensiveReportWindow.h"
 #include "reports/ReportWindows.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/ProgramValues.h"
+#include "shell/ProgressWindow.h"
 #include "shell/WindowFactories.h"
+#include "tests/common/KeyboardDriver.h"
 #include "tests/common/MessageLog.h"
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 namespace reportstest {
@@ -100,6 +104,43 @@ protected:
     std::unique_ptr<testsupport::OpenCompany> company;
     std::unique_ptr<MainWindow> main;
     testsupport::MessageLog messages;
+};
+
+// Ticks levels of the comprehensive report from the keyboard: Space on each
+// one's item of the levels list.
+inline void TickLevelsByKeyboard(ComprehensiveReportWindow *w, std::initializer_list<ComprehensiveLevel> levels)
+{
+    w->levelsList->setFocus(Qt::TabFocusReason);
+    for (ComprehensiveLevel level : levels)
+        for (int r = 0; r < w->levelsList->count(); ++r)
+            if (w->levelsList->item(r)->data(Qt::UserRole).toInt() == int(level)) {
+                w->levelsList->setCurrentRow(r);
+                testsupport::pressKey(Qt::Key_Space);
+            }
+}
+
+// Report windows driven by the keyboard, build after build: the main window
+// active and the finished progress bar not held on screen between builds.
+class KeyboardReportFixture : public ReportWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ReportWindowFixture::SetUp();
+        progressWindow()->setCloseHoldMs(0);
+        activateMain();
+    }
+    void TearDown() override
+    {
+        progressWindow()->setCloseHoldMs(1000);
+        ReportWindowFixture::TearDown();
+    }
+    // The progress window of a build takes the activation with it when it
+    // closes here; a desktop's window manager gives it back to the main window.
+    void activateMain()
+    {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
 };
 
 } // namespace reportstest

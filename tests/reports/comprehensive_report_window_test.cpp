@@ -23,6 +23,7 @@
 #include "accounts/RangeGridPickers.h"
 #include "tests/common/PopupItems.h"
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -24,6 +24,7 @@
 #include "tests/common/MessageLog.h"
 #include "tests/common/PdfText.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,6 +13,7 @@
 #include "data/fb/Queries.h"
 #include "tests/common/KeyboardDriver.h"
 
+#include <QCheckBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>

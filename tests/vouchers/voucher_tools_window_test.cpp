@@ -9,6 +9,7 @@
 #include "printing/PrintManager.h"
 #include "printing/PrintManagerDialog.h"
 #include "printing/ReportExport.h"
+#include "tests/common/KeyboardDriver.h"
 #include "tests/common/PdfText.h"
 #include "vouchers/VoucherCheckWindow.h"
 #include "shell/NavigableDataset.h"
@@ -524,4 +525,43 @@ TEST_F(VoucherToolsWindowTest, PrintOverTheShownStandardViewNumbersItsRows)
     QTest::keyClick(w->printButton, Qt::Key_Space);
     PrintManager::instance().setDialog(nullptr);
     EXPECT_EQ(reportId, u"Sanad_Sadeh"_s);
+}
+
+// F9 presses the main button where the keyboard is: the list of unconfirmed
+// vouchers confirms the current row's voucher, the check-and-confirm window
+// runs its operation once a clean check allowed it.
+TEST_F(VoucherToolsWindowTest, F9RunsTheMainCommandOfTheConfirmWindows)
+{
+    VoucherWindow *w = openFromMenu();
+    const qint64 first = savedVoucher(w);
+    const qint64 second = savedVoucher(w);
+    ASSERT_GT(second, 0) << messages.join('|').toStdString();
+
+    auto *list = new UnconfirmedVouchersWindow(main.get());
+    list->setRangeEnd(14031230);
+    list->reload();
+    ASSERT_EQ(list->vouchersGrid->rowCount(), 2);
+    list->show();
+    testsupport::settleKeys();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    testsupport::settleKeys();
+    list->vouchersGrid->setFocus();
+    list->vouchersGrid->setCurrentCell(0, 0);
+    ASSERT_TRUE(testsupport::pressKey(Qt::Key_F9));
+    EXPECT_EQ(stateOf(first), u"تائيد"_s) << messages.join('|').toStdString();
+    EXPECT_EQ(stateOf(second), u"تنظيم"_s);
+    delete list;
+
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    VoucherCheckWindow *check = openCheckWindow();
+    ASSERT_NE(check, nullptr);
+    check->dateEdit->setDate(14031230);
+    check->checkButton->setFocus();
+    ASSERT_TRUE(testsupport::pressKey(Qt::Key_Return)); // the check
+    ASSERT_TRUE(check->operationButton->isEnabled()) << messages.join('|').toStdString();
+    messages.clear();
+    ASSERT_TRUE(testsupport::pressKey(Qt::Key_F9));
+    EXPECT_EQ(stateOf(second), u"تائيد"_s) << messages.join('|').toStdString();
 }
