@@ -23,8 +23,6 @@
 #include "tests/common/PopupItems.h"
 #include "tests/common/WindowControls.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>

@@ -23,7 +23,6 @@
 #include "accounts/RangeGridPickers.h"
 #include "tests/common/PopupItems.h"
 
-#include <QCheckBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

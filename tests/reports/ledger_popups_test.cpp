@@ -23,7 +23,6 @@
 #include "tests/common/KeyboardDriver.h"
 #include "tests/common/PopupItems.h"
 
-#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

@@ -24,7 +24,6 @@
 #include "tests/common/MessageLog.h"
 #include "tests/common/PdfText.h"
 
-#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

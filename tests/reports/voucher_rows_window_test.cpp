@@ -13,7 +13,6 @@
 #include "data/fb/Queries.h"
 #include "tests/common/KeyboardDriver.h"
 
-#include <QCheckBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
