@@ -46,6 +46,8 @@ TEST(FileDialogDates, EveryShownDialogsDateColumnReadsLeftToRight)
     ASSERT_NE(view, nullptr);
     auto *delegate = dynamic_cast<filedialogdates::FileDateDelegate *>(view->itemDelegateForColumn(3));
     ASSERT_NE(delegate, nullptr);
+    // The folder's rows arrive from the model's own thread, after its load signal at times.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000));
     const QModelIndex file = view->model()->index(0, 3, view->rootIndex());
     ASSERT_TRUE(file.isValid());
     const QStyleOptionViewItem shown = delegate->shownOption(file);
