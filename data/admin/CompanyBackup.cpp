@@ -8,6 +8,10 @@
 #include "data/fb/DbErrorLog.h"
 #include "shell/MessageDialog.h"
 
+#include "data/fb/Engine.h"
+
+#include <ibase.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,9 +22,29 @@ namespace {
 
 const QString kRetryCopy = QStringLiteral("كپي فايل با مشكل مواجه شد مجددا سعي شود ؟");
 
+bool servedByServer(const QString &database) { return !fb::ConnectionTarget::parse(database).isEmbedded(); }
+
+// The engine refused the sign-in, or the backup to a user who does not own
+// the database.
+bool refusedToThisUser(const fb::DbError &e)
+{
+    return e.hasCode(isc_login) || e.hasCode(isc_no_priv) || e.hasCode(isc_adm_task_denied);
+}
+
 } // namespace
 
 CompanyBackup::CompanyBackup(AdminContext context) : ctx_(std::move(context)) {}
+
+QString CompanyBackup::serverBackupRefusal()
+{
+    return QStringLiteral("تهيه پشتيبان از اطلاعات شركتي كه روي سرور قرار دارد تنها از دستگاه فايل سرور و با رمز عبور مدير "
+                          "بانك اطلاعاتي در تنظيمات برنامه امکان پذير مي باشد");
+}
+
+const fb::Credentials &CompanyBackup::backupUser(const QString &database) const
+{
+    return servedByServer(database) ? ctx_.credentials : ctx_.companyOwner();
+}
 
 BackupOutcome CompanyBackup::run(const BackupRequest &r)
 {
@@ -36,6 +60,12 @@ BackupOutcome CompanyBackup::run(const BackupRequest &r)
     }
     if (r.targetFolder.trimmed().isEmpty()) {
         ctx_.message(QStringLiteral("ابتدا محل ايجاد فايل پشتيبان را مشخص نمائيد"), MsgErrorIn);
+        return out;
+    }
+    if (servedByServer(r.database) && backupUser(r.database).password.isEmpty()) {
+        // The engine would refuse it: say why before any file is made.
+        qCInfo(lcAdministration).noquote() << "backup of" << r.database << "refused: no administrator's password";
+        ctx_.message(serverBackupRefusal(), MsgPlainError);
         return out;
     }
     const QString work = ctx_.backupWorkDir();
@@ -90,7 +120,7 @@ BackupOutcome CompanyBackup::run(const BackupRequest &r)
 bool CompanyBackup::serviceBackup(const QString &database, const std::vector<fb::BackupVolume> &files,
                                   const fb::BackupOptions &options, BackupOutcome &out, double from, double to)
 {
-    const fb::Credentials credentials = ctx_.companyOwner();
+    const fb::Credentials credentials = backupUser(database);
     try {
         qCInfo(lcAdministration).noquote() << "backup of" << database << "into" << files.front().path;
         BackgroundWork::run(
@@ -113,7 +143,10 @@ bool CompanyBackup::serviceBackup(const QString &database, const std::vector<fb:
     } catch (const fb::DbError &e) {
         fb::logDbError(e, QStringLiteral("backup"));
         out.serverError = e.text();
-        ctx_.message(QStringLiteral("تهيه پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
+        if (servedByServer(database) && refusedToThisUser(e))
+            ctx_.message(serverBackupRefusal(), MsgPlainError);
+        else
+            ctx_.message(QStringLiteral("تهيه پشتيبان با مشكل مواجه شد") + u'\n' + e.text(), MsgPlainError);
     }
     for (const fb::BackupVolume &f : files)
         QFile::remove(f.path);

@@ -51,7 +51,16 @@ public:
     // final notice unless silent). Never leaves a partial file in the chosen folder.
     BackupOutcome run(const BackupRequest &request);
 
+    // Why a company the server holds cannot be backed up from here: only its
+    // owner, the administrator, may back it up, and this machine's settings
+    // have not the administrator's password, or the engine refused the user.
+    static QString serverBackupRefusal();
+
+
 private:
+    // Who backs up `database`: over a server the administrator, who owns the
+    // companies there; a local file as the administration makes it.
+    const fb::Credentials &backupUser(const QString &database) const;
     // One run of the backup service; its progress fills [from, to] of the whole.
     bool serviceBackup(const QString &database, const std::vector<fb::BackupVolume> &files,
                        const fb::BackupOptions &options, BackupOutcome &out, double from = 0, double to = 1);

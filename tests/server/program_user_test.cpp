@@ -5,9 +5,11 @@
 // the administrator's machine knows SYSDBA's password.
 #include "data/SessionIdentity.h"
 #include "data/admin/AdminWindowSupport.h"
+#include "data/admin/AdminWindows.h"
 #include "data/admin/CompanyBackup.h"
 #include "data/admin/CompanyCreator.h"
 #include "data/admin/CompanyRestore.h"
+#include "data/admin/CompanyUpgrade.h"
 #include "data/company/CompanyMaintenance.h"
 #include "data/fb/Services.h"
 #include "data/fb/DbError.h"
@@ -20,6 +22,9 @@
 #include "data/session/ServerCompany.h"
 #include "data/session/ServerCompanyDialog.h"
 #include "shell/AppPaths.h"
+#include "shell/MessageDialog.h"
+#include "shell/MessageKinds.h"
+#include "tests/common/KeyboardDriver.h"
 #include "tests/server/ServerOffice.h"
 
 #include <QCoreApplication>
@@ -30,6 +35,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -78,6 +84,37 @@ protected:
         if (!asProgramUser)
             ctx.programUser = {};
         return createCompanyThrough(ctx, caption, fileName, kSupervisorPassword, false);
+    }
+
+    // Statements run on a company as the administrator (an older program's schema).
+    void changeAsAdministrator(const QString &connection, const QStringList &statements)
+    {
+        fb::Attachment db;
+        db.attach(connection, server().admin());
+        for (const QString &sql : statements)
+            fb::executeSql(db, sql);
+        db.detach();
+    }
+
+    // The supervisor logs in to the company the login window has connected to.
+    void logInAsSupervisor(LoginController &login)
+    {
+        ASSERT_TRUE(login.connected()) << messages.join(u'|').toStdString();
+        login.userChosen(SupervisorName());
+        login.password = kSupervisorPassword;
+        login.workingDate = 14030510;
+        ASSERT_EQ(login.confirm().result, LoginController::Result::LoggedIn) << messages.join(u'|').toStdString();
+    }
+
+    // A backup of the server's company `file` into the new folder `folder` of the test.
+    BackupRequest backupRequest(const QString &file, const QString &shortName, const char *folder)
+    {
+        BackupRequest b;
+        b.database = server().connection(file);
+        b.shortName = shortName;
+        b.targetFolder = dir.filePath(QLatin1String(folder));
+        QDir().mkpath(b.targetFolder);
+        return b;
     }
 
     QString ownerOf(const QString &file)
@@ -163,12 +200,7 @@ TEST_F(ProgramUserOffice, CompaniesBelongToTheAdministratorAndWorkstationsNeedNo
 
     // The workstation logs in as the program's user and saves.
     {
-        LoginController &login = window.controller();
-        ASSERT_TRUE(login.connected()) << messages.join(u'|').toStdString();
-        login.userChosen(SupervisorName());
-        login.password = kSupervisorPassword;
-        login.workingDate = 14030510;
-        ASSERT_EQ(login.confirm().result, LoginController::Result::LoggedIn) << messages.join(u'|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(logInAsSupervisor(window.controller()));
         EXPECT_EQ(dm->DB.connectionString(), server().connection(file));
         const QString who = fb::inTransaction(dm->DB, fb::TransactionOptions::readOnlyCommitted(), [&](fb::Transaction &tr) {
             return fb::queryValue(dm->DB, tr, "SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE").toString();
@@ -289,13 +321,8 @@ TEST_F(ProgramUserOffice, EveryWorkstationCommandWorksAsTheProgramsUser)
     const QString file = createCompany(QStringLiteral("DAILY"), QStringLiteral("شرکت روزانه"));
     ASSERT_TRUE(QFileInfo::exists(file));
     const QString connection = server().connection(file);
-    {
-        // A company of an older program: a column its tables lack.
-        fb::Attachment db;
-        db.attach(connection, server().admin());
-        fb::executeSql(db, QStringLiteral("ALTER TABLE CENTERS DROP EMAIL"));
-        db.detach();
-    }
+    // A company of an older program: a column its tables lack.
+    changeAsAdministrator(connection, {QStringLiteral("ALTER TABLE CENTERS DROP EMAIL")});
 
     dm->Credentials = InstallSettings::DatabaseUser();
     ASSERT_EQ(dm->Credentials.user, kProgramUser);
@@ -397,12 +424,7 @@ TEST_F(ProgramUserOffice, RestoreAndCopyGiveTheWorkstationsTheirRights)
     ASSERT_TRUE(copied.ok) << messages.join(u'|').toStdString();
 
     // Its backup, restored over it.
-    const QString target = dir.filePath("backups");
-    QDir().mkpath(target);
-    BackupRequest b;
-    b.database = server().connection(file);
-    b.shortName = QStringLiteral("KEPT");
-    b.targetFolder = target;
+    BackupRequest b = backupRequest(file, QStringLiteral("KEPT"), "backups");
     b.silent = true;
     const BackupOutcome backedUp = CompanyBackup(ctx).run(b);
     ASSERT_TRUE(backedUp.ok) << backedUp.serverError.toStdString() << messages.join(u'|').toStdString();
@@ -418,4 +440,124 @@ TEST_F(ProgramUserOffice, RestoreAndCopyGiveTheWorkstationsTheirRights)
         EXPECT_EQ(ownerOf(company), QStringLiteral("SYSDBA")) << company.toStdString();
         EXPECT_NO_THROW(stationWorksIn(company));
     }
+}
+
+// A workstation's settings hold the program's user and no administrator's
+// password: its backup of a company the server holds is refused in Persian,
+// before the backup starts, with the message in front of the backup window,
+// and nothing is left in the chosen folder or the work folder.
+TEST_F(ProgramUserOffice, AWorkstationsBackupOfAServersCompanyIsRefusedInPersian)
+{
+    const QString file = createCompany(QStringLiteral("STATIONBK"), QStringLiteral("شرکت پشتيبان"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QString station = workstation();
+    Session().Label_db = server().connection(file);
+    Session().Label_Alias = QStringLiteral("STATIONBK");
+    const QString target = dir.filePath("station-backups");
+    QDir().mkpath(target);
+
+    struct Shown {
+        QString text;
+        QPointer<QWidget> owner;
+    };
+    std::vector<Shown> shown;
+    MessageDialog::setAnswerer([&](int, const QString &text, const QString &) {
+        shown.push_back({text, messageDialog()->parentWidget()});
+        return int(MsgOk);
+    });
+    BackupWindow w;
+    w.folderEdit->setText(target);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    settleKeys();
+    ASSERT_TRUE(pressKey(Qt::Key_F9));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, CompanyBackup::serverBackupRefusal());
+    EXPECT_EQ(shown[0].owner, &w);
+    EXPECT_FALSE(w.isVisible()); // the dialog closes after its work, whatever its outcome
+    EXPECT_TRUE(QDir(target).isEmpty()) << QDir(target).entryList(QDir::Files).join(u',').toStdString();
+    EXPECT_TRUE(QDir(station + QStringLiteral("/Backup")).entryList(QDir::Files).isEmpty());
+}
+
+// The engine's own refusal of a backup by a user who does not own the
+// company (the settings give a password, but not the owner's) is told as the
+// same Persian sentence, chosen by its status code; nothing is left behind.
+TEST_F(ProgramUserOffice, TheEnginesRefusalOfANonOwnersBackupIsToldInPersian)
+{
+    const QString file = createCompany(QStringLiteral("NOTOWNER"), QStringLiteral("شرکت ديگري"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    AdminContext ctx = admin();
+    ctx.credentials = {kProgramUser, kProgramPassword, {}}; // a password, but not the owner's
+    const BackupRequest b = backupRequest(file, QStringLiteral("NOTOWNER"), "refused-backups");
+    const QString target = b.targetFolder;
+    const BackupOutcome out = CompanyBackup(ctx).run(b);
+    EXPECT_FALSE(out.ok);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), CompanyBackup::serverBackupRefusal()) << out.serverError.toStdString();
+    EXPECT_FALSE(out.serverError.isEmpty()) << "the engine's text is kept for the log";
+    EXPECT_TRUE(QDir(target).isEmpty());
+    EXPECT_TRUE(QDir(ctx.backupWorkDir()).entryList(QDir::Files).isEmpty());
+}
+
+// The administrator upgrades a company of an older schema over the server (as
+// the login does: the program's connection is the workstations' user's, the
+// new database is the administrator's); afterwards a workstation logs in as
+// the program's user and saves a voucher in the upgraded company.
+TEST_F(ProgramUserOffice, AnUpgradedCompanyIsTheAdministratorsAndWorkstationsWorkInIt)
+{
+    const QString file = createCompany(QStringLiteral("OLDER"), QStringLiteral("شرکت قديمي"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QString connection = server().connection(file);
+    // As an older version of the program left it.
+    changeAsAdministrator(connection, {QStringLiteral("ALTER TABLE COMPANY DROP DATABASEVERSION"),
+                                       QStringLiteral("DROP TABLE TATIL")});
+    const AdminContext ctx = admin();
+    dm->Credentials = InstallSettings::DatabaseUser();
+    ASSERT_EQ(dm->Credentials.user, kProgramUser);
+    dm->Connect(connection);
+    ASSERT_TRUE(Upgrade::needed(dm->DB));
+    CompanyUpgrade up(ctx);
+    up.closeConnection = [&] { dm->Disconnect(); };
+    up.copyWindow = [&](const QString &from, const QString &to) {
+        // What the upgrade window does with the two databases.
+        fb::Attachment a, b;
+        a.attach(from, ctx.companyOwner());
+        b.attach(to, ctx.companyOwner());
+        return DatabaseCopy(a, b).run() == DatabaseCopy::Result::Finished;
+    };
+    {
+        // Another workstation still in the company: the upgrade waits for it,
+        // though the program's own connection may not see others' sessions.
+        fb::Attachment other;
+        other.attach(connection, fb::Credentials{kProgramUser, kProgramPassword, {}});
+        answers = {MsgYes, MsgNo}; // upgrade it; do not try again
+        EXPECT_EQ(up.run(dm->DB, {connection, QStringLiteral("OLDER"), false}), CompanyUpgrade::Outcome::Stopped);
+        EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral(" کاربر دیگر در شبکه فعال هستند"))) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(Upgrade::needed(dm->DB));
+    }
+    ASSERT_EQ(up.run(dm->DB, {connection, QStringLiteral("OLDER"), false}), CompanyUpgrade::Outcome::Upgraded)
+        << messages.join(u'|').toStdString();
+    EXPECT_EQ(ownerOf(file), QStringLiteral("SYSDBA"));
+
+    const QString station = workstation();
+    ASSERT_TRUE(ServerCompany::add(station + QStringLiteral("/Databases.xml"),
+                                   ServerCompany::entry(connection, QStringLiteral("شرکت قديمي")))
+                    .isEmpty())
+        << messages.join(u'|').toStdString();
+    LoginWindow window(DataModuleLoginBackend());
+    window.controller().setFolders(station + QStringLiteral("/Databases.xml"), station + QStringLiteral("/Data"));
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(logInAsSupervisor(window.controller()));
+    fb::Attachment &db = dm->DB;
+    EXPECT_EQ(fb::queryValue(db, "SELECT TRIM(CURRENT_USER) FROM RDB$DATABASE").toString(), kProgramUser);
+    EXPECT_FALSE(Upgrade::needed(db));
+    fb::inTransaction(db, fb::TransactionOptions::readWrite(), [&](fb::Transaction &tr) {
+        fb::executeSql(db, tr, "INSERT INTO SANAD_M (CODE, COMP, FYEAR, DAT, SHRH, ATTR, FTYPE, USRA) VALUES "
+                               "(GEN_ID(GEN_SANAD_SHOM, 1), 1, 1403, 14030505, 'پس از بروز رساني', 'تنظيم', 'سند معمولي', 1)");
+        fb::executeSql(db, tr, "INSERT INTO TATIL (DAT) VALUES (14030101)");
+    });
+    EXPECT_EQ(fb::queryValue(db, "SELECT SHOM FROM SANAD_M WHERE FYEAR = 1403").toInt(), 1);
+    EXPECT_THROW(db.dropDatabase(), fb::DbError);
+    dm->Disconnect();
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
