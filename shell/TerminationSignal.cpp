@@ -1,4 +1,5 @@
 #include "shell/TerminationSignal.h"
+#include "shell/LogCategories.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/ProgramValues.h"
 #include "shell/ShellHooks.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -44,22 +46,17 @@ void leaveEventLoops()
 
 // A last resort when something below the loops does not return (a dead
 // server holding a call): the company was detached before this starts.
-void endAfterDeadline()
+void endAfterDeadline(int exitCode = 0)
 {
-    std::thread([] {
+    std::thread([exitCode] {
         std::this_thread::sleep_for(std::chrono::seconds(4));
-        ::_exit(0);
+        ::_exit(exitCode);
     }).detach();
 }
 
-} // namespace
-
-bool requested() { return g_requested.load(); }
-
-void endProgram()
+// Keeps what is being typed, then detaches the company.
+void keepWorkAndLetTheCompanyGo()
 {
-    if (g_requested.exchange(true))
-        return;
     ProcessCancelled = true; // a long report or check running below stops at its next step
     const ShellHooks &h = shellHooks();
     try {
@@ -73,6 +70,64 @@ void endProgram()
             h.closeDatabase();
     } catch (...) {
     }
+}
+
+// The display went away (the X server killed, a desktop session gone before
+// its SIGTERM came): Xlib and Qt's X11 connection both end the process with
+// exit(1) then, whose exit handlers shut the database engine down with the
+// company still attached, and the engine was seen spinning there for good. So the
+// work is kept and the company detached first, and the process ends with
+// the same code without running the exit handlers.
+[[noreturn]] void endOnLostDisplay()
+{
+    if (!g_requested.exchange(true)) {
+        endAfterDeadline(1);
+        qCWarning(lcSession) << "display lost: the work is kept and the company let go";
+        keepWorkAndLetTheCompanyGo();
+    }
+    ::_exit(1);
+}
+
+// Xlib's handler of a broken connection (its Display is not needed here).
+extern "C" int onDisplayConnectionLost(void *) { endOnLostDisplay(); }
+
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// Qt's X11 connection reports a broken connection with this warning and
+// calls exit(1) right after it.
+void watchQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, text);
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")))
+        endOnLostDisplay();
+}
+
+// Only when the program draws on an X display: Xlib is loaded then (by Qt's
+// platform plugin), and asked for here without loading it otherwise.
+void watchForLostDisplay()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    g_previousMessageHandler = qInstallMessageHandler(watchQtMessages);
+    void *x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11)
+        return;
+    using IOErrorHandler = int (*)(void *);
+    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+    if (auto set = reinterpret_cast<SetIOErrorHandler>(::dlsym(x11, "XSetIOErrorHandler")))
+        set(onDisplayConnectionLost);
+}
+
+} // namespace
+
+bool requested() { return g_requested.load(); }
+
+void endProgram()
+{
+    if (g_requested.exchange(true))
+        return;
+    keepWorkAndLetTheCompanyGo();
     programEnvironment().setAskOnExit(false);
     // An open dialog's loop ends with the others: nothing waits for an answer.
     leaveEventLoops();
@@ -86,6 +141,7 @@ bool install()
         g_pipe[0] = g_pipe[1] = -1;
         return false;
     }
+    watchForLostDisplay();
     auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char buffer[16];

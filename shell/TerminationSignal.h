@@ -9,7 +9,9 @@
 // call happens inside the handler.
 namespace TerminationSignal {
 
-// Installs the handlers (once; a QCoreApplication must exist). False when the
+// Installs the handlers (once; a QCoreApplication must exist). On an X
+// display also the handlers of a lost display, which end the program the
+// same way (exit code 1, as before) rather than leave it to the exit handlers. False when the
 // pipe or the handlers could not be set up.
 bool install();
 

@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
@@ -150,6 +151,23 @@ static void endsOnSignal(int signal, const QString &workDir, const QString &comp
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+// The company of `workDir`'s list that the login opens at once (its default):
+// a copy of the template in Data/ACME.gdb; its path.
+static QString makeDefaultCompany(const QString &workDir)
+{
+    const QString file = workDir + u"/Data/ACME.gdb"_s;
+    if (!QDir().mkpath(workDir + u"/Data"_s) || !QFile::copy(testsupport::templateFile(), file))
+        return {};
+    DatabaseRegistry list;
+    list.load(workDir + u"/Databases.xml"_s);
+    RegistryRow row;
+    row.SNam = u"ACME"_s;
+    row.SLabel = u"شرکت آزمایش"_s;
+    row.Defa = u"*"_s;
+    list.append(row);
+    return list.save() ? file : QString();
+}
+
 // The real program, started as a user starts it: once with no company (the
 // main window alone), once with one in its Data folder (the login window
 // open over it, the company connected); ended by a logout's SIGTERM and by
@@ -163,22 +181,79 @@ TEST(TerminationSignal, TheProgramEndsOnSigtermOrSigintWithOrWithoutTheLoginOpen
             SCOPED_TRACE(std::string(signal == SIGTERM ? "SIGTERM, " : "SIGINT, ")
                          + (withCompany ? "login open over a company" : "no company"));
             QTemporaryDir work;
-            if (withCompany) {
-                ASSERT_TRUE(QDir().mkpath(work.filePath(u"Data"_s)));
-                ASSERT_TRUE(QFile::copy(testsupport::templateFile(), work.filePath(u"Data/ACME.gdb"_s)));
-                // The company of the list the login opens at once (its default).
-                DatabaseRegistry list;
-                list.load(work.filePath(u"Databases.xml"_s));
-                RegistryRow row;
-                row.SNam = u"ACME"_s;
-                row.SLabel = u"شرکت آزمایش"_s;
-                row.Defa = u"*"_s;
-                list.append(row);
-                ASSERT_TRUE(list.save());
-            }
-            endsOnSignal(signal, work.path(), withCompany ? work.filePath(u"Data/ACME.gdb"_s) : QString());
+            const QString companyFile = withCompany ? makeDefaultCompany(work.path()) : QString();
+            ASSERT_EQ(companyFile.isEmpty(), !withCompany);
+            endsOnSignal(signal, work.path(), companyFile);
         }
     }
+}
+
+// The display goes away under the running program (the X server killed, a
+// desktop session gone before its SIGTERM comes): the program lets the
+// company go and ends within a few seconds, instead of spinning in the
+// engine's shutdown with the company still attached.
+TEST(TerminationSignal, TheProgramEndsWhenItsDisplayIsLost)
+{
+    if (!QFileInfo(programFile()).isExecutable())
+        GTEST_SKIP() << "the program is not built";
+    const QString xvfbFile = QStandardPaths::findExecutable(u"Xvfb"_s);
+    if (xvfbFile.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    QTemporaryDir work;
+    const QString companyFile = makeDefaultCompany(work.path());
+    ASSERT_FALSE(companyFile.isEmpty());
+
+    // A private display: Xvfb picks a free number and writes it to the pipe.
+    QProcess xvfb;
+    xvfb.setProgram(xvfbFile);
+    xvfb.setArguments({u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s});
+    xvfb.start();
+    ASSERT_TRUE(xvfb.waitForStarted(10000));
+    const QByteArray display = waitForOutput(xvfb, "\n", 20000).trimmed();
+    if (display.isEmpty()) {
+        ensureGone(xvfb);
+        FAIL() << "Xvfb gave no display: " << xvfb.readAllStandardError().toStdString();
+    }
+
+    QProcess program;
+    program.setProgram(programFile());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PEL_WORK_DIR"_s, work.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"DISPLAY"_s, u":"_s + QString::fromLatin1(display));
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    program.setProcessEnvironment(env);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    if (!waitUntilOpen(program, companyFile, 60000)) {
+        ensureGone(program);
+        ensureGone(xvfb);
+        FAIL() << "the login never opened the company: " << program.readAllStandardError().toStdString();
+    }
+    QTest::qWait(500); // into its message loop
+
+    QElapsedTimer t;
+    t.start();
+    ::kill(pid_t(xvfb.processId()), SIGKILL);
+    xvfb.waitForFinished(5000);
+    const bool ended = program.waitForFinished(8000);
+    std::cout << "ended " << t.elapsed() << " ms after the display went" << std::endl;
+    const QByteArray errors = program.readAllStandardError();
+    ensureGone(program);
+    ASSERT_TRUE(ended) << "still running 8 s after the display went: " << errors.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << errors.toStdString(); // as Xlib and Qt end it
+    // The company was let go before the process ended, not left to the exit handlers.
+    EXPECT_TRUE(errors.contains("display lost: the work is kept and the company let go")) << errors.toStdString();
+
+    // The company opens cleanly, and nobody else is attached to it.
+    testsupport::prepareTestEngine();
+    fb::Attachment db;
+    db.attach(companyFile, {});
+    EXPECT_EQ(fb::queryValue(db, u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                  u"AND MON$SYSTEM_FLAG = 0"_s).toInt(),
+              0);
+    db.detach();
 }
 
 // The company the workers type into: two accounts and a user with the voucher right.
