@@ -4,6 +4,7 @@
 // hold after opening, what reading the earlier headers costs when the user
 // goes back to them, and the slowest tables.
 #include "bench/BenchCompany.h"
+#include "bench/BenchGoals.h"
 #include "data/DataModule.h"
 #include "data/SessionIdentity.h"
 
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 // What bringing the voucher window forward reads again: the accounts,
 // detail accounts and groups it looks codes up in, and the headers with the
 // current voucher's rows.
-void rereadForVoucherWindow(DataModule &dm, const char *where)
+void rereadForVoucherWindow(DataModule &dm, const char *where, double targetMs)
 {
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
@@ -33,6 +35,8 @@ void rereadForVoucherWindow(DataModule &dm, const char *where)
                 "%s headers in median %.1f ms, max %.1f ms\n",
                 where, dm.koll.recordCount(), dm.moin.recordCount(), dm.person.recordCount(),
                 dm.sanad_m.isPartial() ? "the last 500" : "all", runs[runs.size() / 2], runs.back());
+    bench::goal((std::string("voucher window brought forward ") + where + ", median").c_str(), runs[runs.size() / 2],
+                " ms", targetMs);
 }
 
 double openOnce(const QString &path, bool details)
@@ -52,13 +56,13 @@ double openOnce(const QString &path, bool details)
                     "(current voucher %lld)\n",
                     dm.sanad_m.isPartial() ? "500" : "(all)", dm.sanad_d.recordCount(),
                     dm.sanad_m.asInt(QStringLiteral("CODE")));
-        rereadForVoucherWindow(dm, "on the last voucher");
+        rereadForVoucherWindow(dm, "on the last voucher", 100);
         QElapsedTimer rest;
         rest.start();
         dm.sanad_m.first(); // the user goes back to the first voucher: the earlier headers are read
         std::printf("datamodule: going to the first voucher reads all %d headers in %.1f ms\n",
                     dm.sanad_m.recordCount(), rest.nsecsElapsed() / 1e6);
-        rereadForVoucherWindow(dm, "on the first voucher");
+        rereadForVoucherWindow(dm, "on the first voucher", 1000);
         // Each table again on its own, to see where the time goes.
         std::vector<std::pair<double, QString>> each;
         for (fb::Dataset *ds : dm.WorkingTables())
@@ -104,5 +108,6 @@ int main(int argc, char **argv)
     std::printf("datamodule: open company (connect, all tables, year switch): first %.1f ms, "
                 "median %.1f ms, max %.1f ms (goal < 1000 ms)\n",
                 first, runs[runs.size() / 2], runs.back());
+    bench::goal("open company, median", runs[runs.size() / 2], " ms", 1000);
     return 0;
 }
