@@ -1,7 +1,6 @@
 #include "shell/RadioGroup.h"
 #include "shell/LayoutTabOrder.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
